@@ -1,0 +1,195 @@
+#include "ui/skin/button_glyph.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace quillmar::skin {
+namespace {
+
+std::unique_ptr<TGlyphCache>& cacheSlot() {
+    static std::unique_ptr<TGlyphCache> cache;
+    return cache;
+}
+
+QRgb bottomLeft(const QImage& image) { return image.pixel(0, image.height() - 1); }
+
+}  // namespace
+
+// ---- TGlyphList ------------------------------------------------------------------------------
+
+int TGlyphList::takeSlot() {
+    const auto freeSlot = std::find(used_.begin(), used_.end(), false);
+    if (freeSlot != used_.end()) {
+        *freeSlot = true;
+        return static_cast<int>(freeSlot - used_.begin());
+    }
+    images_.emplace_back();
+    used_.push_back(true);
+    return static_cast<int>(images_.size()) - 1;
+}
+
+int TGlyphList::add(const QImage& image, QColor maskColour) {
+    const int slot = takeSlot();
+    QImage masked = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = maskColour.rgba();
+    for (int y = 0; y < masked.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(masked.scanLine(y));
+        for (int x = 0; x < masked.width(); ++x)
+            if (row[x] == key) row[x] = qRgba(0, 0, 0, 0);
+    }
+    images_[static_cast<std::size_t>(slot)] = QPixmap::fromImage(masked);
+    ++count_;
+    return slot;
+}
+
+void TGlyphList::release(int slot) {
+    if (slot < 0 || slot >= capacity() || !used_[static_cast<std::size_t>(slot)]) return;
+    used_[static_cast<std::size_t>(slot)] = false;
+    --count_;
+}
+
+// ---- TGlyphCache -----------------------------------------------------------------------------
+
+TGlyphCache& TGlyphCache::instance() {
+    auto& cache = cacheSlot();
+    if (!cache) cache = std::make_unique<TGlyphCache>();
+    return *cache;
+}
+
+TGlyphCache* TGlyphCache::current() { return cacheSlot().get(); }
+
+TGlyphList* TGlyphCache::getList(int width, int height) {
+    for (auto it = lists_.rbegin(); it != lists_.rend(); ++it)
+        if ((*it)->width() == width && (*it)->height() == height) return it->get();
+    lists_.push_back(std::make_unique<TGlyphList>(width, height));
+    return lists_.back().get();
+}
+
+void TGlyphCache::returnList(TGlyphList* list) {
+    if (!list || list->count() != 0) return;
+    std::erase_if(lists_, [list](const std::unique_ptr<TGlyphList>& l) { return l.get() == list; });
+}
+
+void TGlyphCache::releaseIfEmpty() {
+    auto& cache = cacheSlot();
+    if (cache && cache->empty()) cache.reset();
+}
+
+// ---- TButtonGlyph ----------------------------------------------------------------------------
+
+TButtonGlyph::TButtonGlyph() {
+    TGlyphCache::instance();
+    const QPalette palette;
+    face_ = palette.color(QPalette::Button);
+    highlight_ = palette.color(QPalette::Light);
+    shadow_ = palette.color(QPalette::Dark);
+}
+
+TButtonGlyph::~TButtonGlyph() {
+    invalidate();
+    TGlyphCache::releaseIfEmpty();
+}
+
+void TButtonGlyph::invalidate() {
+    for (int& slot : slots_) {
+        if (slot != -1 && list_) list_->release(slot);
+        slot = -1;
+    }
+    if (list_) {
+        if (TGlyphCache* cache = TGlyphCache::current()) cache->returnList(list_);
+        list_ = nullptr;
+    }
+}
+
+void TButtonGlyph::setGlyph(const QImage& strip) {
+    invalidate();
+    strip_ = strip.convertToFormat(QImage::Format_ARGB32);
+    if (strip_.height() > 0 && strip_.width() > 0) transparentColour_ = QColor::fromRgba(bottomLeft(strip_));
+    if (onChange) onChange();
+}
+
+void TButtonGlyph::setNumGlyphs(int n) {
+    if (n <= 0) return;
+    n = std::min(n, kButtonStateCount);
+    if (n == numGlyphs_) return;
+    invalidate();
+    numGlyphs_ = n;
+    if (onChange) onChange();
+}
+
+void TButtonGlyph::setPalette(const QPalette& palette) {
+    const QColor face = palette.color(QPalette::Button);
+    const QColor highlight = palette.color(QPalette::Light);
+    const QColor shadow = palette.color(QPalette::Dark);
+    if (face == face_ && highlight == highlight_ && shadow == shadow_) return;
+    face_ = face;
+    highlight_ = highlight;
+    shadow_ = shadow;
+    invalidate();
+}
+
+QSize TButtonGlyph::frameSize() const {
+    if (strip_.isNull()) return {0, 0};
+    return {strip_.width() / numGlyphs_, strip_.height()};
+}
+
+QImage TButtonGlyph::makeFrame(ButtonState state, QColor* maskColour) const {
+    const QSize size = frameSize();
+    const int index = static_cast<int>(state);
+    const int source = index < numGlyphs_ ? index : 0;
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(face_);
+
+    if (state != ButtonState::Disabled || numGlyphs_ >= 2) {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), strip_, QRect(source * size.width(), 0, size.width(), size.height()));
+        p.end();
+        if (state == ButtonState::Disabled) {
+            // The disabled frame takes the system's colours for white, grey and the background.
+            const QRgb white = qRgb(255, 255, 255);
+            const QRgb grey = qRgb(128, 128, 128);
+            const QRgb clear = transparentColour_.rgba();
+            for (int y = 0; y < image.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    if (row[x] == white)
+                        row[x] = highlight_.rgba();
+                    else if (row[x] == grey)
+                        row[x] = shadow_.rgba();
+                    else if (row[x] == clear)
+                        row[x] = face_.rgba();
+                }
+            }
+        }
+    } else {
+        // One frame only: an embossed silhouette of the picture.
+        const QRgb clear = transparentColour_.rgba();
+        for (int pass = 0; pass < 2; ++pass) {
+            const int offset = pass == 0 ? 1 : 0;
+            const QRgb colour = pass == 0 ? highlight_.rgba() : shadow_.rgba();
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    if (strip_.pixel(x, y) != clear && x + offset < size.width() && y + offset < size.height())
+                        image.setPixel(x + offset, y + offset, colour);
+        }
+    }
+    *maskColour = QColor::fromRgba(bottomLeft(image));
+    return image;
+}
+
+const QPixmap* TButtonGlyph::frame(ButtonState state) {
+    if (state == ButtonState::Pressed && numGlyphs_ < 3) state = ButtonState::Up;
+    int& slot = slots_[static_cast<std::size_t>(state)];
+    if (slot != -1 && list_) return &list_->image(slot);
+    const QSize size = frameSize();
+    if (size.isEmpty()) return nullptr;
+    if (!list_) list_ = TGlyphCache::instance().getList(size.width(), size.height());
+    QColor mask;
+    const QImage image = makeFrame(state, &mask);
+    slot = list_->add(image, mask);
+    return &list_->image(slot);
+}
+
+}  // namespace quillmar::skin

@@ -1,0 +1,154 @@
+#include "ui/skin/cool_form.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "ui/skin/region_data.h"
+
+namespace quillmar::skin {
+namespace {
+
+QRegion toQRegion(const std::vector<RegionRect>& rects) {
+    QRegion region;
+    for (const RegionRect& r : rects) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return region;
+}
+
+std::vector<RegionRect> fromQRegion(const QRegion& region) {
+    std::vector<RegionRect> rects;
+    // QRegion keeps its rectangles in bands, top to bottom and left to right.
+    for (const QRect& r : region) rects.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    return rects;
+}
+
+}  // namespace
+
+TCoolForm::TCoolForm(QWidget* parent) : QWidget(nullptr), mask_(this) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (parent) setParentForm(parent);
+}
+
+TCoolForm::~TCoolForm() = default;
+
+void TCoolForm::setParentForm(QWidget* parent) {
+    if (parentWidget()) parentWidget()->removeEventFilter(this);
+    setParent(parent);
+    if (parent) {
+        if (!parent->isWindow()) throw CoolFormError(kNotOnAFormMessage);
+        parent->setWindowFlags(parent->windowFlags() | Qt::FramelessWindowHint);
+        parent->installEventFilter(this);
+        lower();
+        show();
+    }
+    move(0, 0);
+    followParent();
+}
+
+void TCoolForm::followParent() {
+    if (parentWidget()) setGeometry(parentWidget()->rect());
+}
+
+void TCoolForm::setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    // A new picture brings its own region with the next "Mask2"; the window keeps its shape.
+    if (parentWidget()) mask_.setRegion(std::nullopt);
+    applyAutoSize();
+    update();
+}
+
+void TCoolForm::setAutoSize(bool on) {
+    autoSize_ = on;
+    applyAutoSize();
+}
+
+void TCoolForm::setCenter(bool on) {
+    center_ = on;
+    update();
+}
+
+void TCoolForm::applyAutoSize() {
+    if (!autoSize_ || picture_.isNull()) return;
+    // The window sizes itself to the skin, and the skin fills the window.
+    if (QWidget* p = parentWidget()) {
+        p->resize(picture_.deviceIndependentSize().toSize());
+        followParent();
+    } else
+        resize(picture_.deviceIndependentSize().toSize());
+}
+
+bool TCoolForm::readMask2(QByteArrayView block, QString* error) {
+    const Mask2Result parsed =
+        parseMask2(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), static_cast<std::size_t>(block.size())));
+    if (error) *error = QString::fromStdString(parsed.error);
+    if (!parsed.hasRegion) {
+        mask_.setRegion(std::nullopt);
+        return false;
+    }
+    regionData_ = QByteArray(block.data() + 4, static_cast<qsizetype>(parsed.consumed - 4));
+    const QRegion region = toQRegion(parsed.rects);
+    mask_.setRegion(region);
+    if (QWidget* p = parentWidget()) {
+        p->setMask(region);
+        p->update();
+    }
+    return true;
+}
+
+bool TCoolForm::readMask2File(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("Mask2: cannot open %1").arg(path);
+        mask_.setRegion(std::nullopt);
+        return false;
+    }
+    return readMask2(f.readAll(), error);
+}
+
+QByteArray TCoolForm::writeMask2() const {
+    const std::vector<std::uint8_t> block =
+        mask_.hasRegion() ? buildMask2(fromQRegion(*mask_.region())) : buildEmptyMask2();
+    return QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
+}
+
+void TCoolForm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (picture_.isNull()) return;
+    const QSize size = picture_.deviceIndependentSize().toSize();
+    const QPoint at = center_ ? QPoint((width() - size.width()) / 2, (height() - size.height()) / 2) : QPoint(0, 0);
+    p.drawPixmap(at, picture_);
+}
+
+void TCoolForm::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !draggable_) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    QWidget* win = window();
+    QWindow* handle = win->windowHandle();
+    if (handle && handle->startSystemMove()) return;  // the window manager drags the window
+    dragOffset_ = event->globalPosition().toPoint() - win->frameGeometry().topLeft();
+}
+
+void TCoolForm::mouseMoveEvent(QMouseEvent* event) {
+    if (dragOffset_ && (event->buttons() & Qt::LeftButton)) {
+        window()->move(event->globalPosition().toPoint() - *dragOffset_);
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TCoolForm::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragOffset_.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool TCoolForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) followParent();
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quillmar::skin

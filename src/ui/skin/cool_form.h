@@ -1,0 +1,127 @@
+// TCoolForm: the skin of a borderless window. Placed on a top-level window it fills the
+// window's client area with its picture, removes the window frame, shapes the window to a
+// stored region ("Mask2") and moves the window while the left button is held on the skin.
+//
+// Use: create it with the window as parent (a parent that is not a window is refused with
+// "Drop the CoolForm on a FORM!"), set the picture, then read the region:
+//
+//     auto* skin = new TCoolForm(this);
+//     skin->setAutoSize(true);                 // the window takes the picture's size
+//     skin->setPicture(QPixmap(kSkinPicturePath));
+//     skin->readMask2File(kSkinMask2Path);    // see skin_resources.h
+//
+// It stays the bottom-most child, so every other control is drawn on top of the skin.
+#pragma once
+
+#include <QByteArray>
+#include <QPixmap>
+#include <QPoint>
+#include <QRegion>
+#include <QWidget>
+
+#include <optional>
+#include <stdexcept>
+
+#include "ui/skin/skin_resources.h"
+
+namespace quillmar::skin {
+
+class TCoolForm;
+
+// Raised when a TCoolForm is placed on a parent that is not a window.
+class CoolFormError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kNotOnAFormMessage = "Drop the CoolForm on a FORM!";
+
+// Holder of the window region (or none) with a reference back to its TCoolForm.
+class TRegionType {
+public:
+    explicit TRegionType(TCoolForm* owner) : owner_(owner) {}
+    TCoolForm* owner() const { return owner_; }
+    bool hasRegion() const { return region_.has_value(); }
+    const std::optional<QRegion>& region() const { return region_; }
+    void setRegion(std::optional<QRegion> region) { region_ = std::move(region); }
+
+private:
+    TCoolForm* owner_;
+    std::optional<QRegion> region_;
+};
+
+class TCoolForm : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool Draggable READ draggable WRITE setDraggable)
+    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool Center READ center WRITE setCenter)
+    Q_PROPERTY(int left READ left WRITE setLeft)
+    Q_PROPERTY(int top READ top WRITE setTop)
+    Q_PROPERTY(int width READ width WRITE setWidth)
+    Q_PROPERTY(int height READ height WRITE setHeight)
+
+public:
+    // With a parent, places itself on it exactly as setParentForm does (and may throw).
+    explicit TCoolForm(QWidget* parent = nullptr);
+    ~TCoolForm() override;
+
+    // Sets the parent; a parent that is not a window raises CoolFormError with the parent
+    // already set. A window parent loses its frame. Position becomes 0, 0.
+    void setParentForm(QWidget* parent);
+
+    const QPixmap& picture() const { return picture_; }
+    // A new picture while placed on a parent forgets the region (the window keeps its shape).
+    void setPicture(const QPixmap& picture);
+
+    bool autoSize() const { return autoSize_; }
+    void setAutoSize(bool on);
+    bool center() const { return center_; }
+    void setCenter(bool on);
+    // Stored but optional: false stops dragging the window by the skin.
+    bool draggable() const { return draggable_; }
+    void setDraggable(bool on) { draggable_ = on; }
+
+    // The position is always 0, 0; width and height pass through.
+    int left() const { return x(); }
+    int top() const { return y(); }
+    void setLeft(int) { move(0, 0); }
+    void setTop(int) { move(0, 0); }
+    void setWidth(int w) { resize(w, height()); }
+    void setHeight(int h) { resize(width(), h); }
+
+    TRegionType& Mask() { return mask_; }
+    const TRegionType& Mask() const { return mask_; }
+
+    // Reads a "Mask2" block. N = 0 leaves the window as it is, without a region. A block that
+    // is cut short or malformed is refused the same way and the reason is returned in
+    // `error`. Returns whether a region was taken and applied.
+    bool readMask2(QByteArrayView block, QString* error = nullptr);
+    // The same from a file or Qt resource; a missing file is an error.
+    bool readMask2File(const QString& path, QString* error = nullptr);
+    // The held region as a "Mask2" block; four zero bytes without one.
+    QByteArray writeMask2() const;
+    // The region data last read (without the length), kept for the control's lifetime.
+    const QByteArray& storedRegionData() const { return regionData_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followParent();
+    void applyAutoSize();
+
+    QPixmap picture_;
+    bool autoSize_ = false;
+    bool center_ = false;
+    bool draggable_ = true;
+    TRegionType mask_;
+    QByteArray regionData_;
+    // Moving by hand where the platform has no system move.
+    std::optional<QPoint> dragOffset_;
+};
+
+}  // namespace quillmar::skin

@@ -1,0 +1,78 @@
+#include "ui/skin/directory_font.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QStandardPaths>
+
+#include "core/charset/charset.h"
+
+namespace quillmar::skin {
+
+QByteArray directoryFontData() {
+    QFile f(QString::fromLatin1(kDirectoryFontResource));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+bool directoryFontKnown() { return QFontDatabase::hasFamily(QString::fromLatin1(kDirectoryFontFace)); }
+
+FontInstallResult installDirectoryFont(const QString& folder) {
+    FontInstallResult result;
+    if (directoryFontKnown()) {
+        result.available = true;
+        return result;
+    }
+    const QString dir = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder;
+    const QString path = QDir(dir).filePath(QString::fromLatin1(kDirectoryFontFileName));
+    if (!QFile::exists(path)) {
+        QDir().mkpath(dir);
+        QFile out(path);
+        const QByteArray data = directoryFontData();
+        const bool ok = out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.flush();
+        if (!ok) {
+            out.close();
+            out.remove();  // never leave a half-written font behind for the next start
+            result.error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(QDir::toNativeSeparators(path));
+            return result;
+        }
+        result.wroteFile = true;
+    }
+    result.fontId = QFontDatabase::addApplicationFont(path);
+    // A damaged file left behind by someone else: show the names anyway, from the embedded data.
+    if (result.fontId < 0) result.fontId = QFontDatabase::addApplicationFontFromData(directoryFontData());
+    result.registered = result.fontId >= 0;
+    result.available = directoryFontKnown();
+    return result;
+}
+
+QFont directoryFont(int pixelSize) {
+    QFont font(QString::fromLatin1(kDirectoryFontFace));
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QString c64NameToQString(std::span<const std::uint8_t> raw) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(raw.size()));
+    for (std::uint8_t b : raw) out.append(QChar(static_cast<char16_t>(charset::codePointForByte(b))));
+    return out;
+}
+
+QString c64NameToQString(const QByteArray& raw) {
+    return c64NameToQString(std::span(reinterpret_cast<const std::uint8_t*>(raw.constData()),
+                                      static_cast<std::size_t>(raw.size())));
+}
+
+QByteArray qStringToC64Name(const QString& text) {
+    QByteArray out;
+    for (QChar c : text) {
+        const int b = charset::byteForCodePoint(c.unicode());
+        if (b >= 0) out.append(static_cast<char>(b));
+    }
+    return out;
+}
+
+}  // namespace quillmar::skin

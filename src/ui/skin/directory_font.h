@@ -1,0 +1,51 @@
+// The C64 directory font "CBM-Directory-Charset/zr!" for the Qt layer.
+//
+// The font is embedded as the resource ":/quillmar/fonts/C64FONT2" (a TrueType font built from
+// the glyphs of core/charset). installDirectoryFont() makes the face known to the toolkit:
+// when it is missing it writes "cbmdir.fon" to the per-user data folder (unless that file
+// exists already) and registers it. A file that cannot be written yields the message
+// "Datei <path> kann nicht erstellt werden"; the program shows it and goes on.
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace quillmar::skin {
+
+inline constexpr const char* kDirectoryFontFace = "CBM-Directory-Charset/zr!";
+inline constexpr const char* kDirectoryFontResource = ":/quillmar/fonts/C64FONT2";
+inline constexpr const char* kDirectoryFontFileName = "cbmdir.fon";
+
+struct FontInstallResult {
+    bool available = false;  // the face is known to the font database afterwards
+    bool wroteFile = false;  // "cbmdir.fon" was written by this call
+    bool registered = false; // this call registered the font
+    int fontId = -1;         // the font database's id of what this call registered
+    QString error;           // the error box text, empty when nothing failed
+};
+
+// Steps 4 and 5 of start-up. `folder` defaults to QStandardPaths::AppDataLocation.
+FontInstallResult installDirectoryFont(const QString& folder = QString());
+
+// The embedded font data.
+QByteArray directoryFontData();
+
+// Whether the font database knows the face.
+bool directoryFontKnown();
+
+// The font at a pixel height. At 11 px (the directory's font height −11) one glyph pixel is one
+// screen pixel: 8 px glyphs on 11 px lines, 8 px advance. Multiples of 11 scale it cleanly.
+inline constexpr int kDirectoryFontPixelSize = 11;
+QFont directoryFont(int pixelSize = kDirectoryFontPixelSize);
+
+// A raw C64 name as the text to draw in the directory font (each byte its own code point).
+QString c64NameToQString(std::span<const std::uint8_t> raw);
+QString c64NameToQString(const QByteArray& raw);
+// The reverse: code points of the font back to raw bytes; other characters are dropped.
+QByteArray qStringToC64Name(const QString& text);
+
+}  // namespace quillmar::skin

@@ -1,0 +1,364 @@
+// TCoolButton: frames per state, the per-pixel hover test, press/move/release, groups and the
+// shared glyph cache.
+#include "ui/skin/cool_button.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quillmar::skin {
+namespace {
+
+const QColor kFrameColours[4] = {QColor(200, 40, 40), QColor(90, 90, 90), QColor(40, 160, 40), QColor(40, 40, 220)};
+const QColor kClear(255, 0, 255);
+
+// A strip of `frames` frames, each a filled box with a one-pixel transparent border; the
+// bottom-left pixel therefore names the transparent colour.
+QImage makeStrip(int frames, int frameWidth = 70, int height = 28) {
+    QImage strip(frames * frameWidth, height, QImage::Format_RGB32);
+    strip.fill(kClear);
+    QPainter p(&strip);
+    for (int i = 0; i < frames; ++i) p.fillRect(i * frameWidth + 1, 1, frameWidth - 2, height - 2, kFrameColours[i % 4]);
+    return strip;
+}
+
+QRgb frameColour(TCoolButton& b, ButtonState s) {
+    const QPixmap* frame = b.buttonGlyph().frame(s);
+    return frame ? frame->toImage().pixel(frame->width() / 2, frame->height() / 2) : 0;
+}
+
+void send(TCoolButton& b, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), b.mapToGlobal(QPointF(at)), button, held, {});
+    QApplication::sendEvent(&b, &e);
+}
+void moveTo(TCoolButton& b, QPoint at, Qt::MouseButtons held = Qt::NoButton) {
+    send(b, QEvent::MouseMove, at, Qt::NoButton, held);
+}
+void press(TCoolButton& b, QPoint at) { send(b, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+void release(TCoolButton& b, QPoint at) { send(b, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+void click(TCoolButton& b, QPoint at) {
+    press(b, at);
+    release(b, at);
+}
+
+// A shown window with 70 × 28 buttons side by side, as on the main window.
+struct Panel {
+    QWidget window;
+    std::vector<TCoolButton*> buttons;
+    explicit Panel(int count, int group = 0) {
+        window.resize(80 * count, 40);
+        for (int i = 0; i < count; ++i) {
+            auto* b = new TCoolButton(&window);
+            b->setGeometry(80 * i, 0, 70, 28);
+            b->setGlyph(makeStrip(4));
+            b->setNumGlyphs(4);
+            b->setGroupIndex(group);
+            buttons.push_back(b);
+        }
+        window.show();
+    }
+};
+
+TEST(CoolButton, GlyphAssignmentSetsTheFrameCount) {
+    struct Case {
+        int width, before, expected;
+    };
+    const Case cases[] = {
+        {280, 4, 1},  // ten frames would be more than four
+        {112, 1, 4},
+        {56, 4, 2},
+        {28, 4, 1},
+        {100, 2, 2},  // not a whole multiple: unchanged
+    };
+    for (const Case& c : cases) {
+        TCoolButton b;
+        b.setNumGlyphs(c.before);
+        QImage strip(c.width, 28, QImage::Format_RGB32);
+        strip.fill(Qt::white);
+        b.setGlyph(strip);
+        EXPECT_EQ(b.numGlyphs(), c.expected) << c.width;
+    }
+    TCoolButton b;
+    b.setNumGlyphs(9);
+    EXPECT_EQ(b.numGlyphs(), 4);
+    b.setNumGlyphs(0);
+    EXPECT_EQ(b.numGlyphs(), 4);
+}
+
+TEST(CoolButton, EachStateShowsItsFrame) {
+    struct Case {
+        int numGlyphs;
+        int up, pressed, hot;  // frame shown
+    };
+    const Case cases[] = {{4, 0, 2, 3}, {3, 0, 2, 0}, {2, 0, 0, 0}, {1, 0, 0, 0}};
+    for (const Case& c : cases) {
+        TCoolButton b;
+        b.setGlyph(makeStrip(c.numGlyphs));
+        b.setNumGlyphs(c.numGlyphs);
+        EXPECT_EQ(frameColour(b, ButtonState::Up), kFrameColours[c.up].rgb()) << c.numGlyphs;
+        EXPECT_EQ(frameColour(b, ButtonState::Pressed), kFrameColours[c.pressed].rgb()) << c.numGlyphs;
+        EXPECT_EQ(frameColour(b, ButtonState::Hot), kFrameColours[c.hot].rgb()) << c.numGlyphs;
+        // The transparent border stays transparent in every prepared frame.
+        EXPECT_EQ(qAlpha(b.buttonGlyph().frame(ButtonState::Hot)->toImage().pixel(0, 27)), 0);
+    }
+}
+
+TEST(CoolButton, DisabledFrameTakesTheSystemColours) {
+    QImage strip = makeStrip(2);
+    strip.setPixel(75, 5, qRgb(255, 255, 255));
+    strip.setPixel(76, 5, qRgb(128, 128, 128));
+    TCoolButton b;
+    b.setGlyph(strip);
+    b.setNumGlyphs(2);
+    const QImage frame = b.buttonGlyph().frame(ButtonState::Disabled)->toImage();
+    EXPECT_EQ(frame.pixel(5, 5), b.palette().color(QPalette::Light).rgb());
+    EXPECT_EQ(frame.pixel(6, 5), b.palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(frame.pixel(30, 14), kFrameColours[1].rgb());
+    EXPECT_EQ(qAlpha(frame.pixel(0, 27)), 0);
+
+    // One frame only: an embossed silhouette, shadow on top of the highlight one pixel down.
+    TCoolButton single;
+    single.setGlyph(makeStrip(1));
+    single.setNumGlyphs(1);
+    const QImage embossed = single.buttonGlyph().frame(ButtonState::Disabled)->toImage();
+    EXPECT_EQ(embossed.pixel(30, 14), single.palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(embossed.pixel(69, 27), single.palette().color(QPalette::Light).rgb());
+
+    Panel panel(1);
+    TCoolButton& pb = *panel.buttons[0];
+    pb.setEnabled(false);
+    EXPECT_EQ(pb.paintedState(), ButtonState::Disabled);
+}
+
+TEST(CoolButton, HoverFollowsTheDrawnPixels) {
+    Panel panel(1);
+    TCoolButton& b = *panel.buttons[0];
+    moveTo(b, {35, 14});
+    EXPECT_TRUE(b.mouseInControl());
+    EXPECT_EQ(b.paintedState(), ButtonState::Hot);
+    moveTo(b, {0, 14});  // the transparent border
+    EXPECT_FALSE(b.mouseInControl());
+    EXPECT_EQ(b.paintedState(), ButtonState::Up);
+    moveTo(b, {1, 14});
+    EXPECT_TRUE(b.mouseInControl());
+    moveTo(b, {-3, 14});  // outside, as while the mouse is captured
+    EXPECT_FALSE(b.mouseInControl());
+
+    // A control on top of the button takes the hover away.
+    auto* cover = new QWidget(&panel.window);
+    cover->setGeometry(30, 0, 20, 28);
+    cover->show();
+    moveTo(b, {35, 14});
+    EXPECT_FALSE(b.mouseInControl());
+}
+
+TEST(CoolButton, ReleaseRules) {
+    struct Case {
+        const char* what;
+        QPoint releaseAt;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"inside", {35, 14}, true},
+        {"on the bottom row", {35, 28}, true},
+        {"below the bottom row", {35, 29}, false},
+        {"right of the button", {70, 14}, false},
+        {"on a transparent pixel", {0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        Panel panel(1);
+        TCoolButton& b = *panel.buttons[0];
+        QSignalSpy clicked(&b, &TCoolButton::OnClick);
+        moveTo(b, {35, 14});
+        press(b, {35, 14});
+        EXPECT_EQ(b.paintedState(), ButtonState::Pressed) << c.what;
+        moveTo(b, c.releaseAt, Qt::LeftButton);
+        release(b, c.releaseAt);
+        EXPECT_EQ(clicked.count(), c.clicks ? 1 : 0) << c.what;
+        // After the release the normal frame shows until the mouse moves again.
+        EXPECT_EQ(b.paintedState(), ButtonState::Up) << c.what;
+    }
+
+    Panel panel(1);
+    TCoolButton& b = *panel.buttons[0];
+    moveTo(b, {35, 14});
+    click(b, {35, 14});
+    EXPECT_EQ(b.paintedState(), ButtonState::Up);
+    moveTo(b, {36, 14});
+    EXPECT_EQ(b.paintedState(), ButtonState::Hot);
+
+    // Moving out while pressed and back in over a drawn pixel shows the pressed frame again.
+    press(b, {36, 14});
+    moveTo(b, {100, 14}, Qt::LeftButton);
+    EXPECT_EQ(b.paintedState(), ButtonState::Up);
+    moveTo(b, {36, 14}, Qt::LeftButton);
+    EXPECT_EQ(b.paintedState(), ButtonState::Pressed);
+    release(b, {36, 14});
+
+    // A disabled button takes no press; the right button only reports the press.
+    QSignalSpy clicked(&b, &TCoolButton::OnClick);
+    int downs = 0;
+    QObject::connect(&b, &TCoolButton::OnMouseDown, [&downs](QMouseEvent*) { ++downs; });
+    send(b, QEvent::MouseButtonPress, {36, 14}, Qt::RightButton, Qt::RightButton);
+    send(b, QEvent::MouseButtonRelease, {36, 14}, Qt::RightButton, Qt::NoButton);
+    b.setEnabled(false);
+    click(b, {36, 14});
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(downs, 1);  // a disabled button receives no mouse events at all
+
+    // A click handler may delete its own button.
+    Panel gone(1);
+    TCoolButton* victim = gone.buttons[0];
+    QObject::connect(victim, &TCoolButton::OnClick, [victim] { delete victim; });
+    click(*victim, {35, 14});
+    EXPECT_TRUE(gone.window.findChildren<TCoolButton*>().isEmpty());
+}
+
+TEST(CoolButton, GroupHoldsOneButtonDown) {
+    Panel panel(2, /*group=*/1);
+    TCoolButton& a = *panel.buttons[0];
+    TCoolButton& b = *panel.buttons[1];
+
+    a.setDown(true);
+    EXPECT_TRUE(a.down());
+    EXPECT_EQ(a.paintedState(), ButtonState::Hot);  // the down look stays without the mouse
+    b.setDown(true);
+    EXPECT_TRUE(b.down());
+    EXPECT_FALSE(a.down());
+
+    // Without AllowAllUp the down button cannot be released, by click or by Down.
+    moveTo(b, {35, 14});
+    click(b, {35, 14});
+    EXPECT_TRUE(b.down());
+    b.setDown(false);
+    EXPECT_TRUE(b.down());
+
+    // A click on the other button moves the down state there.
+    QSignalSpy clicked(&a, &TCoolButton::OnClick);
+    moveTo(a, {35, 14});
+    click(a, {35, 14});
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_TRUE(a.down());
+    EXPECT_FALSE(b.down());
+
+    // AllowAllUp set on one is shared by the group; then a click releases the down button.
+    b.setAllowAllUp(true);
+    EXPECT_TRUE(a.allowAllUp());
+    click(a, {35, 14});
+    EXPECT_FALSE(a.down());
+    EXPECT_FALSE(b.down());
+
+    // A double-click reports only on a button held down.
+    QSignalSpy doubles(&a, &TCoolButton::OnDblClick);
+    click(a, {35, 14});  // the first click of the pair puts it down
+    ASSERT_TRUE(a.down());
+    send(a, QEvent::MouseButtonDblClick, {35, 14}, Qt::LeftButton, Qt::LeftButton);
+    release(a, {35, 14});
+    EXPECT_EQ(doubles.count(), 1);
+
+    // A plain button is never down and reports no double-click.
+    Panel plain(1);
+    plain.buttons[0]->setDown(true);
+    EXPECT_FALSE(plain.buttons[0]->down());
+    QSignalSpy plainDoubles(plain.buttons[0], &TCoolButton::OnDblClick);
+    send(*plain.buttons[0], QEvent::MouseButtonDblClick, {35, 14}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(plainDoubles.count(), 0);
+}
+
+TEST(CoolButton, SixButtonsShareOneGlyphListFreedWithTheLast) {
+    ASSERT_EQ(TGlyphCache::current(), nullptr);
+    auto window = std::make_unique<QWidget>();
+    std::vector<TCoolButton*> buttons;
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new TCoolButton(window.get());
+        b->setGeometry(80 * (i % 2), 32 * (i / 2), 70, 28);
+        b->setGlyph(makeStrip(4));
+        b->setNumGlyphs(4);
+        b->buttonGlyph().frame(ButtonState::Up);
+        b->buttonGlyph().frame(ButtonState::Hot);
+        buttons.push_back(b);
+    }
+    ASSERT_NE(TGlyphCache::current(), nullptr);
+    EXPECT_EQ(TGlyphCache::current()->listCount(), 1);
+    TGlyphList* list = buttons[0]->buttonGlyph().list();
+    ASSERT_NE(list, nullptr);
+    for (auto* b : buttons) EXPECT_EQ(b->buttonGlyph().list(), list);
+    EXPECT_EQ(list->count(), 12);
+
+    // A new strip releases the button's slots; preparing again reuses them instead of growing.
+    buttons[2]->setGlyph(makeStrip(4));
+    buttons[2]->setNumGlyphs(4);
+    EXPECT_EQ(list->count(), 10);
+    buttons[2]->buttonGlyph().frame(ButtonState::Up);
+    buttons[2]->buttonGlyph().frame(ButtonState::Pressed);
+    EXPECT_EQ(list->count(), 12);
+    EXPECT_EQ(list->capacity(), 12);
+
+    for (int i = 0; i < 5; ++i) delete buttons[static_cast<std::size_t>(i)];
+    EXPECT_NE(TGlyphCache::current(), nullptr);
+    EXPECT_EQ(TGlyphCache::current()->listCount(), 1);
+    delete buttons[5];
+    EXPECT_EQ(TGlyphCache::current(), nullptr);
+}
+
+TEST(CoolButton, LayoutOfPictureAndCaption) {
+    TCoolButton b;
+    b.resize(120, 40);
+    QImage strip(20, 20, QImage::Format_RGB32);
+    strip.fill(Qt::red);
+    b.setGlyph(strip);  // one 20 × 20 frame
+    b.setCaption("Go");
+    const QSize text = b.fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, "Go");
+    const int textTop = (40 - text.height() + 1) / 2;
+
+    // Margin -1, Spacing 4: picture, spacing and caption centred as a block, picture at the top.
+    const int margin = (120 - (20 + 4 + text.width()) + 1) / 2;
+    EXPECT_EQ(b.glyphRect(), QRect(margin, 0, 20, 20));
+    EXPECT_EQ(b.captionRect(), QRect(margin + 24, textTop, text.width(), text.height()));
+
+    // Margin and Spacing -1: both a third of the free space.
+    b.setSpacing(-1);
+    const int third = (120 - 20 - text.width()) / 3;
+    EXPECT_EQ(b.glyphRect().left(), third);
+    EXPECT_EQ(b.captionRect().left(), third + 20 + third);
+
+    // Picture on the right at a fixed margin, caption half of the rest before it.
+    b.setLayout(TButtonLayout::blGlyphRight);
+    b.setMargin(5);
+    const int spacing = (120 - 25 - text.width()) / 2;
+    EXPECT_EQ(b.glyphRect().left(), 120 - 5 - 20);
+    EXPECT_EQ(b.captionRect().left(), 120 - 5 - 20 - spacing - text.width());
+
+    // Picture on top, no caption: spacing does not count; picture at the left edge.
+    b.setCaption("");
+    b.setLayout(TButtonLayout::blGlyphTop);
+    b.setMargin(-1);
+    b.setSpacing(4);
+    EXPECT_EQ(b.glyphRect(), QRect(0, (40 - 20 + 1) / 2, 20, 20));
+    b.setMargin(-7);  // ignored
+    EXPECT_EQ(b.margin(), -1);
+}
+
+TEST(CoolButton, AcceleratorClicksWhileEnabled) {
+    QWidget window;
+    auto* b = new TCoolButton(&window);
+    b->setCaption("&Add");
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy clicked(b, &TCoolButton::OnClick);
+    QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(clicked.count(), 1);
+    b->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+}  // namespace
+}  // namespace quillmar::skin

@@ -1,0 +1,148 @@
+// TCoolForm: placement rules, the "Mask2" round trip and dragging the window by the skin.
+#include "ui/skin/cool_form.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ui/skin/region_data.h"
+
+namespace quillmar::skin {
+namespace {
+
+QByteArray toBytes(const std::vector<std::uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+TEST(CoolForm, RefusesAParentThatIsNotAWindow) {
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    TCoolForm skin;
+    try {
+        skin.setParentForm(panel);
+        FAIL() << "no error raised";
+    } catch (const CoolFormError& e) {
+        EXPECT_STREQ(e.what(), "Drop the CoolForm on a FORM!");
+    }
+    EXPECT_EQ(skin.parentWidget(), panel);  // the parent is set before the check
+    skin.setParent(nullptr);
+
+    // Raised from the constructor, the half-made control leaves nothing behind.
+    EXPECT_THROW(new TCoolForm(panel), CoolFormError);
+    EXPECT_TRUE(panel->findChildren<TCoolForm*>().isEmpty());
+}
+
+TEST(CoolForm, MakesItsWindowBorderlessAndFillsIt) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* skin = new TCoolForm(&window);
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(skin->geometry(), QRect(0, 0, 300, 200));
+
+    skin->setLeft(100);
+    skin->setTop(50);
+    EXPECT_EQ(skin->pos(), QPoint(0, 0));
+
+    window.show();  // size changes reach the skin once the window is shown
+    window.resize(320, 240);
+    EXPECT_EQ(skin->size(), QSize(320, 240));
+
+    // AutoSize: the window takes the picture's size.
+    skin->setAutoSize(true);
+    QPixmap picture(924, 768);
+    picture.fill(Qt::darkYellow);
+    skin->setPicture(picture);
+    EXPECT_EQ(window.size(), QSize(924, 768));
+    EXPECT_EQ(skin->size(), QSize(924, 768));
+}
+
+TEST(CoolForm, Mask2RoundTripShapesTheWindow) {
+    QFile stored(":/quillmar/skin/skin.mask2");
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray block = stored.readAll();
+    ASSERT_GT(block.size(), 4 + 32);
+
+    QWidget window;
+    auto* skin = new TCoolForm(&window);
+    QString error;
+    ASSERT_TRUE(skin->readMask2(block, &error)) << error.toStdString();
+    EXPECT_TRUE(skin->Mask().hasRegion());
+    EXPECT_FALSE(window.mask().isEmpty());
+    EXPECT_EQ(window.mask(), *skin->Mask().region());
+    EXPECT_EQ(skin->storedRegionData(), block.mid(4));
+
+    // Our own artwork's region is already normalised, so it comes back byte for byte.
+    EXPECT_EQ(skin->writeMask2(), block);
+
+    // A new picture forgets the region; the window keeps its shape.
+    skin->setPicture(QPixmap(10, 10));
+    EXPECT_FALSE(skin->Mask().hasRegion());
+    EXPECT_FALSE(window.mask().isEmpty());
+    EXPECT_EQ(skin->writeMask2(), QByteArray(4, '\0'));
+}
+
+TEST(CoolForm, RegionOfOverlappingRectanglesIsNormalised) {
+    // Two overlapping squares: the window's region is their union; writing gives its bands.
+    const std::vector<RegionRect> rects{{0, 0, 10, 10}, {5, 5, 15, 15}};
+    QWidget window;
+    auto* skin = new TCoolForm(&window);
+    ASSERT_TRUE(skin->readMask2(toBytes(buildMask2(rects))));
+    const QRegion expected = QRegion(0, 0, 10, 10) + QRegion(5, 5, 10, 10);
+    EXPECT_EQ(window.mask(), expected);
+    const QByteArray written = skin->writeMask2();
+    const Mask2Result back =
+        parseMask2(std::span(reinterpret_cast<const std::uint8_t*>(written.constData()), std::size_t(written.size())));
+    ASSERT_TRUE(back.hasRegion);
+    EXPECT_EQ(back.rects, (std::vector<RegionRect>{{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}));
+}
+
+TEST(CoolForm, EmptyOrBrokenMask2LeavesTheWindowRectangular) {
+    for (const QByteArray& block : {QByteArray(4, '\0'), QByteArray("\x30\0\0\0\x20", 5), QByteArray()}) {
+        QWidget window;
+        auto* skin = new TCoolForm(&window);
+        EXPECT_FALSE(skin->readMask2(block));
+        EXPECT_TRUE(window.mask().isEmpty());
+        EXPECT_EQ(skin->writeMask2(), QByteArray(4, '\0'));
+    }
+    QWidget window;
+    auto* skin = new TCoolForm(&window);
+    QString error;
+    EXPECT_FALSE(skin->readMask2File("/nonexistent/skin.mask2", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(CoolForm, LeftDragMovesTheWindowOtherButtonsDoNot) {
+    QWidget window;
+    window.resize(200, 150);
+    auto* skin = new TCoolForm(&window);
+    window.move(100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint start = window.pos();
+
+    QTest::mousePress(skin, Qt::RightButton, {}, QPoint(10, 10));
+    QMouseEvent rightMove(QEvent::MouseMove, QPointF(40, 40), skin->mapToGlobal(QPointF(40, 40)), Qt::NoButton,
+                          Qt::RightButton, {});
+    QApplication::sendEvent(skin, &rightMove);
+    QTest::mouseRelease(skin, Qt::RightButton, {}, QPoint(40, 40));
+    EXPECT_EQ(window.pos(), start);
+
+    // The offscreen platform has no system move, so the skin moves the window itself.
+    QTest::mousePress(skin, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent leftMove(QEvent::MouseMove, QPointF(30, 40), skin->mapToGlobal(QPointF(30, 40)), Qt::NoButton,
+                         Qt::LeftButton, {});
+    QApplication::sendEvent(skin, &leftMove);
+    QTest::mouseRelease(skin, Qt::LeftButton, {}, QPoint(30, 40));
+    EXPECT_EQ(window.pos(), start + QPoint(20, 30));
+
+    skin->setDraggable(false);
+    const QPoint before = window.pos();
+    QTest::mousePress(skin, Qt::LeftButton, {}, QPoint(10, 10));
+    QApplication::sendEvent(skin, &leftMove);
+    QTest::mouseRelease(skin, Qt::LeftButton, {}, QPoint(30, 40));
+    EXPECT_EQ(window.pos(), before);
+}
+
+}  // namespace
+}  // namespace quillmar::skin
