@@ -69,8 +69,11 @@ function(quillmar_test name)
   if("x11" IN_LIST ARG_LABELS)
     set(lock RESOURCE_LOCK x11display)
   endif()
+  # Discovered tests take one label value only, so several labels are joined ("ui+x11");
+  # ctest -L matches labels as regular expressions, so -L x11 still selects it.
+  string(REPLACE ";" "+" labels "${ARG_LABELS}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ${lock})
+    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock})
 endfunction()
 
 # A libFuzzer target, built only in the fuzzing configuration (clang).

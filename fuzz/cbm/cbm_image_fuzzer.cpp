@@ -1,0 +1,43 @@
+// Arbitrary bytes through kind detection, the listing, the block map, the grid and the
+// extraction of every row. The input is used twice: as a whole file, and laid into an
+// image of a known kind (first byte picks the kind) at the directory track and at
+// track 1, so chains, slots and info blocks see hostile bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/cbm/extract.h"
+#include "core/cbm/petscii_text.h"
+
+namespace {
+using namespace quillmar::cbm;
+
+void exercise(const DiskImage& image) {
+    const DirectoryListing listing = ListDirectory(image, ListOptions{true});
+    for (const auto& row : listing.rows) {
+        (void)ExtractFile(image, row);
+        (void)hostFileName(row);
+        (void)tsvUnescape(tsvEscape(row.caption));
+        (void)petsciiToUtf8(row.caption);
+    }
+    (void)ShowBam(image);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    DiskImage image;
+    image.loadBytes({data, size});
+    exercise(image);
+    if (size < 1) return 0;
+
+    static constexpr std::size_t kSizes[] = {174848, 175531, 196608, 197376, 349696, 819200, 822400};
+    std::vector<std::uint8_t> bytes(kSizes[data[0] % 7], 0);
+    const std::size_t directoryTrack = data[0] % 7 >= 5 ? 39 * 40 * 256 : 91392;
+    const std::size_t n = size - 1;
+    std::memcpy(bytes.data() + directoryTrack, data + 1, std::min(n, bytes.size() - directoryTrack));
+    std::memcpy(bytes.data(), data + 1, std::min(n, directoryTrack));
+    image.loadBytes(bytes);
+    exercise(image);
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "core/cbm/disk_image.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace quillmar::cbm {
+
+TDiskKind DetectDiskKind(std::size_t imageSize) noexcept {
+    switch (imageSize) {
+        case 174848: return TDiskKind::dkD64;
+        case 175531: return TDiskKind::dkD64Errors;
+        case 196608:
+        case 197376: return TDiskKind::dkD64Track40;
+        case 349696: return TDiskKind::dkD71;
+        case 351062: return TDiskKind::dkD71Errors;
+        case 819200: return TDiskKind::dkD81;
+        case 822400: return TDiskKind::dkD81Errors;
+        default: return TDiskKind::dkUnknown;
+    }
+}
+
+DiskFamily familyOf(TDiskKind kind) noexcept {
+    switch (kind) {
+        case TDiskKind::dkD64:
+        case TDiskKind::dkD64Track40:
+        case TDiskKind::dkD64Errors: return DiskFamily::cbm1541;
+        case TDiskKind::dkD71:
+        case TDiskKind::dkD71Errors: return DiskFamily::cbm1571;
+        case TDiskKind::dkD81:
+        case TDiskKind::dkD81Errors: return DiskFamily::cbm1581;
+        case TDiskKind::dkUnknown: break;
+    }
+    return DiskFamily::none;
+}
+
+int trackCount(TDiskKind kind) noexcept {
+    switch (kind) {
+        case TDiskKind::dkD64:
+        case TDiskKind::dkD64Errors: return 35;
+        case TDiskKind::dkD64Track40: return 40;
+        case TDiskKind::dkD71:
+        case TDiskKind::dkD71Errors: return 70;
+        case TDiskKind::dkD81:
+        case TDiskKind::dkD81Errors: return 80;
+        case TDiskKind::dkUnknown: break;
+    }
+    return 0;
+}
+
+namespace {
+// 1541 zones; the 1571's second side repeats them from track 36.
+int sectorsOn1541Track(int track) noexcept {
+    if (track < 1) return 0;
+    if (track <= 17) return 21;
+    if (track <= 24) return 19;
+    if (track <= 30) return 18;
+    if (track <= 40) return 17;
+    return 0;
+}
+
+// Offset of (t, s) in the 1541 layout, s unchecked against the track's own count.
+std::int32_t offset1541(int t, int s) noexcept {
+    if (t <= 17) return ((t - 1) * 21 + s) * 256;
+    if (t <= 24) return ((t - 18) * 19 + s) * 256 + 91392;
+    if (t <= 30) return ((t - 25) * 18 + s) * 256 + 125440;
+    return ((t - 31) * 17 + s) * 256 + 153088;
+}
+}  // namespace
+
+int sectorsOnTrack(DiskFamily family, int track) noexcept {
+    switch (family) {
+        case DiskFamily::cbm1541: return sectorsOn1541Track(track);
+        case DiskFamily::cbm1571:
+            if (track >= 1 && track <= 35) return sectorsOn1541Track(track);
+            if (track >= 36 && track <= 70) return sectorsOn1541Track(track - 35);
+            return 0;
+        case DiskFamily::cbm1581: return (track >= 1 && track <= 80) ? 40 : 0;
+        case DiskFamily::none: break;
+    }
+    return 0;
+}
+
+const char* kindName(TDiskKind kind) noexcept {
+    switch (kind) {
+        case TDiskKind::dkD64: return "D64";
+        case TDiskKind::dkD64Track40: return "D64 (40 tracks)";
+        case TDiskKind::dkD71: return "D71";
+        case TDiskKind::dkD81: return "D81";
+        case TDiskKind::dkD64Errors: return "D64 with error bytes";
+        case TDiskKind::dkD71Errors: return "D71 with error bytes";
+        case TDiskKind::dkD81Errors: return "D81 with error bytes";
+        case TDiskKind::dkUnknown: break;
+    }
+    return "unknown";
+}
+
+bool DiskImage::loadFile(const std::string& path, std::string* error) {
+    data_.clear();
+    kind_ = TDiskKind::dkUnknown;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    // One read of at most the cap; a file that is longer reads exactly the cap and so
+    // matches no kind.
+    data_.resize(kImageReadCap);
+    std::size_t got = 0;
+    while (got < kImageReadCap) {
+        const std::size_t n = std::fread(data_.data() + got, 1, kImageReadCap - got, file.get());
+        if (n == 0) break;
+        got += n;
+    }
+    if (std::ferror(file.get())) {
+        if (error) *error = std::strerror(errno ? errno : EIO);
+        data_.clear();
+        return false;
+    }
+    data_.resize(got);
+    kind_ = DetectDiskKind(got);
+    return true;
+}
+
+void DiskImage::loadBytes(std::span<const std::uint8_t> bytes) {
+    const std::size_t n = std::min(bytes.size(), kImageReadCap);
+    data_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    kind_ = DetectDiskKind(n);
+}
+
+std::int32_t DiskImage::sectorOffset(std::uint8_t track, std::uint8_t sector) const noexcept {
+    const int t = track;
+    const int s = sector;
+    switch (family()) {
+        case DiskFamily::cbm1541:
+            if (s > 21 || t == 0 || t > 40 || (t > 35 && !track40())) return -1;
+            return offset1541(t, s);
+        case DiskFamily::cbm1571:
+            if (s > 21 || t == 0 || t > 70) return -1;
+            if (t <= 35) return offset1541(t, s);
+            if (t <= 52) return ((t - 36) * 21 + s) * 256 + 174848;
+            if (t <= 59) return ((t - 53) * 19 + s) * 256 + 266240;
+            if (t <= 65) return ((t - 60) * 18 + s) * 256 + 300288;
+            return ((t - 66) * 17 + s) * 256 + 327936;
+        case DiskFamily::cbm1581:
+            if (s > 40 || t == 0 || t > 80) return -1;
+            return ((t - 1) * 40 + s) * 256;
+        case DiskFamily::none: break;
+    }
+    return -1;
+}
+
+std::int32_t DiskImage::ReadSector(std::uint8_t track, std::uint8_t sector, Block& block) const noexcept {
+    const std::int32_t offset = sectorOffset(track, sector);
+    if (offset < 0) return -1;
+    // The lax sector bound can reach past the end of the file on the last track; those
+    // bytes read as zeros.
+    const auto start = static_cast<std::size_t>(offset);
+    const std::size_t available = start < data_.size() ? std::min(kSectorSize, data_.size() - start) : 0;
+    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(start < data_.size() ? start : 0), available,
+                block.begin());
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(available), block.end(), std::uint8_t{0});
+    return offset;
+}
+
+bool loadKnownImage(const std::string& path, DiskImage& image, std::string& message) {
+    std::string reason;
+    if (!image.loadFile(path, &reason)) {
+        message = path + ": " + reason;
+        return false;
+    }
+    if (image.kind() == TDiskKind::dkUnknown) {
+        // Name the real size, not the capped count that was read.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        message = path + ": " + std::to_string(ec ? image.imageSize() : size) +
+                  " bytes, matches no D64/D71/D81 size";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quillmar::cbm

@@ -1,0 +1,172 @@
+#include "core/cbm/extract.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+
+namespace quillmar::cbm {
+
+namespace {
+constexpr std::size_t kDataPerBlock = 254;
+// Output offsets of the transfer layout.
+constexpr std::size_t kSignatureOffset = 30;
+constexpr std::size_t kInfoOffset = 254;
+constexpr std::size_t kRecordTableOffset = 508;
+constexpr int kFirstRecordBlock = 3;
+constexpr std::size_t kClassTagOffset = kInfoOffset + 77 - 2;  // first letter of the class name
+constexpr std::size_t kClassVersionOffset = kClassTagOffset + 13;
+// The record path writes blocks up to index kRecordBlockStop and ends with one zero
+// block after the last one written; room for all of it, so no record is cut short.
+constexpr std::size_t kRecordOutputSize = (kRecordBlockStop + 1) * kDataPerBlock;
+
+bool startsWith(std::string_view text, std::string_view prefix) noexcept {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool isRecordTrack(std::uint8_t t) noexcept { return t >= 1 && t <= 35; }
+
+// The class as the kind-tag rules see it: the first 16 characters of the D-CLASS text.
+std::string_view classOf(const DirectoryRow& row) noexcept {
+    return std::string_view(row.subItems[kSubDClass]).substr(0, 16);
+}
+
+void copyBlockData(std::vector<std::uint8_t>& out, std::size_t at, const Block& block, std::size_t count) {
+    if (at + count > out.size()) out.resize(at + count, 0);
+    std::copy_n(block.begin() + 2, count, out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Plain chain order. GEOS rows get their data after the two header blocks so the header
+// does not overwrite any of it.
+void extractSequential(const DiskImage& image, const DirectoryRow& row, std::size_t dataStart,
+                       std::vector<std::uint8_t>& out) {
+    Block block{};
+    std::uint8_t t = row.firstTrack();
+    std::uint8_t s = row.firstSector();
+    std::int32_t offset = image.ReadSector(t, s, block);
+    const std::size_t limit = static_cast<std::size_t>(row.blocks()) * kSectorSize;
+    std::size_t length = 0;
+    std::bitset<kImageReadCap / kSectorSize + 1> visited;
+    for (int j = 0; t != 0 && j < kSequentialBlockStop && length < limit && offset >= 0; ++j) {
+        // A chain that comes back to a block already copied would repeat it to the stop.
+        const auto index = static_cast<std::size_t>(offset) / kSectorSize;
+        if (visited.test(index)) break;
+        visited.set(index);
+        t = block[0];
+        s = block[1];
+        const std::size_t n = t == 0 ? s : 255;
+        const std::size_t count = n >= 1 ? n - 1 : 0;
+        copyBlockData(out, dataStart + static_cast<std::size_t>(j) * kDataPerBlock, block, count);
+        length += count;
+        offset = image.ReadSector(t, s, block);
+    }
+    out.resize(dataStart + length);
+}
+
+void extractRecords(const DiskImage& image, const DirectoryRow& row, std::vector<std::uint8_t>& out) {
+    out.assign(kRecordOutputSize, 0);
+    Block block{};
+    image.ReadSector(row.firstTrack(), row.firstSector(), block);
+    std::copy_n(block.begin() + 2, kDataPerBlock, out.begin() + kInfoOffset);
+    // For a record file the index block has no successor: the read is refused and the
+    // block keeps the index. For a sequential PHOTO SCRAP it is the second block.
+    image.ReadSector(block[0], block[1], block);
+    std::array<std::uint8_t, kDataPerBlock> table{};
+    std::copy_n(block.begin() + 2, kDataPerBlock, table.begin());
+
+    std::size_t j = kFirstRecordBlock;
+    bool full = false;
+    for (std::size_t e = 0; e < table.size() / 2 && !full; ++e) {
+        std::uint8_t t = table[2 * e];
+        std::uint8_t s = table[2 * e + 1];
+        if (!isRecordTrack(t)) continue;
+        std::bitset<kImageReadCap / kSectorSize + 1> visited;
+        int count = 0;
+        while (isRecordTrack(t)) {
+            const std::int32_t offset = image.ReadSector(t, s, block);
+            if (offset < 0) break;
+            const auto index = static_cast<std::size_t>(offset) / kSectorSize;
+            if (visited.test(index)) break;
+            visited.set(index);
+            ++count;
+            t = block[0];
+            s = block[1];
+            std::size_t bytes = kDataPerBlock;
+            if (t == 0) {
+                bytes = s >= 1 ? s - 1u : 0u;
+                table[2 * e] = static_cast<std::uint8_t>(count);
+                table[2 * e + 1] = static_cast<std::uint8_t>(bytes);
+            }
+            std::copy_n(block.begin() + 2, bytes, out.begin() + static_cast<std::ptrdiff_t>(j * kDataPerBlock));
+            // Past the stop every further block would land on the same place; end the
+            // whole file there.
+            if (j == kRecordBlockStop) {
+                full = true;
+                break;
+            }
+            ++j;
+        }
+    }
+    std::copy(table.begin(), table.end(), out.begin() + kRecordTableOffset);
+    out.resize((j + 1) * kDataPerBlock);
+}
+
+void writeGeosHeader(const DiskImage& image, const DirectoryRow& row, std::vector<std::uint8_t>& out) {
+    if (out.size() < kRecordTableOffset) out.resize(kRecordTableOffset, 0);
+    std::copy(row.entry.begin(), row.entry.end(), out.begin());
+    std::memcpy(out.data() + kSignatureOffset, kGeosTransferSignature, sizeof kGeosTransferSignature - 1);
+    Block info{};  // an unreadable info block comes out as zeros
+    image.ReadSector(row.entry[19], row.entry[20], info);
+    std::copy_n(info.begin() + 2, kDataPerBlock, out.begin() + kInfoOffset);
+}
+
+// The picture decoder tells GEOS picture kinds apart by these bytes of the class copy.
+void writeKindTag(std::string_view cls, std::vector<std::uint8_t>& out) {
+    auto tag = [&](const char* three) { std::memcpy(out.data() + kClassTagOffset, three, 3); };
+    if (startsWith(cls, "PAINT IMAGE")) {
+        tag("Pai");
+    } else if (cls == "PHOTO ALBUM V1.0") {
+        tag("pho");
+        out[kClassVersionOffset] = '1';
+    } else if (cls == "PHOTO ALBUM V2.1") {
+        tag("pho");
+        out[kClassVersionOffset] = '2';
+    } else if (startsWith(cls, "WRITE IMAGE")) {
+        tag("Wri");
+    } else if (startsWith(cls, "PHOTO SCRAP")) {
+        tag("Pho");
+    }
+}
+}  // namespace
+
+bool usesRecordPath(const DirectoryRow& row) noexcept {
+    return startsWith(row.subItems[kSubStructure], "VLIR") || startsWith(classOf(row), "PHOTO SCRAP");
+}
+
+std::vector<std::uint8_t> ExtractFile(const DiskImage& image, const DirectoryRow& row) {
+    std::vector<std::uint8_t> out;
+    if (image.kind() == TDiskKind::dkUnknown) return out;
+    const bool geos = row.isGeos();
+    const bool records = usesRecordPath(row);
+    if (records) {
+        extractRecords(image, row, out);
+    } else {
+        extractSequential(image, row, geos ? kRecordTableOffset : 0, out);
+    }
+    if (geos) writeGeosHeader(image, row, out);
+    if (records && out.size() > kClassVersionOffset) writeKindTag(classOf(row), out);
+    return out;
+}
+
+std::vector<std::uint8_t> ExtractFile(const DiskImage& image, const DirectoryListing& listing,
+                                      std::string_view name) {
+    const DirectoryRow* row = listing.findByCaption(name);
+    return row ? ExtractFile(image, *row) : std::vector<std::uint8_t>{};
+}
+
+std::vector<std::uint8_t> ExtractFileBySlot(const DiskImage& image, const DirectoryListing& listing,
+                                            int slotNumber) {
+    const DirectoryRow* row = listing.findBySlot(slotNumber);
+    return row ? ExtractFile(image, *row) : std::vector<std::uint8_t>{};
+}
+
+}  // namespace quillmar::cbm

@@ -1,0 +1,135 @@
+#include "core/cbm/petscii_text.h"
+
+#include <array>
+#include <cstdio>
+
+namespace quillmar::cbm {
+
+namespace {
+// The graphics of codes 0xA0-0xBF and 0xC0-0xDF of the upper case / graphics set. Where
+// the exact PETSCII glyph exists only among the newest legacy-computing symbols, which
+// few terminal fonts carry, the nearest common block or line character stands in.
+constexpr std::array<const char*, 32> kGraphicsA0 = {
+    " ", "▌", "▄", "▔", "▁", "▏", "▒", "▕", "▒", "◤", "▐", "├", "▗", "└", "┐", "▂",
+    "┌", "┴", "┬", "┤", "▎", "▍", "▐", "▀", "▀", "▃", "┘", "▖", "▝", "┘", "▘", "▚"};
+constexpr std::array<const char*, 32> kGraphicsC0 = {
+    "─", "♠", "│", "─", "─", "─", "─", "│", "│", "╮", "╰", "╯", "└", "╲", "╱", "┌",
+    "┐", "●", "▁", "♥", "▏", "╭", "╳", "○", "♣", "▕", "♦", "┼", "▒", "│", "π", "◥"};
+constexpr const char* kControl = "·";
+}  // namespace
+
+void appendPetsciiUtf8(std::string& out, std::uint8_t code) {
+    if (code < 0x20 || (code >= 0x80 && code < 0xA0)) {
+        out += kControl;
+    } else if (code < 0x5B) {
+        out += static_cast<char>(code);  // space, digits, punctuation, '@', upper-case letters
+    } else if (code < 0x60) {
+        static constexpr std::array<const char*, 5> k5B = {"[", "£", "]", "↑", "←"};
+        out += k5B[code - 0x5B];
+    } else if (code < 0x80) {
+        out += kGraphicsC0[code - 0x60];
+    } else if (code < 0xC0) {
+        out += kGraphicsA0[code - 0xA0];
+    } else if (code < 0xE0) {
+        out += kGraphicsC0[code - 0xC0];
+    } else if (code < 0xFF) {
+        out += kGraphicsA0[code - 0xE0];
+    } else {
+        out += "π";
+    }
+}
+
+std::string petsciiToUtf8(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (char c : raw) appendPetsciiUtf8(out, static_cast<std::uint8_t>(c));
+    return out;
+}
+
+std::string tsvEscape(std::string_view raw) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(raw.size());
+    for (char c : raw) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\\') {
+            out += "\\\\";
+        } else if (b >= 0x20 && b <= 0x7E) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> tsvUnescape(std::string_view escaped) {
+    auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] != '\\') {
+            out += escaped[i];
+            continue;
+        }
+        if (i + 1 >= escaped.size()) return std::nullopt;
+        if (escaped[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+            continue;
+        }
+        if (escaped[i + 1] != 'x' || i + 3 >= escaped.size()) return std::nullopt;
+        const int hi = hexValue(escaped[i + 2]);
+        const int lo = hexValue(escaped[i + 3]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 3;
+    }
+    return out;
+}
+
+namespace {
+std::string_view extensionOf(const DirectoryRow& row) noexcept {
+    if (row.isGeos()) return ".cvt";
+    switch (row.typeByte() & 0x0F) {
+        case 0: return ".del";
+        case 1: return ".seq";
+        case 2: return ".prg";
+        case 3: return ".usr";
+        case 4: return ".rel";
+        default: return ".cbm";
+    }
+}
+
+bool hostSafe(unsigned char c) noexcept {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == ' ';
+}
+}  // namespace
+
+std::string hostFileName(const DirectoryRow& row) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = std::to_string(row.slotNumber);
+    out += '-';
+    for (char c : row.caption) {
+        const auto b = static_cast<unsigned char>(c);
+        if (hostSafe(b)) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    out += extensionOf(row);
+    return out;
+}
+
+}  // namespace quillmar::cbm

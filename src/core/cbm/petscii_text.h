@@ -1,0 +1,31 @@
+// Showing raw C64 texts outside the C64 font: PETSCII (upper case / graphics set) as
+// UTF-8 for a terminal, the byte-exact tab-separated escaping, and host-safe file names
+// for extracted files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/cbm/directory.h"
+
+namespace quillmar::cbm {
+
+// Letters, digits and punctuation as themselves, graphics characters as the nearest
+// common Unicode block or box-drawing character, control codes as a middle dot.
+std::string petsciiToUtf8(std::string_view raw);
+void appendPetsciiUtf8(std::string& out, std::uint8_t code);
+
+// Bytes 0x20-0x7E other than backslash stand for themselves; backslash is "\\"; every
+// other byte is "\xNN" with two upper-case hex digits.
+std::string tsvEscape(std::string_view raw);
+// The inverse; nullopt for a malformed escape.
+std::optional<std::string> tsvUnescape(std::string_view escaped);
+
+// "ENUM-name.ext" for a row: the name in host-safe characters (letters, digits, '-',
+// '_', '.', ' ' kept; '/' '\\' and every other byte as "%XX"), never "." or ".." nor
+// empty. The ENUM prefix makes every row's file name unique within a listing. The
+// extension is .prg/.seq/.usr/.rel/.del/.cbm, .cvt for GEOS rows.
+std::string hostFileName(const DirectoryRow& row);
+
+}  // namespace quillmar::cbm

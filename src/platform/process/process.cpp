@@ -1,0 +1,347 @@
+// POSIX backend of TProcess: posix_spawn (no shell), a detached worker per child that
+// reaps it, so no child is ever left a zombie, and a mutex over everything the owner's
+// thread and the worker share.
+#include "platform/process/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/process/command_line.h"
+#include "platform/x11/x11_process_windows.h"
+
+extern char** environ;
+
+namespace quillmar::process {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a child may take to show its first window before it counts as not idle.
+constexpr auto kIdleTimeout = 10s;
+// How long a child may take to end after SIGTERM before it is killed.
+constexpr auto kTerminateGrace = 1500ms;
+// How often the worker looks whether its child has ended; Stop wakes it at once.
+constexpr auto kWaitSlice = 20ms;
+
+// One started child. Fields are guarded by Shared::mutex.
+struct TProcessThread {
+    pid_t pid = 0;
+    bool tracked = false;   // started with wait options: waited for and reported
+    bool released = false;  // Stop or the worker has let the child go
+    bool forced = false;    // Stop terminated it
+    bool reaped = false;
+    int status = 0;
+};
+
+std::uint32_t exitCodeOf(int status) {
+    if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+    return 0;
+}
+
+}  // namespace
+
+struct TProcess::Shared {
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+
+    std::string appName;
+    std::string commandLine;
+    std::string directory;
+    TShowWindow show = TShowWindow::swShowNormal;
+    TProcessOptions options;
+    TProcessEvent onFinished;
+    TNotifyEvent onIdle;
+
+    bool idle = false;
+    std::optional<std::int64_t> lastPid;
+    std::shared_ptr<TProcessThread> current;  // the tracked worker, if any
+    std::shared_ptr<TProcessThread> latest;   // the last started worker
+    std::shared_ptr<ProcessWindows> windows;
+
+    TProcess* owner = nullptr;
+    bool closed = false;                     // the component is gone: no more events
+    std::vector<std::thread::id> inEvent;  // threads running an event handler
+
+    bool active() const { return !options.empty() && current != nullptr; }
+
+    // Caller holds the lock. Reaps the child when it has ended.
+    bool childEnded(TProcessThread& w) {
+        if (w.reaped) return true;
+        int status = 0;
+        const pid_t r = ::waitpid(w.pid, &status, WNOHANG);
+        if (r == w.pid || (r < 0 && errno == ECHILD)) {
+            w.reaped = true;
+            w.status = r == w.pid ? status : 0;
+        }
+        return w.reaped;
+    }
+
+    // Runs handler(owner, args...) on this thread unless the component is gone.
+    template <typename Handler, typename... Args>
+    void raise(Handler Shared::*member, Args... args) {
+        Handler handler;
+        TProcess* sender = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            if (closed || !(this->*member)) return;
+            handler = this->*member;
+            sender = owner;
+            inEvent.push_back(std::this_thread::get_id());
+        }
+        try {
+            handler(*sender, args...);
+        } catch (...) {
+            // An escaping exception would end the program from a worker thread.
+        }
+        std::lock_guard lock(mutex);
+        inEvent.erase(std::find(inEvent.begin(), inEvent.end(), std::this_thread::get_id()));
+        changed.notify_all();
+    }
+};
+
+namespace {
+
+using Shared = TProcess::Shared;
+
+void waitForEnd(Shared& s, TProcessThread& w) {
+    std::unique_lock lock(s.mutex);
+    while (!s.options.empty() && !w.released && !s.childEnded(w)) s.changed.wait_for(lock, kWaitSlice);
+}
+
+// After Stop sent SIGTERM: give the child its grace period, then kill it, and reap it.
+void finishTermination(Shared& s, TProcessThread& w) {
+    const auto deadline = std::chrono::steady_clock::now() + kTerminateGrace;
+    std::unique_lock lock(s.mutex);
+    while (!s.childEnded(w) && std::chrono::steady_clock::now() < deadline) s.changed.wait_for(lock, kWaitSlice);
+    if (w.reaped) return;
+    ::kill(w.pid, SIGKILL);
+    lock.unlock();
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(w.pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    lock.lock();
+    s.childEnded(w);
+}
+
+void releaseProcess(Shared& s, const std::shared_ptr<TProcessThread>& w) {
+    std::lock_guard lock(s.mutex);
+    w->released = true;
+    if (s.current == w) s.current.reset();  // never undo a later Start
+    s.changed.notify_all();
+}
+
+void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<TProcessThread>& w);
+
+void workerBody(std::shared_ptr<Shared> s, std::shared_ptr<TProcessThread> w, TShowWindow show) {
+    bool idle = false;
+    if (s->windows) {
+        idle = s->windows->waitForFirstWindow(w->pid, show, kIdleTimeout, [&] {
+            std::lock_guard lock(s->mutex);
+            return !s->closed && !w->released && !s->childEnded(*w);
+        });
+    }
+    {
+        std::lock_guard lock(s->mutex);
+        if (s->latest == w) s->idle = idle;
+    }
+    s->raise(&Shared::onIdle);
+
+    if (w->tracked) trackToEnd(s, w);
+
+    // A child let go without being ended still belongs to us: reap it when it ends.
+    std::unique_lock lock(s->mutex);
+    if (!w->reaped) {
+        lock.unlock();
+        int status = 0;
+        while (::waitpid(w->pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        lock.lock();
+        w->reaped = true;
+    }
+}
+
+void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<TProcessThread>& w) {
+    waitForEnd(*s, *w);
+    std::uint32_t exitCode = 0;
+    bool forced = false;
+    bool reaped = false;
+    {
+        std::lock_guard lock(s->mutex);
+        forced = w->forced;
+        reaped = w->reaped;
+        if (reaped) exitCode = exitCodeOf(w->status);
+    }
+    if (forced) {
+        finishTermination(*s, *w);
+        exitCode = TProcess::kStillActive;
+    }
+    bool noteExit = false;
+    {
+        std::lock_guard lock(s->mutex);
+        noteExit = s->options.contains(TProcessOption::poNoteExit);
+    }
+    if (noteExit) s->raise(&Shared::onFinished, exitCode);
+    releaseProcess(*s, w);
+}
+
+}  // namespace
+
+TProcess::TProcess() : TProcess(x11::makeProcessWindows()) {}
+
+TProcess::TProcess(std::shared_ptr<ProcessWindows> windows) : shared_(std::make_shared<Shared>()) {
+    shared_->windows = std::move(windows);
+    shared_->owner = this;
+}
+
+TProcess::~TProcess() {
+    Stop();
+    std::unique_lock lock(shared_->mutex);
+    shared_->closed = true;
+    const auto self = std::this_thread::get_id();
+    // Wait for handlers in progress, unless this is one of them destroying its sender.
+    shared_->changed.wait(lock, [&] {
+        const auto& running = shared_->inEvent;
+        return running.empty() || std::find(running.begin(), running.end(), self) != running.end();
+    });
+}
+
+#define QUILLMAR_PROCESS_PROPERTY(Type, Getter, Setter, field) \
+    Type TProcess::Getter() const {                             \
+        std::lock_guard lock(shared_->mutex);                   \
+        return shared_->field;                                  \
+    }                                                           \
+    void TProcess::Setter(Type value) {                         \
+        std::lock_guard lock(shared_->mutex);                   \
+        if (!shared_->active()) shared_->field = std::move(value); \
+    }
+
+QUILLMAR_PROCESS_PROPERTY(std::string, AppName, setAppName, appName)
+QUILLMAR_PROCESS_PROPERTY(std::string, CommandLine, setCommandLine, commandLine)
+QUILLMAR_PROCESS_PROPERTY(std::string, Directory, setDirectory, directory)
+QUILLMAR_PROCESS_PROPERTY(TShowWindow, ShowWindow, setShowWindow, show)
+QUILLMAR_PROCESS_PROPERTY(TProcessOptions, WaitOptions, setWaitOptions, options)
+#undef QUILLMAR_PROCESS_PROPERTY
+
+void TProcess::setOnFinished(TProcessEvent handler) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->onFinished = std::move(handler);
+}
+void TProcess::setOnIdle(TNotifyEvent handler) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->onIdle = std::move(handler);
+}
+
+bool TProcess::Active() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->active();
+}
+bool TProcess::Idle() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->idle;
+}
+std::optional<std::int64_t> TProcess::ProcessId() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->lastPid;
+}
+
+namespace {
+
+// posix_spawn with the caller's environment, working directory `directory` (the caller's
+// when empty), no inherited descriptors beyond stdin/stdout/stderr, default signals.
+std::optional<pid_t> spawnProgram(const std::vector<std::string>& args, const std::string& directory) {
+    std::string program = args.front();
+    const bool hasSlash = program.find('/') != std::string::npos;
+    if (hasSlash && program.front() != '/') {
+        // Relative to the caller's directory, not to the child's.
+        std::vector<char> cwd(4096);
+        if (::getcwd(cwd.data(), cwd.size()) == nullptr) return std::nullopt;
+        program = std::string(cwd.data()) + "/" + program;
+    }
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int rc = hasSlash ? ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
+                            : ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return std::nullopt;
+    return pid;
+}
+
+}  // namespace
+
+void TProcess::Start() {
+    std::string appName;
+    std::string commandLine;
+    std::string directory;
+    TShowWindow show{};
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->active()) return;
+        appName = trimmedProperty(shared_->appName);
+        commandLine = trimmedProperty(shared_->commandLine);
+        directory = trimmedProperty(shared_->directory);
+        show = shared_->show;
+    }
+    const auto args = splitCommandLine(composeCommandString(appName, commandLine));
+    if (args.empty() || args.front().empty()) return;
+    const auto pid = spawnProgram(args, directory);
+    if (!pid) return;
+
+    auto worker = std::make_shared<TProcessThread>();
+    worker->pid = *pid;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->lastPid = *pid;
+        shared_->latest = worker;
+        // Without wait options the child runs untracked and Active stays false.
+        worker->tracked = !shared_->options.empty();
+        if (worker->tracked) shared_->current = worker;
+    }
+    std::thread(workerBody, shared_, worker, show).detach();
+}
+
+void TProcess::Stop() {
+    std::lock_guard lock(shared_->mutex);
+    const auto w = shared_->current;
+    if (!w) return;
+    if (!w->released) {
+        w->released = true;
+        if (shared_->options.contains(TProcessOption::poForceExit) && !w->reaped) {
+            ::kill(w->pid, SIGTERM);
+            w->forced = true;
+        }
+    }
+    shared_->current.reset();
+    shared_->changed.notify_all();
+}
+
+}  // namespace quillmar::process

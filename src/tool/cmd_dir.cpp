@@ -1,0 +1,99 @@
+// quillmar-tool dir: a disk image's directory as a C64 lists it, or as tab-separated rows.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "core/cbm/directory.h"
+#include "core/cbm/petscii_text.h"
+#include "tool/command.h"
+#include "tool/image_argument.h"
+
+namespace quillmar::tool {
+namespace {
+
+using namespace quillmar::cbm;
+
+void printC64Listing(const DirectoryListing& listing, std::string& out) {
+    out += "0 \"";
+    out += petsciiToUtf8(listing.diskName);
+    out += "\" ";
+    out += petsciiToUtf8(listing.diskId);
+    out += '\n';
+    for (const auto& row : listing.rows) {
+        std::string blocks = row.subItems[kSubBlocks];
+        // Block counts are left-aligned so the names line up, as on the C64.
+        if (blocks.size() < 4) blocks.resize(4, ' ');
+        out += blocks;
+        out += " \"";
+        out += petsciiToUtf8(row.caption);
+        out += '"';
+        out.append(row.caption.size() < 16 ? 16 - row.caption.size() : 0, ' ');
+        std::string_view type = row.subItems[kSubType];
+        const bool locked = !type.empty() && type.front() == '>';
+        if (locked) type.remove_prefix(1);
+        out += ' ';
+        out += type;
+        if (locked) out += '<';
+        out += '\n';
+    }
+    out += std::to_string(listing.bam.freeSectors);
+    out += " BLOCKS FREE.\n";
+}
+
+void printTsv(const DirectoryListing& listing, std::string& out) {
+    for (std::size_t i = 0; i < kColumnCaptions.size(); ++i) {
+        if (i) out += '\t';
+        out += kColumnCaptions[i];
+    }
+    out += '\n';
+    for (const auto& row : listing.rows) {
+        out += tsvEscape(row.caption);
+        for (const auto& sub : row.subItems) {
+            out += '\t';
+            out += tsvEscape(sub);
+        }
+        out += '\n';
+    }
+}
+
+int runDir(const std::vector<std::string>& args) {
+    bool small = false;
+    bool tsv = false;
+    std::string path;
+    for (const auto& a : args) {
+        if (a == "--small") {
+            small = true;
+        } else if (a == "--tsv") {
+            tsv = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            printError("dir: unknown option '" + a + "'");
+            return kExitUsage;
+        } else if (path.empty()) {
+            path = a;
+        } else {
+            printError("dir: more than one image given");
+            return kExitUsage;
+        }
+    }
+    if (path.empty()) {
+        printError("dir: no image given");
+        return kExitUsage;
+    }
+    DiskImage image;
+    if (const int status = loadImageOrReport(path, image); status != kExitOk) return status;
+    const DirectoryListing listing = ListDirectory(image, ListOptions{small});
+    std::string out;
+    if (tsv) {
+        printTsv(listing, out);
+    } else {
+        printC64Listing(listing, out);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+QUILLMAR_COMMAND("dir", "dir [--small] [--tsv] IMAGE", runDir);
+
+}  // namespace quillmar::tool

@@ -1,0 +1,123 @@
+// quillmar-tool extract: one file's bytes (by name or slot number), or every listed file.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/cbm/extract.h"
+#include "core/cbm/petscii_text.h"
+#include "tool/command.h"
+#include "tool/image_argument.h"
+
+namespace quillmar::tool {
+namespace {
+
+using namespace quillmar::cbm;
+
+bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& message) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (file) file.close();
+    if (!file) {
+        message = path.string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+int runExtract(const std::vector<std::string>& args) {
+    bool all = false;
+    std::optional<std::string> output;
+    std::optional<int> slot;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--all") {
+            all = true;
+        } else if (a == "-o" || a == "--enum") {
+            if (i + 1 >= args.size()) {
+                printError("extract: " + a + " needs a value");
+                return kExitUsage;
+            }
+            const std::string& value = args[++i];
+            if (a == "-o") {
+                output = value;
+            } else {
+                int n = 0;
+                const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+                if (r.ec != std::errc{} || r.ptr != value.data() + value.size() || n < 1) {
+                    printError("extract: --enum needs a slot number from 1, not '" + value + "'");
+                    return kExitUsage;
+                }
+                slot = n;
+            }
+        } else if (a.size() > 1 && a[0] == '-') {
+            printError("extract: unknown option '" + a + "'");
+            return kExitUsage;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    const std::size_t wanted = (all || slot) ? 1 : 2;
+    if (positional.size() != wanted || (all && slot) || (all && !output)) {
+        printError(all ? "extract: --all needs IMAGE and -o DIR" : "extract: expected IMAGE and NAME, or IMAGE --enum N");
+        return kExitUsage;
+    }
+    std::optional<std::string> name;
+    if (!all && !slot) {
+        name = tsvUnescape(positional[1]);
+        if (!name) {
+            printError("extract: malformed escape in NAME '" + positional[1] + "'");
+            return kExitUsage;
+        }
+    }
+
+    const std::string& path = positional[0];
+    DiskImage image;
+    if (const int status = loadImageOrReport(path, image); status != kExitOk) return status;
+    const DirectoryListing listing = ListDirectory(image);
+    std::string message;
+
+    if (all) {
+        const std::filesystem::path dir(*output);
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (!std::filesystem::is_directory(dir)) {
+            printError(dir.string() + ": not a folder that can be created");
+            return kExitFailure;
+        }
+        for (const auto& row : listing.rows) {
+            if (!writeFile(dir / hostFileName(row), ExtractFile(image, row), message)) {
+                printError(message);
+                return kExitFailure;
+            }
+        }
+        return kExitOk;
+    }
+
+    const DirectoryRow* row = slot ? listing.findBySlot(*slot) : listing.findByCaption(*name);
+    if (!row) {
+        printError(path + ": " + (slot ? "no listed file in slot " + std::to_string(*slot)
+                                       : "no file named \"" + tsvEscape(*name) + "\""));
+        return kExitFailure;
+    }
+    const std::vector<std::uint8_t> bytes = ExtractFile(image, *row);
+    if (output) {
+        if (!writeFile(*output, bytes, message)) {
+            printError(message);
+            return kExitFailure;
+        }
+        return kExitOk;
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+QUILLMAR_COMMAND("extract", "extract IMAGE NAME|--enum N [-o FILE] | extract --all IMAGE -o DIR", runExtract);
+
+}  // namespace quillmar::tool

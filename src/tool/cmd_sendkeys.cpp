@@ -1,0 +1,104 @@
+// quillmar-tool sendkeys: types a key text once into the window whose title contains
+// --title (or the window of --pid), the same way the playlist runner presses keys in the
+// emulator. Useful for checking that keys reach an emulator.
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "core/keys/key_text.h"
+#include "core/keys/send_key.h"
+#include "platform/x11/x11_key_sender.h"
+#include "tool/command.h"
+
+namespace quillmar::tool {
+
+namespace {
+
+template <typename Int>
+std::optional<Int> parseNumber(const std::string& text, Int min, Int max) {
+    Int value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || value < min || value > max) return std::nullopt;
+    return value;
+}
+
+int sendKeys(const std::vector<std::string>& args) {
+    std::string title;
+    std::int32_t delay = 0;
+    std::int32_t hold = 50;
+    std::optional<std::int64_t> pid;
+    std::optional<std::string> keys;
+    bool optionsDone = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!optionsDone && a == "--") {
+            optionsDone = true;
+            continue;
+        }
+        const bool isOption = !optionsDone && (a == "--title" || a == "--delay" || a == "--hold" || a == "--pid");
+        if (isOption) {
+            if (i + 1 >= args.size()) {
+                printError(a + " needs a value");
+                return kExitUsage;
+            }
+            const std::string& value = args[++i];
+            if (a == "--title") {
+                title = value;
+                continue;
+            }
+            std::optional<std::int64_t> number;
+            if (a == "--delay") {
+                number = parseNumber<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max());
+                if (number) delay = static_cast<std::int32_t>(*number);
+            } else if (a == "--hold") {
+                number = parseNumber<std::int64_t>(value, 0, 10000);
+                if (number) hold = static_cast<std::int32_t>(*number);
+            } else {
+                number = parseNumber<std::int64_t>(value, 1, std::numeric_limits<std::int32_t>::max());
+                pid = number;
+            }
+            if (!number) {
+                printError("bad value for " + a + ": '" + value + "'");
+                return kExitUsage;
+            }
+            continue;
+        }
+        if (!optionsDone && a.size() > 1 && a.front() == '-' && a.rfind("--", 0) == 0) {
+            printError("unknown option '" + a + "'");
+            return kExitUsage;
+        }
+        if (keys) {
+            printError("give the keys as one argument (quote them)");
+            return kExitUsage;
+        }
+        keys = a;
+    }
+    if (!keys) {
+        printError("no keys given");
+        return kExitUsage;
+    }
+
+    auto backend = x11::makeKeySenderBackend();
+    std::string whyNot;
+    if (!backend->open(whyNot)) {
+        printError(whyNot);
+        return kExitFailure;
+    }
+    keys::TSendKey sender(std::move(backend));
+    sender.TitleText = title;
+    sender.Keys = keys::latin1FromUtf8(*keys);  // the terminal gives UTF-8
+    sender.Delay = delay;
+    sender.Hold = std::chrono::milliseconds(hold);
+    sender.TargetPid = pid;
+    sender.execute();
+    return kExitOk;
+}
+
+}  // namespace
+
+QUILLMAR_COMMAND("sendkeys", "sendkeys [--title TEXT] [--delay MS] [--hold MS] [--pid PID] KEYS", sendKeys);
+
+}  // namespace quillmar::tool

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "cbm/image_builder.h"
+#include "core/cbm/disk_image.h"
+
+namespace quillmar::cbm {
+namespace {
+
+using namespace testing;
+
+TEST(DiskKind, EachSizeGivesItsKindAndAnyOtherIsUnknown) {
+    const struct { std::size_t size; TDiskKind kind; } cases[] = {
+        {174848, TDiskKind::dkD64},        {175531, TDiskKind::dkD64Errors}, {196608, TDiskKind::dkD64Track40},
+        {197376, TDiskKind::dkD64Track40}, {349696, TDiskKind::dkD71},       {351062, TDiskKind::dkD71Errors},
+        {819200, TDiskKind::dkD81},        {822400, TDiskKind::dkD81Errors}, {174849, TDiskKind::dkUnknown},
+        {0, TDiskKind::dkUnknown},         {823000, TDiskKind::dkUnknown},
+    };
+    for (const auto& c : cases) {
+        DiskImage image;
+        image.loadBytes(std::vector<std::uint8_t>(c.size));
+        EXPECT_EQ(image.kind(), c.kind) << c.size;
+        EXPECT_EQ(image.track40(), c.kind == TDiskKind::dkD64Track40) << c.size;
+    }
+}
+
+TEST(DiskKind, ReadIsCappedSoAnOversizedFileIsUnknown) {
+    DiskImage image;
+    image.loadBytes(std::vector<std::uint8_t>(900000));
+    EXPECT_EQ(image.imageSize(), kImageReadCap);
+    EXPECT_EQ(image.kind(), TDiskKind::dkUnknown);
+}
+
+TEST(ReadSector, OffsetsFollowTheZonesAndTheLaxSectorBound) {
+    const struct { std::size_t size; int t, s; std::int32_t offset; } cases[] = {
+        {kD64Size, 1, 0, 0},           {kD64Size, 1, 21, 21 * 256},  // lax bound: the block of track 2 sector 0
+        {kD64Size, 18, 0, 91392},      {kD64Size, 25, 0, 125440},     {kD64Size, 31, 0, 153088},
+        {kD64Size, 35, 16, 174592},    {kD64Size, 36, 0, -1},         {kD64Size, 0, 0, -1},
+        {kD64Size, 1, 22, -1},         {kD64Track40Size, 36, 0, 174848}, {kD64Track40Size, 40, 16, 196352},
+        {kD64Track40Size, 41, 0, -1},  {kD71Size, 36, 0, 174848},     {kD71Size, 53, 0, 266240},
+        {kD71Size, 60, 0, 300288},     {kD71Size, 70, 16, 349440},    {kD71Size, 71, 0, -1},
+        {kD71Size, 1, 22, -1},         {kD81Size, 40, 0, 399360},     {kD81Size, 80, 39, 818944},
+        {kD81Size, 81, 0, -1},         {kD81Size, 1, 40, 40 * 256},   {kD81Size, 1, 41, -1},
+        {kD81Size, 0, 1, -1},          {1000, 1, 0, -1},
+    };
+    for (const auto& c : cases) {
+        DiskImage image;
+        image.loadBytes(std::vector<std::uint8_t>(c.size));
+        Block block{};
+        EXPECT_EQ(image.ReadSector(static_cast<std::uint8_t>(c.t), static_cast<std::uint8_t>(c.s), block), c.offset)
+            << c.size << " " << c.t << "/" << c.s;
+    }
+}
+
+TEST(ReadSector, CopiesTheBlockAndLeavesItUntouchedWhenRefused) {
+    std::vector<std::uint8_t> bytes = pattern(kD64Size);
+    DiskImage image;
+    image.loadBytes(bytes);
+    Block block{};
+    ASSERT_EQ(image.ReadSector(18, 1, block), 91392 + 256);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), bytes.begin() + 91392 + 256));
+    const Block before = block;
+    EXPECT_EQ(image.ReadSector(0, 0, block), -1);
+    EXPECT_EQ(image.ReadSector(18, 22, block), -1);
+    EXPECT_EQ(block, before);
+}
+
+TEST(ReadSector, ErrorBytesAreNeverRead) {
+    for (std::size_t size : {kD64ErrorsSize, kD64Track40ErrorsSize}) {
+        std::vector<std::uint8_t> plain = pattern(size - (size == kD64ErrorsSize ? 683 : 768));
+        std::vector<std::uint8_t> withErrors = plain;
+        withErrors.resize(size, 0x05);
+        DiskImage a, b;
+        a.loadBytes(plain);
+        b.loadBytes(withErrors);
+        Block x{}, y{};
+        for (int t = 1; t <= (size == kD64ErrorsSize ? 35 : 40); ++t) {
+            ASSERT_EQ(a.ReadSector(static_cast<std::uint8_t>(t), 0, x), b.ReadSector(static_cast<std::uint8_t>(t), 0, y));
+            ASSERT_EQ(x, y) << t;
+        }
+    }
+}
+
+TEST(ReadSector, PastTheEndOfAShortFileReadsZerosEvenAfterALongerImage) {
+    DiskImage image;
+    image.loadBytes(std::vector<std::uint8_t>(kD81Size, 0xEE));
+    image.loadBytes(std::vector<std::uint8_t>(kD64Size, 0x11));
+    Block block{};
+    // Track 35 sector 20 lies entirely past the last real sector (35/16).
+    ASSERT_EQ(image.ReadSector(35, 20, block), 174592 + 4 * 256);
+    EXPECT_EQ(block, Block{});
+    ASSERT_EQ(image.ReadSector(35, 16, block), 174592);
+    EXPECT_EQ(block[255], 0x11);
+}
+
+TEST(DiskImageFile, LoadReportsMissingFilesAndUnknownSizes) {
+    DiskImage image;
+    std::string message;
+    EXPECT_FALSE(loadKnownImage("/nonexistent/x.d64", image, message));
+    EXPECT_EQ(message, "/nonexistent/x.d64: No such file or directory");
+    const std::string path = ::testing::TempDir() + "cbm_short.d64";
+    { std::FILE* f = std::fopen(path.c_str(), "wb"); std::fputs("12345", f); std::fclose(f); }
+    EXPECT_FALSE(loadKnownImage(path, image, message));
+    EXPECT_EQ(message, path + ": 5 bytes, matches no D64/D71/D81 size");
+}
+
+}  // namespace
+}  // namespace quillmar::cbm

@@ -1,0 +1,95 @@
+// Builds tiny disk images in memory for the tests: a blank image of a given size with
+// helpers to write sectors, directory slots and chained files at known places.
+#pragma once
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/cbm/disk_image.h"
+
+namespace quillmar::cbm::testing {
+
+inline constexpr std::size_t kD64Size = 174848;
+inline constexpr std::size_t kD64ErrorsSize = 175531;
+inline constexpr std::size_t kD64Track40Size = 196608;
+inline constexpr std::size_t kD64Track40ErrorsSize = 197376;
+inline constexpr std::size_t kD71Size = 349696;
+inline constexpr std::size_t kD81Size = 819200;
+
+struct SlotSpec {
+    std::uint8_t type = 0x82;
+    std::uint8_t track = 0, sector = 0;
+    std::string name;  // raw bytes, padded with 0xA0 to 16
+    std::uint8_t infoTrack = 0, infoSector = 0, structure = 0, geosType = 0;
+    int blocks = 0;
+};
+
+class ImageBuilder {
+public:
+    explicit ImageBuilder(std::size_t size) : bytes_(size, 0) { probe_.loadBytes(bytes_); }
+
+    std::uint8_t* sector(int t, int s) {
+        const std::int32_t off = probe_.sectorOffset(static_cast<std::uint8_t>(t), static_cast<std::uint8_t>(s));
+        if (off < 0 || static_cast<std::size_t>(off) + 256 > bytes_.size()) throw std::out_of_range("test sector");
+        return bytes_.data() + off;
+    }
+    void link(int t, int s, int nextT, int nextS) {
+        sector(t, s)[0] = static_cast<std::uint8_t>(nextT);
+        sector(t, s)[1] = static_cast<std::uint8_t>(nextS);
+    }
+    void slot(int dirT, int dirS, int n, const SlotSpec& spec) {
+        std::uint8_t* p = sector(dirT, dirS) + 32 * n;
+        p[2] = spec.type;
+        p[3] = spec.track;
+        p[4] = spec.sector;
+        std::memset(p + 5, 0xA0, 16);
+        std::memcpy(p + 5, spec.name.data(), std::min<std::size_t>(spec.name.size(), 16));
+        p[21] = spec.infoTrack;
+        p[22] = spec.infoSector;
+        p[23] = spec.structure;
+        p[24] = spec.geosType;
+        p[30] = static_cast<std::uint8_t>(spec.blocks & 0xFF);
+        p[31] = static_cast<std::uint8_t>(spec.blocks >> 8);
+    }
+    // Writes data as a chain over the given sectors, the last block's byte 1 the index of
+    // its last used byte. Returns the data the chain carries.
+    void chain(const std::vector<std::pair<int, int>>& sectors, const std::vector<std::uint8_t>& data) {
+        std::size_t pos = 0;
+        for (std::size_t i = 0; i < sectors.size(); ++i) {
+            std::uint8_t* b = sector(sectors[i].first, sectors[i].second);
+            const std::size_t n = std::min<std::size_t>(254, data.size() - pos);
+            std::memcpy(b + 2, data.data() + pos, n);
+            pos += n;
+            if (i + 1 < sectors.size()) {
+                b[0] = static_cast<std::uint8_t>(sectors[i + 1].first);
+                b[1] = static_cast<std::uint8_t>(sectors[i + 1].second);
+            } else {
+                b[0] = 0;
+                b[1] = static_cast<std::uint8_t>(n + 1);
+            }
+        }
+    }
+    DiskImage image() const {
+        DiskImage im;
+        im.loadBytes(bytes_);
+        return im;
+    }
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    DiskImage probe_;
+};
+
+inline std::vector<std::uint8_t> pattern(std::size_t n, unsigned seed = 1) {
+    std::vector<std::uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 131 + seed * 17 + (i >> 8)) & 0xFF);
+    return v;
+}
+
+}  // namespace quillmar::cbm::testing

@@ -1,0 +1,53 @@
+// Helpers for tests that let independent disk writers (cc1541, cbmconvert) make images.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace quillmar::cbm::testing {
+
+inline bool haveProgram(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Quotes one argument for the shell.
+inline std::string shellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+inline int run(const std::vector<std::string>& argv, const std::string& redirect = ">/dev/null 2>&1") {
+    std::string cmd;
+    for (const auto& a : argv) cmd += shellQuote(a) + " ";
+    const int status = std::system((cmd + redirect).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+inline void writeFile(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream f(p, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh folder under the test temp dir.
+inline std::filesystem::path freshDir(const std::string& name) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("quillmar-cbm-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace quillmar::cbm::testing

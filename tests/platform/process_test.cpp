@@ -1,0 +1,295 @@
+#include "platform/process/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "platform/wait_until.h"
+
+namespace quillmar::process {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+using quillmar::testing::waitUntil;
+
+// The lifecycle tests run without a window watch: the X11 one is tested with the key sender.
+
+// Gone means reaped too: a zombie still answers kill(pid, 0).
+bool processGone(std::int64_t pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// What OnFinished reported, seen from the test's thread.
+struct Finished {
+    std::mutex mutex;
+    std::vector<std::uint32_t> codes;
+    std::thread::id thread;
+    void attach(TProcess& p) {
+        p.setOnFinished([this](TProcess&, std::uint32_t code) {
+            std::lock_guard lock(mutex);
+            codes.push_back(code);
+            thread = std::this_thread::get_id();
+        });
+    }
+    std::vector<std::uint32_t> get() {
+        std::lock_guard lock(mutex);
+        return codes;
+    }
+    std::thread::id handlerThread() {
+        std::lock_guard lock(mutex);
+        return thread;
+    }
+};
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "quillmar-process-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void shell(TProcess& p, const std::string& script) {
+    p.setAppName("/bin/sh");
+    p.setCommandLine("-c \"" + script + "\"");
+}
+
+TEST(TProcess, ReportsTheExitStatusOnceOnTheWorkerThread) {
+    const std::pair<std::string, std::uint32_t> cases[] = {{"sleep 0.1; exit 3", 3}, {"kill -KILL $$", 137}};
+    for (const auto& [script, code] : cases) {
+        TProcess p(nullptr);
+        Finished finished;
+        finished.attach(p);
+        shell(p, script);
+        p.setWaitOptions({TProcessOption::poNoteExit});
+        p.Start();
+        EXPECT_TRUE(p.Active()) << script;
+        ASSERT_TRUE(waitUntil([&] { return !p.Active(); })) << script;
+        EXPECT_EQ(finished.get(), std::vector<std::uint32_t>{code}) << script;
+        EXPECT_NE(finished.handlerThread(), std::this_thread::get_id());
+        EXPECT_TRUE(processGone(*p.ProcessId()));
+
+        // Once ended, Start starts a new child.
+        const auto first = p.ProcessId();
+        p.Start();
+        EXPECT_NE(p.ProcessId(), first);
+        ASSERT_TRUE(waitUntil([&] { return !p.Active(); }));
+        EXPECT_EQ(finished.get().size(), 2u);
+    }
+}
+
+TEST(TProcess, StopTerminatesTheChildAndReports259) {
+    const std::string scripts[] = {"exec sleep 30", "trap '' TERM; while :; do sleep 0.05; done"};
+    for (const auto& script : scripts) {
+        TProcess p(nullptr);
+        Finished finished;
+        finished.attach(p);
+        shell(p, script);
+        p.setWaitOptions({TProcessOption::poNoteExit, TProcessOption::poForceExit});
+        p.Start();
+        ASSERT_TRUE(p.Active());
+        std::this_thread::sleep_for(100ms);  // let the shell set its trap
+        p.Stop();
+        EXPECT_FALSE(p.Active()) << "at once";
+        EXPECT_TRUE(waitUntil([&] { return processGone(*p.ProcessId()); })) << script;
+        EXPECT_TRUE(waitUntil([&] { return finished.get().size() == 1; }));
+        EXPECT_EQ(finished.get(), std::vector<std::uint32_t>{259}) << script;
+        p.Stop();  // nothing left to stop
+    }
+}
+
+TEST(TProcess, StopWithoutForceExitLetsTheChildRun) {
+    TProcess p(nullptr);
+    shell(p, "exec sleep 30");
+    p.setWaitOptions({TProcessOption::poNoteExit});
+    Finished finished;
+    finished.attach(p);
+    p.Start();
+    p.Stop();
+    EXPECT_FALSE(p.Active());
+    ASSERT_TRUE(waitUntil([&] { return finished.get().size() == 1; }));
+    EXPECT_EQ(finished.get().front(), 0u);
+    const auto pid = *p.ProcessId();
+    EXPECT_FALSE(processGone(pid));
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return processGone(pid); })) << "still reaped: no zombie";
+}
+
+TEST(TProcess, SettersAreIgnoredWhileActive) {
+    TempDir dir;
+    const auto log = dir.path() / "runs";
+    TProcess p(nullptr);
+    shell(p, "echo $0 >> '" + log.string() + "'; exec sleep 30\" original \"");
+    p.setWaitOptions({TProcessOption::poForceExit});
+    p.Start();
+    ASSERT_TRUE(p.Active());
+    const auto pid = p.ProcessId();
+
+    p.setAppName("/bin/false");
+    p.setCommandLine("changed");
+    p.setDirectory("/");
+    p.setShowWindow(TShowWindow::swHide);
+    p.setWaitOptions({});
+    EXPECT_EQ(p.AppName(), "/bin/sh");
+    EXPECT_EQ(p.Directory(), "");
+    EXPECT_EQ(p.ShowWindow(), TShowWindow::swShowNormal);
+    EXPECT_EQ(p.WaitOptions(), (TProcessOptions{TProcessOption::poForceExit}));
+    p.Start();
+    EXPECT_EQ(p.ProcessId(), pid) << "Start while Active does nothing";
+
+    ASSERT_TRUE(waitUntil([&] { return readFile(log) == "original\n"; }));
+    p.Stop();
+    p.Start();  // the dropped CommandLine stays dropped
+    ASSERT_TRUE(waitUntil([&] { return readFile(log) == "original\noriginal\n"; }));
+    p.Stop();
+    p.setDirectory("/");
+    EXPECT_EQ(p.Directory(), "/") << "stored again once not Active";
+}
+
+TEST(TProcess, UntrackedChildOutlivesTheComponent) {
+    std::int64_t pid = 0;
+    {
+        TProcess p(nullptr);
+        Finished finished;
+        finished.attach(p);
+        shell(p, "exec sleep 30");
+        p.Start();
+        EXPECT_FALSE(p.Active());
+        ASSERT_TRUE(p.ProcessId());
+        pid = *p.ProcessId();
+        p.Stop();
+    }
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(processGone(pid));
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return processGone(pid); })) << "reaped: no zombie";
+}
+
+TEST(TProcess, DestructionEndsATrackedChild) {
+    std::int64_t pid = 0;
+    {
+        TProcess p(nullptr);
+        Finished finished;
+        finished.attach(p);
+        shell(p, "exec sleep 30");
+        p.setWaitOptions({TProcessOption::poNoteExit, TProcessOption::poForceExit});
+        p.Start();
+        pid = *p.ProcessId();
+    }
+    EXPECT_TRUE(waitUntil([&] { return processGone(pid); }));
+}
+
+TEST(TProcess, AProgramThatCannotStartLeavesActiveFalseAndReportsNothing) {
+    TempDir dir;
+    const auto plain = dir.path() / "not-executable";
+    std::ofstream(plain) << "#!/bin/sh\nexit 0\n";
+    struct Case {
+        std::string appName, commandLine, directory;
+    };
+    const Case cases[] = {
+        {"/nonexistent/program", "", ""},
+        {plain.string(), "", ""},
+        {dir.path().string(), "", ""},
+        {"", "", ""},
+        {"", "  ", ""},
+        {"no-such-program-on-the-path-at-all", "", ""},
+        {"/bin/true", "", "/nonexistent/directory"},
+    };
+    for (const auto& c : cases) {
+        TProcess p(nullptr);
+        Finished finished;
+        finished.attach(p);
+        bool idled = false;
+        p.setOnIdle([&](TProcess&) { idled = true; });
+        p.setAppName(c.appName);
+        p.setCommandLine(c.commandLine);
+        p.setDirectory(c.directory);
+        p.setWaitOptions({TProcessOption::poNoteExit, TProcessOption::poForceExit});
+        p.Start();
+        EXPECT_FALSE(p.Active()) << c.appName << " in " << c.directory;
+        EXPECT_FALSE(p.ProcessId());
+        std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(finished.get().empty());
+        EXPECT_FALSE(idled);
+    }
+}
+
+TEST(TProcess, StartsTheQuotedProgramWithItsArgumentsInItsDirectory) {
+    TempDir dir;
+    const auto folder = dir.path() / "a folder";
+    fs::create_directory(folder);
+    const auto program = dir.path() / "my program";
+    std::ofstream(program) << "#!/bin/sh\npwd > out\nfor a in \"$@\"; do echo \"[$a]\" >> out; done\n";
+    fs::permissions(program, fs::perms::owner_all);
+
+    TProcess p(nullptr);
+    Finished finished;
+    finished.attach(p);
+    p.setAppName("  " + program.string() + " \t");
+    p.setCommandLine("  first \"second arg\" 'third'  ");
+    p.setDirectory(" " + folder.string() + " ");
+    p.setWaitOptions({TProcessOption::poNoteExit});
+    p.Start();
+    ASSERT_TRUE(waitUntil([&] { return finished.get().size() == 1; }));
+    EXPECT_EQ(finished.get().front(), 0u);
+    EXPECT_EQ(readFile(folder / "out"), folder.string() + "\n[first]\n[second arg]\n['third']\n");
+}
+
+// A window watch that answers at once, to see how Idle and OnIdle follow it.
+class FakeWindows : public ProcessWindows {
+public:
+    explicit FakeWindows(bool appears) : appears_(appears) {}
+    bool waitForFirstWindow(std::int64_t, TShowWindow show, std::chrono::milliseconds,
+                            const std::function<bool()>&) override {
+        shown = show;
+        return appears_;
+    }
+    std::atomic<TShowWindow> shown{TShowWindow::swHide};
+
+private:
+    bool appears_;
+};
+
+TEST(TProcess, IdleFollowsTheFirstWindowAndOnIdleRunsEitherWay) {
+    for (const bool appears : {true, false}) {
+        auto windows = std::make_shared<FakeWindows>(appears);
+        TProcess p(windows);
+        std::atomic<int> idleCalls{0};
+        p.setOnIdle([&](TProcess& sender) {
+            EXPECT_EQ(&sender, &p);
+            ++idleCalls;
+        });
+        shell(p, "exec sleep 30");
+        p.setShowWindow(TShowWindow::swShowMaximized);
+        p.setWaitOptions({TProcessOption::poForceExit});
+        p.Start();
+        ASSERT_TRUE(waitUntil([&] { return idleCalls == 1; }));
+        EXPECT_EQ(p.Idle(), appears);
+        EXPECT_EQ(windows->shown, TShowWindow::swShowMaximized);
+        p.Stop();
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::process

@@ -1,0 +1,185 @@
+// Needs an X display with a window manager (the test command starts Xvfb with openbox);
+// skips without one.
+#include <X11/Xatom.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/keys/send_key.h"
+#include "platform/process/process.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_key_sender.h"
+#include "platform/wait_until.h"
+
+extern char** environ;
+
+namespace quillmar::x11 {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+using quillmar::testing::waitUntil;
+
+Lines readLines(const fs::path& path, const std::string& prefixA, const std::string& prefixB) {
+    std::ifstream in(path);
+    Lines out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefixA, 0) == 0 || line.rfind(prefixB, 0) == 0) out.push_back(line);
+    }
+    return out;
+}
+Lines keyLines(const fs::path& path) { return readLines(path, "down ", "up "); }
+
+// One recorder window, ended with the test.
+class Recorder {
+public:
+    Recorder(const std::string& title, fs::path log) : log_(std::move(log)) {
+        std::string program = QUILLMAR_KEY_RECORDER;
+        std::string file = log_.string();
+        std::string seconds = "60";
+        char* argv[] = {program.data(), const_cast<char*>(title.c_str()), file.data(), seconds.data(), nullptr};
+        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = 0;
+    }
+    ~Recorder() {
+        if (pid_ == 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_t pid() const { return pid_; }
+    const fs::path& log() const { return log_; }
+    bool mapped() const { return !readLines(log_, "mapped", "mapped").empty(); }
+
+private:
+    fs::path log_;
+    pid_t pid_ = 0;
+};
+
+class X11KeySenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!connection_.ok()) GTEST_SKIP() << connection_.error();
+        char pattern[] = "/tmp/quillmar-x11-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    Window windowOf(pid_t pid) {
+        for (const Window w : connection_.topLevelWindows(1001)) {
+            if (connection_.windowProcessId(w) == pid) return w;
+        }
+        return None;
+    }
+    // Waits until the recorder's window is managed and has the focus.
+    void focus(const Recorder& r) {
+        Window w = None;
+        ASSERT_TRUE(waitUntil([&] { return (w = windowOf(r.pid())) != None; })) << "no window of " << r.pid();
+        connection_.activate(w);
+        ASSERT_TRUE(waitUntil([&] { return connection_.hasFocus(w); }));
+    }
+
+    DisplayConnection connection_;
+    fs::path dir_;
+};
+
+TEST_F(X11KeySenderTest, DeliversKeysToTheMatchingWindowOrElseTheFocusedOne) {
+    Recorder target("x64sc - VICE: c64 emulator", dir_ / "target");
+    Recorder other("Some other window", dir_ / "other");
+    ASSERT_TRUE(waitUntil([&] { return target.mapped() && other.mapped(); }));
+
+    const Lines typed = {"down Control_L", "down v",  "up v",    "up Control_L", "down Escape",
+                         "up Escape",      "down Shift_L", "down h", "up h",     "up Shift_L",
+                         "down i",         "up i",    "down 1",  "up 1"};
+    struct Case {
+        std::string title;
+        bool usePid;
+        bool toTarget;
+    };
+    const Case cases[] = {
+        {"vice:", false, true},           // matched case-insensitively, though not on top
+        {"no such title", false, false},  // keys go to the focused window
+        {"", false, false},
+        {"no such title", true, true},    // the target process's window instead
+    };
+    std::size_t targetCount = 0;
+    std::size_t otherCount = 0;
+    for (const auto& c : cases) {
+        focus(other);
+        keys::TSendKey sender(makeKeySenderBackend());
+        sender.TitleText = c.title;
+        if (c.usePid) sender.TargetPid = target.pid();
+        sender.Keys = "{^v}[escape]Hi1";
+        sender.Hold = 5ms;
+        sender.execute();
+        (c.toTarget ? targetCount : otherCount) += typed.size();
+        ASSERT_TRUE(waitUntil([&] {
+            return keyLines(target.log()).size() >= targetCount && keyLines(other.log()).size() >= otherCount;
+        })) << "title '" << c.title << "'";
+        std::this_thread::sleep_for(100ms);  // nothing more arrives
+        const Lines got = keyLines((c.toTarget ? target : other).log());
+        ASSERT_EQ(keyLines(target.log()).size(), targetCount) << "title '" << c.title << "'";
+        ASSERT_EQ(keyLines(other.log()).size(), otherCount) << "title '" << c.title << "'";
+        EXPECT_EQ(Lines(got.end() - static_cast<std::ptrdiff_t>(typed.size()), got.end()), typed);
+    }
+}
+
+TEST_F(X11KeySenderTest, NamedKeysMapToTheirKeysyms) {
+    Recorder window("key names", dir_ / "names");
+    focus(window);
+    keys::TSendKey sender(makeKeySenderBackend());
+    sender.Hold = 0ms;
+    sender.Keys = "[Return][Prior][Next][F1][F12][NumPad0][Tab][Back][Space][Left]";
+    sender.execute();
+    const Lines expected = {"down Return", "down Prior", "down Next", "down F1", "down F12",
+                            "down KP_Insert", "down Tab", "down BackSpace", "down space", "down Left"};
+    ASSERT_TRUE(waitUntil([&] { return keyLines(window.log()).size() >= 2 * expected.size(); }));
+    const Lines downs = readLines(window.log(), "down ", "down ");
+    EXPECT_EQ(downs, expected);
+}
+
+TEST_F(X11KeySenderTest, ProcessIdleWhenTheChildsWindowAppearsAndShowWindowApplies) {
+    process::TProcess p;
+    std::atomic<int> idleCalls{0};
+    p.setOnIdle([&](process::TProcess&) { ++idleCalls; });
+    p.setAppName(QUILLMAR_KEY_RECORDER);
+    p.setCommandLine("\"VICE: idle\" \"" + (dir_ / "idle").string() + "\" 30");
+    p.setShowWindow(process::TShowWindow::swShowMaximized);
+    p.setWaitOptions({process::TProcessOption::poNoteExit, process::TProcessOption::poForceExit});
+    p.Start();
+    ASSERT_TRUE(waitUntil([&] { return idleCalls == 1; }));
+    EXPECT_TRUE(p.Idle());
+
+    const Window w = windowOf(static_cast<pid_t>(*p.ProcessId()));
+    ASSERT_NE(w, None);
+    const Atom state = connection_.atom("_NET_WM_STATE");
+    const Atom vert = connection_.atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    EXPECT_TRUE(waitUntil([&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(connection_.display(), w, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                               &after, &data) == Success && data) {
+            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == vert;
+            XFree(data);
+        }
+        return found;
+    })) << "maximised through the window manager";
+    p.Stop();
+}
+
+}  // namespace
+}  // namespace quillmar::x11
