@@ -1,0 +1,164 @@
+#include "core/pictures/definitions_file.h"
+
+#include "core/common/data_folder.h"
+
+#include <ini.h>
+
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace quillmar::pictures {
+namespace {
+
+// Function-local, so that a setting made during static initialisation is safe.
+struct FolderSetting {
+    std::mutex mutex;
+    std::filesystem::path folder;
+};
+FolderSetting& folderSetting() {
+    static FolderSetting setting;
+    return setting;
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::filesystem::path definitionsFolder() {
+    {
+        FolderSetting& s = folderSetting();
+        std::lock_guard lock(s.mutex);
+        if (!s.folder.empty()) return s.folder;
+    }
+    return quillmar::dataFolder();
+}
+
+void setDefinitionsFolder(std::filesystem::path folder) {
+    FolderSetting& s = folderSetting();
+    std::lock_guard lock(s.mutex);
+    s.folder = std::move(folder);
+}
+
+std::optional<int> tryParseDefinitionNumber(std::string_view text) noexcept {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= text.size()) return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = base == 16 ? hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        if (digit < 0) return std::nullopt;
+        value = value * base + digit;
+        // Hexadecimal texts may spell the full 32-bit pattern ($FFFFFFFF is -1).
+        if (value > (base == 16 ? 0xFFFFFFFFLL : 0x80000000LL)) return std::nullopt;
+    }
+    if (base == 16) {
+        auto bits = static_cast<std::uint32_t>(value);
+        if (negative) bits = 0u - bits;
+        return static_cast<int>(bits);
+    }
+    if (negative) return static_cast<int>(-value);
+    if (value > 0x7FFFFFFFLL) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int parseDefinitionNumber(std::string_view text) {
+    if (auto v = tryParseDefinitionNumber(text)) return *v;
+    throw ConversionError("'" + std::string(text) + "' ist kein gültiger Integerwert");
+}
+
+std::filesystem::path DefinitionsFile::resolve(const std::filesystem::path& name) {
+    if (name.has_parent_path() || name.is_absolute()) return name;
+    return definitionsFolder() / name;
+}
+
+bool DefinitionsFile::exists(const std::filesystem::path& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(resolve(name), ec);
+}
+
+int DefinitionsFile::store(void* user, const char* section, const char* name, const char* value) {
+    auto& self = *static_cast<DefinitionsFile*>(user);
+    if (!name) return 1;
+    // try_emplace keeps the first occurrence of a key.
+    self.sections_[lowered(section ? section : "")].try_emplace(lowered(name), value ? value : "");
+    return 1;
+}
+
+DefinitionsFile DefinitionsFile::open(const std::filesystem::path& name) { return *openShared(name); }
+
+std::shared_ptr<const DefinitionsFile> DefinitionsFile::openShared(const std::filesystem::path& name) {
+    struct Cached {
+        std::string text;
+        std::shared_ptr<const DefinitionsFile> file;
+    };
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, Cached> cache;
+    constexpr std::size_t kCachedFiles = 8;
+
+    const std::filesystem::path path = resolve(name);
+    std::string text;
+    bool readable = false;
+    if (std::ifstream in{path, std::ios::binary}) {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        readable = !in.bad();
+    }
+    if (!readable) return std::make_shared<const DefinitionsFile>();
+    std::lock_guard lock(mutex);
+    if (const auto hit = cache.find(path); hit != cache.end() && hit->second.text == text) return hit->second.file;
+    if (cache.size() >= kCachedFiles) cache.clear();
+    auto file = std::make_shared<const DefinitionsFile>(fromText(text));
+    cache[path] = {std::move(text), file};
+    return file;
+}
+
+DefinitionsFile DefinitionsFile::fromText(const std::string& text) {
+    DefinitionsFile file;
+    ini_parse_string(text.c_str(), &DefinitionsFile::store, &file);
+    return file;
+}
+
+std::optional<std::string> DefinitionsFile::value(std::string_view section, std::string_view key) const {
+    const auto s = sections_.find(lowered(section));
+    if (s == sections_.end()) return std::nullopt;
+    const auto k = s->second.find(lowered(key));
+    if (k == s->second.end()) return std::nullopt;
+    return k->second;
+}
+
+std::string DefinitionsFile::readString(std::string_view section, std::string_view key,
+                                        std::string_view fallback) const {
+    if (auto v = value(section, key)) return *v;
+    return std::string(fallback);
+}
+
+int DefinitionsFile::readInteger(std::string_view section, std::string_view key, int fallback) const {
+    const auto v = value(section, key);
+    if (!v) return fallback;
+    return tryParseDefinitionNumber(*v).value_or(fallback);
+}
+
+}  // namespace quillmar::pictures

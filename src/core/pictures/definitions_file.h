@@ -1,0 +1,75 @@
+// Picture format definitions files ("tarvex.ini", "tarvexshell.ini").
+//
+// The files are Windows-style initialisation files read through inih. Section and key names
+// compare without regard to case; when a key occurs twice in a section the first one counts,
+// as the Windows profile functions do. A missing or unreadable file reads as a file without
+// sections. Bare file names are resolved against one folder, definitionsFolder(), so the
+// existence test and the reading always look at the same place.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quillmar::pictures {
+
+// The folder that holds the definitions files; quillmar::dataFolder() until set.
+// An empty path restores the default.
+std::filesystem::path definitionsFolder();
+void setDefinitionsFolder(std::filesystem::path folder);
+
+// A text that should be an integer but is not (the platform's conversion error).
+struct ConversionError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Converts a definition number: optional sign, then decimal digits, or "$" (or "0x")
+// followed by hexadecimal digits; the whole text must be used and the value must fit in 32
+// bits. Leading blanks are allowed. Throws ConversionError with the message
+// "'TEXT' ist kein gültiger Integerwert".
+int parseDefinitionNumber(std::string_view text);
+std::optional<int> tryParseDefinitionNumber(std::string_view text) noexcept;
+
+class DefinitionsFile {
+public:
+    DefinitionsFile() = default;
+
+    // Reads a file; a bare name is looked up in definitionsFolder().
+    static DefinitionsFile open(const std::filesystem::path& name);
+    // The same, shared: a file whose bytes have not changed since it was last read is not
+    // parsed again (decoders read the definitions once per picture).
+    static std::shared_ptr<const DefinitionsFile> openShared(const std::filesystem::path& name);
+    static DefinitionsFile fromText(const std::string& text);
+    // Whether the named file exists (a bare name in definitionsFolder()).
+    static bool exists(const std::filesystem::path& name);
+    static std::filesystem::path resolve(const std::filesystem::path& name);
+
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view fallback) const;
+    // The profile reading of integers: a missing or malformed value gives the fallback.
+    int readInteger(std::string_view section, std::string_view key, int fallback) const;
+    // A flag: read as an integer (missing: 0), any value other than 0 means yes.
+    bool readFlag(std::string_view section, std::string_view key) const {
+        return readInteger(section, key, 0) != 0;
+    }
+    // A number with no fallback: missing or malformed throws ConversionError.
+    int readNumber(std::string_view section, std::string_view key) const {
+        return parseDefinitionNumber(readString(section, key, ""));
+    }
+    int readNumber(std::string_view section, std::string_view key, std::string_view fallback) const {
+        return parseDefinitionNumber(readString(section, key, fallback));
+    }
+
+private:
+    static int store(void* user, const char* section, const char* name, const char* value);
+
+    // Lower-cased section -> lower-cased key -> value.
+    std::map<std::string, std::map<std::string, std::string>, std::less<>> sections_;
+};
+
+}  // namespace quillmar::pictures

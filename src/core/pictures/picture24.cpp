@@ -1,0 +1,72 @@
+#include "core/pictures/picture24.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quillmar::pictures {
+
+void Picture24::setSize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_) return;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    if (height != 0 && stride > kMaxBytes / static_cast<std::size_t>(height))
+        throw std::length_error("picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels is too large");
+    std::vector<std::uint8_t> fresh(stride * static_cast<std::size_t>(height), 0);
+    pixels_.swap(fresh);
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
+}
+
+void Picture24::clear() { std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0}); }
+
+std::span<std::uint8_t> Picture24::row(int y) {
+    if (y < 0 || y >= height_) return {};
+    return {rowPointer(y), static_cast<std::size_t>(width_) * 3};
+}
+
+std::span<const std::uint8_t> Picture24::row(int y) const {
+    if (y < 0 || y >= height_) return {};
+    return {rowPointer(y), static_cast<std::size_t>(width_) * 3};
+}
+
+void Picture24::setPixel(int x, int y, Rgb rgb) noexcept {
+    if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
+    putPixel({rowPointer(y), static_cast<std::size_t>(width_) * 3}, x, Bgr::of(rgb));
+}
+
+Rgb Picture24::pixel(int x, int y) const noexcept {
+    if (x < 0 || x >= width_ || y < 0 || y >= height_) return 0;
+    const std::uint8_t* p = rowPointer(y) + static_cast<std::size_t>(x) * 3;
+    return static_cast<Rgb>(p[2]) << 16 | static_cast<Rgb>(p[1]) << 8 | p[0];
+}
+
+void Picture24::copyFrom(const Picture24& source, int x, int y) {
+    const int x0 = std::max(x, 0), x1 = std::min(x + source.width_, width_);
+    const int y0 = std::max(y, 0), y1 = std::min(y + source.height_, height_);
+    if (x0 >= x1 || y0 >= y1) return;
+    const auto bytes = static_cast<std::size_t>(x1 - x0) * 3;
+    for (int ty = y0; ty < y1; ++ty) {
+        const std::uint8_t* from = source.rowPointer(ty - y) + static_cast<std::size_t>(x0 - x) * 3;
+        std::copy(from, from + bytes, rowPointer(ty) + static_cast<std::size_t>(x0) * 3);
+    }
+}
+
+void Picture24::stretchFrom(const Picture24& source, const Rect& dest) {
+    if (source.isNull() || dest.width() <= 0 || dest.height() <= 0) return;
+    const int x0 = std::max(dest.left, 0), x1 = std::min(dest.right, width_);
+    const int y0 = std::max(dest.top, 0), y1 = std::min(dest.bottom, height_);
+    for (int ty = y0; ty < y1; ++ty) {
+        const auto sy = static_cast<int>(static_cast<long long>(ty - dest.top) * source.height_ / dest.height());
+        const std::uint8_t* from = source.rowPointer(sy);
+        std::uint8_t* to = rowPointer(ty);
+        for (int tx = x0; tx < x1; ++tx) {
+            const auto sx = static_cast<std::size_t>(static_cast<long long>(tx - dest.left) * source.width_ / dest.width());
+            std::copy(from + sx * 3, from + sx * 3 + 3, to + static_cast<std::size_t>(tx) * 3);
+        }
+    }
+}
+
+}  // namespace quillmar::pictures

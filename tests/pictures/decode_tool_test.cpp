@@ -1,0 +1,87 @@
+// quillmar-tool decode, run as a user would: exit statuses and the PNG it writes.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pictures/picture_test_support.h"
+
+namespace quillmar::pictures {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DecodeTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tool_ = fs::path(QUILLMAR_BUILD_BIN_DIR) / "quillmar-tool";
+        if (!fs::exists(tool_)) GTEST_SKIP() << "quillmar-tool is not built in this configuration";
+        dir_ = fs::temp_directory_path() / ("quillmar-decode-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    fs::path write(const std::string& name, const testing::ByteVector& bytes) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+    int run(const std::string& args) {
+        const std::string command = "'" + tool_.string() + "' decode " + args + " 2>'" + (dir_ / "stderr").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string errors() {
+        std::ifstream in(dir_ / "stderr");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path tool_;
+    fs::path dir_;
+};
+
+TEST_F(DecodeTool, WritesThePictureAsPng) {
+    testing::ByteVector file(17409, 0);
+    file[1] = 0x3C;
+    const fs::path in = write("pic.fli", file);
+    const fs::path out = dir_ / "pic.png";
+    ASSERT_EQ(run("--decoder TFliPicL --ext .fli '" + in.string() + "' -o '" + out.string() + "'"), 0) << errors();
+    std::ifstream png(out, std::ios::binary);
+    char header[24] = {};
+    png.read(header, sizeof header);
+    EXPECT_EQ(std::string(header + 1, 3), "PNG");
+    // Width and height in the IHDR chunk, big-endian.
+    EXPECT_EQ(static_cast<unsigned char>(header[18]) << 8 | static_cast<unsigned char>(header[19]), 320);
+    EXPECT_EQ(static_cast<unsigned char>(header[22]) << 8 | static_cast<unsigned char>(header[23]), 200);
+}
+
+TEST_F(DecodeTool, ExitStatuses) {
+    const fs::path in = write("x.bin", testing::ByteVector(100, 0));
+    const std::string out = "-o '" + (dir_ / "x.png").string() + "'";
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"--decoder TNoPicL '" + in.string() + "' " + out, 2, "unknown decoder 'TNoPicL'"},
+        {"--decoder TFliPicL '" + in.string() + "'", 2, "-o OUT.png is required"},
+        {"--decoder TFliPicL --ext", 2, "--ext needs a value"},
+        {"--decoder TFliPicL '" + (dir_ / "missing").string() + "' " + out, 1, "cannot read"},
+        {"--decoder TFliPicL '" + in.string() + "' -o '" + (dir_ / "no/such/dir.png").string() + "'", 1,
+         "cannot write"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args), c.status) << c.args;
+        EXPECT_NE(errors().find(c.message), std::string::npos) << errors();
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::pictures

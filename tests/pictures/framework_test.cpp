@@ -1,0 +1,334 @@
+// The shared pieces: colour tables, the picture, the stream, planes, cell rules, run-length
+// unpacking, and the behaviour every registered decoder has in common.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <array>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/pictures/c64_palette.h"
+#include "core/pictures/cell_rules.h"
+#include "core/pictures/decoder_registry.h"
+#include "core/pictures/memory_stream.h"
+#include "core/pictures/picture24.h"
+#include "core/pictures/plane.h"
+#include "core/pictures/rle.h"
+#include "pictures/picture_test_support.h"
+
+namespace quillmar::pictures {
+namespace {
+
+using testing::ByteVector;
+
+TEST(C64Palette, ColoursRanksAndMixing) {
+    EXPECT_EQ(C64Palette[6], 0x0000AAu);
+    EXPECT_EQ(C64Palette[9], 0x664400u);
+    EXPECT_EQ(C64Palette[3], 0xAAFFEEu);
+    EXPECT_EQ(LumaOrder[1], 6);
+    for (std::uint8_t r = 0; r < 16; ++r) EXPECT_EQ(LumaRank[LumaOrder[r]], r);
+    for (std::size_t a = 0; a < 16; ++a) {
+        EXPECT_EQ(MixTable[a][a], C64Palette[LumaOrder[a]]) << "rank " << a;
+        for (std::size_t b = 0; b < 16; ++b) EXPECT_EQ(MixTable[a][b], MixTable[b][a]) << a << "," << b;
+    }
+    EXPECT_EQ(MixTable[0][15], 0x888888u);
+    EXPECT_EQ(MixTable[0][1], 0x000022u);
+    EXPECT_EQ(MixTable[3][7], 0x555555u);
+    EXPECT_EQ(MixTable[8][13], 0x77BBBBu);
+    EXPECT_EQ(mixCodes(0, 1), 0x888888u);  // black and white
+    EXPECT_EQ(lumaPalette()[12], 0xAAFFEEu);
+}
+
+TEST(Picture24, IsBottomUpWithPaddedRowsAndClipsEveryAccess) {
+    Picture24 p(5, 3);
+    EXPECT_EQ(p.stride(), 16u);  // 15 bytes padded to 16
+    p.setPixel(1, 0, 0x112233);
+    // Top row is the last memory row; blue first.
+    EXPECT_EQ(p.memory()[2 * 16 + 3], 0x33);
+    EXPECT_EQ(p.memory()[2 * 16 + 5], 0x11);
+    EXPECT_EQ(p.pixel(1, 0), 0x112233u);
+    p.setPixel(5, 0, 0xFFFFFF);
+    p.setPixel(-1, 2, 0xFFFFFF);
+    EXPECT_EQ(p.pixel(5, 0), 0u);
+    EXPECT_TRUE(p.row(3).empty());
+    EXPECT_EQ(p.row(2).size(), 15u);
+
+    p.setSize(5, 3);  // same size keeps the pixels
+    EXPECT_EQ(p.pixel(1, 0), 0x112233u);
+    p.setSize(6, 3);  // another size starts black
+    EXPECT_EQ(p.pixel(1, 0), 0u);
+    EXPECT_THROW(p.setSize(1 << 20, 1 << 20), std::length_error);
+
+    Picture24 small(2, 2);
+    small.setPixel(1, 1, 0xABCDEF);
+    Picture24 big(3, 3);
+    big.copyFrom(small, 2, 2);  // clipped to one pixel
+    EXPECT_EQ(big.pixel(2, 2), 0u);
+    big.copyFrom(small, 1, 1);
+    EXPECT_EQ(big.pixel(2, 2), 0xABCDEFu);
+    Picture24 canvas(4, 4);
+    canvas.stretchFrom(small, {0, 0, 4, 4});  // twice the size
+    EXPECT_EQ(canvas.pixel(2, 2), 0xABCDEFu);
+    EXPECT_EQ(canvas.pixel(3, 3), 0xABCDEFu);
+    EXPECT_EQ(canvas.pixel(1, 1), 0u);
+}
+
+TEST(MemoryStream, ReadsStopAtTheEndAndWritesGrow) {
+    MemoryStream s(ByteVector{1, 2, 3});
+    std::array<std::uint8_t, 5> buf{};
+    s.seek(1);
+    EXPECT_EQ(s.read(buf), 2u);
+    EXPECT_EQ(buf[0], 2);
+    s.seek(10);
+    EXPECT_EQ(s.read(buf), 0u);
+    s.seek(4);
+    s.write(ByteVector{9});
+    EXPECT_EQ(s.size(), 5u);
+    s.setSize(2);
+    EXPECT_EQ(s.position(), 2u);
+    EXPECT_THROW(MemoryStream::fromFile("/nonexistent/x.fli"), StreamError);
+    try {
+        MemoryStream::fromFile("/nonexistent/x.fli");
+    } catch (const StreamError& e) {
+        EXPECT_STREQ(e.what(), "Datei /nonexistent/x.fli kann nicht geöffnet werden");
+    }
+}
+
+TEST(Planes, SplitCellAndLineBitmaps) {
+    ByteVector bitmap(16, 0);
+    bitmap[0] = 0x80;   // cell 0, line 0: leftmost pixel
+    bitmap[15] = 0x01;  // cell 1, line 7: rightmost pixel
+    Plane plane(16, 8);
+    splitCellBitmap(bitmap, plane, 2, 1);
+    EXPECT_EQ(plane.at(0, 0), 1);
+    EXPECT_EQ(plane.at(1, 0), 0);
+    EXPECT_EQ(plane.at(15, 7), 1);
+    // A bitmap cut short reads as clear bits; a plane smaller than the bitmap is not overrun.
+    Plane tiny(4, 2);
+    splitCellBitmap(bitmap, tiny, 40, 25);
+    EXPECT_EQ(tiny.at(0, 0), 1);
+
+    Plane lines(16, 2);
+    splitLineBitmap(ByteVector{0xFF, 0x00, 0xAA, 0x01, 0x80}, lines, 2, 2, 3);  // byte 2 skipped
+    EXPECT_EQ(lines.at(7, 0), 1);
+    EXPECT_EQ(lines.at(8, 0), 0);
+    EXPECT_EQ(lines.at(7, 1), 1);  // 01 80 from offset 3
+    EXPECT_EQ(lines.at(8, 1), 1);
+    EXPECT_EQ(lines.at(0, 1), 0);
+}
+
+TEST(CellRules, HiresAndMulticolourPens) {
+    EXPECT_EQ(hiresColour(true, 0x2E), 2);
+    EXPECT_EQ(hiresColour(false, 0x2E), 14);
+    const CellPens p = CellPens::of(0x52, 0xF7, 0x10);
+    EXPECT_EQ(multicolourColour(0, p), 0);
+    EXPECT_EQ(multicolourColour(1, p), 5);
+    EXPECT_EQ(multicolourColour(2, p), 2);
+    EXPECT_EQ(multicolourColour(3, p), 7);
+
+    // One cell, byte 1B: pairs 00 01 10 11.
+    Plane bits(8, 1);
+    putBits(bits.row(0), 0, 0x1B);
+    Plane codes(8, 1);
+    paintMulticolour(bits, codes, [&](int, int) { return p; }, 1);
+    const std::array<int, 8> expected{0, 0, 5, 5, 2, 2, 7, 7};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(codes.at(x, 0), expected[static_cast<std::size_t>(x)]) << x;
+    paintHires(bits, codes, [&](int, int) { return p; }, 1);
+    EXPECT_EQ(codes.at(3, 0), 5);
+    EXPECT_EQ(codes.at(0, 0), 2);
+
+    Picture24 pic(8, 1);
+    drawCodes(codes, pic);
+    EXPECT_EQ(pic.pixel(3, 0), C64Palette[5]);
+
+    Plane black(3, 1), white(3, 1);
+    for (int x = 0; x < 3; ++x) white.set(x, 0, kWhite);
+    Picture24 mixed(3, 1);
+    drawInterlaced(black, white, mixed);
+    EXPECT_EQ(mixed.pixel(1, 0), 0x888888u);
+    drawInterlaced(white, white, mixed, {.shiftSecondFrame = true, .blackColumns = 0});
+    EXPECT_EQ(mixed.pixel(0, 0), 0x888888u);  // second frame's colour at x = 0 is black
+    EXPECT_EQ(mixed.pixel(1, 0), 0xFFFFFFu);
+    drawInterlaced(white, white, mixed, {.shiftSecondFrame = false, .blackColumns = 2});
+    EXPECT_EQ(mixed.pixel(1, 0), 0u);
+    EXPECT_EQ(mixed.pixel(2, 0), 0xFFFFFFu);
+}
+
+struct RunCase {
+    const char* name;
+    RunLengthScheme scheme;
+    ByteVector input;
+    ByteVector expected;
+};
+
+TEST(RunLength, SchemesOfTheFormats) {
+    const std::vector<RunCase> cases{
+        {"count value", {0xC2}, {0xC2, 0x05, 0x07, 0x01}, {7, 7, 7, 7, 7, 1}},
+        {"count 0 writes nothing", {0xC2}, {0xC2, 0x00, 0x07, 0x01}, {1}},
+        {"value count", {0xFE, RunOrder::ValueCount}, {0xFE, 0x07, 0x03}, {7, 7, 7}},
+        {"count 0 means 256", {0xAD, RunOrder::CountValue, ZeroCount::Means256}, {0xAD, 0x00, 0x1F},
+         ByteVector(256, 0x1F)},
+        {"two-byte count", {0x9B, RunOrder::CountValue, ZeroCount::Nothing, true}, {0x9B, 0x40, 0x01, 0x55},
+         ByteVector(320, 0x55)},
+        {"short escape runs", {0xEE, RunOrder::CountValue, ZeroCount::Nothing, false, 4}, {0xEE, 0x02, 0xEE, 0x05, 0x33},
+         {0xEE, 0xEE, 0x33, 0x33, 0x33, 0x33, 0x33}},
+        {"escape at the end reads zeros", {0xC2}, {0x01, 0xC2, 0x03}, {1, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        ByteVector out(400, 0xAA);
+        const std::size_t n = unpackRuns(c.input, 0, out, c.scheme);
+        ASSERT_EQ(n, c.expected.size()) << c.name;
+        EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(), out.begin())) << c.name;
+    }
+}
+
+TEST(RunLength, LimitsAndClipping) {
+    const ByteVector in{0xC2, 0x10, 0x07, 0x01, 0x02};
+    ByteVector out(8, 0);
+    // Stops after the item that reaches the limit; the run is counted whole but cut to the area.
+    EXPECT_EQ(unpackRuns(in, 0, out, {0xC2}, kNoLimit, 3), 16u);
+    EXPECT_EQ(out, ByteVector(8, 7));
+    ByteVector out2(8, 0);
+    RunUnpacker u(in, out2, 0);
+    u.unpack({0xC2}, 3);  // only the first item starts before 3
+    EXPECT_EQ(u.readPosition(), 3u);
+    u.unpack({0x01});      // the next section, its own escape: 01 02 ... reads zeros past the end
+    EXPECT_EQ(u.readPosition(), 6u);
+
+    ByteVector plain(4, 0);
+    const ByteVector file{1, 2, 3, 4, 5, 6};
+    RunUnpacker copier(file, plain, 2);
+    copier.copy(kNoLimit, 3);
+    EXPECT_EQ(plain, (ByteVector{3, 4, 5, 0}));
+}
+
+TEST(RunLength, BackwardRunsEndAtOffsetZero) {
+    // 11 literal, then 22 x3 (value, count, escape), then 33 literal.
+    const ByteVector in{0x11, 0x22, 0x03, 0xFE, 0x33, 0x44, 0x55};
+    ByteVector out(6, 0);
+    unpackBackwardRuns(in, 0, out, 4, 0xFE);
+    EXPECT_EQ(out, (ByteVector{0x33, 0x22, 0x22, 0x22, 0x11, 0}));
+    ByteVector tiny(2, 0);
+    unpackBackwardRuns(ByteVector{0x22, 0x09, 0xFE}, 0, tiny, 1, 0xFE);  // cut at offset 0
+    EXPECT_EQ(tiny, (ByteVector{0x22, 0x22}));
+}
+
+// What every decoder does alike, over the whole registry.
+TEST(Decoders, SharedContract) {
+    std::set<std::string_view> names;
+    for (const DecoderInfo& info : decoders()) {
+        SCOPED_TRACE(std::string(info.className));
+        EXPECT_TRUE(names.insert(info.className).second);
+        auto d = info.create();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->ClassName(), info.className);
+        EXPECT_TRUE(d->Empty());
+        EXPECT_EQ(d->Width(), 0);
+        EXPECT_EQ(d->Height(), 0);
+        Picture24 canvas(4, 4);
+        canvas.setPixel(0, 0, 0x123456);
+        d->Draw(canvas, {0, 0, 4, 4});
+        EXPECT_EQ(canvas.pixel(0, 0), 0x123456u) << "an empty decoder draws nothing";
+
+        const std::string name(d->traits().messageName.empty() ? d->traits().className : d->traits().messageName);
+        try {
+            d->LoadFromClipboardFormat(0, 0, 0);
+            ADD_FAILURE() << "no exception";
+        } catch (const GraphicError& e) {
+            EXPECT_EQ(e.what(), name + " does not support loading from clipboard format");
+        }
+        try {
+            ClipboardFormat f = 0;
+            ClipboardHandle h = 0;
+            PaletteHandle p = 0;
+            d->SaveToClipboardFormat(f, h, p);
+            ADD_FAILURE() << "no exception";
+        } catch (const GraphicError& e) {
+            EXPECT_EQ(e.what(), name + " does not yet support saving to clipboard format");
+        }
+        // Assign from any other class fails; from its own class it copies no picture.
+        const DecoderInfo& other = decoders()[&info == &decoders()[0] ? decoders().size() - 1 : 0];
+        if (&other != &info) {
+            try {
+                d->Assign(*other.create());
+                ADD_FAILURE() << "no exception";
+            } catch (const GraphicError& e) {
+                EXPECT_EQ(e.what(), name + ".Assign can only assign from other " + name + "'s");
+            }
+        }
+        auto same = info.create();
+        d->Assign(*same);
+        EXPECT_TRUE(d->Empty());
+
+        // Unrelated bytes never fail, and the decoder becomes non-empty.
+        int changes = 0;
+        d->OnChange = [&](Graphic&) { ++changes; };
+        MemoryStream junk(ByteVector(300, 0x5A));
+        d->LoadFromStream(junk);
+        EXPECT_FALSE(d->Empty());
+        EXPECT_EQ(changes, 1);
+    }
+}
+
+TEST(Decoders, SizeSettersAndAssignRestoreTheDefaultSize) {
+    struct Case {
+        const char* name;
+        int width, height;  // after SetWidth or Assign
+        int notifications;  // from SetWidth
+    };
+    const std::vector<Case> cases{
+        {"TFliPicL", 320, 200, 1}, {"TAfliPicL", 320, 200, 1}, {"TBfliPicL", 320, 400, 1},
+        {"TEciPicL", 320, 200, 1}, {"TMciPicL", 320, 200, 1},  {"TIfliPicL", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = createDecoder(c.name);
+        ASSERT_NE(d, nullptr);
+        int changes = 0;
+        d->OnChange = [&](Graphic&) { ++changes; };
+        d->SetWidth(17);
+        d->SetHeight(19);
+        EXPECT_EQ(d->Width(), c.width);
+        EXPECT_EQ(d->Height(), c.height);
+        EXPECT_EQ(changes, 2 * c.notifications);
+
+        auto loaded = createDecoder(c.name);
+        MemoryStream junk(ByteVector(10, 1));
+        loaded->LoadFromStream(junk);
+        auto target = createDecoder(c.name);
+        target->Assign(*loaded);
+        EXPECT_FALSE(target->Empty());
+        EXPECT_EQ(target->Width(), c.width);
+    }
+}
+
+TEST(Decoders, LoadFromFileTakesTheExtensionFromTheName) {
+    const auto dir = std::filesystem::temp_directory_path() / ("quillmar-pictures-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "a.b");
+    const auto file = dir / "a.b" / "PIC.FP2";
+    std::ofstream(file, std::ios::binary) << "x";
+    struct Case {
+        const char* name;
+        const char* extension;
+    };
+    for (const Case& c : {Case{"TFliPicL", ".fp2"}, Case{"TIfliPicL", ".FP2"}, Case{"TEciPicL", ".fp2"}}) {
+        auto d = createDecoder(c.name);
+        d->LoadFromFile(file);
+        EXPECT_EQ(d->Extension, c.extension) << c.name;
+        EXPECT_FALSE(d->Empty());
+    }
+    auto d = createDecoder("TMciPicL");
+    std::ofstream(dir / "a.b" / "noext", std::ios::binary) << "x";
+    d->Extension = ".mci";
+    d->LoadFromFile(dir / "a.b" / "noext");  // a dot in the folder is not an extension
+    EXPECT_EQ(d->Extension, "");
+    EXPECT_THROW(d->LoadFromFile(dir / "missing.mci"), StreamError);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quillmar::pictures
