@@ -1,0 +1,139 @@
+#include "core/thumbnails/picture_detection.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <initializer_list>
+
+#include "core/pictures/definitions_file.h"
+
+namespace quillmar::thumbnails {
+namespace {
+
+using pictures::DefinitionsFile;
+
+constexpr std::string_view kDetectionFile = "tarvex.ini";
+constexpr std::string_view kFallbackFile = "tarvexshell.ini";
+
+// Only so many "FormatN" sections are looked at: a hostile "Num" must not make every
+// thumbnail loop for minutes. Real files hold a few dozen.
+constexpr int kMaxDefinitions = 4096;
+
+struct NameTest {
+    enum Kind : std::uint8_t { kContains, kBeginsWith } kind;
+    std::string_view text;
+};
+
+struct SignatureRow {
+    int order;
+    std::size_t size;  // 0: any size
+    std::array<NameTest, 4> names;
+    int nameCount;  // 0: no name test
+    std::array<std::uint16_t, 2> loads;
+    int loadCount;  // 0: no load-address test
+    std::string_view ext;
+};
+
+constexpr NameTest contains(std::string_view t) { return {NameTest::kContains, t}; }
+constexpr NameTest begins(std::string_view t) { return {NameTest::kBeginsWith, t}; }
+
+using N = std::array<NameTest, 4>;
+using L = std::array<std::uint16_t, 2>;
+using namespace std::string_view_literals;
+
+// clang-format off
+constexpr std::array<SignatureRow, 17> kSignatures = {{
+    {1,  10003, N{contains(".KOA"), begins("\x81PIC"sv)}, 2, L{},               0, ".koa"},  // Koala
+    {2,  9332,  N{},                                   0, L{0x3F8E},         1, ".pmg"},  // Paint Magic
+    {3,  9009,  N{contains(".ART"), contains("PIC")},  2, L{0x2000},         1, ".art"},  // Art Studio
+    {4,  9194,  N{},                                   0, L{0x4000},         1, ".ish"},  // Image System hires
+    {5,  9218,  N{},                                   0, L{0x2000},         1, ".hed"},  // Hi-Eddi
+    {6,  10242, N{contains(".A64"), begins("P-")},     2, L{0x4000},         1, ".a64"},  // Wigmore Artist 64
+    {7,  9218,  N{contains(".DD"), begins("DD")},      2, L{0x5C00, 0x1C00}, 2, ".dd"},   // Doodle
+    {8,  0,     N{contains(".JJ"), begins("JJ")},      2, L{0x5C00, 0x1C00}, 2, ".jj"},   // packed Doodle
+    {9,  0,     N{contains(".GG"), begins("GG")},      2, L{0x6000},         1, ".gg"},   // packed Koala
+    {10, 10218, N{},                                   0, L{0x3C00},         1, ".ism"},  // Image System MC
+    {11, 10277, N{},                                   0, L{0x7EEF},         1, ".cdu"},  // CDU-Paint
+    {12, 10242, N{contains(".PI"), contains("PI.")},   2, L{0xA000},         1, ".pi"},   // Blazing Paddles
+    {13, 8194,  N{contains(".GCD"), contains("HV."), contains("HZ."), contains("FI.")}, 4, L{0x2000}, 1, ".gcd"},
+    {14, 8002,  N{contains(".FGS"), contains("S.")},   2, L{0x2000},         1, ".fgs"},
+    {15, 10018, N{contains(".OCP"), contains("MPIC")}, 2, L{0x2000},         1, ".ocp"},  // Advanced Art Studio
+    {16, 10003, N{contains(".GIG"), contains("G'")},   2, L{0x6000},         1, ".gig"},  // Gigapaint MC
+    {17, 8002,  N{contains(".GIH"), contains("G'")},   2, L{0x6000},         1, ".gih"},  // Gigapaint hires
+}};
+// clang-format on
+
+bool matches(const SignatureRow& row, std::size_t size, std::string_view name, std::uint16_t load) {
+    if (row.size != 0 && row.size != size) return false;
+    if (row.nameCount > 0) {
+        bool any = false;
+        for (int i = 0; i < row.nameCount && !any; ++i) {
+            const NameTest& t = row.names[static_cast<std::size_t>(i)];
+            any = t.kind == NameTest::kContains ? nameContains(name, t.text) : nameBeginsWith(name, t.text);
+        }
+        if (!any) return false;
+    }
+    if (row.loadCount > 0) {
+        bool any = false;
+        for (int i = 0; i < row.loadCount; ++i) any = any || row.loads[static_cast<std::size_t>(i)] == load;
+        if (!any) return false;
+    }
+    return true;
+}
+
+// Two hexadecimal digits, nothing else (no sign, no blank).
+bool hexByte(std::string_view digits, std::uint8_t& out) {
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), out, 16);
+    return r.ec == std::errc{} && r.ptr == digits.data() + digits.size() && digits.size() == 2;
+}
+
+}  // namespace
+
+LoadAddressBytes parseLoadAddress(std::string_view text) {
+    LoadAddressBytes b{};
+    if (text.size() < 5 || text[0] != '$' || !hexByte(text.substr(1, 2), b.high) || !hexByte(text.substr(3, 2), b.low))
+        throw pictures::ConversionError("'" + std::string(text) + "' ist kein gültiger Integerwert");
+    return b;
+}
+
+std::vector<Signature> matchingSignatures(std::size_t size, std::string_view name, std::uint8_t b0,
+                                          std::uint8_t b1) {
+    const auto load = static_cast<std::uint16_t>(b0 | b1 << 8);
+    std::vector<Signature> out;
+    for (const SignatureRow& row : kSignatures)
+        if (matches(row, size, name, load)) out.push_back({row.order, row.ext});
+    return out;
+}
+
+Detection detectPictureFormat(const DefinitionsFile& definitions, std::size_t size, std::string_view name,
+                              std::uint8_t b0, std::uint8_t b1, Detection d) {
+    const int count = std::min(definitions.readInteger("Formats", "Num", 0), kMaxDefinitions);
+    for (int n = 1; n <= count; ++n) {
+        const std::string section = "Format" + std::to_string(n);
+        if (!definitions.readFlag(section, "LoadAdressYes")) continue;
+        const LoadAddressBytes load = parseLoadAddress(definitions.readString(section, "LoadAdress", ""));
+        const int length = definitions.readInteger(section, "FileLength", 0);
+        if (length >= 0 && static_cast<std::size_t>(length) == size && b0 == load.low && b1 == load.high) {
+            d.ext = definitions.readString(section, "FileExt", "");
+            d.found = !d.ext.empty();
+        }
+    }
+    for (const Signature& s : matchingSignatures(size, name, b0, b1)) {
+        d.found = true;
+        d.ext = s.ext;
+    }
+    return d;
+}
+
+DefinitionsFile openDetectionDefinitions() {
+    return DefinitionsFile::open(DefinitionsFile::exists(kDetectionFile) ? kDetectionFile : kFallbackFile);
+}
+
+void DetectPictureFormat(std::size_t size, std::string_view name, std::uint8_t b0, std::uint8_t b1, bool& found,
+                         std::string& ext) {
+    Detection d = detectPictureFormat(openDetectionDefinitions(), size, name, b0, b1, {found, ext});
+    found = d.found;
+    ext = std::move(d.ext);
+}
+
+}  // namespace quillmar::thumbnails

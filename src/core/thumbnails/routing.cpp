@@ -1,0 +1,101 @@
+#include "core/thumbnails/routing.h"
+
+#include <algorithm>
+
+namespace quillmar::thumbnails {
+namespace {
+
+using In = RoutingInput;
+
+bool has(const In& in, std::string_view t) { return nameContains(in.name, t); }
+bool begins(const In& in, std::string_view t) { return nameBeginsWith(in.name, t); }
+bool sizeIs(const In& in, std::initializer_list<std::size_t> sizes) {
+    return std::find(sizes.begin(), sizes.end(), in.size) != sizes.end();
+}
+bool classIs(const In& in, std::string_view start) {
+    return in.geosClass.substr(0, 11) == start;
+}
+
+struct RowSpec {
+    int row;
+    bool (*matches)(const In&);
+    RouteKind kind;
+    std::string_view decoder;
+    std::string_view extension;
+};
+
+// clang-format off
+constexpr std::array<RowSpec, kRoutingRows> kRows = {{
+    {0, [](const In& in) { return in.detection.found; }, RouteKind::kDecoder, "TIniPicL", ""},
+    {1, [](const In& in) { return (begins(in, "[B]") || has(in, ".AMI")) && in.b[0] == 0x00 && in.b[1] == 0x40; },
+     RouteKind::kDecoder, "TAmicaPicL", ""},
+    {2, [](const In& in) { return (begins(in, "^^") || has(in, ".FP2") || in.size == 33603) &&
+                                  in.b[0] == 0xF0 && in.b[2] == 0x46 && in.b[3] == 0x55; },
+     RouteKind::kDecoder, "TIfliPicL", ".fp2"},
+    {3, [](const In& in) { return (has(in, ".MCI") || in.size == 19434) && in.b[1] == 0x9C; },
+     RouteKind::kDecoder, "TMciPicL", ".mci"},
+    {4, [](const In& in) { return has(in, ".FLI") || has(in, ".EMC") || has(in, ".BML") || has(in, ".DRL") ||
+                                  sizeIs(in, {17474, 17409, 17410, 17472, 18242}); },
+     RouteKind::kDecoder, "TFliPicL", ".fli"},
+    {5, [](const In& in) { return (has(in, ".DRL") || in.size == 18242 || has(in, ".DLP")) && in.b[1] == 0x58; },
+     RouteKind::kDecoder, "TMciPicL", ".drl"},
+    {6, [](const In& in) { return (has(in, ".HFC") || in.size == 16386) && in.b[1] == 0x40; },
+     RouteKind::kDecoder, "TAfliPicL", ".hfc"},
+    {7, [](const In& in) { return (has(in, ".AFL") || in.size == 16385) && in.b[1] == 0x40; },
+     RouteKind::kDecoder, "TAfliPicL", ".afl"},
+    {8, [](const In& in) { return (has(in, ".BFL") || in.size == 33795) && in.b[0] == 0xFF && in.b[1] == 0x3B; },
+     RouteKind::kStretchedDecoder, "TBfliPicL", ""},
+    {9, [](const In& in) { return has(in, ".4BT") || has(in, ".4BIT") || has(in, ".CLP"); },
+     RouteKind::kDecoder, "TGodPicL", ""},
+    {10, [](const In& in) { return has(in, ".SHP"); }, RouteKind::kDecoder, "TLoadPicL", ""},
+    {11, [](const In& in) { return (has(in, ".ECI") || has(in, ".ECP") || in.size == 32770) &&
+                                   in.b[0] == 0x00 && in.b[1] == 0x40; },
+     RouteKind::kDecoder, "TEciPicL", ""},
+    {12, [](const In& in) { return (begins(in, "BN.") || has(in, ".NSR") || begins(in, "PH.")) &&
+                                   in.b[0] == 0x00 && in.b[1] == 0xA0; },
+     RouteKind::kDecoder, "TNewsPicL", ""},
+    {13, [](const In& in) { return (has(in, ".PSA") || has(in, ".PSB")) && in.b[0] == 0x00; },
+     RouteKind::kDecoder, "TPShopPicL", ""},
+    {14, [](const In& in) { return (begins(in, "..") || has(in, ".FGM")) && in.size < 10000; },
+     RouteKind::kDecoder, "TFgmPicL", ""},
+    {15, [](const In& in) { return has(in, ".BS") || has(in, ".GB") || has(in, ".PG"); },
+     RouteKind::kDecoder, "TPFoxPicL", ""},
+    {16, [](const In& in) { return (begins(in, "^") || has(in, ".GRA") || has(in, ".PM")) && in.b[0] == 0x50; },
+     RouteKind::kDecoder, "TPMasterPicL", ""},
+    {17, [](const In& in) { return has(in, ".GIF") || has(in, ".JPG") || has(in, ".BMP"); },
+     RouteKind::kWindowsBitmap, "", ""},
+    {18, [](const In& in) { return classIs(in, "PAINT IMAGE") || classIs(in, "PHOTO ALBUM") ||
+                                   classIs(in, "PHOTO SCRAP") || classIs(in, "WRITE IMAGE"); },
+     RouteKind::kDecoder, "TGeoPicL", ""},
+}};
+// clang-format on
+
+}  // namespace
+
+RoutingInput makeRoutingInput(std::string_view name, std::span<const std::uint8_t> bytes,
+                              std::string_view geosClass, Detection detection) {
+    RoutingInput in;
+    in.name = name;
+    in.size = bytes.size();
+    for (std::size_t i = 0; i < in.b.size() && i < bytes.size(); ++i) in.b[i] = bytes[i];
+    in.geosClass = geosClass.substr(0, std::min<std::size_t>(geosClass.size(), 16));
+    in.detection = std::move(detection);
+    return in;
+}
+
+std::vector<Route> matchingRoutes(const RoutingInput& input) {
+    std::vector<Route> out;
+    for (const RowSpec& route : kRows) {
+        if (!route.matches(input)) continue;
+        Route r;
+        r.row = route.row;
+        r.kind = route.kind;
+        r.decoder = route.decoder;
+        r.selectFormat = route.row == 0;
+        r.extension = r.selectFormat ? input.detection.ext : std::string(route.extension);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+}  // namespace quillmar::thumbnails

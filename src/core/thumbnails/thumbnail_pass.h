@@ -1,0 +1,61 @@
+// The thumbnail view's pass over a listing: one small picture per row, in row order.
+//
+// Each row's file is read, routed to the picture decoder its name, size, load address and
+// GEOS class call for (see routing.h), decoded and fitted into a Width × Height tile; a file
+// no decoder takes shows the default icon. The pass hands each finished tile to a callback,
+// so a view can show the tiles one by one and let pending events run in between.
+//
+// A decoder that fails ends the pass where it is: the rows done so far keep their tiles,
+// the rest get none. That is the pass's only failure; it never throws. disk_thumbnails.h
+// runs the pass over a disk image's listing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/pictures/picture24.h"
+
+namespace quillmar::thumbnails {
+
+using pictures::Picture24;
+
+// Tile size used when a host leaves the size at 0.
+inline constexpr int kDefaultThumbnailSize = 32;
+// Larger tiles are refused (clamped), so a host setting cannot ask for a huge allocation.
+inline constexpr int kMaxThumbnailSize = 1024;
+
+// The default file icons: "C64ICON" (24 × 21) and "C64ICONS" (16 × 16).
+const Picture24& defaultIcon();
+const Picture24& defaultSmallIcon();
+
+// One listing row as the pass sees it.
+struct ThumbnailRow {
+    std::string name;       // the caption: raw C64 name bytes, as listed
+    std::string geosClass;  // sub-item 8: the upper-cased GEOS class, or "NONE"
+};
+
+// The bytes of the file of row `index`, as extraction gives them (empty when unreadable).
+using FileSource = std::function<std::vector<std::uint8_t>(std::size_t index)>;
+
+// Called after each row with its finished tile. Return false to stop the pass early (for
+// example when the view was reloaded while events ran).
+using ThumbnailReady = std::function<bool(std::size_t index, const Picture24& tile)>;
+
+// A size of 0 or less counts as kDefaultThumbnailSize; above kMaxThumbnailSize is clamped.
+int effectiveThumbnailSize(int requested) noexcept;
+
+// Draws the tile of one file into `tile` (which keeps its size). Throws what a decoder
+// throws; a Windows bitmap that cannot be read just leaves the default icon.
+void DrawThumbnail(std::string_view name, std::span<const std::uint8_t> bytes, std::string_view geosClass,
+                   Picture24& tile);
+
+// Builds the tiles of all rows in order; returns how many rows got their tile.
+std::size_t buildThumbnails(std::span<const ThumbnailRow> rows, const FileSource& files, int width, int height,
+                            const ThumbnailReady& ready);
+
+}  // namespace quillmar::thumbnails

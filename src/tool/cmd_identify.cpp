@@ -1,0 +1,78 @@
+// quillmar-tool identify: how the thumbnail view reads each file of a disk image, as
+// tab-separated rows: ENUM, name, size, load address, what detection found, the routing rows
+// that match (in order) and the decoder of the last one, which decides.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "core/cbm/extract.h"
+#include "core/cbm/petscii_text.h"
+#include "core/pictures/definitions_file.h"
+#include "core/thumbnails/picture_detection.h"
+#include "core/thumbnails/routing.h"
+#include "tool/command.h"
+
+namespace quillmar::tool {
+namespace {
+
+using namespace quillmar::cbm;
+using namespace quillmar::thumbnails;
+
+std::string hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "$%04X", value & 0xFFFF);
+    return text;
+}
+
+std::string routeText(const Route& r) {
+    if (r.kind == RouteKind::kWindowsBitmap) return "Windows bitmap";
+    std::string out(r.decoder);
+    if (!r.extension.empty()) out += " " + r.extension;
+    if (r.kind == RouteKind::kStretchedDecoder) out += " (stretched)";
+    return out;
+}
+
+int runIdentify(const std::vector<std::string>& args) {
+    if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) {
+        printError("identify: expected IMAGE");
+        return kExitUsage;
+    }
+    DiskImage image;
+    std::string message;
+    if (!loadKnownImage(args[0], image, message)) {
+        printError(message);
+        return kExitFailure;
+    }
+    const DirectoryListing listing = ListDirectory(image);
+
+    std::string out = "ENUM\tNAME\tSIZE\tLOAD\tDETECTED\tROWS\tDECODER\n";
+    try {
+        const pictures::DefinitionsFile definitions = openDetectionDefinitions();
+        for (const DirectoryRow& row : listing.rows) {
+            const std::vector<std::uint8_t> bytes = ExtractFile(image, row);
+            const std::string geosClass = row.subItems[kSubDClass].substr(0, 16);
+            const std::uint8_t b0 = bytes.empty() ? 0 : bytes[0], b1 = bytes.size() < 2 ? 0 : bytes[1];
+            const Detection d = detectPictureFormat(definitions, bytes.size(), row.caption, b0, b1);
+            const std::vector<Route> routes = matchingRoutes(makeRoutingInput(row.caption, bytes, geosClass, d));
+
+            out += row.subItems[kSubEnum] + '\t' + tsvEscape(row.caption) + '\t' + std::to_string(bytes.size()) +
+                   '\t' + (bytes.size() >= 2 ? hex4(b0 | b1 << 8) : "-") + '\t' + (d.found ? d.ext : "-") + '\t';
+            std::string rows;
+            for (const Route& r : routes) rows += (rows.empty() ? "" : ",") + std::to_string(r.row);
+            out += (rows.empty() ? "-" : rows) + '\t' + (routes.empty() ? "default icon" : routeText(routes.back()));
+            out += '\n';
+        }
+    } catch (const std::exception& e) {
+        std::fputs(out.c_str(), stdout);
+        printError(std::string("identify: the definitions file cannot be used: ") + e.what());
+        return kExitFailure;
+    }
+    std::fputs(out.c_str(), stdout);
+    return kExitOk;
+}
+
+}  // namespace
+
+QUILLMAR_COMMAND("identify", "identify IMAGE", runIdentify);
+
+}  // namespace quillmar::tool

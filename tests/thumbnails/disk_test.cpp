@@ -1,0 +1,141 @@
+// A disk of mixed files written by an independent disk writer (cc1541), read back and
+// turned into thumbnails the way the directory view does it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "core/cbm/directory.h"
+#include "core/cbm/disk_image.h"
+#include "core/thumbnails/disk_thumbnails.h"
+#include "thumbnails/thumbnail_test_support.h"
+
+namespace quillmar::thumbnails {
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+bool haveCc1541() { return std::system("command -v cc1541 >/dev/null 2>&1") == 0; }
+
+const Layout& layout(std::string_view ext) {
+    for (const Layout& l : kLayouts)
+        if (l.ext == ext) return l;
+    throw std::logic_error("no layout");
+}
+
+// cc1541 turns lower-case names into the C64's capitals.
+struct File {
+    std::string c64Name;
+    Bytes bytes;
+};
+
+class MixedDisk : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        files_ = {
+            {"logo.koa", fileOf(layout(".koa"), quadrantBody(layout(".koa")))},
+            {"city.art", fileOf(layout(".art"), quadrantBody(layout(".art")))},
+            {"jjlogo", fileOf(layout(".jj"), quadrantBody(layout(".jj")))},
+            {"game", {0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0, 0, 0}},
+            {"photo.bmp", bitmapFile(6, 4, 0x336699)},
+            {"junk.bmp", Bytes(300, 0x42)},
+            {"logo.koa", Bytes(9009, 0)},  // same name, not a Koala file: must not borrow the first one's bytes
+        };
+        if (!haveCc1541()) return;
+        dir_ = uniqueTempFolder("quillmar-thumbs-disk");
+        fs::create_directories(dir_);
+        std::string command = "cc1541 -m -n mixed";  // -m: the same name twice is wanted
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            const fs::path host = dir_ / ("f" + std::to_string(i) + ".prg");
+            std::ofstream(host, std::ios::binary)
+                .write(reinterpret_cast<const char*>(files_[i].bytes.data()),
+                       static_cast<std::streamsize>(files_[i].bytes.size()));
+            command += " -N -f '" + files_[i].c64Name + "' -w '" + host.string() + "'";
+        }
+        const fs::path d64 = dir_ / "mixed.d64";
+        command += " '" + d64.string() + "' >/dev/null";
+        if (std::system(command.c_str()) == 0) d64_ = d64;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    void SetUp() override {
+        if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
+        ASSERT_FALSE(d64_.empty()) << "cc1541 could not write the disk";
+        pictures::setDefinitionsFolder(QUILLMAR_BUILD_DATA_DIR);
+    }
+    void TearDown() override { pictures::setDefinitionsFolder({}); }
+
+    // Runs quillmar-tool; its standard output, or nothing when it failed.
+    static std::optional<std::string> tool(const std::string& arguments) {
+        const fs::path out = dir_ / "tool-output.txt";
+        const std::string command = std::string("'") + QUILLMAR_BUILD_BIN_DIR + "/quillmar-tool' " + arguments +
+                                    " > '" + out.string() + "'";
+        if (std::system(command.c_str()) != 0) return std::nullopt;
+        std::ifstream in(out);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static inline std::vector<File> files_;
+    static inline fs::path dir_;
+    static inline fs::path d64_;
+};
+
+TEST_F(MixedDisk, EveryRowGetsItsThumbnail) {
+    cbm::DiskImage image;
+    ASSERT_TRUE(image.loadFile(d64_.string()));
+    const cbm::DirectoryListing listing = cbm::ListDirectory(image);
+    ASSERT_EQ(listing.rows.size(), files_.size());
+    EXPECT_EQ(listing.rows[0].caption, "LOGO.KOA");
+
+    std::vector<Picture24> tiles;
+    const std::size_t done = buildDiskThumbnails(image, listing, 32, 32, [&](std::size_t i, const Picture24& t) {
+        EXPECT_EQ(i, tiles.size());
+        tiles.push_back(t);
+        return true;
+    });
+    ASSERT_EQ(done, files_.size());
+
+    expectQuadrants(layout(".koa"), tiles[0], 0, 6);
+    expectQuadrants(layout(".art"), tiles[1], 0, 6);
+    expectQuadrants(layout(".jj"), tiles[2], 0, 6);
+    const auto showsIcon = [](const Picture24& t) {
+        return t.pixel(4 + 12, 5 + 10) == defaultIcon().pixel(12, 10) && t.pixel(4 + 1, 5 + 1) == defaultIcon().pixel(1, 1);
+    };
+    EXPECT_TRUE(showsIcon(tiles[3]));
+    EXPECT_EQ(tiles[4].pixel(13, 14), 0x336699u);  // 6 x 4 at (13, 14)
+    EXPECT_TRUE(showsIcon(tiles[5]));
+    EXPECT_TRUE(showsIcon(tiles[6]));
+}
+
+TEST_F(MixedDisk, ToolIdentifiesAndDrawsTheRows) {
+    if (!fs::exists(fs::path(QUILLMAR_BUILD_BIN_DIR) / "quillmar-tool")) GTEST_SKIP() << "quillmar-tool is not built";
+    const auto identify = tool("identify '" + d64_.string() + "'");
+    ASSERT_TRUE(identify);
+    EXPECT_NE(identify->find("1\tLOGO.KOA\t10003\t$6000\t.koa\t0\tTIniPicL .koa\n"), std::string::npos) << *identify;
+    EXPECT_NE(identify->find("4\tGAME\t14\t$0801\t-\t-\tdefault icon\n"), std::string::npos) << *identify;
+    EXPECT_NE(identify->find("5\tPHOTO.BMP\t"), std::string::npos) << *identify;
+
+    const fs::path each = dir_ / "each";
+    ASSERT_TRUE(tool("thumbs --size 40x30 '" + d64_.string() + "' -o '" + (dir_ / "sheet.png").string() +
+                     "' --each '" + each.string() + "'"));
+    EXPECT_TRUE(fs::exists(dir_ / "sheet.png"));
+    EXPECT_TRUE(fs::exists(each / "1-LOGO.KOA.prg.png"));
+    EXPECT_TRUE(fs::exists(each / "7-LOGO.KOA.prg.png"));
+    EXPECT_FALSE(tool("thumbs --size 0x30 '" + d64_.string() + "' -o x.png 2>/dev/null"));
+
+    // A host file is routed by its upper-cased name.
+    const fs::path koala = dir_ / "logo.koa";
+    fs::copy_file(dir_ / "f0.prg", koala, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(tool("decode '" + koala.string() + "' -o '" + (dir_ / "logo.png").string() + "'"));
+    EXPECT_TRUE(fs::exists(dir_ / "logo.png"));
+    EXPECT_FALSE(tool("decode '" + (dir_ / "f3.prg").string() + "' -o '" + (dir_ / "game.png").string() + "' 2>/dev/null"));
+}
+
+}  // namespace
+}  // namespace quillmar::thumbnails
