@@ -42,19 +42,19 @@ public:
         sector(t, s)[0] = static_cast<std::uint8_t>(nextT);
         sector(t, s)[1] = static_cast<std::uint8_t>(nextS);
     }
-    void slot(int dirT, int dirS, int n, const SlotSpec& spec) {
+    void slot(int dirT, int dirS, int n, const SlotSpec& entry) {
         std::uint8_t* p = sector(dirT, dirS) + 32 * n;
-        p[2] = spec.type;
-        p[3] = spec.track;
-        p[4] = spec.sector;
+        p[2] = entry.type;
+        p[3] = entry.track;
+        p[4] = entry.sector;
         std::memset(p + 5, 0xA0, 16);
-        std::memcpy(p + 5, spec.name.data(), std::min<std::size_t>(spec.name.size(), 16));
-        p[21] = spec.infoTrack;
-        p[22] = spec.infoSector;
-        p[23] = spec.structure;
-        p[24] = spec.geosType;
-        p[30] = static_cast<std::uint8_t>(spec.blocks & 0xFF);
-        p[31] = static_cast<std::uint8_t>(spec.blocks >> 8);
+        std::memcpy(p + 5, entry.name.data(), std::min<std::size_t>(entry.name.size(), 16));
+        p[21] = entry.infoTrack;
+        p[22] = entry.infoSector;
+        p[23] = entry.structure;
+        p[24] = entry.geosType;
+        p[30] = static_cast<std::uint8_t>(entry.blocks & 0xFF);
+        p[31] = static_cast<std::uint8_t>(entry.blocks >> 8);
     }
     // Writes data as a chain over the given sectors, the last block's byte 1 the index of
     // its last used byte. Returns the data the chain carries.
@@ -86,9 +86,9 @@ private:
     DiskImage probe_;
 };
 
-inline std::vector<std::uint8_t> pattern(std::size_t n, unsigned seed = 1) {
+inline std::vector<std::uint8_t> pattern(std::size_t n, unsigned salt = 1) {
     std::vector<std::uint8_t> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 131 + seed * 17 + (i >> 8)) & 0xFF);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 131 + salt * 17 + (i >> 8)) & 0xFF);
     return v;
 }
 
