@@ -1,0 +1,27 @@
+// Which playlist buttons the main window's focus, selection and click events switch.
+// Each event switches some of Add, Remove and Edit on or off and leaves the others as they
+// are; Run, Load and Save are switched only by the runner.
+#pragma once
+
+namespace quillmar::playlist {
+
+enum class ButtonEvent {
+    TreeEnter,             // the explorer tree receives the focus
+    ViewEnter,             // the directory view receives the focus
+    PlaylistEnter,         // the playlist receives the focus
+    ViewSelectItem,        // a directory row becomes selected or unselected
+    PlaylistSelectItem,    // a playlist row becomes selected or unselected
+    ViewClickNoSelection,  // a click in the directory view finds no selected row
+    PlaylistClickNoSelection,
+};
+
+struct EditButtons {
+    bool add = false;
+    bool remove = false;
+    bool edit = false;
+    friend bool operator==(const EditButtons&, const EditButtons&) = default;
+};
+
+EditButtons applyButtonEvent(EditButtons buttons, ButtonEvent event);
+
+}  // namespace quillmar::playlist

@@ -1,0 +1,115 @@
+#include "core/playlist/emulator_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace quillmar::playlist {
+namespace {
+
+void lowerCaseAscii(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+}
+
+char separator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
+
+bool isAbsolute(std::string_view path, PathStyle style) {
+    if (style == PathStyle::Windows) return path.find(":\\") != std::string_view::npos;
+    return !path.empty() && path.front() == '/';
+}
+
+}  // namespace
+
+EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder, PathStyle style) {
+    EmulatorCommand command;
+    const char sep = separator(style);
+
+    std::string path = entry.d64;
+    if (style == PathStyle::Windows) lowerCaseAscii(path);
+    if (!isAbsolute(path, style)) {
+        std::string folder(programFolder);
+        if (folder.empty() || folder.back() != sep) folder += sep;
+        path = folder + path;
+    }
+
+    std::string name = entry.programName;
+    lowerCaseAscii(name);
+    for (char& c : name) {
+        if (c == '[' || c == ']' || c == ':') c = '?';
+    }
+
+    const auto lastSep = path.rfind(sep);
+    command.directory = lastSep == std::string::npos ? std::string() : path.substr(0, lastSep + 1);
+    command.argument = path + ':' + name;
+    command.commandLine = quoteArgument(command.argument);
+    command.imagePath = std::move(path);
+    command.programName = std::move(name);
+    return command;
+}
+
+std::string quoteArgument(std::string_view argument) {
+    std::string out;
+    out.reserve(argument.size() + 2);
+    out += '"';
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') {
+            out.append(2 * backslashes + 1, '\\');
+        } else {
+            out.append(backslashes, '\\');
+        }
+        backslashes = 0;
+        out += c;
+    }
+    // Backslashes before the closing quote must not escape it.
+    out.append(2 * backslashes, '\\');
+    out += '"';
+    return out;
+}
+
+bool keyFieldPressesKeys(std::string_view key) { return !key.empty() && key != "NO"; }
+
+std::string keysForKeyField(std::string_view key) {
+    if (!keyFieldPressesKeys(key)) return {};
+    if (key == "Fire Joy 1") return "[Space]";
+    if (key == "Fire Joy 2") return "[NumPad0]";
+    if (key.find_first_of("[]{}") != std::string_view::npos) return {};
+    return "[" + std::string(key) + "]";
+}
+
+std::optional<std::int32_t> parseInteger(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    std::uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const std::int64_t value = negative ? -static_cast<std::int64_t>(std::min<std::uint64_t>(magnitude, 1ull << 32))
+                                        : static_cast<std::int64_t>(std::min<std::uint64_t>(magnitude, 1ull << 32));
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::string notAnIntegerMessage(std::string_view text) {
+    return "'" + std::string(text) + "' ist kein g\xC3\xBCltiger Integerwert";
+}
+
+std::uint32_t secondsToInterval(std::int32_t seconds) {
+    if (seconds <= 0) return 0;
+    const std::int64_t ms = static_cast<std::int64_t>(seconds) * 1000;
+    return ms > kMaxTimerInterval ? kMaxTimerInterval : static_cast<std::uint32_t>(ms);
+}
+
+}  // namespace quillmar::playlist

@@ -1,0 +1,80 @@
+// What the runner hands the emulator for one playlist entry: the autostart argument (image
+// path and program name joined by a colon), the quoted command line the process runner
+// takes, the working folder, and the key text the entry's Key field stands for.
+//
+// Paths follow the host's rules. On POSIX a path is absolute when it starts with "/" and
+// keeps its case (lower-casing it would name a file that does not exist); on Windows it is
+// absolute when it holds ":\" and is lower-cased. A relative path is taken from the folder
+// that holds the program's "Demos". The program name is always lower-cased (the emulator
+// turns lower-case ASCII into the C64's upper-case letters) and "[", "]" and ":" become
+// the wildcard "?": the first two have no PETSCII counterpart the emulator types, and a
+// colon would move the emulator's split between image and name.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/playlist/playlist_entry.h"
+
+namespace quillmar::playlist {
+
+enum class PathStyle { Posix, Windows };
+
+#ifdef _WIN32
+inline constexpr PathStyle kHostPathStyle = PathStyle::Windows;
+#else
+inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
+#endif
+
+struct EmulatorCommand {
+    std::string imagePath;    // the entry's image, made absolute
+    std::string programName;  // as the emulator gets it
+    std::string argument;     // imagePath ":" programName, passed as one argument
+    std::string commandLine;  // the argument quoted for the process runner's CommandLine
+    std::string directory;    // the folder part of imagePath, with its trailing separator
+
+    friend bool operator==(const EmulatorCommand&, const EmulatorCommand&) = default;
+};
+
+// `programFolder` is the folder that relative image paths are taken from.
+EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder,
+                                     PathStyle style = kHostPathStyle);
+
+// One argument in double quotes, so that the Windows command-line rules (which the process
+// runner splits by on every system) give back exactly `argument`: backslashes before a
+// quote are doubled and the quote escaped.
+std::string quoteArgument(std::string_view argument);
+
+// The key text the keystroke sender gets for a Key field; empty when nothing is to be
+// pressed ("NO", empty, or a text that cannot be a key name because it holds brackets or
+// braces, which would otherwise type the rest of the field as keys).
+//  - "Fire Joy 2": keypad 0, the emulator's default fire button of joystick port 2.
+//  - "Fire Joy 1": Space. The emulator gives port 1 no keyboard joystick by default; on
+//    the C64 port 1's fire line is the keyboard line Space is on, and "press fire or
+//    space" is what such demos wait for.
+std::string keysForKeyField(std::string_view key);
+
+// True when the Key field asks for key presses at all (not empty and not "NO").
+bool keyFieldPressesKeys(std::string_view key);
+
+// The platform's integer conversion: optional leading blanks, an optional sign, decimal
+// digits, nothing after them, within 32 bits.
+std::optional<std::int32_t> parseInteger(std::string_view text);
+
+// The message of a failed conversion, with the offending text.
+std::string notAnIntegerMessage(std::string_view text);
+
+// The longest interval a timer takes (the platform's timer maximum, about 24.8 days).
+inline constexpr std::uint32_t kMaxTimerInterval = 0x7FFFFFFF;
+
+// Seconds as a timer interval in milliseconds. Negative seconds give 0, a timer that never
+// fires, as the original's wrapped product did in effect; seconds whose milliseconds would
+// not fit give the longest interval instead of wrapping to a short one.
+std::uint32_t secondsToInterval(std::int32_t seconds);
+
+// Banner steps over the play time: the slide interval for a play-time interval.
+inline constexpr std::uint32_t kBannerTravel = 685;
+
+}  // namespace quillmar::playlist

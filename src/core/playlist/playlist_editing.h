@@ -1,0 +1,58 @@
+// The rules behind the main window's playlist buttons, kept free of the toolkit so they can
+// be tested on their own: which directory rows Add takes and what entry it makes, where a
+// dragged row lands, the key names of the drop-down lists, and the folder and extension
+// tests of the explorer tree.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/playlist/playlist_entry.h"
+
+namespace quillmar::playlist {
+
+// Items of the key lists, in list order.
+inline constexpr std::array<std::string_view, 6> kKeyNames{"NO",         "Escape", "Fire Joy 1",
+                                                           "Fire Joy 2", "Return", "Control"};
+
+// The list item of a key name (exact, case-sensitive); none for any other text.
+std::optional<std::size_t> keyItemIndex(std::string_view key);
+
+// Add takes a directory row only when it is a program that is not a GEOS file: "GFT" is
+// "C64" and "TYPE" is "PRG" or ">PRG" (exact, case-sensitive).
+bool qualifiesForPlaylist(std::string_view typeText, std::string_view gftText);
+
+// The texts of the main window that a new entry takes.
+struct EntrySettings {
+    std::string key;
+    std::string keyInterval;
+    std::string playtime;
+};
+
+// The entry Add appends for a qualifying row. The image path always points into the
+// demos folder, whatever folder the image was picked from.
+PlaylistEntry makePlaylistEntry(const std::filesystem::path& demosFolder, std::string_view d64Name,
+                                std::string_view programName, std::string_view programId,
+                                const EntrySettings& settings);
+
+// Drops row `source` onto row `target`: the row lands immediately before the target, moved
+// up or down alike; dropped on itself nothing changes. Returns the row's new index, or
+// nothing when either index is out of range (and the playlist is left alone).
+std::optional<std::size_t> dropEntry(Playlist& playlist, std::size_t source, std::size_t target);
+
+// The part of a path after its last separator (the file name), and the part up to and
+// including it (empty when there is none).
+std::string_view fileNamePart(std::string_view path);
+std::string_view folderPart(std::string_view path);
+
+// The directory view lists ".d64" images only; the test ignores case.
+bool isD64Path(std::string_view path);
+
+// A folder with one trailing separator, as the stored last folder keeps it.
+std::string withTrailingSeparator(std::string folder);
+
+}  // namespace quillmar::playlist

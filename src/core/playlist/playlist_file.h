@@ -1,0 +1,53 @@
+// The playlist file (".ply"): plain text, six lines per entry in field order (D64,
+// Program-Name, Program-ID, Key, Key-Interval, Playtime), every line ended by CR LF, no
+// header, no count. Bytes are written and read as they are: a C64 name may hold bytes
+// above 127, and nothing is trimmed or checked.
+//
+// Reading splits at CR LF, at a lone CR and at a lone LF; a final line without a line end
+// still counts; a NUL byte ends the text. Only whole groups of six lines become entries.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/common/byte_reader.h"
+#include "core/playlist/playlist_entry.h"
+
+namespace quillmar::playlist {
+
+inline constexpr std::size_t kLinesPerEntry = 6;
+
+// The lines of a text as the playlist reader sees them.
+std::vector<std::string> splitPlaylistLines(Bytes text);
+
+Playlist parsePlaylist(Bytes text);
+std::string formatPlaylist(const Playlist& playlist);
+
+// A playlist file that could not be written or read. what() is the message the user sees,
+// naming the file.
+class PlaylistFileError : public std::runtime_error {
+public:
+    enum class Kind { Create, Open };
+    PlaylistFileError(Kind kind, const std::filesystem::path& file);
+    Kind kind() const noexcept { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// True when `file` names a file the loader would read (a regular file, links followed).
+bool playlistFileExists(const std::filesystem::path& file);
+
+// Reads the file; a name that is no existing file gives an empty playlist. Throws
+// PlaylistFileError (Open) when an existing file cannot be read.
+Playlist loadPlaylistFile(const std::filesystem::path& file);
+
+// Replaces the file with the playlist, without asking. The new text goes to a temporary file
+// beside it first, so a failed write leaves the old file as it was. Throws
+// PlaylistFileError (Create).
+void savePlaylistFile(const std::filesystem::path& file, const Playlist& playlist);
+
+}  // namespace quillmar::playlist

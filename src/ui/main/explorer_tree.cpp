@@ -1,0 +1,115 @@
+#include "ui/main/explorer_tree.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace quillmar::ui {
+namespace {
+
+constexpr int kNodeHeight = 17;
+
+class TypeOrder : public QSortFilterProxyModel {
+public:
+    explicit TypeOrder(QObject* parent) : QSortFilterProxyModel(parent) { collator_.setNumericMode(true); }
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+        const bool leftDir = files->isDir(left), rightDir = files->isDir(right);
+        if (leftDir != rightDir) return leftDir;
+        if (!leftDir) {
+            const int bySuffix = QString::compare(QFileInfo(files->fileName(left)).suffix(),
+                                                  QFileInfo(files->fileName(right)).suffix(), Qt::CaseInsensitive);
+            if (bySuffix != 0) return bySuffix < 0;
+        }
+        return collator_.compare(files->fileName(left), files->fileName(right)) < 0;
+    }
+
+private:
+    QCollator collator_;
+};
+
+class NodeHeight : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kNodeHeight};
+    }
+};
+
+}  // namespace
+
+ExplorerTree::ExplorerTree(QWidget* parent)
+    : QTreeView(parent), files_(new QFileSystemModel(this)), sorted_(new TypeOrder(this)) {
+    setObjectName("VET");
+    files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    files_->setReadOnly(true);
+    files_->setRootPath("/");
+    sorted_->setSourceModel(files_);
+    sorted_->setDynamicSortFilter(true);
+    sorted_->sort(0);
+    setModel(sorted_);
+    setItemDelegate(new NodeHeight(this));
+    setUniformRowHeights(true);
+    setHeaderHidden(true);
+    for (int column = 1; column < files_->columnCount(); ++column) hideColumn(column);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+
+    // Folders load in the background: keep the browsed node in view once they arrive.
+    connect(files_, &QFileSystemModel::directoryLoaded, this, [this](const QString&) {
+        if (pendingScroll_.isEmpty()) return;
+        const QModelIndex node = indexOfPath(pendingScroll_);
+        if (node.isValid()) scrollTo(node, QAbstractItemView::PositionAtCenter);
+    });
+}
+
+QString ExplorerTree::selectedPath() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return {};
+    return files_->filePath(sorted_->mapToSource(selected.first()));
+}
+
+QModelIndex ExplorerTree::indexOfPath(const QString& path) const {
+    return sorted_->mapFromSource(files_->index(path));
+}
+
+void ExplorerTree::browseTo(const QString& path) {
+    if (path.isEmpty() || !QFileInfo::exists(path)) return;
+    const QModelIndex node = indexOfPath(QFileInfo(path).absoluteFilePath());
+    if (!node.isValid()) return;
+    for (QModelIndex up = node.parent(); up.isValid(); up = up.parent()) expand(up);
+    setCurrentIndex(node);
+    selectionModel()->select(node, QItemSelectionModel::ClearAndSelect);
+    scrollTo(node, QAbstractItemView::PositionAtCenter);
+    pendingScroll_ = QFileInfo(path).absoluteFilePath();
+}
+
+void ExplorerTree::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    pendingScroll_.clear();  // the user has taken over
+    emit viewClicked();
+}
+
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+
+// Return picks the selected node as a click does, so the tree works from the keyboard too.
+void ExplorerTree::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        pendingScroll_.clear();
+        emit viewClicked();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+}  // namespace quillmar::ui

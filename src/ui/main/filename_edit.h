@@ -1,0 +1,35 @@
+// A file-name edit with a browse button: the text is set only through the browse dialog,
+// which insists that the picked file exists.
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+namespace quillmar::ui {
+
+class FilenameEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit FilenameEdit(QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    QString DialogTitle;
+    QString Filter;
+
+    QLineEdit* edit() const { return edit_; }
+    QToolButton* browseButton() const { return browse_; }
+
+signals:
+    void textChanged(const QString& text);
+
+private:
+    void browse();
+
+    QLineEdit* edit_;
+    QToolButton* browse_;
+};
+
+}  // namespace quillmar::ui

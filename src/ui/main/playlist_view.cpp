@@ -1,0 +1,165 @@
+#include "ui/main/playlist_view.h"
+
+#include <array>
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QMimeData>
+
+#include "core/playlist/playlist_editing.h"
+#include "ui/skin/directory_font.h"
+
+namespace quillmar::ui {
+namespace {
+
+constexpr int kNameFontPixels = 11;
+constexpr const char* kRowMimeType = "application/x-quillmar-playlist-row";
+constexpr std::array<const char*, 6> kColumns{"D64", "Program-Name", "Program-ID", "Key", "Key-Interval", "Playtime"};
+constexpr std::array<int, 5> kColumnWidths{300, 150, 80, 90, 80};  // "Playtime" takes the rest
+
+const std::string& field(const playlist::PlaylistEntry& e, int column) {
+    switch (column) {
+        case 0: return e.d64;
+        case 1: return e.programName;
+        case 2: return e.programId;
+        case 3: return e.key;
+        case 4: return e.keyInterval;
+        default: return e.playtime;
+    }
+}
+
+bool isOurDrag(const QDropEvent* event, const QObject* view) {
+    return event->source() == view && event->mimeData()->hasFormat(kRowMimeType);
+}
+
+}  // namespace
+
+void PlaylistModel::setEntries(playlist::Playlist entries) {
+    beginResetModel();
+    entries_ = std::move(entries);
+    endResetModel();
+}
+
+void PlaylistModel::append(playlist::PlaylistEntry entry) {
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    entries_.push_back(std::move(entry));
+    endInsertRows();
+}
+
+void PlaylistModel::replace(int row, playlist::PlaylistEntry entry) {
+    if (row < 0 || row >= rowCount()) return;
+    entries_[static_cast<std::size_t>(row)] = std::move(entry);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void PlaylistModel::removeEntry(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    beginRemoveRows({}, row, row);
+    entries_.erase(entries_.begin() + row);
+    endRemoveRows();
+}
+
+bool PlaylistModel::dropEntry(int source, int target) {
+    if (source < 0 || target < 0) return false;
+    playlist::Playlist moved = entries_;
+    if (!playlist::dropEntry(moved, static_cast<std::size_t>(source), static_cast<std::size_t>(target))) return false;
+    setEntries(std::move(moved));
+    return true;
+}
+
+int PlaylistModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+int PlaylistModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(kColumns.size());
+}
+
+QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const std::string& text = field(entries_[static_cast<std::size_t>(index.row())], index.column());
+    if (role == Qt::DisplayRole) {
+        if (index.column() == 0) return QFile::decodeName(QByteArray::fromStdString(text));
+        if (index.column() == 1) return skin::c64NameToQString(QByteArray::fromStdString(text));
+        return QString::fromLocal8Bit(text);
+    }
+    if (role == Qt::FontRole && index.column() == 1) return skin::directoryFont(kNameFontPixels);
+    return {};
+}
+
+QVariant PlaylistModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= static_cast<int>(kColumns.size())) {
+        return {};
+    }
+    return QString::fromLatin1(kColumns[static_cast<std::size_t>(section)]);
+}
+
+Qt::ItemFlags PlaylistModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+PlaylistView::PlaylistView(QWidget* parent) : QTreeView(parent), model_(new PlaylistModel(this)) {
+    setObjectName("PlayList");
+    setModel(model_);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(true);
+    for (std::size_t i = 0; i < kColumnWidths.size(); ++i) setColumnWidth(static_cast<int>(i), kColumnWidths[i]);
+}
+
+int PlaylistView::selectedRow() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void PlaylistView::startDrag(Qt::DropActions) {
+    // Our own drag: the row is moved by the drop handler, never removed by the view.
+    if (selectedRow() < 0) return;
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    mime->setData(kRowMimeType, QByteArray::number(selectedRow()));
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+}
+
+void PlaylistView::dragEnterEvent(QDragEnterEvent* event) {
+    if (isOurDrag(event, this)) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void PlaylistView::dragMoveEvent(QDragMoveEvent* event) {
+    if (isOurDrag(event, this)) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void PlaylistView::dropEvent(QDropEvent* event) {
+    if (!isOurDrag(event, this)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();  // startDrag is ours, so nothing is removed by the view
+    emit rowDropped(event->position().toPoint());
+}
+
+void PlaylistView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    emit viewClicked();
+}
+
+}  // namespace quillmar::ui

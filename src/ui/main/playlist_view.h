@@ -1,0 +1,60 @@
+// The playlist list view: a table model over the core's Playlist (the only copy of the
+// list) and a report view that lets the user reorder rows by dragging them.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTreeView>
+
+#include "core/playlist/playlist_entry.h"
+
+namespace quillmar::ui {
+
+class PlaylistModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const playlist::Playlist& entries() const { return entries_; }
+    void setEntries(playlist::Playlist entries);
+    void append(playlist::PlaylistEntry entry);
+    void replace(int row, playlist::PlaylistEntry entry);
+    void removeEntry(int row);
+    // Moves row `source` to land before row `target`; false when either is no row.
+    bool dropEntry(int source, int target);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    playlist::Playlist entries_;
+};
+
+class PlaylistView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit PlaylistView(QWidget* parent = nullptr);
+
+    PlaylistModel* playlist() const { return model_; }
+    int selectedRow() const;  // -1 when none
+
+signals:
+    // Emitted for a click anywhere in the view, on a row or on the empty area.
+    void viewClicked();
+    // A row of this view was dropped at `point` (viewport coordinates).
+    void rowDropped(QPoint point);
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    PlaylistModel* model_;
+};
+
+}  // namespace quillmar::ui

@@ -1,0 +1,101 @@
+#include "ui/main/runner_host.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include "core/common/data_folder.h"
+#include "ui/main/error_box.h"
+#include "ui/main/main_form.h"
+#include "ui/main/playlist_view.h"
+#include "ui/skin/cool_button.h"
+#include "ui/skin/directory_font.h"
+// Last: the X11 headers define macros (None, Bool ...) that Qt's headers use as names.
+#include "platform/x11/x11_key_sender.h"
+#include "platform/x11/x11_process_windows.h"
+
+namespace quillmar::ui {
+
+QtRunnerTimer::QtRunnerTimer(QTimer& timer) : timer_(timer), interval_(static_cast<std::uint32_t>(timer.interval())) {
+    timer_.stop();
+}
+
+void QtRunnerTimer::setInterval(std::uint32_t milliseconds) {
+    if (milliseconds == interval_) return;
+    interval_ = milliseconds;
+    restart();
+}
+
+void QtRunnerTimer::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    restart();
+}
+
+void QtRunnerTimer::restart() {
+    // Intervals are capped below 2^31 ms by the runner, so they fit QTimer's int.
+    timer_.setInterval(static_cast<int>(std::min<std::uint32_t>(interval_, playlist::kMaxTimerInterval)));
+    if (enabled_ && interval_ > 0) {
+        timer_.start();
+    } else {
+        timer_.stop();
+    }
+}
+
+EmulatorProcessAdapter::EmulatorProcessAdapter() : Process(x11::makeProcessWindows()) {
+    Process.setShowWindow(process::TShowWindow::swShowMaximized);
+    Process.setWaitOptions({process::TProcessOption::poNoteExit, process::TProcessOption::poForceExit});
+}
+
+void EmulatorProcessAdapter::setProgram(const std::string& appName, const playlist::EmulatorCommand& command) {
+    Process.setAppName(appName);
+    Process.setCommandLine(command.commandLine);
+    Process.setDirectory(command.directory);
+}
+
+std::optional<std::int64_t> EmulatorProcessAdapter::processId() const {
+    return Process.Active() ? Process.ProcessId() : std::nullopt;
+}
+
+KeySenderAdapter::KeySenderAdapter() : KeySender(x11::makeKeySenderBackend()) {
+    KeySender.ProcessMessages = [] { QCoreApplication::processEvents(); };
+}
+
+void KeySenderAdapter::pressKeys(std::string_view titleText, std::string_view keys, std::optional<std::int64_t> pid) {
+    KeySender.TitleText = std::string(titleText);
+    KeySender.Keys = std::string(keys);
+    KeySender.TargetPid = pid;
+    KeySender.execute();
+}
+
+RunnerHost::RunnerHost(TMainForm& form)
+    : form_(form),
+      demo_(*form.DemoTimer),
+      slide_(*form.SlideTimer),
+      click_(*form.ClickTimer),
+      wait_(*form.WaitTimer),
+      // Relative image paths are taken from the folder that holds "Demos".
+      runner_(form.PlayList->playlist()->entries(), {demo_, slide_, click_, wait_}, process_, keys_, *this,
+              dataFolder().string()) {}
+
+void RunnerHost::setButtonsEnabled(unsigned buttons, bool enabled) {
+    const std::pair<unsigned, QWidget*> all[] = {
+        {playlist::kAddBtn, form_.AddBtn},           {playlist::kRemBtn, form_.RemBtn},
+        {playlist::kEditBtn, form_.EditBtn},         {playlist::kLoadListBtn, form_.LoadListBtn},
+        {playlist::kRunBtn, form_.RunBtn},           {playlist::kSaveListBtn, form_.SaveListBtn},
+    };
+    for (const auto& [bit, button] : all) {
+        if (buttons & bit) button->setEnabled(enabled);
+    }
+}
+
+void RunnerHost::sliderChanged(const playlist::Slider& slider) {
+    form_.Slider->move(slider.left, form_.Slider->y());
+    form_.Slider->setText(skin::c64NameToQString(QByteArray::fromStdString(slider.caption)));
+    form_.Slider->setVisible(slider.visible);
+}
+
+void RunnerHost::notAnInteger(std::string_view text) {
+    showErrorBox(&form_, QString::fromLocal8Bit(playlist::notAnIntegerMessage(text)));
+}
+
+}  // namespace quillmar::ui

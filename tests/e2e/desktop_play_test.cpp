@@ -1,0 +1,131 @@
+// The desktop program plays the two-entry list: the main window on the test display, Run
+// clicked, the real process runner and key sender driving the stand-in emulator.
+#include <QPushButton>
+#include <QTest>
+
+#include "e2e/e2e_support.h"
+#include "ui/main/main_form.h"
+#include "ui/main/main_settings.h"
+#include "ui/main/playlist_view.h"
+#include "ui/main/ui_test_support.h"
+#include "ui/skin/cool_button.h"
+#include "ui/view/cbm_file_list_view.h"
+
+namespace quillmar::e2e {
+namespace {
+
+// The real window on the test display, settings as on a first run.
+class DesktopPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        ui::testing::clearSettings();
+    }
+};
+
+struct Sample {
+    long long at;  // ms since Run
+    int entry;
+    int buttonsOn;  // how many of the six are enabled
+};
+
+TEST_F(DesktopPlay, PlaysTheTwoEntryListFromTheRunButton) {
+    TwoEntryFixture f;
+    ::setenv("QUILLMAR_STAND_IN_LOG", f.log.c_str(), 1);
+    ::setenv("QUILLMAR_DATA_DIR", f.root.c_str(), 1);
+    ui::writeVicePath(QString::fromStdString(kStandIn.string()));
+
+    ui::TMainForm form({"quillmar", QString::fromStdString(f.playlist.string())});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.PlayList->playlist()->entries().size(), 2u);
+
+    const auto buttonsOn = [&] {
+        int on = 0;
+        for (const auto* b : {form.AddBtn, form.RemBtn, form.EditBtn, form.LoadListBtn, form.RunBtn, form.SaveListBtn}) {
+            on += b->isEnabled() ? 1 : 0;
+        }
+        return on;
+    };
+    QTest::mouseClick(form.RunBtn, Qt::LeftButton);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Sample> samples;
+    for (;;) {
+        QTest::qWait(100);
+        const long long at =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        samples.push_back({at, form.CurrentEntry, buttonsOn()});
+        if (samples.size() == 15) {
+            // The banner while the first entry plays.
+            const fs::path out = kBinDir.parent_path() / "screenshots";
+            fs::create_directories(out);
+            form.grab().save(QString::fromStdString((out / "playing.png").string()));
+        }
+        if (at > 30000 || (at > 13000 && form.CurrentEntry == 0)) break;
+    }
+    const auto sampleAt = [&](long long ms) {
+        for (const Sample& s : samples) {
+            if (s.at >= ms) return s;
+        }
+        return samples.back();
+    };
+    // Playing: entry 1 and every button off; the pause: all on; entry 2; idle at the end.
+    for (const auto& [ms, entry, on] : {std::tuple{1000LL, 1, 0}, {4500LL, 1, 6}, {8000LL, 2, 0}, {11500LL, 2, 6}}) {
+        const Sample s = sampleAt(ms);
+        EXPECT_EQ(s.entry, entry) << "at " << s.at << " ms";
+        EXPECT_EQ(s.buttonsOn, on) << "at " << s.at << " ms";
+    }
+    EXPECT_EQ(samples.back().entry, 0) << "idle after the last pause";
+    EXPECT_EQ(samples.back().buttonsOn, 6);
+    EXPECT_NEAR(double(samples.back().at), 14000.0, 1000.0);
+    EXPECT_FALSE(form.Slider->isVisible());
+
+    expectTwoEntryRun(f, readStandInLog(f.log));
+}
+
+TEST_F(DesktopPlay, LeavingTheProgramEndsTheEmulator) {
+    TwoEntryFixture f;
+    ::setenv("QUILLMAR_STAND_IN_LOG", f.log.c_str(), 1);
+    const fs::path longList = f.root / "long.ply";
+    playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}});
+    ui::writeVicePath(QString::fromStdString(kStandIn.string()));
+    auto form = std::make_unique<ui::TMainForm>(QStringList{"quillmar", QString::fromStdString(longList.string())});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->RunBtnClick();
+    const auto started = [&] {
+        const auto runs = readStandInLog(f.log);
+        return !runs.empty() && runs[0].window >= 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(started, 10000));
+    form.reset();
+    const auto ended = [&] {
+        const auto runs = readStandInLog(f.log);
+        return !runs.empty() && runs[0].end >= 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(ended, 5000));
+    EXPECT_EQ(readStandInLog(f.log)[0].why, "SIGTERM");
+}
+
+// The picture of the window the README shows: the sample playlist loaded and a sample disk
+// listed. Written to <build>/screenshots/main-window.png.
+TEST_F(DesktopPlay, ScreenshotWithTheSamples) {
+    const fs::path data = QUILLMAR_BUILD_DATA_DIR;
+    ::setenv("QUILLMAR_DATA_DIR", data.c_str(), 1);
+    ui::writeLastFolder(QString::fromStdString((data / "Demos").string() + "/"));
+    ui::TMainForm form({"quillmar", QString::fromStdString((data / "Demos" / "auto.ply").string())});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_GE(form.PlayList->playlist()->entries().size(), 5u);
+    form.CbmView->D64Name = (data / "Demos" / "sampler.d64").string();
+    form.CbmView->ListDirectory();
+    form.CbmView->setViewStyle(ui::vscReport);
+    QTest::qWait(200);
+    const fs::path out = kBinDir.parent_path() / "screenshots";
+    fs::create_directories(out);
+    EXPECT_TRUE(form.grab().save(QString::fromStdString((out / "main-window.png").string())));
+}
+
+}  // namespace
+}  // namespace quillmar::e2e

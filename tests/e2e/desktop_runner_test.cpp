@@ -1,0 +1,81 @@
+// The runner on the main window without an emulator: the window's timers under the
+// runner's rules, and a bad number in the error box with the state it leaves.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "ui/main/error_box.h"
+#include "ui/main/filename_edit.h"
+#include "ui/main/main_form.h"
+#include "ui/main/playlist_view.h"
+#include "ui/main/runner_host.h"
+#include "ui/main/ui_test_support.h"
+#include "ui/skin/cool_button.h"
+#include "ui/skin/directory_font.h"
+
+namespace quillmar::ui {
+namespace {
+
+// A QTimer with interval 0 would fire at once and on every pass of the event loop.
+TEST(QtRunnerTimer, ZeroNeverFiresAndSameValuesKeepThePhase) {
+    testing::uiTestEnvironment();
+    QTimer qtimer;
+    qtimer.setInterval(5000);
+    int fired = 0;
+    QObject::connect(&qtimer, &QTimer::timeout, [&] { ++fired; });
+    QtRunnerTimer timer(qtimer);
+    EXPECT_EQ(timer.interval(), 5000u);
+
+    timer.setInterval(0);
+    timer.setEnabled(true);
+    QTest::qWait(100);
+    EXPECT_EQ(fired, 0);
+    EXPECT_FALSE(qtimer.isActive());
+
+    timer.setInterval(500);
+    EXPECT_TRUE(qtimer.isActive());
+    QTest::qWait(200);
+    timer.setEnabled(true);   // already on: no restart
+    timer.setInterval(500);   // same value: no restart
+    QTest::qWait(400);
+    EXPECT_EQ(fired, 1) << "fired 500 ms after the interval was set";
+
+    timer.setEnabled(false);
+    QTest::qWait(200);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(MainFormRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
+    testing::clearSettings();
+    QStringList errors;
+    setErrorBoxHandler([&](const QString& message) { errors << message; });
+    TMainForm form({"quillmar"});
+    form.show();
+    form.ViceEdit->setText("/nonexistent/x64sc");
+    form.PlayList->playlist()->setEntries({{"/d/a.d64", "FIRST", "x1", "NO", "1", "2"},
+                                           {"/d/a.d64", "SECOND", "2", "NO", "1", "2"}});
+    const bool addBefore = form.AddBtn->isEnabled();
+
+    form.RunBtnClick();
+    EXPECT_EQ(errors, QStringList{QString::fromUtf8("'x1' ist kein g\u00fcltiger Integerwert")});
+    EXPECT_EQ(form.CurrentEntry, 1);
+    EXPECT_TRUE(form.Slider->isVisible());
+    EXPECT_EQ(form.Slider->x(), 7);
+    EXPECT_FALSE(form.DemoTimer->isActive());
+    EXPECT_TRUE(form.RunBtn->isEnabled()) << "buttons as they were";
+    EXPECT_EQ(form.AddBtn->isEnabled(), addBefore);
+
+    form.RunBtnClick();  // the next entry plays its time, though its emulator cannot start
+    EXPECT_EQ(form.CurrentEntry, 2);
+    EXPECT_EQ(skin::qStringToC64Name(form.Slider->text()).toStdString(), "PLAYING: SECOND") << "in the C64 font";
+    EXPECT_TRUE(form.DemoTimer->isActive());
+    EXPECT_EQ(form.DemoTimer->interval(), 2000);
+    EXPECT_FALSE(form.RunBtn->isEnabled());
+    setErrorBoxHandler({});
+}
+
+}  // namespace
+}  // namespace quillmar::ui

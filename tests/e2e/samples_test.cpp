@@ -1,0 +1,80 @@
+// The sample disks in the data folder's Demos and the playlist that plays them: every
+// entry of auto.ply names a program that is on its image at its slot and that Add would
+// take, and the picture and GEOS samples show pictures and icons, not the default icon.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/cbm/directory.h"
+#include "core/cbm/disk_image.h"
+#include "core/playlist/emulator_command.h"
+#include "core/playlist/playlist_editing.h"
+#include "core/playlist/playlist_file.h"
+#include "core/thumbnails/disk_thumbnails.h"
+
+namespace quillmar {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kData = QUILLMAR_BUILD_DATA_DIR;
+
+cbm::DirectoryListing listing(const std::string& image, cbm::TDiskKind kind) {
+    cbm::DiskImage disk;
+    std::string message;
+    EXPECT_TRUE(cbm::loadKnownImage((kData / "Demos" / image).string(), disk, message)) << image << ": " << message;
+    EXPECT_EQ(disk.kind(), kind) << image;
+    return cbm::ListDirectory(disk);
+}
+
+TEST(SampleDisks, AutoPlayNamesProgramsOnTheirImages) {
+    const playlist::Playlist list = playlist::loadPlaylistFile(kData / "Demos" / "auto.ply");
+    ASSERT_GE(list.size(), 5u);
+    for (const auto& e : list) {
+        SCOPED_TRACE(e.d64 + ":" + e.programName);
+        EXPECT_FALSE(e.d64.starts_with("/")) << "relative, so it plays wherever the data folder is";
+        cbm::DiskImage disk;
+        std::string message;
+        ASSERT_TRUE(cbm::loadKnownImage((kData / e.d64).string(), disk, message)) << message;
+        const cbm::DirectoryListing dir = cbm::ListDirectory(disk);
+        const cbm::DirectoryRow* row = dir.findBySlot(std::stoi(e.programId));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->caption, e.programName);
+        EXPECT_TRUE(playlist::qualifiesForPlaylist(row->subItems[cbm::kSubType], row->subItems[cbm::kSubGft]));
+        EXPECT_TRUE(playlist::parseInteger(e.playtime) > 0);
+    }
+}
+
+TEST(SampleDisks, EveryKindAndPicturesWithThumbnails) {
+    listing("sampler.d64", cbm::TDiskKind::dkD64);
+    listing("double.d71", cbm::TDiskKind::dkD71);
+
+    const auto geos = listing("geos.d64", cbm::TDiskKind::dkD64);
+    ASSERT_EQ(geos.rows.size(), 2u);
+    for (const auto& row : geos.rows) {
+        EXPECT_TRUE(row.isGeos()) << row.caption;
+        EXPECT_GT(row.imageIndex, 0) << row.caption << " has its own icon";
+    }
+
+    thumbnails::Picture24 defaultTile(32, 32);
+    thumbnails::DrawThumbnail("NOTHING", {}, "NONE", defaultTile);
+    for (const auto& [image, kind, pictures] :
+         {std::tuple{"pictures.d64", cbm::TDiskKind::dkD64, 5}, {"geos.d64", cbm::TDiskKind::dkD64, 1},
+          {"large.d81", cbm::TDiskKind::dkD81, 6}}) {
+        SCOPED_TRACE(image);
+        cbm::DiskImage disk;
+        std::string message;
+        ASSERT_TRUE(cbm::loadKnownImage((kData / "Demos" / image).string(), disk, message)) << message;
+        EXPECT_EQ(disk.kind(), kind);
+        const cbm::DirectoryListing dir = cbm::ListDirectory(disk);
+        int drawn = 0;
+        thumbnails::buildDiskThumbnails(disk, dir, 32, 32, [&](std::size_t, const thumbnails::Picture24& tile) {
+            drawn += std::ranges::equal(tile.memory(), defaultTile.memory()) ? 0 : 1;
+            return true;
+        });
+        EXPECT_EQ(drawn, pictures);
+    }
+}
+
+}  // namespace
+}  // namespace quillmar

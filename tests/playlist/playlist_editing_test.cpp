@@ -1,0 +1,101 @@
+#include "core/playlist/button_enabling.h"
+#include "core/playlist/playlist_editing.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmar::playlist {
+namespace {
+
+TEST(PlaylistAdd, TakesUnlockedAndLockedProgramsThatAreNoGeosFiles) {
+    const struct {
+        const char* type;
+        const char* gft;
+        bool taken;
+    } cases[] = {
+        {"PRG", "C64", true}, {">PRG", "C64", true}, {"prg", "C64", false}, {"SEQ", "C64", false},
+        {"PRG", "APP", false}, {"PRG", "c64", false}, {"PRG ", "C64", false}, {"", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qualifiesForPlaylist(c.type, c.gft), c.taken) << c.type << "/" << c.gft;
+    }
+}
+
+TEST(PlaylistAdd, PointsTheEntryIntoTheDemosFolder) {
+    const PlaylistEntry e = makePlaylistEntry("/opt/q/share/quillmar/Demos", "/home/u/elsewhere/Cool Demo.d64",
+                                              "\xC1MAZE", "3", {"Return", "10", "120"});
+    EXPECT_EQ(e, (PlaylistEntry{"/opt/q/share/quillmar/Demos/Cool Demo.d64", "\xC1MAZE", "3", "Return", "10", "120"}));
+}
+
+TEST(PlaylistDrop, LandsImmediatelyBeforeTheTarget) {
+    const struct {
+        std::size_t source, target;
+        const char* order;
+        std::size_t landed;
+    } cases[] = {
+        {3, 0, "DABC", 0},  // last onto first: becomes the first row
+        {0, 3, "BCAD", 2},  // first onto last: becomes the second-to-last row
+        {1, 1, "ABCD", 1},  // onto itself
+        {2, 1, "ACBD", 1},
+        {1, 2, "ABCD", 1},  // onto the next row: stays where it was
+    };
+    for (const auto& c : cases) {
+        Playlist p;
+        for (char name : std::string("ABCD")) p.push_back({std::string(1, name), "", "", "", "", ""});
+        EXPECT_EQ(dropEntry(p, c.source, c.target), c.landed);
+        std::string order;
+        for (const auto& e : p) order += e.d64;
+        EXPECT_EQ(order, c.order) << c.source << " onto " << c.target;
+    }
+    Playlist one{{"A", "", "", "", "", ""}};
+    EXPECT_EQ(dropEntry(one, 0, 1), std::nullopt);
+    EXPECT_EQ(one.size(), 1u);
+}
+
+TEST(PlaylistKeys, MapsTheSixNamesExactly) {
+    EXPECT_EQ(keyItemIndex("NO"), 0u);
+    EXPECT_EQ(keyItemIndex("Fire Joy 2"), 3u);
+    EXPECT_EQ(keyItemIndex("Control"), 5u);
+    EXPECT_EQ(keyItemIndex("escape"), std::nullopt);
+    EXPECT_EQ(keyItemIndex(""), std::nullopt);
+}
+
+TEST(ExplorerPaths, FolderPartAndTheImageTest) {
+    EXPECT_EQ(folderPart("/home/u/disk.d64"), "/home/u/");
+    EXPECT_EQ(folderPart("/home/u/games"), "/home/u/");  // a folder stores its parent
+    EXPECT_EQ(folderPart("disk.d64"), "");
+    EXPECT_EQ(fileNamePart("/home/u/disk.d64"), "disk.d64");
+    EXPECT_TRUE(isD64Path("/a/GAME.D64"));
+    EXPECT_TRUE(isD64Path("/a/x.y.d64"));
+    EXPECT_FALSE(isD64Path("/a/game.d71"));
+    EXPECT_FALSE(isD64Path("/a/game.d81"));
+    EXPECT_FALSE(isD64Path("/a.d64/game"));
+    EXPECT_FALSE(isD64Path("/a/d64"));
+    EXPECT_EQ(withTrailingSeparator("/a"), "/a/");
+    EXPECT_EQ(withTrailingSeparator("/a/"), "/a/");
+}
+
+TEST(ButtonEnabling, FollowsTheEventTable) {
+    using E = ButtonEvent;
+    const EditButtons all{true, true, true}, none{};
+    const struct {
+        E event;
+        EditButtons from, to;
+    } cases[] = {
+        {E::TreeEnter, all, none},
+        {E::ViewEnter, all, none},
+        {E::PlaylistEnter, {true, false, false}, {false, true, true}},
+        {E::ViewSelectItem, none, {true, false, false}},
+        {E::ViewSelectItem, {false, true, false}, {true, true, false}},
+        {E::PlaylistSelectItem, {true, false, false}, all},
+        {E::ViewClickNoSelection, all, {false, true, true}},
+        {E::PlaylistClickNoSelection, all, {true, false, false}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(applyButtonEvent(c.from, c.event), c.to) << static_cast<int>(c.event);
+    }
+    // A click on the playlist's empty area: the unselect event enables, the click disables.
+    EXPECT_EQ(applyButtonEvent(applyButtonEvent(none, E::PlaylistSelectItem), E::PlaylistClickNoSelection), none);
+}
+
+}  // namespace
+}  // namespace quillmar::playlist

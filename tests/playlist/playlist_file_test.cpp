@@ -1,0 +1,146 @@
+#include "core/playlist/playlist_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace quillmar::playlist {
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes bytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PlaylistFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("quillmar-ply-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(folder_, fs::perms::owner_all, ec);
+        fs::remove_all(folder_, ec);
+    }
+    fs::path folder_;
+};
+
+const PlaylistEntry kEntry{"/demos/a.d64", "HELLO", "12", "Escape", "60", "300"};
+
+TEST(PlaylistLines, SplitsLikeTheLoader) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        std::string_view text;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},             // lone CR, lone LF, final line without an end
+        {"a\n\rb", {"a", "", "b"}},               // LF CR is two line ends
+        {"\r\n\r\n", {"", ""}},                   // empty lines count
+        {std::string_view("a\r\nb\0c\r\n", 8), {"a", "b"}},  // a NUL ends the text
+        {std::string_view("\0a", 2), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(splitPlaylistLines(bytesOf(c.text)), c.lines) << c.text;
+    }
+}
+
+TEST(PlaylistText, FormatsSixLinesPerEntryWithCrLf) {
+    EXPECT_EQ(formatPlaylist({}), "");
+    EXPECT_EQ(formatPlaylist({kEntry}), "/demos/a.d64\r\nHELLO\r\n12\r\nEscape\r\n60\r\n300\r\n");
+}
+
+TEST(PlaylistText, LoadsOnlyWholeGroupsOfSix) {
+    std::string text;
+    for (int i = 0; i < 13; ++i) text += std::to_string(i) + "\r\n";
+    const Playlist two = parsePlaylist(bytesOf(text));
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[1], (PlaylistEntry{"6", "7", "8", "9", "10", "11"}));
+    EXPECT_TRUE(parsePlaylist(bytesOf("1\r\n2\r\n3\r\n4\r\n5\r\n")).empty());
+}
+
+TEST(PlaylistText, AnEmptyLineShiftsTheFieldsAfterIt) {
+    const Playlist p = parsePlaylist(bytesOf("img\r\n\r\nNAME\r\n1\r\nNO\r\n60\r\n300\r\n"));
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0], (PlaylistEntry{"img", "", "NAME", "1", "NO", "60"}));
+}
+
+TEST_F(PlaylistFileTest, SaveAndLoadGiveBackTheSameBytes) {
+    // Bytes above 127 and control characters other than CR, LF and NUL travel unchanged.
+    std::string raw;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n') raw += static_cast<char>(b);
+    }
+    const Playlist playlist{kEntry, {"/x/\xA0\xC1.d64", raw, "", "Fire Joy 2", " 7 ", "abc"}};
+    const fs::path file = folder_ / "list.ply";
+    savePlaylistFile(file, playlist);
+    EXPECT_EQ(readAll(file), formatPlaylist(playlist));
+    EXPECT_EQ(loadPlaylistFile(file), playlist);
+}
+
+TEST_F(PlaylistFileTest, SaveReplacesAnOldFileAndWritesAnEmptyList) {
+    const fs::path file = folder_ / "list.ply";
+    std::ofstream(file) << "an older and longer text";
+    savePlaylistFile(file, {});
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);  // no leftovers
+}
+
+TEST_F(PlaylistFileTest, AFailedSaveKeepsTheOldFile) {
+    const fs::path file = folder_ / "list.ply";
+    std::ofstream(file) << "old";
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(folder_ / "probe")) GTEST_SKIP() << "running with rights that ignore permissions";
+    EXPECT_THROW(savePlaylistFile(file, {kEntry}), PlaylistFileError);
+    EXPECT_EQ(readAll(file), "old");
+}
+
+TEST_F(PlaylistFileTest, SavingWhereNoFileCanBeMadeNamesTheFile) {
+    const fs::path nowhere = folder_ / "no-such-folder" / "list.ply";
+    try {
+        savePlaylistFile(nowhere, {kEntry});
+        FAIL() << "no error";
+    } catch (const PlaylistFileError& e) {
+        EXPECT_EQ(e.kind(), PlaylistFileError::Kind::Create);
+        EXPECT_EQ(std::string(e.what()), "Datei " + nowhere.string() + " kann nicht erstellt werden");
+    }
+    EXPECT_THROW(savePlaylistFile(folder_, {kEntry}), PlaylistFileError);  // onto a folder
+    EXPECT_TRUE(fs::is_directory(folder_));
+}
+
+TEST_F(PlaylistFileTest, LoadOfWhatIsNoFileGivesAnEmptyList) {
+    EXPECT_TRUE(loadPlaylistFile(folder_ / "missing.ply").empty());
+    EXPECT_TRUE(loadPlaylistFile(folder_).empty());
+    EXPECT_TRUE(loadPlaylistFile("").empty());
+}
+
+TEST_F(PlaylistFileTest, AnUnreadableFileReportsTheOpenError) {
+    const fs::path file = folder_ / "locked.ply";
+    std::ofstream(file) << formatPlaylist({kEntry});
+    fs::permissions(file, fs::perms::none);
+    if (std::ifstream(file)) GTEST_SKIP() << "running with rights that ignore permissions";
+    try {
+        loadPlaylistFile(file);
+        FAIL() << "no error";
+    } catch (const PlaylistFileError& e) {
+        EXPECT_EQ(e.kind(), PlaylistFileError::Kind::Open);
+        EXPECT_EQ(std::string(e.what()), "Datei " + file.string() + " kann nicht geöffnet werden");
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::playlist
