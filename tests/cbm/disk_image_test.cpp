@@ -65,17 +65,26 @@ TEST(ReadSector, CopiesTheBlockAndLeavesItUntouchedWhenRefused) {
 }
 
 TEST(ReadSector, ErrorBytesAreNeverRead) {
-    for (std::size_t size : {kD64ErrorsSize, kD64Track40ErrorsSize}) {
-        std::vector<std::uint8_t> plain = pattern(size - (size == kD64ErrorsSize ? 683 : 768));
+    // The sector bound lets the last track's sectors past its end reach the error bytes
+    // right behind the last sector; they must read as in the plain twin.
+    const struct { std::size_t plainSize, errorCount; int tracks, maxSector; } cases[] = {
+        {kD64Size, 683, 35, 21}, {kD64Track40Size, 768, 40, 21}, {kD71Size, 1366, 70, 21}, {kD81Size, 3200, 80, 40},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> plain = pattern(c.plainSize);
         std::vector<std::uint8_t> withErrors = plain;
-        withErrors.resize(size, 0x05);
+        withErrors.resize(c.plainSize + c.errorCount, 0x05);
         DiskImage a, b;
         a.loadBytes(plain);
         b.loadBytes(withErrors);
+        ASSERT_NE(b.kind(), TDiskKind::dkUnknown) << c.plainSize;
         Block x{}, y{};
-        for (int t = 1; t <= (size == kD64ErrorsSize ? 35 : 40); ++t) {
-            ASSERT_EQ(a.ReadSector(static_cast<std::uint8_t>(t), 0, x), b.ReadSector(static_cast<std::uint8_t>(t), 0, y));
-            ASSERT_EQ(x, y) << t;
+        for (int t = 1; t <= c.tracks; ++t) {
+            for (int s : {0, c.maxSector - 4, c.maxSector - 1, c.maxSector}) {
+                const auto ts = static_cast<std::uint8_t>(t), ss = static_cast<std::uint8_t>(s);
+                ASSERT_EQ(a.ReadSector(ts, ss, x), b.ReadSector(ts, ss, y)) << c.plainSize << " " << t << "/" << s;
+                ASSERT_EQ(x, y) << c.plainSize << " " << t << "/" << s;
+            }
         }
     }
 }

@@ -101,6 +101,38 @@ TEST(ExtractRecords, TransferLayoutOfAGeosRecordFile) {
     EXPECT_TRUE(std::all_of(out.begin() + 6 * 254, out.end(), [](auto x) { return x == 0; }));
 }
 
+TEST(ExtractRecords, RecordsOnEveryTrackOfTheImageAreFollowed) {
+    // Record 0 spans two blocks, record 2 one; a record on a track the image lacks stays
+    // absent with its table entry as it was.
+    const struct { std::size_t size; int dirT, dirS, track0, track2; bool record2Present; } cases[] = {
+        {kD71Size, 18, 1, 36, 70, true},        {kD71Size, 18, 1, 52, 66, true},
+        {kD81Size, 40, 3, 41, 80, true},        {kD64Track40Size, 18, 1, 36, 40, true},
+        {kD64Size, 18, 1, 35, 36, false},
+    };
+    for (const auto& c : cases) {
+        ImageBuilder b(c.size);
+        b.link(c.dirT, c.dirS, 0, 255);
+        const Bytes record0 = pattern(254 + 50, 3), record2 = pattern(10, 4);
+        std::uint8_t* index = b.sector(1, 0);
+        index[1] = 255;
+        index[2] = static_cast<std::uint8_t>(c.track0), index[3] = 0;
+        index[4] = 0, index[5] = 255;
+        index[6] = static_cast<std::uint8_t>(c.track2), index[7] = 4;
+        b.chain({{c.track0, 0}, {c.track0, 5}}, record0);
+        if (c.record2Present) b.chain({{c.track2, 4}}, record2);
+        b.slot(c.dirT, c.dirS, 0, {0x83, 1, 0, "PIC", 1, 1, 1, 7, 5});
+        const Bytes out = extractOnly(b, "PIC");
+        const std::string what = std::to_string(c.size) + " " + std::to_string(c.track0) + "/" + std::to_string(c.track2);
+        ASSERT_EQ(out.size(), (c.record2Present ? 7u : 6u) * 254) << what;
+        EXPECT_EQ(Bytes(out.begin() + 508, out.begin() + 514),
+                  (c.record2Present ? Bytes{2, 50, 0, 255, 1, 10} : Bytes{2, 50, 0, 255, 36, 4})) << what;
+        EXPECT_TRUE(std::equal(record0.begin(), record0.end(), out.begin() + 3 * 254)) << what;
+        if (c.record2Present) {
+            EXPECT_TRUE(std::equal(record2.begin(), record2.end(), out.begin() + 5 * 254)) << what;
+        }
+    }
+}
+
 TEST(ExtractRecords, KindTagsFollowTheClass) {
     const struct { const char* cls; const char* tag; char version; } cases[] = {
         {"Paint Image V1.1", "Pai", 0}, {"photo album V1.0", "pho", '1'}, {"Photo Album V2.1", "pho", '2'},
@@ -126,7 +158,8 @@ TEST(ExtractRecords, PlainRowWithRecordStructureHasNoHeader) {
     EXPECT_EQ(out[508], 2);
 }
 
-TEST(ExtractRecords, StopsAtTheBlockLimitWithoutLosingWrittenBlocks) {
+// A 640-block chain from track 2 sector 0 on, longer than either path's stop.
+ImageBuilder withLongChain() {
     ImageBuilder b = withDirectory();
     std::vector<std::pair<int, int>> chain;
     for (int t = 2; t <= 35 && chain.size() < 640; ++t) {
@@ -135,6 +168,11 @@ TEST(ExtractRecords, StopsAtTheBlockLimitWithoutLosingWrittenBlocks) {
     }
     chain.resize(640);
     b.chain(chain, pattern(640 * 254));
+    return b;
+}
+
+TEST(ExtractRecords, StopsAtTheBlockLimitWithoutLosingWrittenBlocks) {
+    ImageBuilder b = withLongChain();
     b.sector(1, 0)[2] = 2;
     b.sector(1, 0)[3] = 0;
     b.slot(18, 1, 0, {0x83, 1, 0, "HUGE", 1, 1, 1, 7, 642});
@@ -142,6 +180,14 @@ TEST(ExtractRecords, StopsAtTheBlockLimitWithoutLosingWrittenBlocks) {
     EXPECT_EQ(out.size(), 601u * 254);
     const Bytes data = pattern(640 * 254);
     EXPECT_TRUE(std::equal(out.begin() + 3 * 254, out.begin() + 601 * 254, data.begin()));
+}
+
+TEST(ExtractSequential, StopsAfter400Blocks) {
+    ImageBuilder b = withLongChain();
+    b.slot(18, 1, 0, {0x82, 2, 0, "LONG", 0, 0, 0, 0, 640});
+    const Bytes out = extractOnly(b, "LONG");
+    const Bytes data = pattern(400 * 254);
+    EXPECT_EQ(out, data);
 }
 
 TEST(ExtractSequential, GeosSequentialDataFollowsTheHeader) {

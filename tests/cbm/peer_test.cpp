@@ -199,13 +199,17 @@ protected:
 };
 
 TEST_F(Cbmconvert, GeosFilesBecomeRealGeosFilesAndExtractAsTheirConvertFile) {
-    for (const bool vlir : {true, false}) {
+    // On the 1581 cbmconvert puts the file beside the directory track, above track 40.
+    const struct { bool vlir; const char* image; const char* writeOption; } cases[] = {
+        {true, "geos.d64", "-D4"}, {false, "geos.d64", "-D4"}, {true, "geos.d81", "-D8"}};
+    for (const auto& c : cases) {
+        const bool vlir = c.vlir;
         const Convert cvt = makeConvertFile(vlir, vlir ? "Paint Image V1.1" : "Text  Scrap V1.1");
-        const auto dir = freshDir(vlir ? "cvt-vlir" : "cvt-seq");
+        const auto dir = freshDir(std::string(vlir ? "cvt-vlir-" : "cvt-seq-") + c.image);
         writeFile(dir / "in.cvt", cvt.bytes);
-        const auto image = (dir / "geos.d64").string();
+        const auto image = (dir / c.image).string();
         ASSERT_EQ(run({"cc1541", "-q", "-n", "geos", image}), 0);
-        ASSERT_EQ(run({"cbmconvert", "-v0", "-D4", image, "-n", (dir / "in.cvt").string()}), 0);
+        ASSERT_EQ(run({"cbmconvert", "-v0", c.writeOption, image, "-n", (dir / "in.cvt").string()}), 0);
 
         DiskImage im;
         std::string message;
@@ -216,6 +220,9 @@ TEST_F(Cbmconvert, GeosFilesBecomeRealGeosFilesAndExtractAsTheirConvertFile) {
         EXPECT_EQ(row.subItems[kSubType], "USR");
         EXPECT_EQ(row.subItems[kSubGft], "DOC");
         EXPECT_EQ(row.subItems[kSubStructure], vlir ? "VLIR" : "SEQ");
+        if (im.family() == DiskFamily::cbm1581) {
+            EXPECT_GT(row.firstTrack(), 40);
+        }
         EXPECT_EQ(row.subItems[kSubDClass].substr(0, 16), vlir ? "PAINT IMAGE V1.1" : "TEXT  SCRAP V1.1");
         EXPECT_EQ(row.imageIndex, 1);
         EXPECT_EQ(listing.largeIcons[1], geosLargeIcon(cvt.bytes.data() + 254 + 3));
@@ -231,7 +238,7 @@ TEST_F(Cbmconvert, GeosFilesBecomeRealGeosFilesAndExtractAsTheirConvertFile) {
         // writes the "PRG formatted" signature for sequential files too).
         const auto outDir = dir / "out";
         std::filesystem::create_directories(outDir);
-        ASSERT_EQ(run({"sh", "-c", "cd " + shellQuote(outDir.string()) + " && cbmconvert -v0 -N -d ../geos.d64"}), 0);
+        ASSERT_EQ(run({"sh", "-c", "cd " + shellQuote(outDir.string()) + " && cbmconvert -v0 -N -d ../" + c.image}), 0);
         ASSERT_FALSE(std::filesystem::is_empty(outDir));
         const Bytes theirs = readFile(std::filesystem::directory_iterator(outDir)->path());
         ASSERT_EQ(theirs.size(), cvt.bytes.size());

@@ -51,6 +51,20 @@ int trackCount(TDiskKind kind) noexcept {
     return 0;
 }
 
+int sectorCount(TDiskKind kind) noexcept {
+    switch (kind) {
+        case TDiskKind::dkD64:
+        case TDiskKind::dkD64Errors: return 683;
+        case TDiskKind::dkD64Track40: return 768;
+        case TDiskKind::dkD71:
+        case TDiskKind::dkD71Errors: return 1366;
+        case TDiskKind::dkD81:
+        case TDiskKind::dkD81Errors: return 3200;
+        case TDiskKind::dkUnknown: break;
+    }
+    return 0;
+}
+
 namespace {
 // 1541 zones; the 1571's second side repeats them from track 36.
 int sectorsOn1541Track(int track) noexcept {
@@ -156,12 +170,13 @@ std::int32_t DiskImage::sectorOffset(std::uint8_t track, std::uint8_t sector) co
 std::int32_t DiskImage::ReadSector(std::uint8_t track, std::uint8_t sector, Block& block) const noexcept {
     const std::int32_t offset = sectorOffset(track, sector);
     if (offset < 0) return -1;
-    // The lax sector bound can reach past the end of the file on the last track; those
-    // bytes read as zeros.
+    // The lax sector bound can reach past the last sector on the last track; those bytes
+    // read as zeros. That holds for the kinds with error bytes too: their trailing bytes
+    // are never read, so such an image reads exactly like its plain twin.
+    const std::size_t end = std::min(data_.size(), static_cast<std::size_t>(sectorCount(kind_)) * kSectorSize);
     const auto start = static_cast<std::size_t>(offset);
-    const std::size_t available = start < data_.size() ? std::min(kSectorSize, data_.size() - start) : 0;
-    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(start < data_.size() ? start : 0), available,
-                block.begin());
+    const std::size_t available = start < end ? std::min(kSectorSize, end - start) : 0;
+    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(start < end ? start : 0), available, block.begin());
     std::fill(block.begin() + static_cast<std::ptrdiff_t>(available), block.end(), std::uint8_t{0});
     return offset;
 }

@@ -5,8 +5,8 @@
 // the track and sector by the drive family's rules. The sector bound is one value for
 // the whole disk (21 on the 1541/1571, 40 on the 1581), so a sector number past the end
 // of its track but within that bound reads a block of the following track, as the
-// drive's own directory readers expect. Bytes past the end of a shorter file read as
-// zeros, so nothing leaks from one image to the next.
+// drive's own directory readers expect. Bytes past the last sector read as zeros, so
+// nothing leaks from one image to the next and trailing error bytes are never seen.
 #pragma once
 
 #include <array>
@@ -34,6 +34,9 @@ TDiskKind DetectDiskKind(std::size_t imageSize) noexcept;
 DiskFamily familyOf(TDiskKind kind) noexcept;
 // Number of tracks the kind has (35, 40, 70, 80; 0 for dkUnknown).
 int trackCount(TDiskKind kind) noexcept;
+// Number of 256-byte sectors the kind holds before any error bytes (683, 768, 1366,
+// 3200; 0 for dkUnknown).
+int sectorCount(TDiskKind kind) noexcept;
 // Sectors on track t of the family (0 when the track does not exist on it).
 int sectorsOnTrack(DiskFamily family, int track) noexcept;
 // "D64", "D64 (40 tracks)", ... for messages.

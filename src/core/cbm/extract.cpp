@@ -23,7 +23,11 @@ bool startsWith(std::string_view text, std::string_view prefix) noexcept {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool isRecordTrack(std::uint8_t t) noexcept { return t >= 1 && t <= 35; }
+// Track 0 in the record table means "no record" (0/255) or the end of the table; any
+// other track is followed, so records on a 1571's second side, on tracks 36-40 of a
+// 40-track disk or on a 1581's upper half come out too. A track the image lacks is
+// refused by ReadSector and ends the record there.
+bool isRecordTrack(std::uint8_t t) noexcept { return t != 0; }
 
 // The class as the kind-tag rules see it: the first 16 characters of the D-CLASS text.
 std::string_view classOf(const DirectoryRow& row) noexcept {
