@@ -15,11 +15,11 @@ trap 'rm -rf "$work"' EXIT
 head -c 600 /dev/urandom >"$work/part"
 args=()
 for i in $(seq 1 144); do args+=(-f "part $i" -w "$work/part"); done
-cc1541 -q "${args[@]}" "$work/full.d64"
+cc1541 -q "${args[@]}" "$work/full.d64" >/dev/null
 head -c 3000 /dev/urandom >"$work/big"
 args=()
 for i in $(seq 1 200); do args+=(-f "big $i" -w "$work/big"); done
-cc1541 -q "${args[@]}" "$work/many.d81"
+cc1541 -q "${args[@]}" "$work/many.d81" >/dev/null
 
 for image in full.d64 many.d81; do
   hyperfine -N --warmup 20 --runs 300 --export-json "$work/$image.json" \

@@ -98,7 +98,13 @@ int runDecode(const std::vector<std::string>& args) {
     if (!decoderName.empty()) {
         decoder = pictures::createDecoder(decoderName);
         if (!decoder) return usageError("unknown decoder '" + decoderName + "' (" + joinedDecoderNames() + ")");
-        if (haveExt && !decoder->setFormatExtension(ext)) return usageError(decoderName + " takes no --ext");
+        // Choosing a format may read the definitions file, whose numbers can be malformed.
+        try {
+            if (haveExt && !decoder->setFormatExtension(ext)) return usageError(decoderName + " takes no --ext");
+        } catch (const std::exception& e) {
+            printError(decoderName + " cannot use format " + ext + ": " + e.what());
+            return kExitFailure;
+        }
     }
 
     std::ifstream in(input, std::ios::binary);

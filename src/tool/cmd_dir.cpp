@@ -1,6 +1,5 @@
 // quillmar-tool dir: a disk image's directory as a C64 lists it, or as tab-separated rows.
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "core/cbm/directory.h"

@@ -33,6 +33,7 @@
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_process_windows.h"
 #include "tool/command.h"
+#include "tool/session_commands.h"
 
 namespace quillmar::tool {
 namespace {
@@ -241,6 +242,6 @@ int runPlay(const std::vector<std::string>& args) {
 
 }  // namespace
 
-QUILLMAR_COMMAND("play", "play [--emulator PATH] PLAYLIST", runPlay);
+QUILLMAR_COMMAND(kPlayCommand.name, kPlayCommand.usage, runPlay);
 
 }  // namespace quillmar::tool

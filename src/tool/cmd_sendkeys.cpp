@@ -10,6 +10,7 @@
 #include "core/keys/send_key.h"
 #include "platform/x11/x11_key_sender.h"
 #include "tool/command.h"
+#include "tool/session_commands.h"
 
 namespace quillmar::tool {
 
@@ -99,6 +100,6 @@ int sendKeys(const std::vector<std::string>& args) {
 
 }  // namespace
 
-QUILLMAR_COMMAND("sendkeys", "sendkeys [--title TEXT] [--delay MS] [--hold MS] [--pid PID] KEYS", sendKeys);
+QUILLMAR_COMMAND(kSendKeysCommand.name, kSendKeysCommand.usage, sendKeys);
 
 }  // namespace quillmar::tool

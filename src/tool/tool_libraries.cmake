@@ -1,7 +1,10 @@
-# Libraries quillmar-tool links; one line per subsystem.
+# Libraries the two tool executables link; one line per subsystem.
+# quillmar-tool: the core libraries and what they need, all with a static archive in Debian
+# (png and z for the PNG output, inih through the pictures library).
 set(QUILLMAR_TOOL_LIBS quillmar_common quillmar_cbm)
-list(APPEND QUILLMAR_TOOL_LIBS quillmar_pictures png)  # decode: the picture decoders, PNG output
-find_package(Qt6 REQUIRED COMPONENTS Core)  # play: the stored emulator path (QSettings)
-list(APPEND QUILLMAR_TOOL_LIBS quillmar_playlist quillmar_process quillmar_x11 Qt6::Core)  # play: the runner
-list(APPEND QUILLMAR_TOOL_LIBS quillmar_keys quillmar_x11)  # sendkeys: the keystroke sender
+list(APPEND QUILLMAR_TOOL_LIBS quillmar_pictures png z)  # decode: the picture decoders, PNG output
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_thumbnails quillmar_charset)  # thumbs, identify, routed decode
+# quillmar-session-tool: the desktop-session subcommands.
+find_package(Qt6 REQUIRED COMPONENTS Core)  # play: the stored emulator path (QSettings)
+set(QUILLMAR_SESSION_TOOL_LIBS quillmar_common quillmar_playlist quillmar_process quillmar_x11 Qt6::Core)  # play
+list(APPEND QUILLMAR_SESSION_TOOL_LIBS quillmar_keys quillmar_x11)  # sendkeys: the keystroke sender

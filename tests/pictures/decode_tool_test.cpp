@@ -32,8 +32,9 @@ protected:
                                                    static_cast<std::streamsize>(bytes.size()));
         return p;
     }
-    int run(const std::string& args) {
-        const std::string command = "'" + tool_.string() + "' decode " + args + " 2>'" + (dir_ / "stderr").string() + "'";
+    int run(const std::string& args, const std::string& environment = "") {
+        const std::string command = environment + " '" + tool_.string() + "' decode " + args + " 2>'" +
+                                    (dir_ / "stderr").string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -81,6 +82,15 @@ TEST_F(DecodeTool, ExitStatuses) {
         EXPECT_EQ(run(c.args), c.status) << c.args;
         EXPECT_NE(errors().find(c.message), std::string::npos) << errors();
     }
+}
+
+TEST_F(DecodeTool, AMalformedDefinitionIsReportedNotFatal) {
+    std::ofstream(dir_ / "tarvex.ini") << "[Formats]\nNum=1\n[Format1]\nFileExt=.k\nFileLengthYes=1\nFileLength=12x\n";
+    const fs::path in = write("any.bin", testing::ByteVector(12, 0));
+    EXPECT_EQ(run("--decoder TIniPicL --ext .k '" + in.string() + "' -o '" + (dir_ / "o.png").string() + "'",
+                  "QUILLMAR_DATA_DIR='" + dir_.string() + "'"),
+              1);
+    EXPECT_NE(errors().find("'12x' ist kein g\xC3\xBCltiger Integerwert"), std::string::npos) << errors();
 }
 
 }  // namespace

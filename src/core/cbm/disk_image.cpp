@@ -120,12 +120,18 @@ bool DiskImage::loadFile(const std::string& path, std::string* error) {
         if (error) *error = std::strerror(errno);
         return false;
     }
-    // One read of at most the cap; a file that is longer reads exactly the cap and so
-    // matches no kind.
-    data_.resize(kImageReadCap);
+    // At most the cap; a file that is longer reads exactly the cap and so matches no kind.
+    // The buffer starts at the file's size (one byte more, to see its end in one read) and
+    // grows only for a file that grows or has no size: clearing the whole cap for every
+    // image costs a command-line listing more than the listing itself.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    data_.resize(sizeError ? kImageReadCap
+                           : static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, kImageReadCap)));
     std::size_t got = 0;
     while (got < kImageReadCap) {
-        const std::size_t n = std::fread(data_.data() + got, 1, kImageReadCap - got, file.get());
+        if (got == data_.size()) data_.resize(std::min(kImageReadCap, data_.size() * 2));
+        const std::size_t n = std::fread(data_.data() + got, 1, data_.size() - got, file.get());
         if (n == 0) break;
         got += n;
     }
