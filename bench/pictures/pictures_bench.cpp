@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/pictures/decoder_registry.h"
+#include "core/pictures/definitions_file.h"
 
 namespace {
 
@@ -48,7 +49,11 @@ ByteVector packed(const ByteVector& data, std::uint8_t escape) {
     return out;
 }
 
+// The shipped definitions, whatever the data folder of this build holds.
+void useShippedDefinitions() { setDefinitionsFolder(QUILLMAR_SHIPPED_DATA_DIR); }
+
 void decode(benchmark::State& state, const char* decoderName, const char* ext, const ByteVector& file) {
+    useShippedDefinitions();
     for (auto _ : state) {
         auto d = createDecoder(decoderName);
         d->setFormatExtension(ext);
@@ -61,6 +66,7 @@ void decode(benchmark::State& state, const char* decoderName, const char* ext, c
 
 // The decoding alone: one decoder loading the same file again and again.
 void reload(benchmark::State& state, const char* decoderName, const char* ext, const ByteVector& file) {
+    useShippedDefinitions();
     auto d = createDecoder(decoderName);
     d->setFormatExtension(ext);
     MemoryStream s(file);

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <array>
+#include <random>
 #include <set>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -156,6 +158,66 @@ TEST(CellRules, HiresAndMulticolourPens) {
     drawInterlaced(white, white, mixed, {.shiftSecondFrame = false, .blackColumns = 2});
     EXPECT_EQ(mixed.pixel(1, 0), 0u);
     EXPECT_EQ(mixed.pixel(2, 0), 0xFFFFFFu);
+}
+
+// Drawing straight from the bit plane must give what painting a colour plane and drawing
+// that gives, cut cells, clipping, a short bit plane and a lower area included.
+TEST(CellRules, DirectDrawingMatchesPaintingAPlane) {
+    struct Case {
+        const char* name;
+        int pictureWidth, pictureHeight;
+        int bitsHeight;
+        DrawArea area;
+        int cellsPerRow;
+    } cases[] = {
+        {"whole picture", 320, 200, 200, {320, 200, 0}, 40},
+        {"area cut inside a cell", 320, 200, 200, {100, 50, 0}, 13},
+        {"picture narrower than the area", 21, 30, 200, {320, 200, 0}, 40},
+        {"bit plane shorter than the area", 64, 40, 20, {64, 40, 0}, 8},
+        {"lower half", 64, 40, 20, {64, 20, 20}, 8},
+        {"area reaching below the picture", 64, 40, 40, {64, 40, 25}, 8},
+        {"fewer cells than the area", 64, 8, 8, {64, 8, 0}, 3},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        Plane bits(320, c.bitsHeight);
+        for (int y = 0; y < bits.height(); ++y)
+            for (int x = 0; x < bits.width(); ++x) bits.set(x, y, static_cast<std::uint8_t>(random() & 1));
+        std::vector<CellPens> table(2000);
+        for (CellPens& p : table)
+            p = {static_cast<std::uint8_t>(random() & 31), static_cast<std::uint8_t>(random() & 15),
+                 static_cast<std::uint8_t>(random() & 15), static_cast<std::uint8_t>(random() & 31)};
+        const auto pens = [&](int column, int y) { return table[static_cast<std::size_t>(y / 8 * 40 + column) % table.size()]; };
+        for (bool multicolour : {true, false}) {
+            Picture24 expected(c.pictureWidth, c.pictureHeight), actual(c.pictureWidth, c.pictureHeight);
+            for (int y = 0; y < c.pictureHeight; ++y)
+                for (int x = 0; x < c.pictureWidth; ++x) expected.setPixel(x, y, 0x123456), actual.setPixel(x, y, 0x123456);
+            Plane codes(c.area.width, c.area.height);
+            if (multicolour) {
+                paintMulticolour(bits, codes, pens, c.cellsPerRow);
+                drawMulticolour(bits, actual, pens, C64Palette, c.area, c.cellsPerRow);
+            } else {
+                paintHires(bits, codes, pens, c.cellsPerRow);
+                drawHires(bits, actual, pens, C64Palette, c.area, c.cellsPerRow);
+            }
+            drawCodes(codes, expected, C64Palette, c.area.firstRow);
+            for (int y = 0; y < c.pictureHeight; ++y)
+                for (int x = 0; x < c.pictureWidth; ++x)
+                    ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y))
+                        << c.name << (multicolour ? " multicolour" : " hires") << " at " << x << ", " << y;
+        }
+    }
+}
+
+TEST(Picture, ClearAroundKeepsTheTopLeftPart) {
+    Picture24 p(5, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) p.setPixel(x, y, 0xABCDEF);
+    p.clearAround(3, 2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(p.pixel(x, y), x < 3 && y < 2 ? 0xABCDEFu : 0u) << x << ", " << y;
+    p.clearAround(0, 2);
+    EXPECT_EQ(p.pixel(0, 0), 0u);
 }
 
 struct RunCase {

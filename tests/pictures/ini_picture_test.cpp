@@ -49,6 +49,11 @@ TEST(DefinitionsFile, KeysIgnoreCaseAndTheFirstOccurrenceCounts) {
     EXPECT_FALSE(f.readFlag("Format1", "Missing"));
     EXPECT_EQ(f.readNumber("Format1", "Missing", "160"), 160);
     EXPECT_THROW(f.readNumber("Format1", "Missing"), ConversionError);
+    // Indented lines are keys of their own, not continuations of the line before.
+    const auto indented = DefinitionsFile::fromText("  [Format1]\r\nFileExt=.k\r\n  Pixels320=1\r\n\tNum=2\r\n");
+    EXPECT_EQ(indented.readString("Format1", "FileExt", ""), ".k");
+    EXPECT_TRUE(indented.readFlag("Format1", "Pixels320"));
+    EXPECT_EQ(indented.readInteger("Format1", "Num", 0), 2);
 }
 
 class IniPictureTest : public ::testing::Test {
@@ -194,6 +199,19 @@ TEST_F(IniPictureTest, SizesAndUndrawnParts) {
     EXPECT_EQ(small->Bitmap.pixel(191, 99), kDrawnBlack);
     EXPECT_EQ(small->Dib.pixel(192, 0), 0u);  // never drawn
     EXPECT_EQ(small->Dib.pixel(0, 100), 0u);
+
+    // A width that is no multiple of 8 cuts the last cell; its columns still take the
+    // cell's colours (bits past the bitmap read as clear: the lower pen, 10 here).
+    write("tarvexshell.ini",
+          {"FileExt=.cut\nPixelsVarYes=1\nPixelsX=100\nPixelsY=16\nBitmap1Yes=1\nBitmap1=2\nVRam1Yes=1\nVRAm1=8002\n"});
+    ByteVector cutFile(8000, 0x00);
+    cutFile.insert(cutFile.end(), 9000, 0x5A);
+    auto cut = load(".cut", cutFile);
+    ASSERT_EQ(cut->Bitmap.width(), 100);
+    for (int x : {95, 96, 99}) EXPECT_EQ(iniCode(cut->Bitmap, x, 3), 10) << x;
+    write("tarvexshell.ini", {"FileExt=.small\nBitmap1Yes=1\nBitmap1=2\nPixelsVarYes=1\nPixelsX=192\nPixelsY=100\n",
+                              "FileExt=.own\nBitmap1Yes=1\nBitmap1=2\nPixels320=1\nPixelsOffsetYes=1\nPixOffsetX=1\nPixOffsetY=2\n",
+                              "FileExt=.huge\nBitmap1Yes=1\nBitmap1=2\nPixelsVarYes=1\nPixelsX=100000\nPixelsY=100000\n"});
 
     auto own = load(".own", ByteVector{16, 8, 0, 0});
     EXPECT_EQ(own->Bitmap.width(), 16);

@@ -76,7 +76,7 @@ void shell(TProcess& p, const std::string& script) {
 }
 
 TEST(TProcess, ReportsTheExitStatusOnceOnTheWorkerThread) {
-    const std::pair<std::string, std::uint32_t> cases[] = {{"sleep 0.1; exit 3", 3}, {"kill -KILL $$", 137}};
+    const std::pair<std::string, std::uint32_t> cases[] = {{"sleep 0.1; exit 3", 3}, {"sleep 0.1; kill -KILL $$", 137}};
     for (const auto& [script, code] : cases) {
         TProcess p(nullptr);
         Finished finished;

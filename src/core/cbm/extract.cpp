@@ -4,17 +4,18 @@
 #include <bitset>
 #include <cstring>
 
+#include "core/cbm/geos_transfer_layout.h"
+
 namespace quillmar::cbm {
 
 namespace {
-constexpr std::size_t kDataPerBlock = 254;
-// Output offsets of the transfer layout.
-constexpr std::size_t kSignatureOffset = 30;
-constexpr std::size_t kInfoOffset = 254;
-constexpr std::size_t kRecordTableOffset = 508;
-constexpr int kFirstRecordBlock = 3;
-constexpr std::size_t kClassTagOffset = kInfoOffset + 77 - 2;  // first letter of the class name
-constexpr std::size_t kClassVersionOffset = kClassTagOffset + 13;
+constexpr std::size_t kDataPerBlock = geos_layout::kBlockData;
+using geos_layout::kClassTagOffset;
+using geos_layout::kClassVersionOffset;
+using geos_layout::kFirstRecordBlock;
+using geos_layout::kInfoOffset;
+using geos_layout::kRecordTableOffset;
+using geos_layout::kSignatureOffset;
 // The record path writes blocks up to index kRecordBlockStop and ends with one zero
 // block after the last one written; room for all of it, so no record is cut short.
 constexpr std::size_t kRecordOutputSize = (kRecordBlockStop + 1) * kDataPerBlock;

@@ -41,7 +41,6 @@ void TAfliPicL::LoadFromStream(MemoryStream& stream) {
         LoadScratch& scratch = LoadScratch::local();
         const std::span<std::uint8_t> unpacked = scratch.area(0, kUnpackedAreaSize);
         Plane& bits = scratch.plane(0, kC64Width, kC64Height);
-        Plane& codes = scratch.plane(1, kC64Width, kC64Height);
         const bool plain = n == kAfliPlainLength || n == kAfliPlainLength + 1;
         RunUnpacker u(fileBytes(), unpacked, plain ? 2 : kAfliPackedStart);
         if (plain)
@@ -51,10 +50,9 @@ void TAfliPicL::LoadFromStream(MemoryStream& stream) {
 
         const Bytes area = unpacked;
         splitCellBitmap(bytesFrom(area, layout.bitmap), bits);
-        paintHires(bits, codes, [&](int column, int y) {
+        drawHires(bits, Dib, [&](int column, int y) {
             return CellPens::of(fliScreenByte(area, layout.screens, cellIndex(column, y), y), 0, 0);
         });
-        drawCodes(codes, Dib);
     }
     finishLoad(kC64Width, kC64Height);
 }
@@ -68,7 +66,6 @@ void TBfliPicL::LoadFromStream(MemoryStream& stream) {
         LoadScratch& scratch = LoadScratch::local();
         const std::span<std::uint8_t> copy = scratch.area(0, kCopyAreaSize);
         Plane* bits[2] = {&scratch.plane(0, kC64Width, kC64Height), &scratch.plane(1, kC64Width, kC64Height)};
-        Plane& codes = scratch.plane(2, kC64Width, kC64Height);
         RunUnpacker(fileBytes(), copy, 2).copy();
         const Bytes area = copy;
         const std::size_t colourRam = bfliOffset(0x3C00);
@@ -76,12 +73,11 @@ void TBfliPicL::LoadFromStream(MemoryStream& stream) {
         // Upper half: an ordinary FLI picture.
         const std::size_t upperScreens = bfliOffset(0x4000);
         splitCellBitmap(bytesFrom(area, bfliOffset(0x6000)), *bits[0]);
-        paintMulticolour(*bits[0], codes, [&](int column, int y) {
+        drawMulticolour(*bits[0], Dib, [&](int column, int y) {
             const int cell = cellIndex(column, y);
             return CellPens::of(fliScreenByte(area, upperScreens, cell, y),
                                 byteAt(area, colourRam + static_cast<std::size_t>(cell)), 0);
         });
-        drawCodes(codes, Dib);
 
         // Lower half: cell n's bitmap at A000 + (8n - C0) mod 2000, its screen and colour
         // bytes at (n - 24) mod 1024.
@@ -89,12 +85,14 @@ void TBfliPicL::LoadFromStream(MemoryStream& stream) {
         splitCells(bytesFrom(area, bfliOffset(0xA000)), *bits[1], kCellsPerRow, kCellRows,
                    [](int cell) { return static_cast<std::size_t>((cell * 8 - 0xC0 + 0x2000) % 0x2000); });
         const std::size_t lowerScreens = bfliOffset(0x8000);
-        paintMulticolour(*bits[1], codes, [&](int column, int y) {
-            const std::size_t cell = shifted(cellIndex(column, y));
-            return CellPens::of(fliScreenByte(area, lowerScreens, static_cast<int>(cell), y),
-                                byteAt(area, colourRam + cell), 0);
-        });
-        drawCodes(codes, Dib, C64Palette, kC64Height);
+        drawMulticolour(
+            *bits[1], Dib,
+            [&](int column, int y) {
+                const std::size_t cell = shifted(cellIndex(column, y));
+                return CellPens::of(fliScreenByte(area, lowerScreens, static_cast<int>(cell), y),
+                                    byteAt(area, colourRam + cell), 0);
+            },
+            C64Palette, {kC64Width, kC64Height, kC64Height});
     }
     finishLoad(kC64Width, 2 * kC64Height);
 }

@@ -26,6 +26,41 @@ void writeRow(std::uint8_t* out, int width, PenAt&& penAt) {
 
 }  // namespace
 
+namespace detail {
+
+std::array<PixelPair, 16> doubledColours(const Palette& palette) {
+    std::array<PixelPair, 16> out{};
+    for (std::size_t c = 0; c < out.size(); ++c) {
+        const Bgr p = Bgr::of(palette[c]);
+        out[c] = {p.b, p.g, p.r, p.b, p.g, p.r, 0, 0};
+    }
+    return out;
+}
+
+const HiresPairs& hiresPairs(const Palette& palette) {
+    // Built for the last palette a thread drew with: decoders keep to one or two palettes.
+    struct Cached {
+        Palette palette{};
+        HiresPairs pairs{};
+        bool built = false;
+    };
+    thread_local Cached cached;
+    if (cached.built && cached.palette == palette) return cached.pairs;
+    const std::array<PixelPair, 16> colours = doubledColours(palette);
+    for (std::size_t lower = 0; lower < 16; ++lower)
+        for (std::size_t upper = 0; upper < 16; ++upper)
+            for (std::size_t bits = 0; bits < 4; ++bits) {
+                PixelPair& pair = cached.pairs[lower | upper << 4][bits];
+                std::memcpy(pair.data(), colours[bits & 2 ? upper : lower].data(), 3);
+                std::memcpy(pair.data() + 3, colours[bits & 1 ? upper : lower].data(), 3);
+            }
+    cached.palette = palette;
+    cached.built = true;
+    return cached.pairs;
+}
+
+}  // namespace detail
+
 void drawCodes(const Plane& codes, Picture24& picture, const Palette& palette, int firstRow) {
     std::array<Pen, 16> pens{};
     for (std::size_t i = 0; i < pens.size(); ++i) pens[i] = penOf(palette[i]);

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace quillmar::pictures {
@@ -123,7 +122,9 @@ std::shared_ptr<const DefinitionsFile> DefinitionsFile::openShared(const std::fi
     std::string text;
     bool readable = false;
     if (std::ifstream in{path, std::ios::binary}) {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // Read in blocks: the file is read again for every picture.
+        char block[4096];
+        while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<std::size_t>(in.gcount()));
         readable = !in.bad();
     }
     if (!readable) return std::make_shared<const DefinitionsFile>();
@@ -136,8 +137,18 @@ std::shared_ptr<const DefinitionsFile> DefinitionsFile::openShared(const std::fi
 }
 
 DefinitionsFile DefinitionsFile::fromText(const std::string& text) {
+    // The reader takes an indented line for the continuation of the previous value, so an
+    // indented key would be lost; keys and sections are found whatever their indentation.
+    std::string flush;
+    flush.reserve(text.size());
+    bool lineStart = true;
+    for (const char c : text) {
+        if (lineStart && (c == ' ' || c == '\t')) continue;
+        lineStart = c == '\n' || c == '\r';
+        flush.push_back(c);
+    }
     DefinitionsFile file;
-    ini_parse_string(text.c_str(), &DefinitionsFile::store, &file);
+    ini_parse_string(flush.c_str(), &DefinitionsFile::store, &file);
     return file;
 }
 

@@ -63,7 +63,6 @@ void TFliPicL::LoadFromStream(MemoryStream& stream) {
         LoadScratch& scratch = LoadScratch::local();
         const std::span<std::uint8_t> unpacked = scratch.area(0, kUnpackedAreaSize);
         Plane& bits = scratch.plane(0, kC64Width, kC64Height);
-        Plane& codes = scratch.plane(1, kC64Width, kC64Height);
         const Bytes file = fileBytes();
         const bool mcs = isExt(".mcs");
         const std::uint8_t escape = (mcs || flp) ? byteAt(file, 2) : 0xFF;
@@ -84,12 +83,11 @@ void TFliPicL::LoadFromStream(MemoryStream& stream) {
         std::uint8_t background = 0;
         if (layout.background == Background::UnpackedByte) background = byteAt(u, layout.backgroundByte);
         if (layout.background == Background::LastFileByte && n > 0) background = stream.bytes()[n - 1];
-        paintMulticolour(bits, codes, [&](int column, int y) {
+        drawMulticolour(bits, Dib, [&](int column, int y) {
             const int cell = cellIndex(column, y);
             return CellPens::of(fliScreenByte(u, layout.screens, cell, y),
                                 byteAt(u, layout.colourRam + static_cast<std::size_t>(cell)), background);
         });
-        drawCodes(codes, Dib);
     }
     finishLoad(kC64Width, kC64Height);
 }

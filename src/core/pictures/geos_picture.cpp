@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/cbm/geos_transfer_layout.h"
 #include "core/pictures/area_saving.h"
 #include "core/pictures/c64_palette.h"
 #include "core/pictures/geos_compaction.h"
@@ -11,12 +12,12 @@ namespace quillmar::pictures {
 
 namespace {
 
-constexpr std::size_t kKindTag = 329;
-constexpr std::size_t kAlbumVersion = 342;
-constexpr std::size_t kRecordTable = 508;
-constexpr std::size_t kFirstRecordBlock = 762;
-constexpr std::size_t kBlockData = 254;
-constexpr std::size_t kScrapHeader = 508;
+constexpr std::size_t kKindTag = cbm::geos_layout::kClassTagOffset;
+constexpr std::size_t kAlbumVersion = cbm::geos_layout::kClassVersionOffset;
+constexpr std::size_t kRecordTable = cbm::geos_layout::kRecordTableOffset;
+constexpr std::size_t kFirstRecordBlock = cbm::geos_layout::kFirstRecordOffset;
+constexpr std::size_t kBlockData = cbm::geos_layout::kBlockData;
+constexpr std::size_t kScrapHeader = cbm::geos_layout::kRecordTableOffset;  // a scrap is a sequential file
 constexpr int kPaintRecords = 45;
 constexpr int kAlbumRecords = 126;
 constexpr int kFirstWritePicture = 64;

@@ -1,10 +1,14 @@
 #include "core/pictures/ini_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <memory>
 #include <optional>
+#include <span>
 
 #include "core/pictures/cell_rules.h"
+#include "core/pictures/load_scratch.h"
 #include "core/pictures/rle.h"
 
 namespace quillmar::pictures {
@@ -83,28 +87,52 @@ IniFormatDefinition IniFormatDefinition::read(const DefinitionsFile& file, const
     return d;
 }
 
-TIniPicL::TIniPicL()
-    : PictureDecoder(kTraits, kC64Width, kC64Height, kC64Width, kC64Height),
-      unpacked_(kUnpackedSize, 0),
-      bits1_(kC64Width, kC64Height),
-      bits2_(kC64Width, kC64Height) {}
+TIniPicL::TIniPicL() : PictureDecoder(kTraits, kC64Width, kC64Height, kC64Width, kC64Height) {}
 
-bool TIniPicL::lookUp(const char* fileName, bool allKeys) {
-    const auto shared = DefinitionsFile::openShared(fileName);
-    const DefinitionsFile& file = *shared;
-    // The count is kept in one byte.
-    const std::uint8_t count = low8(file.readInteger("Formats", "Num", 0));
+namespace {
+
+struct LookUpResult {
     bool found = false;
-    IniFormatDefinition chosen;
+    IniFormatDefinition definition;
+};
+
+// The definition `file` gives an extension, found as lookUp describes. Every load of a pass
+// asks the same few questions of the same (unchanged, hence shared) file: the last answers
+// are kept per thread, each with the file it came from, so a changed file is asked again.
+const LookUpResult& findDefinition(std::shared_ptr<const DefinitionsFile> file, const std::string& extension,
+                                   bool allKeys) {
+    struct Entry {
+        std::shared_ptr<const DefinitionsFile> file;
+        std::string extension;
+        bool allKeys = false;
+        LookUpResult result;
+    };
+    thread_local std::array<Entry, 8> cache;
+    thread_local std::size_t next = 0;
+    for (const Entry& e : cache)
+        if (e.file == file && e.allKeys == allKeys && e.extension == extension) return e.result;
+
+    LookUpResult result;
+    // The count is kept in one byte.
+    const std::uint8_t count = low8(file->readInteger("Formats", "Num", 0));
     for (int n = 1; n <= count; ++n) {
         const std::string section = "Format" + std::to_string(n);
-        if (!sameText(file.readString(section, "FileExt", ""), Extension)) continue;
-        chosen = IniFormatDefinition::read(file, section, allKeys);
-        found = true;
+        if (!sameText(file->readString(section, "FileExt", ""), extension)) continue;
+        result.definition = IniFormatDefinition::read(*file, section, allKeys);
+        result.found = true;
     }
+    Entry& e = cache[next++ % cache.size()];
+    e = {std::move(file), extension, allKeys, std::move(result)};
+    return e.result;
+}
+
+}  // namespace
+
+bool TIniPicL::lookUp(const char* fileName, bool allKeys) {
+    const LookUpResult& r = findDefinition(DefinitionsFile::openShared(fileName), Extension, allKeys);
     // Only a complete reading replaces the definition in force.
-    if (found) definition_ = std::move(chosen);
-    return found;
+    if (r.found) definition_ = r.definition;
+    return r.found;
 }
 
 std::uint8_t TIniPicL::filePosition(int position) const {
@@ -135,26 +163,38 @@ void TIniPicL::LoadFromStream(MemoryStream& stream) {
     Changed();
 }
 
+// What one load works on: the unpacked data U, a bit plane per bitmap and the size of the
+// drawn area.
+struct TIniPicL::Work {
+    Bytes u;
+    const Plane& bits1;
+    const Plane& bits2;
+    int width;
+    int height;
+};
+
 void TIniPicL::decode() {
     const IniFormatDefinition& d = definition_;
-    Dib.clear();
     const std::size_t length = fileSize();
     const std::uint16_t load = loadAddress();
-    if (d.FileLengthYes && (d.FileLength < 0 || length != static_cast<std::size_t>(d.FileLength))) return;
-    if (d.LoadAdressYes && d.LoadAdress != 0 && load != d.LoadAdress) return;
+    if ((d.FileLengthYes && (d.FileLength < 0 || length != static_cast<std::size_t>(d.FileLength))) ||
+        (d.LoadAdressYes && d.LoadAdress != 0 && load != d.LoadAdress)) {
+        Dib.clear();
+        return;
+    }
 
+    LoadScratch& scratch = LoadScratch::local();
     const Bytes file = fileBytes();
     const std::size_t start = d.HeaderLength > 0 ? d.HeaderLength : d.LoadAdressYes ? 2 : 0;
     const bool packed = d.PackIf ? filePosition(d.PackByteNum) != d.CheckPackByte : d.Packd;
     const std::uint8_t escape = d.IfPackOffset ? filePosition(d.PackOffset) : d.PackByte;
-    std::fill(unpacked_.begin(), unpacked_.end(), std::uint8_t{0});
-    if (packed) {
-        const RunLengthScheme scheme{escape, d.PackByteFirst ? RunOrder::CountValue : RunOrder::ValueCount,
-                                     ZeroCount::Nothing};
-        unpackRuns(file, start, unpacked_, scheme);
-    } else {
-        RunUnpacker(file, unpacked_, start).copy();
-    }
+    const std::span<std::uint8_t> unpacked = scratch.areaToOverwrite(0, kUnpackedSize);
+    RunUnpacker unpacker(file, unpacked, start);
+    if (packed)
+        unpacker.unpack({escape, d.PackByteFirst ? RunOrder::CountValue : RunOrder::ValueCount, ZeroCount::Nothing});
+    else
+        unpacker.copy();
+    unpacker.clearRest();
 
     // A definition's own sizes, cut to the 320 x 200 planes.
     const bool multicolour = d.multicolour();
@@ -163,9 +203,16 @@ void TIniPicL::decode() {
     const int cellRows = std::clamp(d.PixelsY / 8, 0, kCellRows);
     const int drawnWidth = multicolour ? kC64Width : std::clamp(d.PixelsX, 0, kC64Width);
     const int drawnHeight = std::clamp(d.PixelsY, 0, kC64Height);
-    const Bytes u = unpacked_;
+    // Every pixel of the drawn area is drawn below, so only the rest needs clearing.
+    Dib.clearAround(drawnWidth, drawnHeight);
+    const Bytes u = unpacked;
+    // A bit plane the split fills whole needs no clearing first.
+    const bool splitFillsPlane = shownCells == kCellsPerRow && cellRows == kCellRows;
+    const auto bitPlane = [&](std::size_t index) -> Plane& {
+        return splitFillsPlane ? scratch.planeToOverwrite(index, kC64Width, kC64Height)
+                               : scratch.plane(index, kC64Width, kC64Height);
+    };
     const auto split = [&](int base, Plane& plane) {
-        plane.clear();
         if (shownCells <= 0) return;
         splitCells(u, plane, shownCells, cellRows, [&](int n) {
             const std::int64_t offset =
@@ -175,14 +222,14 @@ void TIniPicL::decode() {
             return static_cast<std::size_t>(offset);
         });
     };
-    codes1_.resize(drawnWidth, drawnHeight);
-    split(d.Bitmap1 - 2, bits1_);
+    Plane& bits1 = bitPlane(0);
+    split(d.Bitmap1 - 2, bits1);
     if (d.Bitmap2Yes) {
-        split(d.Bitmap2 - 2, bits2_);
-        codes2_.resize(drawnWidth, drawnHeight);
-        paintInterlaced();
+        Plane& bits2 = bitPlane(1);
+        split(d.Bitmap2 - 2, bits2);
+        paintInterlaced({u, bits1, bits2, drawnWidth, drawnHeight});
     } else {
-        paintSingle(multicolour);
+        paintSingle({u, bits1, bits1, drawnWidth, drawnHeight}, multicolour);
     }
 }
 
@@ -222,29 +269,33 @@ std::optional<std::int64_t> when(bool present, std::int64_t offset) {
 
 }  // namespace
 
-void TIniPicL::paintSingle(bool multicolour) {
+void TIniPicL::paintSingle(const Work& work, bool multicolour) {
     const IniFormatDefinition& d = definition_;
-    const Bytes u = unpacked_;
+    const Bytes u = work.u;
     std::uint8_t background = kBlack;
     if (d.BRam1Yes)
         background = d.BRAm1IsZero ? kWhite : unpackedAt(u, std::int64_t{d.BRAm1} + (d.LoadAdressYes ? -1 : 1)) & 15;
-    const auto pens = [&](int column, int y) {
-        const std::int64_t cell = cellIndex(column, y);
-        return cellPens(u, background, when(d.VRam1Yes, std::int64_t{d.VRAm1} - 2 + cell), colourRamAt(d, cell, 2));
+    // One screen and colour byte per cell: its pens are worked out once, not per line.
+    std::array<CellPens, kCellsPerRow * kCellRows> cellTable;
+    for (int cell = 0; cell < kCellsPerRow * kCellRows; ++cell)
+        cellTable[static_cast<std::size_t>(cell)] =
+            cellPens(u, background, when(d.VRam1Yes, std::int64_t{d.VRAm1} - 2 + cell), colourRamAt(d, cell, 2));
+    const auto pens = [&](int column, int y) -> const CellPens& {
+        return cellTable[static_cast<std::size_t>(cellIndex(column, y))];
     };
-    const int cells = (codes1_.width() + 7) / 8;
+    const DrawArea area{work.width, work.height};
+    const int cells = (work.width + 7) / 8;
     if (multicolour)
-        paintMulticolour(bits1_, codes1_, pens, cells);
+        drawMulticolour(work.bits1, Dib, pens, iniPalette(), area, cells);
     else
-        paintHires(bits1_, codes1_, pens, cells);
-    drawCodes(codes1_, Dib, iniPalette());
+        drawHires(work.bits1, Dib, pens, iniPalette(), area, cells);
 }
 
 // Two bitmaps shown in turn: each output pixel pair is worked out once per bitmap, with a
 // screen RAM per line of the cell, and the two colours blend through MixTable.
-void TIniPicL::paintInterlaced() {
+void TIniPicL::paintInterlaced(const Work& work) {
     const IniFormatDefinition& d = definition_;
-    const Bytes u = unpacked_;
+    const Bytes u = work.u;
     const auto background = [&](int y) -> std::uint8_t {
         if (!d.BRam1Yes) return kBlack;
         if (d.BRam2Yes && y >= d.FromLine) return unpackedAt(u, std::int64_t{d.BRAm2} + y - d.FromLine) & 15;
@@ -259,14 +310,27 @@ void TIniPicL::paintInterlaced() {
                             colourRamAt(d, cell, 1));
         };
     };
-    const int cells = (codes1_.width() + 7) / 8;
-    paintMulticolour(bits1_, codes1_, pensOf(d.VRam1Yes, d.VRAm1), cells);
-    paintMulticolour(bits2_, codes2_, pensOf(d.VRam2Yes, d.VRAm2), cells);
-    drawInterlaced(codes1_, codes2_, Dib);
+    // A colour plane whose width is no multiple of 8 is cleared first, to be safe at its
+    // cut last cell.
+    LoadScratch& scratch = LoadScratch::local();
+    const auto colourPlane = [&](std::size_t index) -> Plane& {
+        return work.width % 8 == 0 ? scratch.planeToOverwrite(index, work.width, work.height)
+                                   : scratch.plane(index, work.width, work.height);
+    };
+    Plane& codes1 = colourPlane(2);
+    Plane& codes2 = colourPlane(3);
+    const int cells = (codes1.width() + 7) / 8;
+    paintMulticolour(work.bits1, codes1, pensOf(d.VRam1Yes, d.VRAm1), cells);
+    paintMulticolour(work.bits2, codes2, pensOf(d.VRam2Yes, d.VRAm2), cells);
+    drawInterlaced(codes1, codes2, Dib);
     // Two black frames blend to black, which this decoder draws as 010101.
-    for (int y = 0; y < codes1_.height(); ++y)
-        for (int x = 0; x < codes1_.width(); ++x)
-            if (Dib.pixel(x, y) == 0) Dib.setPixel(x, y, kDrawnBlack);
+    const int width = std::min(codes1.width(), Dib.width());
+    for (int y = 0; y < codes1.height(); ++y) {
+        const std::span<std::uint8_t> row = Dib.row(y);
+        if (row.empty()) continue;
+        for (std::uint8_t* p = row.data(); p < row.data() + 3 * width; p += 3)
+            if ((p[0] | p[1] | p[2]) == 0) p[0] = p[1] = p[2] = 1;
+    }
 }
 
 }  // namespace quillmar::pictures

@@ -18,13 +18,11 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "core/pictures/definitions_file.h"
 #include "core/pictures/picture_decoder.h"
-#include "core/pictures/plane.h"
 
 namespace quillmar::pictures {
 
@@ -107,18 +105,14 @@ public:
 private:
     // The last definition of `file` whose "FileExt" is Extension; false when none.
     bool lookUp(const char* fileName, bool allKeys);
+    struct Work;
     void decode();
-    void paintSingle(bool multicolour);
+    void paintSingle(const Work& work, bool multicolour);
+    void paintInterlaced(const Work& work);
     // The file byte at a position counted from 1; 0 outside the file.
     std::uint8_t filePosition(int position) const;
-    void paintInterlaced();
 
     IniFormatDefinition definition_;
-    std::vector<std::uint8_t> unpacked_;
-    Plane bits1_;
-    Plane bits2_;
-    Plane codes1_;
-    Plane codes2_;
 };
 
 }  // namespace quillmar::pictures

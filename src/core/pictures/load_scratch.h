@@ -29,6 +29,11 @@ public:
     // Plane `index` (< kPlanes) of width x height, all zero.
     Plane& plane(std::size_t index, int width, int height);
 
+    // The same without the clearing, for a load that writes every byte it later reads: the
+    // contents are what an earlier load left there.
+    std::span<std::uint8_t> areaToOverwrite(std::size_t index, std::size_t size);
+    Plane& planeToOverwrite(std::size_t index, int width, int height);
+
 private:
     std::array<std::vector<std::uint8_t>, kAreas> areas_;
     std::array<Plane, kPlanes> planes_;

@@ -13,7 +13,7 @@ void Picture24::setSize(int width, int height) {
     if (height != 0 && stride > kMaxBytes / static_cast<std::size_t>(height))
         throw std::length_error("picture of " + std::to_string(width) + " x " + std::to_string(height) +
                                 " pixels is too large");
-    std::vector<std::uint8_t> fresh(stride * static_cast<std::size_t>(height), 0);
+    RecycledVector<std::uint8_t> fresh(stride * static_cast<std::size_t>(height), 0);
     pixels_.swap(fresh);
     width_ = width;
     height_ = height;
@@ -21,6 +21,22 @@ void Picture24::setSize(int width, int height) {
 }
 
 void Picture24::clear() { std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0}); }
+
+void Picture24::clearAround(int width, int height) {
+    width = std::clamp(width, 0, width_);
+    height = std::clamp(height, 0, height_);
+    if (width == 0 || height == 0) {
+        clear();
+        return;
+    }
+    // Bottom-up memory: the rows below the kept part come first.
+    std::fill_n(pixels_.begin(), static_cast<std::size_t>(height_ - height) * stride_, std::uint8_t{0});
+    if (width == width_) return;  // row padding is never written: it is zero already
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = rowPointer(y);
+        std::fill(row + static_cast<std::size_t>(width) * 3, row + static_cast<std::size_t>(width_) * 3, std::uint8_t{0});
+    }
+}
 
 std::span<std::uint8_t> Picture24::row(int y) {
     if (y < 0 || y >= height_) return {};

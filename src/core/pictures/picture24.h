@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/pictures/c64_palette.h"
+#include "core/pictures/recycling_allocator.h"
 
 namespace quillmar::pictures {
 
@@ -48,6 +49,9 @@ public:
     // sizes count as 0.
     void setSize(int width, int height);
     void clear();  // all black
+    // All black but the top-left width x height pixels, which keep what they hold (for a
+    // caller about to draw every one of them).
+    void clearAround(int width, int height);
 
     int width() const noexcept { return width_; }
     int height() const noexcept { return height_; }
@@ -78,7 +82,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::size_t stride_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    RecycledVector<std::uint8_t> pixels_;
 };
 
 inline void putPixel(std::span<std::uint8_t> row, int x, Bgr c) noexcept {

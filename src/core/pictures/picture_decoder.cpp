@@ -83,10 +83,11 @@ void PictureDecoder::SaveToClipboardFormat(ClipboardFormat&, ClipboardHandle&, P
 }
 
 std::size_t PictureDecoder::readFileArea(MemoryStream& stream) {
-    std::fill(fileArea_.begin(), fileArea_.end(), std::uint8_t{0});
     stream.seek(0);
     fileSize_ = stream.size();
-    stream.read(fileArea_);
+    // Only what the file leaves of the area needs clearing: the rest is overwritten.
+    const std::size_t read = stream.read(fileArea_);
+    std::fill(fileArea_.begin() + static_cast<std::ptrdiff_t>(read), fileArea_.end(), std::uint8_t{0});
     return fileSize_;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/pictures/graphic.h"
+#include "core/pictures/recycling_allocator.h"
 
 namespace quillmar::pictures {
 
@@ -107,7 +108,7 @@ protected:
 
 private:
     DecoderTraits traits_;
-    std::vector<std::uint8_t> fileArea_;
+    RecycledVector<std::uint8_t> fileArea_;
     std::size_t fileSize_ = 0;
 };
 

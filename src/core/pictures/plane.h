@@ -6,10 +6,11 @@
 // byteAt(), so a bitmap cut short reads as zero bits.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -79,18 +80,37 @@ inline void putBits(std::span<std::uint8_t> row, int x, std::uint8_t bits) noexc
 template <class CellOffset>
 void splitCells(Bytes bitmap, Plane& plane, int cellsPerRow, int cellRows, CellOffset&& cellOffset, int firstRow = 0) {
     for (int r = 0; r < cellRows; ++r) {
+        // The 8 plane rows of this cell row; none for lines outside the plane.
+        std::array<std::span<std::uint8_t>, 8> rows;
+        bool any = false;
         for (int line = 0; line < 8; ++line) {
-            auto row = plane.row(firstRow + r * 8 + line);
-            if (row.empty()) continue;
-            const int whole = static_cast<int>(row.size() / 8) < cellsPerRow ? static_cast<int>(row.size() / 8) : cellsPerRow;
-            for (int c = 0; c < cellsPerRow; ++c) {
-                const std::size_t at = static_cast<std::size_t>(cellOffset(r * cellsPerRow + c)) + static_cast<std::size_t>(line);
-                const std::uint8_t b = byteAt(bitmap, at);
-                if (c < whole) {
-                    std::memcpy(row.data() + static_cast<std::size_t>(c) * 8, kBitBytes[b].data(), 8);
-                } else {
-                    putBits(row, c * 8, b);
-                }
+            rows[static_cast<std::size_t>(line)] = plane.row(firstRow + r * 8 + line);
+            any = any || !rows[static_cast<std::size_t>(line)].empty();
+        }
+        if (!any) continue;
+        const bool allRows = std::all_of(rows.begin(), rows.end(), [](std::span<std::uint8_t> row) { return !row.empty(); });
+        const int whole = static_cast<int>(plane.width() / 8) < cellsPerRow ? plane.width() / 8 : cellsPerRow;
+        for (int c = 0; c < cellsPerRow; ++c) {
+            const std::size_t at = static_cast<std::size_t>(cellOffset(r * cellsPerRow + c));
+            if (allRows && c < whole && at < bitmap.size() && bitmap.size() - at >= 8) {  // the usual cell
+                const std::uint8_t* in = bitmap.data() + at;
+                const std::size_t x = static_cast<std::size_t>(c) * 8;
+                for (std::size_t line = 0; line < 8; ++line) std::memcpy(rows[line].data() + x, kBitBytes[in[line]].data(), 8);
+                continue;
+            }
+            std::array<std::uint8_t, 8> cell;
+            if (at < bitmap.size() && bitmap.size() - at >= cell.size()) {
+                std::memcpy(cell.data(), bitmap.data() + at, cell.size());
+            } else {
+                for (std::size_t line = 0; line < cell.size(); ++line) cell[line] = byteAt(bitmap, at + line);
+            }
+            for (std::size_t line = 0; line < cell.size(); ++line) {
+                const std::span<std::uint8_t> row = rows[line];
+                if (row.empty()) continue;
+                if (c < whole)
+                    std::memcpy(row.data() + static_cast<std::size_t>(c) * 8, kBitBytes[cell[line]].data(), 8);
+                else
+                    putBits(row, c * 8, cell[line]);
             }
         }
     }

@@ -12,6 +12,10 @@ void RunUnpacker::fill(std::size_t count, std::uint8_t value) noexcept {
     write_ += count;
 }
 
+void RunUnpacker::clearRest() noexcept {
+    if (write_ < out_.size()) std::fill(out_.begin() + static_cast<std::ptrdiff_t>(write_), out_.end(), std::uint8_t{0});
+}
+
 void RunUnpacker::unpack(const RunLengthScheme& s, std::size_t itemsEnd, std::size_t outputLimit) {
     itemsEnd = std::min(itemsEnd, in_.size());
     while (read_ < itemsEnd && write_ < outputLimit) {

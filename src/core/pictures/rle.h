@@ -60,6 +60,10 @@ public:
     void fill(std::size_t count, std::uint8_t value) noexcept;
     void put(std::uint8_t value) noexcept { fill(1, value); }
 
+    // Zeroes the output from the write position on: with a write position that started at 0,
+    // an output area that was not cleared beforehand then reads as if it had been.
+    void clearRest() noexcept;
+
     std::size_t readPosition() const noexcept { return read_; }
     // Counts every byte a run produced, also those dropped past the output's end.
     std::size_t writePosition() const noexcept { return write_; }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include "core/pictures/recycling_allocator.h"
 
 namespace quillmar::thumbnails {
 namespace {
@@ -43,22 +47,126 @@ std::vector<Taps> buildTaps(int sourceSize, int targetSize) {
             continue;
         }
         for (float& w : t.weights) w = static_cast<float>(w / sum);
+        // A tap of weight 0 adds nothing (the sums never hold -0), so the end ones are dropped.
+        std::size_t lead = 0;
+        while (lead + 1 < t.weights.size() && t.weights[lead] == 0.0f) ++lead;
+        while (t.weights.size() > lead + 1 && t.weights.back() == 0.0f) t.weights.pop_back();
+        t.weights.erase(t.weights.begin(), t.weights.begin() + static_cast<std::ptrdiff_t>(lead));
+        t.first += static_cast<int>(lead);
     }
     return out;
 }
 
-// acc[i] += w * src[i]; the restrict qualifiers let the compiler vectorise this, the hot loop,
-// and a wider copy is picked at run time on processors that have the wider registers.
-// Not under the sanitizers: their run-time is not ready when the choice is made at start-up.
+// Eight floats worked on at once. Each lane gets exactly the operations a plain loop would
+// do, in the same order, so the vector and the plain build give the same thumbnails.
+// (Lanes never pass by value: without wider registers that would change the calling
+// convention.)
+#if defined(__GNUC__)
+using Lanes = float __attribute__((vector_size(32)));
+inline void addWeighted(Lanes& acc, float w, const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    acc += w * v;
+}
+inline void store(float* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
+#else
+struct Lanes {
+    std::array<float, 8> v{};
+};
+inline void addWeighted(Lanes& acc, float w, const float* p) {
+    for (std::size_t i = 0; i < 8; ++i) acc.v[i] += w * p[i];
+}
+inline void store(float* p, const Lanes& v) { std::memcpy(p, v.v.data(), sizeof v.v); }
+#endif
+
+constexpr std::size_t kLanes = 8;
+constexpr std::size_t kBlock = 4 * kLanes;  // values summed in registers at a time
+
+// Wider registers are picked at run time on processors that have them. Not under the
+// sanitizers: their run-time is not ready when the choice is made at start-up.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
     !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-__attribute__((target_clones("avx2", "default")))
+#define QUILLMAR_WIDER_REGISTERS __attribute__((target_clones("avx2", "default")))
+#else
+#define QUILLMAR_WIDER_REGISTERS
 #endif
-void addWeightedRow(float* __restrict acc, const std::uint8_t* __restrict src, std::size_t count, float w) {
-    for (std::size_t i = 0; i < count; ++i) acc[i] += w * static_cast<float>(src[i]);
+
+// Pass 1, columns: output row y (`values` floats at tall + y * values) is the weighted sum of
+// whole source rows, summed from 0 in tap order. Summing rows keeps the inner loop
+// contiguous, and shrinking the height first leaves the second pass few rows to work on.
+// Source rows are turned into floats once, into a ring that holds one output row's taps.
+QUILLMAR_WIDER_REGISTERS
+void sumRows(const Picture24& source, const std::vector<Taps>& taps, float* tall) {
+    const std::size_t values = static_cast<std::size_t>(source.width()) * 3;
+    std::size_t ringRows = 1;
+    for (const Taps& t : taps) ringRows = std::max(ringRows, t.weights.size());
+    thread_local pictures::RecycledVector<float> ring;
+    thread_local std::vector<int> ringRow;  // the source row each slot holds, -1: none
+    ring.resize(ringRows * values);
+    ringRow.assign(ringRows, -1);
+    std::vector<const float*> rows;
+    for (std::size_t y = 0; y < taps.size(); ++y) {
+        const Taps& t = taps[y];
+        rows.clear();
+        for (std::size_t k = 0; k < t.weights.size(); ++k) {
+            const int r = t.first + static_cast<int>(k);
+            const std::size_t slot = static_cast<std::size_t>(r) % ringRows;
+            float* row = ring.data() + slot * values;
+            if (ringRow[slot] != r) {
+                const std::uint8_t* in = source.row(r).data();
+                for (std::size_t v = 0; v < values; ++v) row[v] = static_cast<float>(in[v]);
+                ringRow[slot] = r;
+            }
+            rows.push_back(row);
+        }
+        const float* w = t.weights.data();
+        const std::size_t n = t.weights.size();
+        std::size_t v = 0;
+        for (; v + kBlock <= values; v += kBlock) {
+            Lanes a0{}, a1{}, a2{}, a3{};
+            for (std::size_t k = 0; k < n; ++k) {
+                const float* p = rows[k] + v;
+                addWeighted(a0, w[k], p);
+                addWeighted(a1, w[k], p + kLanes);
+                addWeighted(a2, w[k], p + 2 * kLanes);
+                addWeighted(a3, w[k], p + 3 * kLanes);
+            }
+            float* out = tall + y * values + v;
+            store(out, a0);
+            store(out + kLanes, a1);
+            store(out + 2 * kLanes, a2);
+            store(out + 3 * kLanes, a3);
+        }
+        for (; v < values; ++v) {
+            float a = 0;
+            for (std::size_t k = 0; k < n; ++k) a += w[k] * rows[k][v];
+            tall[y * values + v] = a;
+        }
+    }
 }
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
+
+// Pass 2, rows: each output pixel from its taps along the row.
+void sumColumns(const float* tall, std::size_t values, const std::vector<Taps>& taps, Picture24& out) {
+    for (int y = 0; y < out.height(); ++y) {
+        const float* src = tall + values * static_cast<std::size_t>(y);
+        const std::span<std::uint8_t> dst = out.row(y);
+        for (std::size_t x = 0; x < taps.size(); ++x) {
+            const Taps& t = taps[x];
+            const float* p = src + static_cast<std::size_t>(t.first) * 3;
+            float b = 0, g = 0, r = 0;
+            for (std::size_t k = 0; k < t.weights.size(); ++k, p += 3) {
+                b += t.weights[k] * p[0];
+                g += t.weights[k] * p[1];
+                r += t.weights[k] * p[2];
+            }
+            dst[x * 3] = toByte(b);
+            dst[x * 3 + 1] = toByte(g);
+            dst[x * 3 + 2] = toByte(r);
+        }
+    }
+}
 
 // A pass resamples picture after picture of the same size: the taps of the last few axis
 // sizes are kept per thread.
@@ -87,44 +195,16 @@ Picture24 resampleHermite(const Picture24& source, int width, int height) {
     Picture24 out;
     if (width <= 0 || height <= 0 || source.isNull()) return out;
     out.setSize(width, height);
-
-    // Pass 1, columns: each output row is a weighted sum of whole source rows. Summing rows
-    // keeps the inner loop contiguous, and shrinking the height first leaves the second pass
-    // few rows to work on.
-    const int sw = source.width();
-    const std::size_t rowValues = static_cast<std::size_t>(sw) * 3;
-    std::vector<float> tall(rowValues * static_cast<std::size_t>(height), 0.0f);
+    const std::size_t values = static_cast<std::size_t>(source.width()) * 3;
+    // Every value is written by the first pass before the second reads it.
+    thread_local pictures::RecycledVector<float> tall;
+    tall.resize(values * static_cast<std::size_t>(height));
     {
         // Scoped: the cache entry may be replaced by the next lookup.
         const std::vector<Taps>& yTaps = cachedTaps(source.height(), height);
-        for (int y = 0; y < height; ++y) {
-            const Taps& t = yTaps[static_cast<std::size_t>(y)];
-            float* acc = tall.data() + rowValues * static_cast<std::size_t>(y);
-            for (std::size_t k = 0; k < t.weights.size(); ++k)
-                addWeightedRow(acc, source.row(t.first + static_cast<int>(k)).data(), rowValues, t.weights[k]);
-        }
+        sumRows(source, yTaps, tall.data());
     }
-
-    // Pass 2, rows: each output pixel from its taps along the row.
-    const std::vector<Taps>& xTaps = cachedTaps(sw, width);
-    for (int y = 0; y < height; ++y) {
-        const float* src = tall.data() + rowValues * static_cast<std::size_t>(y);
-        auto dst = out.row(y);
-        for (int x = 0; x < width; ++x) {
-            const Taps& t = xTaps[static_cast<std::size_t>(x)];
-            const float* p = src + static_cast<std::size_t>(t.first) * 3;
-            float b = 0, g = 0, r = 0;
-            for (std::size_t k = 0; k < t.weights.size(); ++k, p += 3) {
-                b += t.weights[k] * p[0];
-                g += t.weights[k] * p[1];
-                r += t.weights[k] * p[2];
-            }
-            const auto at = static_cast<std::size_t>(x) * 3;
-            dst[at] = toByte(b);
-            dst[at + 1] = toByte(g);
-            dst[at + 2] = toByte(r);
-        }
-    }
+    sumColumns(tall.data(), values, cachedTaps(source.width(), width), out);
     return out;
 }
 

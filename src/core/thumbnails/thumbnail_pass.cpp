@@ -15,10 +15,14 @@ namespace {
 
 // A fresh tile: a one-pixel black frame around white.
 void clearTile(Picture24& tile) {
-    const int w = tile.width(), h = tile.height();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            tile.setPixel(x, y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? 0x000000 : 0xFFFFFF);
+    const int h = tile.height();
+    for (int y = 0; y < h; ++y) {
+        const std::span<std::uint8_t> row = tile.row(y);
+        std::fill(row.begin(), row.end(), y == 0 || y == h - 1 ? std::uint8_t{0} : std::uint8_t{0xFF});
+        if (row.empty()) continue;
+        std::fill_n(row.begin(), 3, std::uint8_t{0});  // left and right frame
+        std::fill_n(row.end() - 3, 3, std::uint8_t{0});
+    }
 }
 
 }  // namespace
