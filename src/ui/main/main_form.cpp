@@ -211,6 +211,10 @@ void TMainForm::buildControls() {
     Slider->setIcon(windowIcon());
     Slider->setIconSize({32, 32});
     Slider->setFocusPolicy(Qt::NoFocus);
+    // Drawn like the name plate at the top of the skin, so the banner reads as part of it.
+    Slider->setStyleSheet(
+        "QPushButton#Slider { background: #3a2e24; color: #8c80dc; border: 2px solid #1f1812;"
+        " border-radius: 5px; padding: 0 8px; text-align: left; }");
     Slider->hide();
 
     Shape3 = placed<HotArea>(this, "Shape3", {760, 632, 81, 73}, "Terminate Program", [this] { Shape3MouseDown(); });
