@@ -11,6 +11,7 @@
 #include "core/cbm/petscii_text.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
+#include "tool/output_folder.h"
 
 namespace quillmar::tool {
 namespace {
@@ -83,12 +84,7 @@ int runExtract(const std::vector<std::string>& args) {
 
     if (all) {
         const std::filesystem::path dir(*output);
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (!std::filesystem::is_directory(dir)) {
-            printError(dir.string() + ": not a folder that can be created");
-            return kExitFailure;
-        }
+        if (!makeOutputFolder(dir)) return kExitFailure;
         for (const auto& row : listing.rows) {
             if (!writeFile(dir / hostFileName(row), ExtractFile(image, row), message)) {
                 printError(message);

@@ -11,6 +11,7 @@
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/routing.h"
 #include "tool/command.h"
+#include "tool/image_argument.h"
 
 namespace quillmar::tool {
 namespace {
@@ -38,11 +39,7 @@ int runIdentify(const std::vector<std::string>& args) {
         return kExitUsage;
     }
     DiskImage image;
-    std::string message;
-    if (!loadKnownImage(args[0], image, message)) {
-        printError(message);
-        return kExitFailure;
-    }
+    if (const int status = loadImageOrReport(args[0], image); status != kExitOk) return status;
     const DirectoryListing listing = ListDirectory(image);
 
     std::string out = "ENUM\tNAME\tSIZE\tLOAD\tDETECTED\tROWS\tDECODER\n";

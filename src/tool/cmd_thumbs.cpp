@@ -12,6 +12,8 @@
 #include "core/charset/charset.h"
 #include "core/thumbnails/disk_thumbnails.h"
 #include "tool/command.h"
+#include "tool/image_argument.h"
+#include "tool/output_folder.h"
 #include "tool/png_writer.h"
 
 namespace quillmar::tool {
@@ -101,11 +103,7 @@ int runThumbs(const std::vector<std::string>& args) {
     if (!sheetPath && !eachDir) return usage("-o SHEET.png or --each DIR is required");
 
     DiskImage image;
-    std::string message;
-    if (!loadKnownImage(*imagePath, image, message)) {
-        printError(message);
-        return kExitFailure;
-    }
+    if (const int status = loadImageOrReport(*imagePath, image); status != kExitOk) return status;
     const DirectoryListing listing = ListDirectory(image);
     std::vector<Picture24> tiles;
     thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t, const Picture24& tile) {
@@ -119,12 +117,7 @@ int runThumbs(const std::vector<std::string>& args) {
     try {
         if (eachDir) {
             const std::filesystem::path dir(*eachDir);
-            std::error_code ec;
-            std::filesystem::create_directories(dir, ec);
-            if (!std::filesystem::is_directory(dir)) {
-                printError(dir.string() + ": not a folder that can be created");
-                return kExitFailure;
-            }
+            if (!makeOutputFolder(dir)) return kExitFailure;
             for (std::size_t i = 0; i < tiles.size(); ++i)
                 writePng(dir / (hostFileName(listing.rows[i]) + ".png"), tiles[i]);
         }
