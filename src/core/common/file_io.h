@@ -1,0 +1,47 @@
+// Reading outside files and writing our own, the one way every reader and writer does it.
+//
+// Reading: a file is opened without blocking (a FIFO or a device never hangs us), accepted
+// only when it is a regular file, and read only when it is no larger than the caller's cap,
+// which each format sizes to its largest real file. Writing: bytes go to a new temporary
+// file beside the target and are renamed over it only once they are all written, so a
+// failure never leaves a half-written file and a planted link is replaced, not followed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+enum class FileReadError { None, Missing, NotRegular, TooLarge, Unreadable };
+
+struct FileRead {
+    std::vector<std::uint8_t> bytes;
+    FileReadError error = FileReadError::None;
+    std::string message;  // for a failure: "not a regular file", "larger than N bytes", strerror
+    explicit operator bool() const noexcept { return error == FileReadError::None; }
+};
+
+// The whole file when it is a regular file of at most maxBytes bytes.
+FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Whether path names a regular file, without following it into a FIFO or opening it.
+bool isRegularFile(const std::filesystem::path& path);
+
+struct FileWriteOptions {
+    // Saving onto a symbolic link replaces the file it points to (the user's link stays);
+    // otherwise a link standing under the name is replaced itself and never followed.
+    bool followSymlink = false;
+    // Give the new file the mode of the one it replaces.
+    bool keepMode = false;
+};
+
+// Writes bytes to path through a temporary file and a rename. False with errorText set when
+// anything failed; the old file is then untouched and no temporary file is left.
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         std::string& errorText, FileWriteOptions options = {});
+
+}  // namespace quillmar
