@@ -3,12 +3,12 @@
 #include <QApplication>
 
 #include "startup_timing.h"
-#include "ui/main/main_form.h"
+#include "ui/main/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("quillmar");
-    quillmar::ui::TMainForm mainForm(QApplication::arguments());
+    quillmar::ui::MainWindow mainForm(QApplication::arguments());
     quillmar::app::reportFirstPaintIfAsked(&mainForm);
     mainForm.show();
     return QApplication::exec();

@@ -4,11 +4,12 @@
 #include <QTest>
 
 #include "e2e/e2e_support.h"
-#include "ui/main/main_form.h"
+#include "ui/main/explorer_tree.h"
+#include "ui/main/main_window.h"
 #include "ui/main/main_settings.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
-#include "ui/skin/cool_button.h"
+#include "ui/skin/image_button.h"
 #include "ui/view/cbm_file_list_view.h"
 
 namespace quillmar::e2e {
@@ -36,33 +37,33 @@ TEST_F(DesktopPlay, PlaysTheTwoEntryListFromTheRunButton) {
     ::setenv("QUILLMAR_DATA_DIR", f.root.c_str(), 1);
     ui::writeVicePath(QString::fromStdString(kStandIn.string()));
 
-    ui::TMainForm form({"quillmar", QString::fromStdString(f.playlist.string())});
+    ui::MainWindow form({"quillmar", QString::fromStdString(f.playlist.string())});
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ASSERT_EQ(form.PlayList->playlist()->entries().size(), 2u);
+    ASSERT_EQ(form.playlist().size(), 2u);
 
     const auto buttonsOn = [&] {
         int on = 0;
-        for (const auto* b : {form.AddBtn, form.RemBtn, form.EditBtn, form.LoadListBtn, form.RunBtn, form.SaveListBtn}) {
-            on += b->isEnabled() ? 1 : 0;
+        for (const char* b : {"addButton", "removeButton", "editButton", "loadButton", "runButton", "saveButton"}) {
+            on += ui::testing::child<skin::ImageButton>(form, b)->isEnabled() ? 1 : 0;
         }
         return on;
     };
-    QTest::mouseClick(form.RunBtn, Qt::LeftButton);
+    ui::testing::clickOn(ui::testing::child<skin::ImageButton>(form, "runButton"));
     const auto start = std::chrono::steady_clock::now();
     std::vector<Sample> samples;
     for (;;) {
         QTest::qWait(100);
         const long long at =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        samples.push_back({at, form.CurrentEntry, buttonsOn()});
+        samples.push_back({at, form.currentEntry(), buttonsOn()});
         if (samples.size() == 15) {
             // The banner while the first entry plays.
             const fs::path out = kBinDir.parent_path() / "screenshots";
             fs::create_directories(out);
             form.grab().save(QString::fromStdString((out / "playing.png").string()));
         }
-        if (at > 30000 || (at > 13000 && form.CurrentEntry == 0)) break;
+        if (at > 30000 || (at > 13000 && form.currentEntry() == 0)) break;
     }
     const auto sampleAt = [&](long long ms) {
         for (const Sample& s : samples) {
@@ -79,7 +80,7 @@ TEST_F(DesktopPlay, PlaysTheTwoEntryListFromTheRunButton) {
     EXPECT_EQ(samples.back().entry, 0) << "idle after the last pause";
     EXPECT_EQ(samples.back().buttonsOn, 6);
     EXPECT_NEAR(double(samples.back().at), 14000.0, 1000.0);
-    EXPECT_FALSE(form.Slider->isVisible());
+    EXPECT_FALSE(ui::testing::child<QPushButton>(form, "banner")->isVisible());
 
     expectTwoEntryRun(f, readStandInLog(f.log));
 }
@@ -90,10 +91,10 @@ TEST_F(DesktopPlay, LeavingTheProgramEndsTheEmulator) {
     const fs::path longList = f.root / "long.ply";
     playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}});
     ui::writeVicePath(QString::fromStdString(kStandIn.string()));
-    auto form = std::make_unique<ui::TMainForm>(QStringList{"quillmar", QString::fromStdString(longList.string())});
+    auto form = std::make_unique<ui::MainWindow>(QStringList{"quillmar", QString::fromStdString(longList.string())});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->RunBtnClick();
+    ui::testing::clickOn(ui::testing::child<skin::ImageButton>(*form, "runButton"));
     const auto started = [&] {
         const auto runs = readStandInLog(f.log);
         return !runs.empty() && runs[0].window >= 0;
@@ -114,13 +115,13 @@ TEST_F(DesktopPlay, ScreenshotWithTheSamples) {
     const fs::path data = QUILLMAR_BUILD_DATA_DIR;
     ::setenv("QUILLMAR_DATA_DIR", data.c_str(), 1);
     ui::writeLastFolder(QString::fromStdString((data / "Demos").string() + "/"));
-    ui::TMainForm form({"quillmar", QString::fromStdString((data / "Demos" / "auto.ply").string())});
+    ui::MainWindow form({"quillmar", QString::fromStdString((data / "Demos" / "auto.ply").string())});
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ASSERT_GE(form.PlayList->playlist()->entries().size(), 5u);
-    form.CbmView->D64Name = (data / "Demos" / "sampler.d64").string();
-    form.CbmView->ListDirectory();
-    form.CbmView->setViewStyle(ui::vscReport);
+    ASSERT_GE(form.playlist().size(), 5u);
+    auto* tree = ui::testing::child<ui::ExplorerTree>(form, "explorer");
+    tree->browseTo(QString::fromStdString((data / "Demos" / "sampler.d64").string()));
+    QTest::keyClick(tree, Qt::Key_Return);
     QTest::qWait(200);
     const fs::path out = kBinDir.parent_path() / "screenshots";
     fs::create_directories(out);

@@ -9,11 +9,11 @@
 
 #include "ui/main/error_box.h"
 #include "ui/main/filename_edit.h"
-#include "ui/main/main_form.h"
+#include "ui/main/main_window.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/runner_host.h"
 #include "ui/main/ui_test_support.h"
-#include "ui/skin/cool_button.h"
+#include "ui/skin/image_button.h"
 #include "ui/skin/directory_font.h"
 
 namespace quillmar::ui {
@@ -48,32 +48,37 @@ TEST(QtRunnerTimer, ZeroNeverFiresAndSameValuesKeepThePhase) {
     EXPECT_EQ(fired, 1);
 }
 
-TEST(MainFormRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
+TEST(MainWindowRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
     testing::clearSettings();
     QStringList errors;
     setErrorBoxHandler([&](const QString& message) { errors << message; });
-    TMainForm form({"quillmar"});
+    MainWindow form({"quillmar"});
     form.show();
-    form.ViceEdit->setText("/nonexistent/x64sc");
-    form.PlayList->playlist()->setEntries({{"/d/a.d64", "FIRST", "x1", "NO", "1", "2"},
-                                           {"/d/a.d64", "SECOND", "2", "NO", "1", "2"}});
-    const bool addBefore = form.AddBtn->isEnabled();
+    using testing::child;
+    child<FilenameEdit>(form, "emulatorPath")->setText("/nonexistent/x64sc");
+    child<PlaylistView>(form, "playlist")->playlist()->setEntries({{"/d/a.d64", "FIRST", "x1", "NO", "1", "2"},
+                                                                   {"/d/a.d64", "SECOND", "2", "NO", "1", "2"}});
+    auto* add = child<skin::ImageButton>(form, "addButton");
+    auto* run = child<skin::ImageButton>(form, "runButton");
+    auto* banner = child<QPushButton>(form, "banner");
+    auto* playTimer = child<QTimer>(form, "playTimer");
+    const bool addBefore = add->isEnabled();
 
-    form.RunBtnClick();
+    testing::clickOn(run);
     EXPECT_EQ(errors, QStringList{QString::fromUtf8("'x1' ist kein g\u00fcltiger Integerwert")});
-    EXPECT_EQ(form.CurrentEntry, 1);
-    EXPECT_TRUE(form.Slider->isVisible());
-    EXPECT_EQ(form.Slider->x(), 7);
-    EXPECT_FALSE(form.DemoTimer->isActive());
-    EXPECT_TRUE(form.RunBtn->isEnabled()) << "buttons as they were";
-    EXPECT_EQ(form.AddBtn->isEnabled(), addBefore);
+    EXPECT_EQ(form.currentEntry(), 1);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->mapTo(&form, QPoint(0, 0)).x(), 7);
+    EXPECT_FALSE(playTimer->isActive());
+    EXPECT_TRUE(run->isEnabled()) << "buttons as they were";
+    EXPECT_EQ(add->isEnabled(), addBefore);
 
-    form.RunBtnClick();  // the next entry plays its time, though its emulator cannot start
-    EXPECT_EQ(form.CurrentEntry, 2);
-    EXPECT_EQ(skin::qStringToC64Name(form.Slider->text()).toStdString(), "PLAYING: SECOND") << "in the C64 font";
-    EXPECT_TRUE(form.DemoTimer->isActive());
-    EXPECT_EQ(form.DemoTimer->interval(), 2000);
-    EXPECT_FALSE(form.RunBtn->isEnabled());
+    testing::clickOn(run);  // the next entry plays its time, though its emulator cannot start
+    EXPECT_EQ(form.currentEntry(), 2);
+    EXPECT_EQ(skin::qStringToC64Name(banner->text()).toStdString(), "PLAYING: SECOND") << "in the C64 font";
+    EXPECT_TRUE(playTimer->isActive());
+    EXPECT_EQ(playTimer->interval(), 2000);
+    EXPECT_FALSE(run->isEnabled());
     setErrorBoxHandler({});
 }
 

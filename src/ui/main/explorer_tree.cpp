@@ -45,7 +45,7 @@ public:
 
 ExplorerTree::ExplorerTree(QWidget* parent)
     : QTreeView(parent), files_(new QFileSystemModel(this)), sorted_(new TypeOrder(this)) {
-    setObjectName("VET");
+    setObjectName("explorer");
     files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot);
     files_->setReadOnly(true);
     files_->setRootPath("/");

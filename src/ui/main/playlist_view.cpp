@@ -105,7 +105,7 @@ Qt::ItemFlags PlaylistModel::flags(const QModelIndex& index) const {
 }
 
 PlaylistView::PlaylistView(QWidget* parent) : QTreeView(parent), model_(new PlaylistModel(this)) {
-    setObjectName("PlayList");
+    setObjectName("playlist");
     setModel(model_);
     setRootIsDecorated(false);
     setItemsExpandable(false);

@@ -5,9 +5,9 @@
 
 #include "core/common/data_folder.h"
 #include "ui/main/error_box.h"
-#include "ui/main/main_form.h"
+#include "ui/main/main_window.h"
 #include "ui/main/playlist_view.h"
-#include "ui/skin/cool_button.h"
+#include "ui/skin/image_button.h"
 #include "ui/skin/directory_font.h"
 // Last: the X11 headers define macros (None, Bool ...) that Qt's headers use as names.
 #include "platform/x11/x11_key_sender.h"
@@ -67,21 +67,21 @@ void KeySenderAdapter::pressKeys(std::string_view titleText, std::string_view ke
     KeySender.execute();
 }
 
-RunnerHost::RunnerHost(TMainForm& form)
+RunnerHost::RunnerHost(MainWindow& form)
     : form_(form),
-      demo_(*form.DemoTimer),
-      slide_(*form.SlideTimer),
-      click_(*form.ClickTimer),
-      wait_(*form.WaitTimer),
+      demo_(*form.playTimer_),
+      slide_(*form.slideTimer_),
+      click_(*form.keyTimer_),
+      wait_(*form.pauseTimer_),
       // Relative image paths are taken from the folder that holds "Demos".
-      runner_(form.PlayList->playlist()->entries(), {demo_, slide_, click_, wait_}, process_, keys_, *this,
+      runner_(form.playlist_->playlist()->entries(), {demo_, slide_, click_, wait_}, process_, keys_, *this,
               dataFolder().string()) {}
 
 void RunnerHost::setButtonsEnabled(unsigned buttons, bool enabled) {
     const std::pair<unsigned, QWidget*> all[] = {
-        {playlist::kAddBtn, form_.AddBtn},           {playlist::kRemBtn, form_.RemBtn},
-        {playlist::kEditBtn, form_.EditBtn},         {playlist::kLoadListBtn, form_.LoadListBtn},
-        {playlist::kRunBtn, form_.RunBtn},           {playlist::kSaveListBtn, form_.SaveListBtn},
+        {playlist::kAddBtn, form_.addButton_},           {playlist::kRemBtn, form_.removeButton_},
+        {playlist::kEditBtn, form_.editButton_},         {playlist::kLoadListBtn, form_.loadButton_},
+        {playlist::kRunBtn, form_.runButton_},           {playlist::kSaveListBtn, form_.saveButton_},
     };
     for (const auto& [bit, button] : all) {
         if (buttons & bit) button->setEnabled(enabled);
@@ -89,9 +89,9 @@ void RunnerHost::setButtonsEnabled(unsigned buttons, bool enabled) {
 }
 
 void RunnerHost::sliderChanged(const playlist::Slider& slider) {
-    form_.Slider->move(slider.left, form_.Slider->y());
-    form_.Slider->setText(skin::c64NameToQString(QByteArray::fromStdString(slider.caption)));
-    form_.Slider->setVisible(slider.visible);
+    form_.banner_->move(slider.left, form_.banner_->y());
+    form_.banner_->setText(skin::c64NameToQString(QByteArray::fromStdString(slider.caption)));
+    form_.banner_->setVisible(slider.visible);
 }
 
 void RunnerHost::notAnInteger(std::string_view text) {

@@ -53,13 +53,13 @@ public:
     keys::TSendKey KeySender;
 };
 
-class TMainForm;
+class MainWindow;
 
 // The runner with its timers, process and key sender, showing its state on the window:
 // the six buttons, the banner `Slider` and the error box.
 class RunnerHost : public playlist::RunnerObserver {
 public:
-    explicit RunnerHost(TMainForm& form);
+    explicit RunnerHost(MainWindow& form);
     playlist::PlaylistRunner& runner() { return runner_; }
 
     void setButtonsEnabled(unsigned buttons, bool enabled) override;
@@ -67,7 +67,7 @@ public:
     void notAnInteger(std::string_view text) override;
 
 private:
-    TMainForm& form_;
+    MainWindow& form_;
     QtRunnerTimer demo_;
     QtRunnerTimer slide_;
     QtRunnerTimer click_;

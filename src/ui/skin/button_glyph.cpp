@@ -2,114 +2,45 @@
 
 #include <QPainter>
 
-#include <algorithm>
-
 namespace quillmar::skin {
 namespace {
-
-std::unique_ptr<TGlyphCache>& cacheSlot() {
-    static std::unique_ptr<TGlyphCache> cache;
-    return cache;
-}
 
 QRgb bottomLeft(const QImage& image) { return image.pixel(0, image.height() - 1); }
 
 }  // namespace
 
-// ---- TGlyphList ------------------------------------------------------------------------------
-
-int TGlyphList::takeSlot() {
-    const auto freeSlot = std::find(used_.begin(), used_.end(), false);
-    if (freeSlot != used_.end()) {
-        *freeSlot = true;
-        return static_cast<int>(freeSlot - used_.begin());
-    }
-    images_.emplace_back();
-    used_.push_back(true);
-    return static_cast<int>(images_.size()) - 1;
-}
-
-int TGlyphList::add(const QImage& image, QColor maskColour) {
-    const int slot = takeSlot();
-    QImage masked = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = maskColour.rgba();
-    for (int y = 0; y < masked.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(masked.scanLine(y));
-        for (int x = 0; x < masked.width(); ++x)
-            if (row[x] == key) row[x] = qRgba(0, 0, 0, 0);
-    }
-    images_[static_cast<std::size_t>(slot)] = QPixmap::fromImage(masked);
-    ++count_;
-    return slot;
-}
-
-void TGlyphList::release(int slot) {
-    if (slot < 0 || slot >= capacity() || !used_[static_cast<std::size_t>(slot)]) return;
-    used_[static_cast<std::size_t>(slot)] = false;
-    --count_;
-}
-
-// ---- TGlyphCache -----------------------------------------------------------------------------
-
-TGlyphCache& TGlyphCache::instance() {
-    auto& cache = cacheSlot();
-    if (!cache) cache = std::make_unique<TGlyphCache>();
-    return *cache;
-}
-
-TGlyphCache* TGlyphCache::current() { return cacheSlot().get(); }
-
-TGlyphList* TGlyphCache::getList(int width, int height) {
-    for (auto it = lists_.rbegin(); it != lists_.rend(); ++it)
-        if ((*it)->width() == width && (*it)->height() == height) return it->get();
-    lists_.push_back(std::make_unique<TGlyphList>(width, height));
-    return lists_.back().get();
-}
-
-void TGlyphCache::returnList(TGlyphList* list) {
-    if (!list || list->count() != 0) return;
-    std::erase_if(lists_, [list](const std::unique_ptr<TGlyphList>& l) { return l.get() == list; });
-}
-
-void TGlyphCache::releaseIfEmpty() {
-    auto& cache = cacheSlot();
-    if (cache && cache->empty()) cache.reset();
-}
-
-// ---- TButtonGlyph ----------------------------------------------------------------------------
-
-TButtonGlyph::TButtonGlyph() {
-    TGlyphCache::instance();
+ButtonGlyph::ButtonGlyph() {
+    GlyphCache::instance();
     const QPalette palette;
     face_ = palette.color(QPalette::Button);
     highlight_ = palette.color(QPalette::Light);
     shadow_ = palette.color(QPalette::Dark);
 }
 
-TButtonGlyph::~TButtonGlyph() {
+ButtonGlyph::~ButtonGlyph() {
     invalidate();
-    TGlyphCache::releaseIfEmpty();
+    GlyphCache::releaseIfEmpty();
 }
 
-void TButtonGlyph::invalidate() {
+void ButtonGlyph::invalidate() {
     for (int& slot : slots_) {
         if (slot != -1 && list_) list_->release(slot);
         slot = -1;
     }
     if (list_) {
-        if (TGlyphCache* cache = TGlyphCache::current()) cache->returnList(list_);
+        if (GlyphCache* cache = GlyphCache::current()) cache->returnList(list_);
         list_ = nullptr;
     }
 }
 
-void TButtonGlyph::setGlyph(const QImage& strip) {
+void ButtonGlyph::setGlyph(const QImage& strip) {
     invalidate();
     strip_ = strip.convertToFormat(QImage::Format_ARGB32);
     if (strip_.height() > 0 && strip_.width() > 0) transparentColour_ = QColor::fromRgba(bottomLeft(strip_));
     if (onChange) onChange();
 }
 
-void TButtonGlyph::setNumGlyphs(int n) {
+void ButtonGlyph::setNumGlyphs(int n) {
     if (n <= 0) return;
     n = std::min(n, kButtonStateCount);
     if (n == numGlyphs_) return;
@@ -118,7 +49,7 @@ void TButtonGlyph::setNumGlyphs(int n) {
     if (onChange) onChange();
 }
 
-void TButtonGlyph::setPalette(const QPalette& palette) {
+void ButtonGlyph::setPalette(const QPalette& palette) {
     const QColor face = palette.color(QPalette::Button);
     const QColor highlight = palette.color(QPalette::Light);
     const QColor shadow = palette.color(QPalette::Dark);
@@ -129,12 +60,12 @@ void TButtonGlyph::setPalette(const QPalette& palette) {
     invalidate();
 }
 
-QSize TButtonGlyph::frameSize() const {
+QSize ButtonGlyph::frameSize() const {
     if (strip_.isNull()) return {0, 0};
     return {strip_.width() / numGlyphs_, strip_.height()};
 }
 
-QImage TButtonGlyph::makeFrame(ButtonState state, QColor* maskColour) const {
+QImage ButtonGlyph::makeFrame(ButtonState state, QColor* maskColour) const {
     const QSize size = frameSize();
     const int index = static_cast<int>(state);
     const int source = index < numGlyphs_ ? index : 0;
@@ -179,13 +110,13 @@ QImage TButtonGlyph::makeFrame(ButtonState state, QColor* maskColour) const {
     return image;
 }
 
-const QPixmap* TButtonGlyph::frame(ButtonState state) {
+const QPixmap* ButtonGlyph::frame(ButtonState state) {
     if (state == ButtonState::Pressed && numGlyphs_ < 3) state = ButtonState::Up;
     int& slot = slots_[static_cast<std::size_t>(state)];
     if (slot != -1 && list_) return &list_->image(slot);
     const QSize size = frameSize();
     if (size.isEmpty()) return nullptr;
-    if (!list_) list_ = TGlyphCache::instance().getList(size.width(), size.height());
+    if (!list_) list_ = GlyphCache::instance().getList(size.width(), size.height());
     QColor mask;
     const QImage image = makeFrame(state, &mask);
     slot = list_->add(image, mask);

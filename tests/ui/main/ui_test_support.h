@@ -2,10 +2,17 @@
 // test command gave a display), and settings kept in a private folder per test program.
 #pragma once
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 namespace quillmar::ui::testing {
 
@@ -37,6 +44,38 @@ inline void clearSettings() {
     uiTestEnvironment();
     QDir(uiTestEnvironment().userSettings()).removeRecursively();
     QDir(uiTestEnvironment().systemSettings()).removeRecursively();
+}
+
+// A widget of a window by its object name; a missing one fails the test.
+template <class Widget>
+Widget* child(const QObject& window, const char* name) {
+    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
+    if (!widget) throw std::runtime_error(std::string("no widget named ") + name);
+    return widget;
+}
+
+// A left click in the middle of a widget, as the user makes it.
+inline void clickOn(QWidget* widget, QPoint at = {}) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+// Runs `action` on the next modal dialog once its event loop runs.
+inline void whenModal(std::function<void(QWidget*)> action) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        poll->stop();
+        poll->deleteLater();
+        action(modal);
+    });
+    poll->start();
+}
+
+// Whether every modal dialog has closed (waiting for it, events running).
+inline bool modalsClosed() {
+    return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; });
 }
 
 }  // namespace quillmar::ui::testing

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/skin/cool_button.h"
-#include "ui/skin/cool_form.h"
+#include "ui/skin/image_button.h"
+#include "ui/skin/skinned_window.h"
 #include "ui/skin/directory_font.h"
 #include "ui/skin/skin_resources.h"
 #include "registered_font.h"
@@ -33,7 +33,7 @@ TEST(Artwork, SizesAndOutline) {
     }
 
     QWidget window;
-    auto* form = new TCoolForm(&window);
+    auto* form = new SkinnedWindow(&window);
     form->setAutoSize(true);
     form->setPicture(QPixmap::fromImage(skin));
     ASSERT_TRUE(form->readMask2File(kSkinMask2Path));
@@ -48,7 +48,7 @@ TEST(Artwork, SizesAndOutline) {
 
 TEST(Artwork, AssembledPreview) {
     QWidget window;
-    auto* form = new TCoolForm(&window);
+    auto* form = new SkinnedWindow(&window);
     form->setAutoSize(true);
     form->setPicture(QPixmap(kSkinPicturePath));
     form->readMask2File(kSkinMask2Path);
@@ -59,9 +59,9 @@ TEST(Artwork, AssembledPreview) {
     };
     const Placed buttons[] = {{"add", 689, 330, false}, {"remove", 769, 330, false}, {"edit", 689, 362, true},
                               {"load", 769, 362, true}, {"run", 689, 394, true},     {"save", 769, 394, true}};
-    TCoolButton* hot = nullptr;
+    ImageButton* hot = nullptr;
     for (const Placed& p : buttons) {
-        auto* b = new TCoolButton(&window);
+        auto* b = new ImageButton(&window);
         b->setGeometry(p.x, p.y, 70, 28);
         b->setGlyph(QImage(buttonStripPath(p.name)));
         b->setNumGlyphs(4);

@@ -1,15 +1,15 @@
-// TCoolButton: a windowless push button drawn only from a picture strip of up to four frames
+// ImageButton: a windowless push button drawn only from a picture strip of up to four frames
 // (normal, disabled, pressed, mouse over). It draws no face of its own, so it blends into the
 // skin, and it counts the mouse as over it only where its picture is not transparent.
 // Buttons of one parent with the same GroupIndex work as a group of toggle buttons.
 //
 // Use on the main window: a 70 × 28 button with a 280 × 28 strip and four frames:
 //
-//     auto* add = new TCoolButton(this);
+//     auto* add = new ImageButton(this);
 //     add->setGeometry(689, 330, 70, 28);
 //     add->setGlyph(QImage(buttonStripPath("add")));   // see skin_resources.h
 //     add->setNumGlyphs(4);            // a 280 × 28 strip alone would count as one frame
-//     connect(add, &TCoolButton::OnClick, this, &MainForm::AddBtnClick);
+//     connect(add, &ImageButton::clicked, this, &MainWindow::addSelectedProgram);
 #pragma once
 
 #include <QFont>
@@ -22,21 +22,22 @@
 
 namespace quillmar::skin {
 
-enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+// Where the picture stands relative to the caption.
+enum class GlyphLayout { Left, Right, Top, Bottom };
 
-class TCoolButton : public QWidget {
+class ImageButton : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool AllowAllUp READ allowAllUp WRITE setAllowAllUp)
-    Q_PROPERTY(int GroupIndex READ groupIndex WRITE setGroupIndex)
-    Q_PROPERTY(bool Down READ down WRITE setDown)
-    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
-    Q_PROPERTY(int Margin READ margin WRITE setMargin)
-    Q_PROPERTY(int NumGlyphs READ numGlyphs WRITE setNumGlyphs)
-    Q_PROPERTY(int Spacing READ spacing WRITE setSpacing)
+    Q_PROPERTY(bool allowAllUp READ allowAllUp WRITE setAllowAllUp)
+    Q_PROPERTY(int groupIndex READ groupIndex WRITE setGroupIndex)
+    Q_PROPERTY(bool down READ down WRITE setDown)
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(int margin READ margin WRITE setMargin)
+    Q_PROPERTY(int numGlyphs READ numGlyphs WRITE setNumGlyphs)
+    Q_PROPERTY(int spacing READ spacing WRITE setSpacing)
 
 public:
-    explicit TCoolButton(QWidget* parent = nullptr);
-    ~TCoolButton() override;
+    explicit ImageButton(QWidget* parent = nullptr);
+    ~ImageButton() override;
 
     bool allowAllUp() const { return allowAllUp_; }
     void setAllowAllUp(bool on);
@@ -55,8 +56,8 @@ public:
     int numGlyphs() const { return glyph_.numGlyphs(); }
     void setNumGlyphs(int n);
 
-    TButtonLayout layout() const { return layout_; }
-    void setLayout(TButtonLayout layout);
+    GlyphLayout glyphLayout() const { return layout_; }
+    void setGlyphLayout(GlyphLayout layout);
     int margin() const { return margin_; }
     void setMargin(int margin);  // values below -1 are ignored
     int spacing() const { return spacing_; }
@@ -71,19 +72,19 @@ public:
     QRect glyphRect() const;
     QRect captionRect() const;
 
-    void Click();
+    void click();
 
     // Group message: another button of the parent went down or changed its group settings.
-    void ButtonPressed(int group, TCoolButton* sender);
+    void groupButtonPressed(int group, ImageButton* sender);
 
-    TButtonGlyph& buttonGlyph() { return glyph_; }
+    ButtonGlyph& buttonGlyph() { return glyph_; }
 
 signals:
-    void OnClick();
-    void OnDblClick();
-    void OnMouseDown(QMouseEvent* event);
-    void OnMouseMove(QMouseEvent* event);
-    void OnMouseUp(QMouseEvent* event);
+    void clicked();
+    void doubleClicked();
+    void mousePressed(QMouseEvent* event);
+    void mouseMoved(QMouseEvent* event);
+    void mouseReleased(QMouseEvent* event);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,7 +97,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void broadcastButtonPressed();
+    void announceToGroup();
     bool controlUnderCursorIsThis(QPoint local) const;
     bool pixelIsDrawn(QPoint local) const;
     void updateHover(QPoint local);
@@ -105,7 +106,7 @@ private:
     void updateAccelerator();
     void layoutParts(QRect* glyphRect, QRect* textRect) const;
 
-    TButtonGlyph glyph_;
+    ButtonGlyph glyph_;
     ButtonState state_ = ButtonState::Up;
     bool mouseInControl_ = false;
     bool dragging_ = false;  // a press that started on the button is in progress
@@ -113,7 +114,7 @@ private:
     int groupIndex_ = 0;
     bool down_ = false;
     QString caption_;
-    TButtonLayout layout_ = TButtonLayout::blGlyphLeft;
+    GlyphLayout layout_ = GlyphLayout::Left;
     int margin_ = -1;
     int spacing_ = 4;
     int shortcutId_ = 0;

@@ -1,4 +1,4 @@
-#include "ui/skin/cool_form.h"
+#include "ui/skin/skinned_window.h"
 
 #include <QEvent>
 #include <QFile>
@@ -26,18 +26,18 @@ std::vector<RegionRect> fromQRegion(const QRegion& region) {
 
 }  // namespace
 
-TCoolForm::TCoolForm(QWidget* parent) : QWidget(nullptr), mask_(this) {
+SkinnedWindow::SkinnedWindow(QWidget* parent) : QWidget(nullptr), mask_(this) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (parent) setParentForm(parent);
+    if (parent) placeOn(parent);
 }
 
-TCoolForm::~TCoolForm() = default;
+SkinnedWindow::~SkinnedWindow() = default;
 
-void TCoolForm::setParentForm(QWidget* parent) {
+void SkinnedWindow::placeOn(QWidget* parent) {
     if (parentWidget()) parentWidget()->removeEventFilter(this);
     setParent(parent);
     if (parent) {
-        if (!parent->isWindow()) throw CoolFormError(kNotOnAFormMessage);
+        if (!parent->isWindow()) throw SkinPlacementError(kNotOnAWindowMessage);
         parent->setWindowFlags(parent->windowFlags() | Qt::FramelessWindowHint);
         parent->installEventFilter(this);
         lower();
@@ -47,11 +47,11 @@ void TCoolForm::setParentForm(QWidget* parent) {
     followParent();
 }
 
-void TCoolForm::followParent() {
+void SkinnedWindow::followParent() {
     if (parentWidget()) setGeometry(parentWidget()->rect());
 }
 
-void TCoolForm::setPicture(const QPixmap& picture) {
+void SkinnedWindow::setPicture(const QPixmap& picture) {
     picture_ = picture;
     // A new picture brings its own region with the next "Mask2"; the window keeps its shape.
     if (parentWidget()) mask_.setRegion(std::nullopt);
@@ -59,17 +59,17 @@ void TCoolForm::setPicture(const QPixmap& picture) {
     update();
 }
 
-void TCoolForm::setAutoSize(bool on) {
+void SkinnedWindow::setAutoSize(bool on) {
     autoSize_ = on;
     applyAutoSize();
 }
 
-void TCoolForm::setCenter(bool on) {
+void SkinnedWindow::setCenter(bool on) {
     center_ = on;
     update();
 }
 
-void TCoolForm::applyAutoSize() {
+void SkinnedWindow::applyAutoSize() {
     if (!autoSize_ || picture_.isNull()) return;
     // The window sizes itself to the skin, and the skin fills the window.
     if (QWidget* p = parentWidget()) {
@@ -79,7 +79,7 @@ void TCoolForm::applyAutoSize() {
         resize(picture_.deviceIndependentSize().toSize());
 }
 
-bool TCoolForm::readMask2(QByteArrayView block, QString* error) {
+bool SkinnedWindow::readMask2(QByteArrayView block, QString* error) {
     const Mask2Result parsed =
         parseMask2(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), static_cast<std::size_t>(block.size())));
     if (error) *error = QString::fromStdString(parsed.error);
@@ -97,7 +97,7 @@ bool TCoolForm::readMask2(QByteArrayView block, QString* error) {
     return true;
 }
 
-bool TCoolForm::readMask2File(const QString& path, QString* error) {
+bool SkinnedWindow::readMask2File(const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) *error = QStringLiteral("Mask2: cannot open %1").arg(path);
@@ -107,13 +107,13 @@ bool TCoolForm::readMask2File(const QString& path, QString* error) {
     return readMask2(f.readAll(), error);
 }
 
-QByteArray TCoolForm::writeMask2() const {
+QByteArray SkinnedWindow::writeMask2() const {
     const std::vector<std::uint8_t> block =
         mask_.hasRegion() ? buildMask2(fromQRegion(*mask_.region())) : buildEmptyMask2();
     return QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
 }
 
-void TCoolForm::paintEvent(QPaintEvent*) {
+void SkinnedWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     if (picture_.isNull()) return;
@@ -122,7 +122,7 @@ void TCoolForm::paintEvent(QPaintEvent*) {
     p.drawPixmap(at, picture_);
 }
 
-void TCoolForm::mousePressEvent(QMouseEvent* event) {
+void SkinnedWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !draggable_) {
         QWidget::mousePressEvent(event);
         return;
@@ -133,7 +133,7 @@ void TCoolForm::mousePressEvent(QMouseEvent* event) {
     dragOffset_ = event->globalPosition().toPoint() - win->frameGeometry().topLeft();
 }
 
-void TCoolForm::mouseMoveEvent(QMouseEvent* event) {
+void SkinnedWindow::mouseMoveEvent(QMouseEvent* event) {
     if (dragOffset_ && (event->buttons() & Qt::LeftButton)) {
         window()->move(event->globalPosition().toPoint() - *dragOffset_);
         return;
@@ -141,12 +141,12 @@ void TCoolForm::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
-void TCoolForm::mouseReleaseEvent(QMouseEvent* event) {
+void SkinnedWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) dragOffset_.reset();
     QWidget::mouseReleaseEvent(event);
 }
 
-bool TCoolForm::eventFilter(QObject* watched, QEvent* event) {
+bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) followParent();
     return QWidget::eventFilter(watched, event);
 }

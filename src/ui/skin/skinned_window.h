@@ -1,11 +1,11 @@
-// TCoolForm: the skin of a borderless window. Placed on a top-level window it fills the
+// SkinnedWindow: the skin of a borderless window. Placed on a top-level window it fills the
 // window's client area with its picture, removes the window frame, shapes the window to a
 // stored region ("Mask2") and moves the window while the left button is held on the skin.
 //
 // Use: create it with the window as parent (a parent that is not a window is refused with
 // "Drop the CoolForm on a FORM!"), set the picture, then read the region:
 //
-//     auto* skin = new TCoolForm(this);
+//     auto* skin = new SkinnedWindow(this);
 //     skin->setAutoSize(true);                 // the window takes the picture's size
 //     skin->setPicture(QPixmap(kSkinPicturePath));
 //     skin->readMask2File(kSkinMask2Path);    // see skin_resources.h
@@ -23,51 +23,36 @@
 #include <stdexcept>
 
 #include "ui/skin/skin_resources.h"
+#include "ui/skin/window_region.h"
 
 namespace quillmar::skin {
 
-class TCoolForm;
-
-// Raised when a TCoolForm is placed on a parent that is not a window.
-class CoolFormError : public std::runtime_error {
+// Raised when a SkinnedWindow is placed on a parent that is not a window.
+class SkinPlacementError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr const char* kNotOnAFormMessage = "Drop the CoolForm on a FORM!";
+inline constexpr const char* kNotOnAWindowMessage = "Drop the CoolForm on a FORM!";
 
-// Holder of the window region (or none) with a reference back to its TCoolForm.
-class TRegionType {
-public:
-    explicit TRegionType(TCoolForm* owner) : owner_(owner) {}
-    TCoolForm* owner() const { return owner_; }
-    bool hasRegion() const { return region_.has_value(); }
-    const std::optional<QRegion>& region() const { return region_; }
-    void setRegion(std::optional<QRegion> region) { region_ = std::move(region); }
-
-private:
-    TCoolForm* owner_;
-    std::optional<QRegion> region_;
-};
-
-class TCoolForm : public QWidget {
+class SkinnedWindow : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool Draggable READ draggable WRITE setDraggable)
-    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
-    Q_PROPERTY(bool Center READ center WRITE setCenter)
+    Q_PROPERTY(bool draggable READ draggable WRITE setDraggable)
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool center READ center WRITE setCenter)
     Q_PROPERTY(int left READ left WRITE setLeft)
     Q_PROPERTY(int top READ top WRITE setTop)
     Q_PROPERTY(int width READ width WRITE setWidth)
     Q_PROPERTY(int height READ height WRITE setHeight)
 
 public:
-    // With a parent, places itself on it exactly as setParentForm does (and may throw).
-    explicit TCoolForm(QWidget* parent = nullptr);
-    ~TCoolForm() override;
+    // With a parent, places itself on it exactly as placeOn does (and may throw).
+    explicit SkinnedWindow(QWidget* parent = nullptr);
+    ~SkinnedWindow() override;
 
-    // Sets the parent; a parent that is not a window raises CoolFormError with the parent
+    // Sets the parent; a parent that is not a window raises SkinPlacementError with the parent
     // already set. A window parent loses its frame. Position becomes 0, 0.
-    void setParentForm(QWidget* parent);
+    void placeOn(QWidget* parent);
 
     const QPixmap& picture() const { return picture_; }
     // A new picture while placed on a parent forgets the region (the window keeps its shape).
@@ -89,8 +74,8 @@ public:
     void setWidth(int w) { resize(w, height()); }
     void setHeight(int h) { resize(width(), h); }
 
-    TRegionType& Mask() { return mask_; }
-    const TRegionType& Mask() const { return mask_; }
+    WindowRegion& windowRegion() { return mask_; }
+    const WindowRegion& windowRegion() const { return mask_; }
 
     // Reads a "Mask2" block. N = 0 leaves the window as it is, without a region. A block that
     // is cut short or malformed is refused the same way and the reason is returned in
@@ -118,7 +103,7 @@ private:
     bool autoSize_ = false;
     bool center_ = false;
     bool draggable_ = true;
-    TRegionType mask_;
+    WindowRegion mask_;
     QByteArray regionData_;
     // Moving by hand where the platform has no system move.
     std::optional<QPoint> dragOffset_;

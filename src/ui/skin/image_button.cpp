@@ -1,4 +1,4 @@
-#include "ui/skin/cool_button.h"
+#include "ui/skin/image_button.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -10,7 +10,7 @@
 
 namespace quillmar::skin {
 
-TCoolButton::TCoolButton(QWidget* parent) : QWidget(parent) {
+ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
     resize(25, 25);
     setMouseTracking(true);  // the hover look follows every move
     glyph_.setNumGlyphs(4);
@@ -18,24 +18,24 @@ TCoolButton::TCoolButton(QWidget* parent) : QWidget(parent) {
     glyph_.onChange = [this] { update(); };
 }
 
-TCoolButton::~TCoolButton() { glyph_.onChange = nullptr; }
+ImageButton::~ImageButton() { glyph_.onChange = nullptr; }
 
 // ---- properties ------------------------------------------------------------------------------
 
-void TCoolButton::setAllowAllUp(bool on) {
+void ImageButton::setAllowAllUp(bool on) {
     if (on == allowAllUp_) return;
     allowAllUp_ = on;
-    broadcastButtonPressed();
+    announceToGroup();
 }
 
-void TCoolButton::setGroupIndex(int group) {
+void ImageButton::setGroupIndex(int group) {
     if (group == groupIndex_) return;
     groupIndex_ = group;
     if (group == 0) down_ = false;  // only a grouped button can be held down
-    broadcastButtonPressed();
+    announceToGroup();
 }
 
-void TCoolButton::setDown(bool on) {
+void ImageButton::setDown(bool on) {
     if (groupIndex_ == 0) on = false;
     if (on == down_) return;
     if (down_ && !allowAllUp_) return;
@@ -43,21 +43,21 @@ void TCoolButton::setDown(bool on) {
     if (on) {
         state_ = ButtonState::Hot;
         update();
-        broadcastButtonPressed();
+        announceToGroup();
     } else {
         state_ = ButtonState::Up;
         update();
     }
 }
 
-void TCoolButton::setCaption(const QString& text) {
+void ImageButton::setCaption(const QString& text) {
     if (text == caption_) return;
     caption_ = text;
     updateAccelerator();
     update();
 }
 
-void TCoolButton::setGlyph(const QImage& strip) {
+void ImageButton::setGlyph(const QImage& strip) {
     glyph_.setGlyph(strip);
     if (strip.height() > 0 && strip.width() % strip.height() == 0) {
         const int n = strip.width() / strip.height();
@@ -66,21 +66,21 @@ void TCoolButton::setGlyph(const QImage& strip) {
     update();
 }
 
-void TCoolButton::setNumGlyphs(int n) { glyph_.setNumGlyphs(n); }
+void ImageButton::setNumGlyphs(int n) { glyph_.setNumGlyphs(n); }
 
-void TCoolButton::setLayout(TButtonLayout layout) {
+void ImageButton::setGlyphLayout(GlyphLayout layout) {
     if (layout == layout_) return;
     layout_ = layout;
     update();
 }
 
-void TCoolButton::setMargin(int margin) {
+void ImageButton::setMargin(int margin) {
     if (margin == margin_ || margin < -1) return;
     margin_ = margin;
     update();
 }
 
-void TCoolButton::setSpacing(int spacing) {
+void ImageButton::setSpacing(int spacing) {
     if (spacing == spacing_) return;
     spacing_ = spacing;
     update();
@@ -88,14 +88,14 @@ void TCoolButton::setSpacing(int spacing) {
 
 // ---- groups ----------------------------------------------------------------------------------
 
-void TCoolButton::broadcastButtonPressed() {
+void ImageButton::announceToGroup() {
     QWidget* parent = parentWidget();
     if (!parent) return;
-    for (TCoolButton* other : parent->findChildren<TCoolButton*>(Qt::FindDirectChildrenOnly))
-        other->ButtonPressed(groupIndex_, this);
+    for (ImageButton* other : parent->findChildren<ImageButton*>(Qt::FindDirectChildrenOnly))
+        other->groupButtonPressed(groupIndex_, this);
 }
 
-void TCoolButton::ButtonPressed(int group, TCoolButton* sender) {
+void ImageButton::groupButtonPressed(int group, ImageButton* sender) {
     if (sender == this || group == 0 || group != groupIndex_) return;
     if (sender->down() && down_) {
         down_ = false;
@@ -107,7 +107,7 @@ void TCoolButton::ButtonPressed(int group, TCoolButton* sender) {
 
 // ---- state and painting ----------------------------------------------------------------------
 
-ButtonState TCoolButton::paintedState() const {
+ButtonState ImageButton::paintedState() const {
     if (!isEnabled()) return ButtonState::Disabled;
     // A button held down in its group keeps its down look while the mouse is elsewhere.
     if (down_ && state_ != ButtonState::Pressed) return ButtonState::Hot;
@@ -115,13 +115,13 @@ ButtonState TCoolButton::paintedState() const {
     return state_ == ButtonState::Pressed ? ButtonState::Pressed : ButtonState::Hot;
 }
 
-void TCoolButton::layoutParts(QRect* glyphRect, QRect* textRect) const {
+void ImageButton::layoutParts(QRect* glyphRect, QRect* textRect) const {
     const QSize client = size();
     const QSize glyph = glyph_.frameSize();
     const QSize text = caption_.isEmpty()
                            ? QSize(0, 0)
                            : fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, caption_);
-    const bool horizontal = layout_ == TButtonLayout::blGlyphLeft || layout_ == TButtonLayout::blGlyphRight;
+    const bool horizontal = layout_ == GlyphLayout::Left || layout_ == GlyphLayout::Right;
     QPoint glyphPos(0, 0);
     QPoint textPos;
     if (horizontal)
@@ -150,13 +150,13 @@ void TCoolButton::layoutParts(QRect* glyphRect, QRect* textRect) const {
     int glyphAt = 0;
     int textAt = 0;
     switch (layout_) {
-    case TButtonLayout::blGlyphLeft:
-    case TButtonLayout::blGlyphTop:
+    case GlyphLayout::Left:
+    case GlyphLayout::Top:
         glyphAt = margin;
         textAt = glyphAt + glyphLen + spacing;
         break;
-    case TButtonLayout::blGlyphRight:
-    case TButtonLayout::blGlyphBottom:
+    case GlyphLayout::Right:
+    case GlyphLayout::Bottom:
         glyphAt = clientLen - margin - glyphLen;
         textAt = glyphAt - spacing - textLen;
         break;
@@ -172,19 +172,19 @@ void TCoolButton::layoutParts(QRect* glyphRect, QRect* textRect) const {
     *textRect = QRect(textPos, text);
 }
 
-QRect TCoolButton::glyphRect() const {
+QRect ImageButton::glyphRect() const {
     QRect g, t;
     layoutParts(&g, &t);
     return g;
 }
 
-QRect TCoolButton::captionRect() const {
+QRect ImageButton::captionRect() const {
     QRect g, t;
     layoutParts(&g, &t);
     return t;
 }
 
-void TCoolButton::paintEvent(QPaintEvent*) {
+void ImageButton::paintEvent(QPaintEvent*) {
     QRect glyphArea, textArea;
     layoutParts(&glyphArea, &textArea);
     QPainter p(this);
@@ -205,32 +205,32 @@ void TCoolButton::paintEvent(QPaintEvent*) {
 
 // ---- mouse -----------------------------------------------------------------------------------
 
-bool TCoolButton::controlUnderCursorIsThis(QPoint local) const {
+bool ImageButton::controlUnderCursorIsThis(QPoint local) const {
     if (!rect().contains(local)) return false;
     if (isWindow()) return true;
     QWidget* top = window();
     return top->childAt(mapTo(top, local)) == this;
 }
 
-bool TCoolButton::pixelIsDrawn(QPoint local) const {
+bool ImageButton::pixelIsDrawn(QPoint local) const {
     const QImage& strip = glyph_.glyph();
     if (local.x() < 0 || local.y() < 0 || local.x() >= strip.width() || local.y() >= strip.height()) return false;
     return strip.pixel(local) != strip.pixel(0, strip.height() - 1);
 }
 
-void TCoolButton::updateHover(QPoint local) {
+void ImageButton::updateHover(QPoint local) {
     const bool over = pixelIsDrawn(local) && controlUnderCursorIsThis(local);
     if (over == mouseInControl_) return;
     mouseInControl_ = over;
     update();
 }
 
-bool TCoolButton::insideForRelease(QPoint local) const {
+bool ImageButton::insideForRelease(QPoint local) const {
     // The bottom row counts as inside (y up to and including the height).
     return local.x() >= 0 && local.x() < width() && local.y() >= 0 && local.y() <= height();
 }
 
-void TCoolButton::mousePressEvent(QMouseEvent* event) {
+void ImageButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && isEnabled()) {
         if (!down_) {
             state_ = ButtonState::Pressed;
@@ -238,10 +238,10 @@ void TCoolButton::mousePressEvent(QMouseEvent* event) {
         }
         dragging_ = true;
     }
-    emit OnMouseDown(event);
+    emit mousePressed(event);
 }
 
-void TCoolButton::mouseMoveEvent(QMouseEvent* event) {
+void ImageButton::mouseMoveEvent(QMouseEvent* event) {
     const QPoint local = event->position().toPoint();
     if (dragging_) {
         // Stored without repainting: the hover change below repaints.
@@ -251,10 +251,10 @@ void TCoolButton::mouseMoveEvent(QMouseEvent* event) {
             state_ = down_ ? ButtonState::Hot : ButtonState::Up;
     }
     updateHover(local);
-    emit OnMouseMove(event);
+    emit mouseMoved(event);
 }
 
-void TCoolButton::mouseReleaseEvent(QMouseEvent* event) {
+void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
     if (dragging_ && event->button() == Qt::LeftButton) {
         dragging_ = false;
         const QPoint local = event->position().toPoint();
@@ -272,21 +272,21 @@ void TCoolButton::mouseReleaseEvent(QMouseEvent* event) {
             update();
         }
         if (inside) {
-            const QPointer<TCoolButton> alive(this);
-            Click();
+            const QPointer<ImageButton> alive(this);
+            click();
             if (!alive) return;  // the click handler may delete its button
         }
         refreshHoverAt(local);  // the cursor is where the button was released
     }
-    emit OnMouseUp(event);
+    emit mouseReleased(event);
 }
 
-void TCoolButton::mouseDoubleClickEvent(QMouseEvent* event) {
+void ImageButton::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
-    if (down_) emit OnDblClick();
+    if (down_) emit doubleClicked();
 }
 
-void TCoolButton::leaveEvent(QEvent* event) {
+void ImageButton::leaveEvent(QEvent* event) {
     if (mouseInControl_ && isEnabled() && !dragging_) {
         mouseInControl_ = false;
         update();
@@ -294,7 +294,7 @@ void TCoolButton::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
-void TCoolButton::refreshHoverAt(QPoint local) {
+void ImageButton::refreshHoverAt(QPoint local) {
     // The hover look comes back with the next mouse move, not before.
     if (!isEnabled()) return;
     const bool overThis = controlUnderCursorIsThis(local);
@@ -302,18 +302,18 @@ void TCoolButton::refreshHoverAt(QPoint local) {
     if (!overThis) update();
 }
 
-void TCoolButton::Click() { emit OnClick(); }
+void ImageButton::click() { emit clicked(); }
 
 // ---- reactions -------------------------------------------------------------------------------
 
-void TCoolButton::updateAccelerator() {
+void ImageButton::updateAccelerator() {
     if (shortcutId_ != 0) releaseShortcut(shortcutId_);
     shortcutId_ = 0;
     const QKeySequence key = QKeySequence::mnemonic(caption_);
     if (!key.isEmpty()) shortcutId_ = grabShortcut(key);
 }
 
-void TCoolButton::changeEvent(QEvent* event) {
+void ImageButton::changeEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::EnabledChange:
         glyph_.frame(isEnabled() ? ButtonState::Up : ButtonState::Disabled);
@@ -334,12 +334,12 @@ void TCoolButton::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-bool TCoolButton::event(QEvent* event) {
+bool ImageButton::event(QEvent* event) {
     if (event->type() == QEvent::Shortcut) {
         auto* shortcut = static_cast<QShortcutEvent*>(event);
         if (shortcut->shortcutId() == shortcutId_ && shortcutId_ != 0) {
             if (!isEnabled()) return false;
-            Click();
+            click();
             return true;
         }
     }

@@ -1,5 +1,5 @@
-// TCoolForm: placement rules, the "Mask2" round trip and dragging the window by the skin.
-#include "ui/skin/cool_form.h"
+// SkinnedWindow: placement rules, the "Mask2" round trip and dragging the window by the skin.
+#include "ui/skin/skinned_window.h"
 
 #include <QFile>
 #include <QTest>
@@ -15,28 +15,28 @@ QByteArray toBytes(const std::vector<std::uint8_t>& v) {
     return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
 }
 
-TEST(CoolForm, RefusesAParentThatIsNotAWindow) {
+TEST(SkinnedWindow, RefusesAParentThatIsNotAWindow) {
     QWidget window;
     auto* panel = new QWidget(&window);
-    TCoolForm skin;
+    SkinnedWindow skin;
     try {
-        skin.setParentForm(panel);
+        skin.placeOn(panel);
         FAIL() << "no error raised";
-    } catch (const CoolFormError& e) {
+    } catch (const SkinPlacementError& e) {
         EXPECT_STREQ(e.what(), "Drop the CoolForm on a FORM!");
     }
     EXPECT_EQ(skin.parentWidget(), panel);  // the parent is set before the check
     skin.setParent(nullptr);
 
     // Raised from the constructor, the half-made control leaves nothing behind.
-    EXPECT_THROW(new TCoolForm(panel), CoolFormError);
-    EXPECT_TRUE(panel->findChildren<TCoolForm*>().isEmpty());
+    EXPECT_THROW(new SkinnedWindow(panel), SkinPlacementError);
+    EXPECT_TRUE(panel->findChildren<SkinnedWindow*>().isEmpty());
 }
 
-TEST(CoolForm, MakesItsWindowBorderlessAndFillsIt) {
+TEST(SkinnedWindow, MakesItsWindowBorderlessAndFillsIt) {
     QWidget window;
     window.resize(300, 200);
-    auto* skin = new TCoolForm(&window);
+    auto* skin = new SkinnedWindow(&window);
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(skin->geometry(), QRect(0, 0, 300, 200));
 
@@ -57,19 +57,19 @@ TEST(CoolForm, MakesItsWindowBorderlessAndFillsIt) {
     EXPECT_EQ(skin->size(), QSize(924, 768));
 }
 
-TEST(CoolForm, Mask2RoundTripShapesTheWindow) {
+TEST(SkinnedWindow, Mask2RoundTripShapesTheWindow) {
     QFile stored(":/quillmar/skin/skin.mask2");
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     const QByteArray block = stored.readAll();
     ASSERT_GT(block.size(), 4 + 32);
 
     QWidget window;
-    auto* skin = new TCoolForm(&window);
+    auto* skin = new SkinnedWindow(&window);
     QString error;
     ASSERT_TRUE(skin->readMask2(block, &error)) << error.toStdString();
-    EXPECT_TRUE(skin->Mask().hasRegion());
+    EXPECT_TRUE(skin->windowRegion().hasRegion());
     EXPECT_FALSE(window.mask().isEmpty());
-    EXPECT_EQ(window.mask(), *skin->Mask().region());
+    EXPECT_EQ(window.mask(), *skin->windowRegion().region());
     EXPECT_EQ(skin->storedRegionData(), block.mid(4));
 
     // Our own artwork's region is already normalised, so it comes back byte for byte.
@@ -77,16 +77,16 @@ TEST(CoolForm, Mask2RoundTripShapesTheWindow) {
 
     // A new picture forgets the region; the window keeps its shape.
     skin->setPicture(QPixmap(10, 10));
-    EXPECT_FALSE(skin->Mask().hasRegion());
+    EXPECT_FALSE(skin->windowRegion().hasRegion());
     EXPECT_FALSE(window.mask().isEmpty());
     EXPECT_EQ(skin->writeMask2(), QByteArray(4, '\0'));
 }
 
-TEST(CoolForm, RegionOfOverlappingRectanglesIsNormalised) {
+TEST(SkinnedWindow, RegionOfOverlappingRectanglesIsNormalised) {
     // Two overlapping squares: the window's region is their union; writing gives its bands.
     const std::vector<RegionRect> rects{{0, 0, 10, 10}, {5, 5, 15, 15}};
     QWidget window;
-    auto* skin = new TCoolForm(&window);
+    auto* skin = new SkinnedWindow(&window);
     ASSERT_TRUE(skin->readMask2(toBytes(buildMask2(rects))));
     const QRegion expected = QRegion(0, 0, 10, 10) + QRegion(5, 5, 10, 10);
     EXPECT_EQ(window.mask(), expected);
@@ -97,25 +97,25 @@ TEST(CoolForm, RegionOfOverlappingRectanglesIsNormalised) {
     EXPECT_EQ(back.rects, (std::vector<RegionRect>{{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}));
 }
 
-TEST(CoolForm, EmptyOrBrokenMask2LeavesTheWindowRectangular) {
+TEST(SkinnedWindow, EmptyOrBrokenMask2LeavesTheWindowRectangular) {
     for (const QByteArray& block : {QByteArray(4, '\0'), QByteArray("\x30\0\0\0\x20", 5), QByteArray()}) {
         QWidget window;
-        auto* skin = new TCoolForm(&window);
+        auto* skin = new SkinnedWindow(&window);
         EXPECT_FALSE(skin->readMask2(block));
         EXPECT_TRUE(window.mask().isEmpty());
         EXPECT_EQ(skin->writeMask2(), QByteArray(4, '\0'));
     }
     QWidget window;
-    auto* skin = new TCoolForm(&window);
+    auto* skin = new SkinnedWindow(&window);
     QString error;
     EXPECT_FALSE(skin->readMask2File("/nonexistent/skin.mask2", &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(CoolForm, LeftDragMovesTheWindowOtherButtonsDoNot) {
+TEST(SkinnedWindow, LeftDragMovesTheWindowOtherButtonsDoNot) {
     QWidget window;
     window.resize(200, 150);
-    auto* skin = new TCoolForm(&window);
+    auto* skin = new SkinnedWindow(&window);
     window.move(100, 100);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

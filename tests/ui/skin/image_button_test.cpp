@@ -1,6 +1,6 @@
-// TCoolButton: frames per state, the per-pixel hover test, press/move/release, groups and the
+// ImageButton: frames per state, the per-pixel hover test, press/move/release, groups and the
 // shared glyph cache.
-#include "ui/skin/cool_button.h"
+#include "ui/skin/image_button.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -28,21 +28,21 @@ QImage makeStrip(int frames, int frameWidth = 70, int height = 28) {
     return strip;
 }
 
-QRgb frameColour(TCoolButton& b, ButtonState s) {
+QRgb frameColour(ImageButton& b, ButtonState s) {
     const QPixmap* frame = b.buttonGlyph().frame(s);
     return frame ? frame->toImage().pixel(frame->width() / 2, frame->height() / 2) : 0;
 }
 
-void send(TCoolButton& b, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+void send(ImageButton& b, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), b.mapToGlobal(QPointF(at)), button, held, {});
     QApplication::sendEvent(&b, &e);
 }
-void moveTo(TCoolButton& b, QPoint at, Qt::MouseButtons held = Qt::NoButton) {
+void moveTo(ImageButton& b, QPoint at, Qt::MouseButtons held = Qt::NoButton) {
     send(b, QEvent::MouseMove, at, Qt::NoButton, held);
 }
-void press(TCoolButton& b, QPoint at) { send(b, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
-void release(TCoolButton& b, QPoint at) { send(b, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
-void click(TCoolButton& b, QPoint at) {
+void press(ImageButton& b, QPoint at) { send(b, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+void release(ImageButton& b, QPoint at) { send(b, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+void click(ImageButton& b, QPoint at) {
     press(b, at);
     release(b, at);
 }
@@ -50,11 +50,11 @@ void click(TCoolButton& b, QPoint at) {
 // A shown window with 70 × 28 buttons side by side, as on the main window.
 struct Panel {
     QWidget window;
-    std::vector<TCoolButton*> buttons;
+    std::vector<ImageButton*> buttons;
     explicit Panel(int count, int group = 0) {
         window.resize(80 * count, 40);
         for (int i = 0; i < count; ++i) {
-            auto* b = new TCoolButton(&window);
+            auto* b = new ImageButton(&window);
             b->setGeometry(80 * i, 0, 70, 28);
             b->setGlyph(makeStrip(4));
             b->setNumGlyphs(4);
@@ -65,7 +65,7 @@ struct Panel {
     }
 };
 
-TEST(CoolButton, GlyphAssignmentSetsTheFrameCount) {
+TEST(ImageButton, GlyphAssignmentSetsTheFrameCount) {
     struct Case {
         int width, before, expected;
     };
@@ -77,28 +77,28 @@ TEST(CoolButton, GlyphAssignmentSetsTheFrameCount) {
         {100, 2, 2},  // not a whole multiple: unchanged
     };
     for (const Case& c : cases) {
-        TCoolButton b;
+        ImageButton b;
         b.setNumGlyphs(c.before);
         QImage strip(c.width, 28, QImage::Format_RGB32);
         strip.fill(Qt::white);
         b.setGlyph(strip);
         EXPECT_EQ(b.numGlyphs(), c.expected) << c.width;
     }
-    TCoolButton b;
+    ImageButton b;
     b.setNumGlyphs(9);
     EXPECT_EQ(b.numGlyphs(), 4);
     b.setNumGlyphs(0);
     EXPECT_EQ(b.numGlyphs(), 4);
 }
 
-TEST(CoolButton, EachStateShowsItsFrame) {
+TEST(ImageButton, EachStateShowsItsFrame) {
     struct Case {
         int numGlyphs;
         int up, pressed, hot;  // frame shown
     };
     const Case cases[] = {{4, 0, 2, 3}, {3, 0, 2, 0}, {2, 0, 0, 0}, {1, 0, 0, 0}};
     for (const Case& c : cases) {
-        TCoolButton b;
+        ImageButton b;
         b.setGlyph(makeStrip(c.numGlyphs));
         b.setNumGlyphs(c.numGlyphs);
         EXPECT_EQ(frameColour(b, ButtonState::Up), kFrameColours[c.up].rgb()) << c.numGlyphs;
@@ -109,11 +109,11 @@ TEST(CoolButton, EachStateShowsItsFrame) {
     }
 }
 
-TEST(CoolButton, DisabledFrameTakesTheSystemColours) {
+TEST(ImageButton, DisabledFrameTakesTheSystemColours) {
     QImage strip = makeStrip(2);
     strip.setPixel(75, 5, qRgb(255, 255, 255));
     strip.setPixel(76, 5, qRgb(128, 128, 128));
-    TCoolButton b;
+    ImageButton b;
     b.setGlyph(strip);
     b.setNumGlyphs(2);
     const QImage frame = b.buttonGlyph().frame(ButtonState::Disabled)->toImage();
@@ -123,7 +123,7 @@ TEST(CoolButton, DisabledFrameTakesTheSystemColours) {
     EXPECT_EQ(qAlpha(frame.pixel(0, 27)), 0);
 
     // One frame only: an embossed silhouette, shadow on top of the highlight one pixel down.
-    TCoolButton single;
+    ImageButton single;
     single.setGlyph(makeStrip(1));
     single.setNumGlyphs(1);
     const QImage embossed = single.buttonGlyph().frame(ButtonState::Disabled)->toImage();
@@ -131,14 +131,14 @@ TEST(CoolButton, DisabledFrameTakesTheSystemColours) {
     EXPECT_EQ(embossed.pixel(69, 27), single.palette().color(QPalette::Light).rgb());
 
     Panel panel(1);
-    TCoolButton& pb = *panel.buttons[0];
+    ImageButton& pb = *panel.buttons[0];
     pb.setEnabled(false);
     EXPECT_EQ(pb.paintedState(), ButtonState::Disabled);
 }
 
-TEST(CoolButton, HoverFollowsTheDrawnPixels) {
+TEST(ImageButton, HoverFollowsTheDrawnPixels) {
     Panel panel(1);
-    TCoolButton& b = *panel.buttons[0];
+    ImageButton& b = *panel.buttons[0];
     moveTo(b, {35, 14});
     EXPECT_TRUE(b.mouseInControl());
     EXPECT_EQ(b.paintedState(), ButtonState::Hot);
@@ -158,7 +158,7 @@ TEST(CoolButton, HoverFollowsTheDrawnPixels) {
     EXPECT_FALSE(b.mouseInControl());
 }
 
-TEST(CoolButton, ReleaseRules) {
+TEST(ImageButton, ReleaseRules) {
     struct Case {
         const char* what;
         QPoint releaseAt;
@@ -173,8 +173,8 @@ TEST(CoolButton, ReleaseRules) {
     };
     for (const Case& c : cases) {
         Panel panel(1);
-        TCoolButton& b = *panel.buttons[0];
-        QSignalSpy clicked(&b, &TCoolButton::OnClick);
+        ImageButton& b = *panel.buttons[0];
+        QSignalSpy clicked(&b, &ImageButton::clicked);
         moveTo(b, {35, 14});
         press(b, {35, 14});
         EXPECT_EQ(b.paintedState(), ButtonState::Pressed) << c.what;
@@ -186,7 +186,7 @@ TEST(CoolButton, ReleaseRules) {
     }
 
     Panel panel(1);
-    TCoolButton& b = *panel.buttons[0];
+    ImageButton& b = *panel.buttons[0];
     moveTo(b, {35, 14});
     click(b, {35, 14});
     EXPECT_EQ(b.paintedState(), ButtonState::Up);
@@ -202,9 +202,9 @@ TEST(CoolButton, ReleaseRules) {
     release(b, {36, 14});
 
     // A disabled button takes no press; the right button only reports the press.
-    QSignalSpy clicked(&b, &TCoolButton::OnClick);
+    QSignalSpy clicked(&b, &ImageButton::clicked);
     int downs = 0;
-    QObject::connect(&b, &TCoolButton::OnMouseDown, [&downs](QMouseEvent*) { ++downs; });
+    QObject::connect(&b, &ImageButton::mousePressed, [&downs](QMouseEvent*) { ++downs; });
     send(b, QEvent::MouseButtonPress, {36, 14}, Qt::RightButton, Qt::RightButton);
     send(b, QEvent::MouseButtonRelease, {36, 14}, Qt::RightButton, Qt::NoButton);
     b.setEnabled(false);
@@ -214,16 +214,16 @@ TEST(CoolButton, ReleaseRules) {
 
     // A click handler may delete its own button.
     Panel gone(1);
-    TCoolButton* victim = gone.buttons[0];
-    QObject::connect(victim, &TCoolButton::OnClick, [victim] { delete victim; });
+    ImageButton* victim = gone.buttons[0];
+    QObject::connect(victim, &ImageButton::clicked, [victim] { delete victim; });
     click(*victim, {35, 14});
-    EXPECT_TRUE(gone.window.findChildren<TCoolButton*>().isEmpty());
+    EXPECT_TRUE(gone.window.findChildren<ImageButton*>().isEmpty());
 }
 
-TEST(CoolButton, GroupHoldsOneButtonDown) {
+TEST(ImageButton, GroupHoldsOneButtonDown) {
     Panel panel(2, /*group=*/1);
-    TCoolButton& a = *panel.buttons[0];
-    TCoolButton& b = *panel.buttons[1];
+    ImageButton& a = *panel.buttons[0];
+    ImageButton& b = *panel.buttons[1];
 
     a.setDown(true);
     EXPECT_TRUE(a.down());
@@ -240,7 +240,7 @@ TEST(CoolButton, GroupHoldsOneButtonDown) {
     EXPECT_TRUE(b.down());
 
     // A click on the other button moves the down state there.
-    QSignalSpy clicked(&a, &TCoolButton::OnClick);
+    QSignalSpy clicked(&a, &ImageButton::clicked);
     moveTo(a, {35, 14});
     click(a, {35, 14});
     EXPECT_EQ(clicked.count(), 1);
@@ -255,7 +255,7 @@ TEST(CoolButton, GroupHoldsOneButtonDown) {
     EXPECT_FALSE(b.down());
 
     // A double-click reports only on a button held down.
-    QSignalSpy doubles(&a, &TCoolButton::OnDblClick);
+    QSignalSpy doubles(&a, &ImageButton::doubleClicked);
     click(a, {35, 14});  // the first click of the pair puts it down
     ASSERT_TRUE(a.down());
     send(a, QEvent::MouseButtonDblClick, {35, 14}, Qt::LeftButton, Qt::LeftButton);
@@ -266,17 +266,17 @@ TEST(CoolButton, GroupHoldsOneButtonDown) {
     Panel plain(1);
     plain.buttons[0]->setDown(true);
     EXPECT_FALSE(plain.buttons[0]->down());
-    QSignalSpy plainDoubles(plain.buttons[0], &TCoolButton::OnDblClick);
+    QSignalSpy plainDoubles(plain.buttons[0], &ImageButton::doubleClicked);
     send(*plain.buttons[0], QEvent::MouseButtonDblClick, {35, 14}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(plainDoubles.count(), 0);
 }
 
-TEST(CoolButton, SixButtonsShareOneGlyphListFreedWithTheLast) {
-    ASSERT_EQ(TGlyphCache::current(), nullptr);
+TEST(ImageButton, SixButtonsShareOneGlyphListFreedWithTheLast) {
+    ASSERT_EQ(GlyphCache::current(), nullptr);
     auto window = std::make_unique<QWidget>();
-    std::vector<TCoolButton*> buttons;
+    std::vector<ImageButton*> buttons;
     for (int i = 0; i < 6; ++i) {
-        auto* b = new TCoolButton(window.get());
+        auto* b = new ImageButton(window.get());
         b->setGeometry(80 * (i % 2), 32 * (i / 2), 70, 28);
         b->setGlyph(makeStrip(4));
         b->setNumGlyphs(4);
@@ -284,9 +284,9 @@ TEST(CoolButton, SixButtonsShareOneGlyphListFreedWithTheLast) {
         b->buttonGlyph().frame(ButtonState::Hot);
         buttons.push_back(b);
     }
-    ASSERT_NE(TGlyphCache::current(), nullptr);
-    EXPECT_EQ(TGlyphCache::current()->listCount(), 1);
-    TGlyphList* list = buttons[0]->buttonGlyph().list();
+    ASSERT_NE(GlyphCache::current(), nullptr);
+    EXPECT_EQ(GlyphCache::current()->listCount(), 1);
+    GlyphList* list = buttons[0]->buttonGlyph().list();
     ASSERT_NE(list, nullptr);
     for (auto* b : buttons) EXPECT_EQ(b->buttonGlyph().list(), list);
     EXPECT_EQ(list->count(), 12);
@@ -301,14 +301,14 @@ TEST(CoolButton, SixButtonsShareOneGlyphListFreedWithTheLast) {
     EXPECT_EQ(list->capacity(), 12);
 
     for (int i = 0; i < 5; ++i) delete buttons[static_cast<std::size_t>(i)];
-    EXPECT_NE(TGlyphCache::current(), nullptr);
-    EXPECT_EQ(TGlyphCache::current()->listCount(), 1);
+    EXPECT_NE(GlyphCache::current(), nullptr);
+    EXPECT_EQ(GlyphCache::current()->listCount(), 1);
     delete buttons[5];
-    EXPECT_EQ(TGlyphCache::current(), nullptr);
+    EXPECT_EQ(GlyphCache::current(), nullptr);
 }
 
-TEST(CoolButton, LayoutOfPictureAndCaption) {
-    TCoolButton b;
+TEST(ImageButton, LayoutOfPictureAndCaption) {
+    ImageButton b;
     b.resize(120, 40);
     QImage strip(20, 20, QImage::Format_RGB32);
     strip.fill(Qt::red);
@@ -329,7 +329,7 @@ TEST(CoolButton, LayoutOfPictureAndCaption) {
     EXPECT_EQ(b.captionRect().left(), third + 20 + third);
 
     // Picture on the right at a fixed margin, caption half of the rest before it.
-    b.setLayout(TButtonLayout::blGlyphRight);
+    b.setGlyphLayout(GlyphLayout::Right);
     b.setMargin(5);
     const int spacing = (120 - 25 - text.width()) / 2;
     EXPECT_EQ(b.glyphRect().left(), 120 - 5 - 20);
@@ -337,7 +337,7 @@ TEST(CoolButton, LayoutOfPictureAndCaption) {
 
     // Picture on top, no caption: spacing does not count; picture at the left edge.
     b.setCaption("");
-    b.setLayout(TButtonLayout::blGlyphTop);
+    b.setGlyphLayout(GlyphLayout::Top);
     b.setMargin(-1);
     b.setSpacing(4);
     EXPECT_EQ(b.glyphRect(), QRect(0, (40 - 20 + 1) / 2, 20, 20));
@@ -345,14 +345,14 @@ TEST(CoolButton, LayoutOfPictureAndCaption) {
     EXPECT_EQ(b.margin(), -1);
 }
 
-TEST(CoolButton, AcceleratorClicksWhileEnabled) {
+TEST(ImageButton, AcceleratorClicksWhileEnabled) {
     QWidget window;
-    auto* b = new TCoolButton(&window);
+    auto* b = new ImageButton(&window);
     b->setCaption("&Add");
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QSignalSpy clicked(b, &TCoolButton::OnClick);
+    QSignalSpy clicked(b, &ImageButton::clicked);
     QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
     EXPECT_EQ(clicked.count(), 1);
     b->setEnabled(false);

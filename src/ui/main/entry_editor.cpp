@@ -1,0 +1,94 @@
+#include "ui/main/entry_editor.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/playlist/playlist_editing.h"
+
+namespace quillmar::ui {
+namespace {
+
+constexpr QSize kClientSize{159, 176};
+constexpr QPoint kScreenPosition{309, 288};
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y) {
+    auto* l = new QLabel(text, parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QByteArray bytesOf(const QString& text) { return text.toLocal8Bit(); }
+
+}  // namespace
+
+void addKeyNames(QComboBox* list) {
+    for (std::string_view name : playlist::kKeyNames) {
+        list->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    }
+}
+
+EntryEditor::EntryEditor(QWidget* parent) : QDialog(parent) {
+    setObjectName("entryEditor");
+    // Title and close button only: the window manager's minimise and maximise buttons would
+    // leave no room for the caption on a dialog this narrow.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(tr("Editing..."));
+    setFixedSize(kClientSize);
+    move(kScreenPosition);
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
+
+    auto* keys = new QGroupBox(this);
+    keys->setGeometry(5, 1, 148, 65);
+    label(keys, tr("Send"), 8, 19);
+    keyBox_ = new QComboBox(keys);
+    keyBox_->setObjectName("keyBox");
+    keyBox_->setGeometry(38, 15, 78, 21);
+    addKeyNames(keyBox_);
+    keyBox_->setCurrentIndex(-1);
+    label(keys, tr("-Key"), 119, 19);
+    label(keys, tr("every"), 8, 43);
+    keyInterval_ = new QLineEdit("60", keys);
+    keyInterval_->setObjectName("keyInterval");
+    keyInterval_->setGeometry(44, 39, 36, 21);
+    label(keys, tr("seconds"), 84, 43);
+
+    auto* time = new QGroupBox(this);
+    time->setGeometry(5, 69, 148, 64);
+    label(time, tr("Insert next disk after"), 8, 12);
+    playTime_ = new QLineEdit("300", time);
+    playTime_->setObjectName("playTime");
+    playTime_->setGeometry(30, 33, 36, 21);
+    label(time, tr("seconds"), 72, 37);
+
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName("okButton");
+    ok->setGeometry(5, 142, 72, 25);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName("cancelButton");
+    cancel->setGeometry(81, 142, 72, 25);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void EntryEditor::showEntry(const playlist::PlaylistEntry& entry) {
+    if (const auto item = playlist::keyItemIndex(entry.key)) keyBox_->setCurrentIndex(static_cast<int>(*item));
+    keyInterval_->setText(QString::fromLocal8Bit(entry.keyInterval));
+    playTime_->setText(QString::fromLocal8Bit(entry.playtime));
+}
+
+playlist::PlaylistEntry EntryEditor::editedEntry(playlist::PlaylistEntry entry) const {
+    entry.key = keyBox_->currentText().toStdString();
+    entry.keyInterval = bytesOf(keyInterval_->text()).toStdString();
+    entry.playtime = bytesOf(playTime_->text()).toStdString();
+    return entry;
+}
+
+}  // namespace quillmar::ui

@@ -1,0 +1,429 @@
+#include "ui/main/main_window.h"
+
+#include <functional>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include "core/common/data_folder.h"
+#include "core/playlist/playlist_editing.h"
+#include "core/playlist/playlist_file.h"
+#include "ui/main/entry_editor.h"
+#include "ui/main/error_box.h"
+#include "ui/main/explorer_tree.h"
+#include "ui/main/filename_edit.h"
+#include "ui/main/main_settings.h"
+#include "ui/main/playlist_view.h"
+#include "ui/main/runner_host.h"
+#include "ui/skin/image_button.h"
+#include "ui/skin/skinned_window.h"
+#include "ui/skin/directory_font.h"
+#include "ui/view/cbm_file_list_view.h"
+
+namespace quillmar::ui {
+namespace {
+
+namespace pl = quillmar::playlist;
+
+constexpr QPoint kFirstPosition{142, 26};
+constexpr QPoint kGrabMargin{40, 40};  // enough of the window to take hold of
+constexpr int kBannerTrackWidth = 752;  // up to the exit key
+constexpr const char* kPlaylistFilter = "Playlist Files (*.ply)";
+
+std::string bytesOf(const QString& text) { return text.toLocal8Bit().toStdString(); }
+std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
+QString qstringOf(const std::filesystem::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
+
+// A frame drawn with a white pen inside its rectangle, no fill.
+class Frame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        constexpr int kPen = 3;
+        QPainter p(this);
+        p.setPen(QPen(Qt::white, kPen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRectF(rect()).adjusted(kPen / 2.0, kPen / 2.0, -kPen / 2.0, -kPen / 2.0));
+    }
+};
+
+// A transparent area with a hand cursor and a hint; `pressed`, if any, runs on any mouse button.
+class HotArea : public QWidget {
+public:
+    HotArea(const QString& hint, std::function<void()> pressed, QWidget* parent)
+        : QWidget(parent), pressed_(std::move(pressed)) {
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(hint);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (pressed_) pressed_();
+        else QWidget::mousePressEvent(event);
+    }
+
+private:
+    std::function<void()> pressed_;
+};
+
+// A control of the window at its place, under its object name.
+template <class Control, class... Args>
+Control* placed(QWidget* parent, const char* name, QRect place, Args&&... args) {
+    auto* control = new Control(std::forward<Args>(args)..., parent);
+    control->setObjectName(name);
+    control->setGeometry(place);
+    return control;
+}
+
+QLabel* whiteLabel(QWidget* parent, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setStyleSheet("color: white; background: transparent;");
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+skin::ImageButton* imageButton(QWidget* parent, const char* name, const char* strip, const QString& hint, QRect place) {
+    auto* button = new skin::ImageButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setGeometry(place);
+    button->setGlyph(QImage(QStringLiteral(":/quillmar/buttons/%1.png").arg(QString::fromLatin1(strip))));
+    button->setNumGlyphs(4);  // a 280 x 28 strip alone would count as one frame
+    return button;
+}
+
+QTimer* timer(QObject* parent, const char* name, int intervalMs) {
+    auto* t = new QTimer(parent);
+    t->setObjectName(name);
+    t->setInterval(intervalMs);
+    return t;
+}
+
+QFileDialog* playlistDialog(QWidget* parent, const char* name, const QString& title, QFileDialog::AcceptMode mode) {
+    auto* dialog = new QFileDialog(parent, title, QString(), QString::fromLatin1(kPlaylistFilter));
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(QFileDialog::AnyFile);  // the open dialog does not insist that the file exists
+    dialog->setDefaultSuffix("ply");
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QWidget(parent) {
+    setObjectName("mainWindow");
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(kWidth, kHeight);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(11);
+    setFont(font);
+    buildControls();
+    readStartupState(arguments);
+    // The stored placement is restored before the window is shown; a place that no screen
+    // shows any more (a monitor unplugged since) gives the first place again.
+    QPoint place = readWindowPosition().value_or(kFirstPosition);
+    if (!QGuiApplication::screenAt(place + kGrabMargin) && QGuiApplication::screenAt(kFirstPosition)) {
+        place = kFirstPosition;
+    }
+    move(place);
+    currentFolder_ = readLastFolder();
+}
+
+MainWindow::~MainWindow() { storeFormValues(); }
+
+const pl::Playlist& MainWindow::playlist() const { return playlist_->playlist()->entries(); }
+
+QString MainWindow::emulatorPath() const { return emulatorPath_->text(); }
+
+void MainWindow::buildControls() {
+    // The skin first: it is placed before its picture and region so the window takes the
+    // region at once, and every other control is drawn on top of it.
+    skin_ = new skin::SkinnedWindow(this);
+    skin_->setObjectName("skin");
+    skin_->setAutoSize(true);
+    skin_->setCenter(true);
+    skin_->setPicture(QPixmap(skin::kSkinPicturePath));
+    skin_->readMask2File(skin::kSkinMask2Path);
+    setWindowIcon(QIcon(skin::kWindowIconPath));
+
+    explorer_ = new ExplorerTree(this);
+    explorer_->setGeometry(74, 174, 289, 249);
+
+    directory_ = placed<TCbmFileListView>(this, "directory", {370, 174, 313, 249});
+    emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 174, 145, 21});
+    emulatorPath_->DialogTitle = tr("Select path to VICE");
+    // VICE's programs carry no extension on this system.
+    emulatorPath_->Filter = tr("Executable files (*)");
+    emulatorPath_->setToolTip(tr("Path to VICE"));
+
+    placed<Frame>(this, "keyFrame", {692, 202, 145, 60});
+    placed<Frame>(this, "playTimeFrame", {692, 267, 145, 58});
+
+    whiteLabel(this, tr("Send"), 697, 213);
+    keyBox_ = placed<QComboBox>(this, "keyBox", {726, 209, 74, 21});
+    addKeyNames(keyBox_);
+    whiteLabel(this, tr("-Key"), 803, 213);
+    whiteLabel(this, tr("every"), 701, 237);
+    keyInterval_ = placed<QLineEdit>(this, "keyInterval", {738, 233, 36, 21}, "60");
+    whiteLabel(this, tr("seconds"), 778, 237);
+    whiteLabel(this, tr("Insert next disk after"), 698, 275);
+    playTime_ = placed<QLineEdit>(this, "playTime", {710, 294, 36, 21}, "300");
+    whiteLabel(this, tr("seconds"), 751, 298);
+
+    addButton_ = imageButton(this, "addButton", "add", tr("Add Item to Playlist"), {689, 330, 70, 28});
+    removeButton_ = imageButton(this, "removeButton", "remove", tr("Remove Item from Playlist"), {769, 330, 70, 28});
+    editButton_ = imageButton(this, "editButton", "edit", tr("Edit Item in Playlist"), {689, 362, 70, 28});
+    loadButton_ = imageButton(this, "loadButton", "load", tr("Load Playlist"), {769, 362, 70, 28});
+    runButton_ = imageButton(this, "runButton", "run", tr("Run Demos in Playlist"), {689, 394, 70, 28});
+    saveButton_ = imageButton(this, "saveButton", "save", tr("Save Playlist"), {769, 394, 70, 28});
+    addButton_->setEnabled(false);
+    removeButton_->setEnabled(false);
+    editButton_->setEnabled(false);
+
+    playlist_ = new PlaylistView(this);
+    playlist_->setGeometry(74, 429, 772, 141);
+
+    // The banner slides along a track that ends before the exit key, so it never covers it.
+    bannerTrack_ = placed<QWidget>(this, "bannerTrack", {0, 648, kBannerTrackWidth, 41});
+    bannerTrack_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    banner_ = placed<QPushButton>(bannerTrack_, "banner", {667, 0, 249, 41}, "PLAYING:");
+    banner_->setFont(skin::directoryFont(11));
+    banner_->setIcon(windowIcon());
+    banner_->setIconSize({32, 32});
+    banner_->setFocusPolicy(Qt::NoFocus);
+    // Drawn like the name plate at the top of the skin, so the banner reads as part of it.
+    banner_->setStyleSheet(
+        "QPushButton#banner { background: #3a2e24; color: #8c80dc; border: 2px solid #1f1812;"
+        " border-radius: 5px; padding: 0 8px; text-align: left; }");
+    banner_->hide();
+
+    placed<HotArea>(this, "exitArea", {760, 632, 81, 73}, tr("Terminate Program"), [this] { exitProgram(); });
+    placed<HotArea>(this, "titleArea", {248, 96, 414, 41}, tr("C64 Demo Viewer by JX"), std::function<void()>{});
+
+    playTimer_ = timer(this, "playTimer", 50000);
+    keyTimer_ = timer(this, "keyTimer", 10000);
+    pauseTimer_ = timer(this, "pauseTimer", 5000);
+    slideTimer_ = timer(this, "slideTimer", 1000);
+
+    loadDialog_ = playlistDialog(this, "loadDialog", tr("Load Playlist"), QFileDialog::AcceptOpen);
+    saveDialog_ = playlistDialog(this, "saveDialog", tr("Save Playlist"), QFileDialog::AcceptSave);
+    entryEditor_ = new EntryEditor(this);
+
+    for (QObject* watched : {static_cast<QObject*>(explorer_), static_cast<QObject*>(playlist_)}) {
+        watched->installEventFilter(this);
+    }
+    connect(explorer_, &ExplorerTree::viewClicked, this, &MainWindow::openExplorerSelection);
+    connect(directory_, &TCbmFileListView::Enter, this, &MainWindow::directoryFocused);
+    connect(directory_, &TCbmFileListView::Click, this, &MainWindow::directoryClicked);
+    connect(directory_, &TCbmFileListView::SelectItem, this, &MainWindow::directorySelectionChanged);
+    connect(playlist_, &PlaylistView::viewClicked, this, &MainWindow::playlistClicked);
+    connect(playlist_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::playlistSelectionChanged);
+    connect(playlist_, &PlaylistView::rowDropped, this, &MainWindow::moveDroppedEntry);
+    connect(addButton_, &skin::ImageButton::clicked, this, &MainWindow::addSelectedProgram);
+    connect(removeButton_, &skin::ImageButton::clicked, this, &MainWindow::removeSelectedEntry);
+    connect(editButton_, &skin::ImageButton::clicked, this, &MainWindow::editSelectedEntry);
+    connect(loadButton_, &skin::ImageButton::clicked, this, &MainWindow::loadPlaylistFromFile);
+    connect(runButton_, &skin::ImageButton::clicked, this, &MainWindow::run);
+    connect(saveButton_, &skin::ImageButton::clicked, this, &MainWindow::savePlaylistAs);
+    connect(playTimer_, &QTimer::timeout, this, &MainWindow::playTimeOver);
+    connect(keyTimer_, &QTimer::timeout, this, &MainWindow::pressEntryKey);
+    connect(pauseTimer_, &QTimer::timeout, this, &MainWindow::pauseOver);
+    connect(slideTimer_, &QTimer::timeout, this, &MainWindow::slideBanner);
+}
+
+void MainWindow::readStartupState(const QStringList& arguments) {
+    runner_ = std::make_unique<RunnerHost>(*this);
+    currentEntry_ = 0;
+    keyBox_->setCurrentIndex(0);
+    emulatorPath_->setText(readVicePath());
+    startupPlaylist_.clear();
+    if (arguments.size() > 1 && pl::playlistFileExists(pathOf(arguments[1]))) startupPlaylist_ = arguments[1];
+    const skin::FontInstallResult font = skin::installDirectoryFont();
+    if (!font.error.isEmpty()) showErrorBox(this, font.error);
+}
+
+void MainWindow::restoreOnFirstShow() {
+    if (currentFolder_.isEmpty()) currentFolder_ = qstringOf(pl::withTrailingSeparator(executableFolder().string()));
+    explorer_->browseTo(currentFolder_);
+    if (startupPlaylist_.isEmpty() && pl::playlistFileExists("auto.ply")) startupPlaylist_ = "auto.ply";
+    if (pl::playlistFileExists(pathOf(startupPlaylist_))) loadPlaylist(startupPlaylist_);
+}
+
+void MainWindow::storeOnClose() {
+    writeVicePath(emulatorPath_->text());
+    storeFormValues();
+}
+
+void MainWindow::storeFormValues() {
+    if (stored_) return;
+    stored_ = true;
+    writeLastFolder(currentFolder_);
+    writeWindowPosition(pos());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    restoreOnFirstShow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    storeOnClose();
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Entering a control means focus moving to it inside the window; the window getting
+    // the focus back (say, when the emulator ends) is no Enter and must not switch buttons.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        if (watched == explorer_) explorerFocused();
+        else if (watched == playlist_) playlistFocused();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::switchButtons(pl::ButtonEvent event) {
+    const pl::EditButtons now =
+        pl::applyButtonEvent({addButton_->isEnabled(), removeButton_->isEnabled(), editButton_->isEnabled()}, event);
+    addButton_->setEnabled(now.add);
+    removeButton_->setEnabled(now.remove);
+    editButton_->setEnabled(now.edit);
+}
+
+void MainWindow::openExplorerSelection() {
+    const QString path = explorer_->selectedPath();
+    const std::string p = QFile::encodeName(path).toStdString();
+    currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(p))));
+    if (pl::isD64Path(p)) {
+        directory_->D64Name = p;
+        directory_->ListDirectory();
+        directory_->setViewStyle(vscReport);
+    }
+}
+
+void MainWindow::explorerFocused() { switchButtons(pl::ButtonEvent::TreeEnter); }
+void MainWindow::directoryFocused() { switchButtons(pl::ButtonEvent::ViewEnter); }
+void MainWindow::playlistFocused() { switchButtons(pl::ButtonEvent::PlaylistEnter); }
+void MainWindow::directorySelectionChanged() { switchButtons(pl::ButtonEvent::ViewSelectItem); }
+void MainWindow::playlistSelectionChanged() { switchButtons(pl::ButtonEvent::PlaylistSelectItem); }
+
+void MainWindow::directoryClicked() {
+    if (directory_->SelCount() == 0) switchButtons(pl::ButtonEvent::ViewClickNoSelection);
+}
+
+void MainWindow::playlistClicked() {
+    if (playlist_->selectedRow() < 0) switchButtons(pl::ButtonEvent::PlaylistClickNoSelection);
+}
+
+void MainWindow::exitProgram() {
+    // Leaving through the exit area keeps the emulator path as closing does.
+    storeOnClose();
+    QApplication::quit();
+}
+
+QString MainWindow::demosFolder() { return qstringOf(dataFolder() / "Demos"); }
+
+void MainWindow::addSelectedProgram() {
+    const cbm::DirectoryRow* row = directory_->selectedFile();
+    if (!row || !pl::qualifiesForPlaylist(row->subItems[cbm::kSubType], row->subItems[cbm::kSubGft])) return;
+    playlist_->playlist()->append(pl::makePlaylistEntry(
+        pathOf(demosFolder()), directory_->D64Name, row->caption, row->subItems[cbm::kSubEnum],
+        {keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()), bytesOf(playTime_->text())}));
+}
+
+void MainWindow::removeSelectedEntry() {
+    const int selected = playlist_->selectedRow();
+    if (selected >= 0) playlist_->playlist()->removeEntry(selected);
+}
+
+void MainWindow::editSelectedEntry() {
+    const int selected = playlist_->selectedRow();
+    if (selected < 0) return;
+    const pl::PlaylistEntry& entry = playlist()[static_cast<std::size_t>(selected)];
+    entryEditor_->showEntry(entry);
+    if (runDialog(entryEditor_) != QDialog::Accepted) return;
+    playlist_->playlist()->replace(selected, entryEditor_->editedEntry(entry));
+}
+
+void MainWindow::moveDroppedEntry(QPoint point) {
+    const QModelIndex target = playlist_->indexAt(point);
+    const int source = playlist_->selectedRow();
+    if (!target.isValid() || source < 0) return;
+    playlist_->playlist()->dropEntry(source, target.row());
+}
+
+void MainWindow::savePlaylist(const QString& file) {
+    try {
+        pl::savePlaylistFile(pathOf(file), playlist());
+    } catch (const pl::PlaylistFileError& e) {
+        showErrorBox(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void MainWindow::loadPlaylist(const QString& file) {
+    playlist_->playlist()->setEntries({});
+    try {
+        playlist_->playlist()->setEntries(pl::loadPlaylistFile(pathOf(file)));
+    } catch (const pl::PlaylistFileError& e) {
+        showErrorBox(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+int MainWindow::runDialog(QDialog* dialog) {
+    const int result = dialog->exec();
+    // A completion list still open when the dialog was accepted from the keyboard would
+    // otherwise eat the next click in this window.
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    return result;
+}
+
+void MainWindow::savePlaylistAs() {
+    if (runDialog(saveDialog_) != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
+    savePlaylist(saveDialog_->selectedFiles().first());
+}
+
+void MainWindow::loadPlaylistFromFile() {
+    if (runDialog(loadDialog_) != QDialog::Accepted || loadDialog_->selectedFiles().isEmpty()) return;
+    loadPlaylist(loadDialog_->selectedFiles().first());
+}
+
+template <typename Step>
+void MainWindow::runnerStep(Step step) {
+    // Run reads the emulator path afresh each time, as the user may have picked another.
+    runner_->runner().emulatorPath = QFile::encodeName(emulatorPath_->text()).toStdString();
+    (runner_->runner().*step)();
+    currentEntry_ = runner_->runner().CurrentEntry();
+}
+
+void MainWindow::run() { runnerStep(&pl::PlaylistRunner::RunBtnClick); }
+void MainWindow::playTimeOver() { runnerStep(&pl::PlaylistRunner::DemoTimerTimer); }
+void MainWindow::pressEntryKey() { runnerStep(&pl::PlaylistRunner::ClickTimerTimer); }
+void MainWindow::pauseOver() { runnerStep(&pl::PlaylistRunner::WaitTimerTimer); }
+void MainWindow::slideBanner() { runnerStep(&pl::PlaylistRunner::SlideTimerTimer); }
+
+}  // namespace quillmar::ui

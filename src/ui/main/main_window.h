@@ -1,0 +1,140 @@
+// The main window: explorer tree, directory view, settings, playlist buttons and playlist on
+// one borderless 924 x 768 skin.
+//
+// What is logic (the file format, Add's rule, the landing rule, the button table) lives in
+// core/playlist; the slots here only move texts between the widgets and those functions.
+// The widgets are the window's own; tests reach them by object name and drive them with
+// input events, as a user would.
+#pragma once
+
+#include <memory>
+
+#include <QStringList>
+#include <QWidget>
+
+#include "core/playlist/button_enabling.h"
+#include "core/playlist/playlist_entry.h"
+
+class QComboBox;
+class QFileDialog;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace quillmar::skin {
+class ImageButton;
+class SkinnedWindow;
+}  // namespace quillmar::skin
+
+namespace quillmar::ui {
+
+class EntryEditor;
+class ExplorerTree;
+class FilenameEdit;
+class PlaylistView;
+class RunnerHost;
+class TCbmFileListView;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 924;
+    static constexpr int kHeight = 768;
+    static constexpr const char* kCaption = "Quillmar (JX 09/03)";
+
+    // `arguments` as the program got them: the first after the program name may name a
+    // playlist to load at start-up.
+    explicit MainWindow(const QStringList& arguments, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    const playlist::Playlist& playlist() const;
+    // 1-based number of the entry playing or started last; 0 when idle.
+    int currentEntry() const { return currentEntry_; }
+    // The folder the explorer opens at next time.
+    QString currentFolder() const { return currentFolder_; }
+    QString emulatorPath() const;
+
+    // Playlist file steps without a dialog: Load clears the list first, whether or not the
+    // file exists; errors go to the error box.
+    void loadPlaylist(const QString& file);
+    void savePlaylist(const QString& file);
+    // The folder Add points new entries into.
+    static QString demosFolder();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void openExplorerSelection();
+    void explorerFocused();
+    void directoryFocused();
+    void directoryClicked();
+    void directorySelectionChanged();
+    void playlistFocused();
+    void playlistClicked();
+    void playlistSelectionChanged();
+    void exitProgram();
+    void addSelectedProgram();
+    void removeSelectedEntry();
+    void editSelectedEntry();
+    void moveDroppedEntry(QPoint point);
+    void savePlaylistAs();
+    void loadPlaylistFromFile();
+    // Playing the list: the runner's steps.
+    void run();
+    void playTimeOver();
+    void pressEntryKey();
+    void pauseOver();
+    void slideBanner();
+
+private:
+    friend class RunnerHost;  // the runner's presenter shows its state on these widgets
+
+    void readStartupState(const QStringList& arguments);
+    void restoreOnFirstShow();
+    void storeOnClose();
+    void storeFormValues();
+    void buildControls();
+    void switchButtons(playlist::ButtonEvent event);
+    // Runs a modal dialog; no popup of it outlives it.
+    int runDialog(QDialog* dialog);
+
+    // Runs one of the runner's steps and takes its entry number.
+    template <typename Step>
+    void runnerStep(Step step);
+
+    skin::SkinnedWindow* skin_;
+    ExplorerTree* explorer_;
+    TCbmFileListView* directory_;
+    FilenameEdit* emulatorPath_;
+    QComboBox* keyBox_;
+    QLineEdit* keyInterval_;
+    QLineEdit* playTime_;
+    skin::ImageButton* addButton_;
+    skin::ImageButton* removeButton_;
+    skin::ImageButton* editButton_;
+    skin::ImageButton* loadButton_;
+    skin::ImageButton* runButton_;
+    skin::ImageButton* saveButton_;
+    PlaylistView* playlist_;
+    QWidget* bannerTrack_;
+    QPushButton* banner_;
+    QTimer* playTimer_;
+    QTimer* keyTimer_;
+    QTimer* pauseTimer_;
+    QTimer* slideTimer_;
+    QFileDialog* loadDialog_;
+    QFileDialog* saveDialog_;
+    EntryEditor* entryEditor_;
+
+    QString currentFolder_;
+    int currentEntry_ = 0;
+    QString startupPlaylist_;
+    std::unique_ptr<RunnerHost> runner_;
+    bool shown_ = false;
+    bool stored_ = false;
+};
+
+}  // namespace quillmar::ui

@@ -1,0 +1,341 @@
+#include "ui/main/main_window.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "core/playlist/playlist_file.h"
+#include "ui/main/entry_editor.h"
+#include "ui/main/error_box.h"
+#include "ui/main/explorer_tree.h"
+#include "ui/main/filename_edit.h"
+#include "ui/main/main_settings.h"
+#include "ui/main/playlist_view.h"
+#include "ui/main/ui_test_support.h"
+#include "ui/skin/image_button.h"
+#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/sample_disk.h"
+
+namespace quillmar::ui {
+namespace {
+
+namespace pl = quillmar::playlist;
+
+pl::PlaylistEntry entry(const std::string& name, const std::string& key = "NO") {
+    return {"/demos/" + name + ".d64", name, "1", key, "60", "300"};
+}
+
+std::string order(const MainWindow& form) {
+    std::string names;
+    for (const auto& e : form.playlist()) names += e.programName;
+    return names;
+}
+
+using testing::child;
+using testing::clickOn;
+using testing::whenModal;
+
+bool enabled(const MainWindow& form, const char* button) { return child<skin::ImageButton>(form, button)->isEnabled(); }
+
+// Picks a node in the tree and takes it with Return, as a click on it does.
+void openInExplorer(MainWindow& form, const QString& path) {
+    auto* tree = child<ExplorerTree>(form, "explorer");
+    tree->browseTo(path);
+    QTest::keyClick(tree, Qt::Key_Return);
+}
+
+void clickRow(PlaylistView* view, int row) {
+    clickOn(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::clearSettings();
+        ASSERT_TRUE(work_.isValid());
+        previousFolder_ = QDir::currentPath();
+        QDir::setCurrent(work_.path());  // where "auto.ply" is looked for
+        setErrorBoxHandler([this](const QString& message) { errors_ << message; });
+    }
+    void TearDown() override {
+        setErrorBoxHandler({});
+        QDir::setCurrent(previousFolder_);
+    }
+    QString file(const QString& name) const { return work_.filePath(name); }
+    void writePlaylist(const QString& name, const pl::Playlist& list) const {
+        pl::savePlaylistFile(file(name).toStdString(), list);
+    }
+    std::unique_ptr<MainWindow> shownForm(QStringList arguments = {"quillmar"}) {
+        auto form = std::make_unique<MainWindow>(arguments);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+    QTemporaryDir work_;
+    QString previousFolder_;
+    QStringList errors_;
+};
+
+TEST_F(MainWindowTest, OpensBorderlessAtItsFirstPlaceAndReturnsWhereItWas) {
+    {
+        auto form = shownForm();
+        EXPECT_EQ(form->windowTitle(), "Quillmar (JX 09/03)");
+        EXPECT_EQ(form->size(), QSize(924, 768));
+        EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(form->pos(), QPoint(142, 26));
+        EXPECT_EQ(child<QComboBox>(*form, "keyBox")->currentText(), "NO");
+        EXPECT_EQ(form->emulatorPath(), "");
+        EXPECT_TRUE(form->playlist().empty());
+        EXPECT_FALSE(enabled(*form, "addButton"));
+        EXPECT_FALSE(enabled(*form, "removeButton"));
+        EXPECT_FALSE(enabled(*form, "editButton"));
+        EXPECT_TRUE(enabled(*form, "runButton"));
+        // Nothing stored: the tree opens at the program's folder.
+        EXPECT_TRUE(form->currentFolder().endsWith('/'));
+        EXPECT_EQ(QDir(form->currentFolder()).canonicalPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+        form->move(300, 200);
+        QDir(work_.path()).mkdir("sub");
+        openInExplorer(*form, file("sub"));  // a folder stores its parent
+        EXPECT_EQ(form->currentFolder(), work_.path() + "/");
+        child<FilenameEdit>(*form, "emulatorPath")->setText("/usr/bin/x64sc");
+        form->close();
+    }
+    auto again = shownForm();
+    EXPECT_EQ(again->pos(), QPoint(300, 200));
+    EXPECT_EQ(again->currentFolder(), work_.path() + "/");
+    EXPECT_EQ(again->emulatorPath(), "/usr/bin/x64sc");
+    EXPECT_EQ(child<ExplorerTree>(*again, "explorer")->selectedPath(), work_.path());
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_F(MainWindowTest, APlaceNoScreenShowsGivesTheFirstPlaceAgain) {
+    writeWindowPosition({-30000, -30000});
+    EXPECT_EQ(shownForm()->pos(), QPoint(142, 26));
+}
+
+TEST_F(MainWindowTest, ReadsAMachineWideEmulatorPathAndKeepsTheUsersOwn) {
+    {
+        QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, "Tarvex");
+        machine.setValue("VicePath", "/opt/vice/x64sc");
+    }
+    EXPECT_EQ(readVicePath(), "/opt/vice/x64sc");
+    writeVicePath("/home/u/x64sc");
+    EXPECT_EQ(readVicePath(), "/home/u/x64sc");
+    EXPECT_EQ(QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Tarvex").value("VicePath"),
+              "/opt/vice/x64sc");
+}
+
+TEST_F(MainWindowTest, StartUpLoadsTheNamedPlaylistBeforeAutoPly) {
+    writePlaylist("auto.ply", {entry("AUTO")});
+    writePlaylist("mine.ply", {entry("MINE"), entry("TWO")});
+    const struct {
+        QStringList arguments;
+        std::string loaded;
+    } cases[] = {
+        {{"quillmar", file("mine.ply"), "ignored"}, "MINETWO"},
+        {{"quillmar", file("missing.ply")}, "AUTO"},
+        {{"quillmar", work_.path()}, "AUTO"},  // a folder is no playlist
+        {{"quillmar"}, "AUTO"},
+    };
+    for (const auto& c : cases) {
+        auto form = shownForm(c.arguments);
+        EXPECT_EQ(order(*form), c.loaded) << c.arguments.join(' ').toStdString();
+    }
+    QFile::remove(file("auto.ply"));
+    EXPECT_EQ(order(*shownForm()), "");
+}
+
+TEST_F(MainWindowTest, PlaylistFocusSelectionAndEmptyClicksSwitchTheButtons) {
+    writePlaylist("auto.ply", {entry("A"), entry("B")});
+    auto form = shownForm();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* view = child<PlaylistView>(*form, "playlist");
+    view->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled(*form, "addButton"));
+    EXPECT_TRUE(enabled(*form, "removeButton"));
+    EXPECT_TRUE(enabled(*form, "editButton"));
+
+    child<ExplorerTree>(*form, "explorer")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled(*form, "removeButton"));
+
+    // Selecting a row enables Remove and Edit; a click on the empty area unselects and
+    // switches them off again.
+    clickRow(view, 0);
+    EXPECT_EQ(view->selectedRow(), 0);
+    EXPECT_TRUE(enabled(*form, "removeButton"));
+    EXPECT_TRUE(enabled(*form, "editButton"));
+    clickOn(view->viewport(), QPoint(10, view->viewport()->height() - 5));
+    EXPECT_EQ(view->selectedRow(), -1);
+    EXPECT_FALSE(enabled(*form, "removeButton"));
+    EXPECT_FALSE(enabled(*form, "editButton"));
+}
+
+TEST_F(MainWindowTest, DroppedRowsLandBeforeTheirTarget) {
+    writePlaylist("auto.ply", {entry("A"), entry("B"), entry("C"), entry("D")});
+    auto form = shownForm();
+    auto* view = child<PlaylistView>(*form, "playlist");
+    const auto rowCentre = [view](int row) { return view->visualRect(view->model()->index(row, 0)).center(); };
+    const struct {
+        int dragged, target;
+        std::string order;
+    } cases[] = {
+        {3, 0, "DABC"},  // last onto first: first
+        {0, 3, "BCAD"},  // first onto last: second-to-last
+        {2, 2, "ABCD"},  // onto itself
+        {1, 2, "ABCD"},  // onto the next row: lands where it was
+    };
+    for (const auto& c : cases) {
+        view->playlist()->setEntries({entry("A"), entry("B"), entry("C"), entry("D")});
+        view->setCurrentIndex(view->model()->index(c.dragged, 0));
+        emit view->rowDropped(rowCentre(c.target));  // what the view reports for a drop
+        EXPECT_EQ(order(*form), c.order);
+        EXPECT_EQ(view->selectedRow(), -1);  // the moved row is not selected
+    }
+    view->setCurrentIndex(view->model()->index(0, 0));
+    emit view->rowDropped(QPoint(5, view->viewport()->height() - 2));  // below the rows: nothing
+    EXPECT_EQ(order(*form), "ABCD");
+}
+
+TEST_F(MainWindowTest, EditKeepsTheListsChoiceForAnUnknownKey) {
+    writePlaylist("auto.ply", {entry("ODD", "Space"), entry("ESC", "Escape"), entry("ODD2", "F1")});
+    auto form = shownForm();
+    auto* view = child<PlaylistView>(*form, "playlist");
+    const auto edit = [&](int row, std::function<void(QWidget*)> inDialog) {
+        clickRow(view, row);
+        whenModal(inDialog);
+        clickOn(child<skin::ImageButton>(*form, "editButton"));
+        EXPECT_TRUE(testing::modalsClosed());
+        return form->playlist()[static_cast<std::size_t>(row)];
+    };
+    const auto ok = [](QWidget* dialog) { clickOn(child<QPushButton>(*dialog, "okButton")); };
+
+    // First use: no item chosen, so an unknown key becomes empty.
+    EXPECT_EQ(edit(0, ok).key, "");
+    pl::PlaylistEntry esc = edit(1, [](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Editing...");
+        EXPECT_EQ(child<QComboBox>(*dialog, "keyBox")->currentText(), "Escape");
+        for (const char* name : {"keyInterval", "playTime"}) child<QLineEdit>(*dialog, name)->clear();
+        QTest::keyClicks(child<QLineEdit>(*dialog, "keyInterval"), "7");
+        QTest::keyClicks(child<QLineEdit>(*dialog, "playTime"), "35");
+        clickOn(child<QPushButton>(*dialog, "okButton"));
+    });
+    EXPECT_EQ(esc, (pl::PlaylistEntry{"/demos/ESC.d64", "ESC", "1", "Escape", "7", "35"}));
+    // Now the list shows "Escape", and an unknown key takes it.
+    EXPECT_EQ(edit(2, ok).key, "Escape");
+    // Cancel changes nothing.
+    EXPECT_EQ(edit(1, [](QWidget* dialog) {
+                  child<QComboBox>(*dialog, "keyBox")->setCurrentIndex(5);
+                  clickOn(child<QPushButton>(*dialog, "cancelButton"));
+              }).key,
+              "Escape");
+}
+
+TEST_F(MainWindowTest, SaveAndLoadThroughTheDialogs) {
+    writePlaylist("auto.ply", {entry("A"), entry("B")});
+    auto form = shownForm();
+    EXPECT_EQ(child<QFileDialog>(*form, "saveDialog")->windowTitle(), "Save Playlist");
+    EXPECT_EQ(child<QFileDialog>(*form, "loadDialog")->windowTitle(), "Load Playlist");
+    EXPECT_EQ(child<QFileDialog>(*form, "saveDialog")->nameFilters(), QStringList{"Playlist Files (*.ply)"});
+
+    const auto chooseWith = [&form](const char* button, const QString& name) {
+        whenModal([name](QWidget* dialog) {
+            // Typed into the name field, as a user would.
+            auto* nameField = child<QLineEdit>(*dialog, "fileNameEdit");
+            nameField->setText(name);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        clickOn(child<skin::ImageButton>(*form, button));
+        EXPECT_TRUE(testing::modalsClosed());
+    };
+    chooseWith("saveButton", file("saved"));  // no extension typed: ".ply" is added
+    ASSERT_TRUE(QFile::exists(file("saved.ply")));
+    EXPECT_EQ(pl::loadPlaylistFile(file("saved.ply").toStdString()), form->playlist());
+
+    chooseWith("loadButton", file("nothing-here.ply"));
+    EXPECT_TRUE(form->playlist().empty());
+
+    chooseWith("loadButton", file("saved.ply"));
+    EXPECT_EQ(order(*form), "AB");
+
+    whenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    clickOn(child<skin::ImageButton>(*form, "loadButton"));
+    EXPECT_TRUE(testing::modalsClosed());
+    EXPECT_EQ(order(*form), "AB");  // cancelled: the list stays
+    EXPECT_TRUE(errors_.isEmpty());
+}
+
+TEST_F(MainWindowTest, AFileThatCannotBeWrittenShowsTheErrorBox) {
+    auto form = shownForm();
+    const QString nowhere = file("no-folder/list.ply");
+    form->savePlaylist(nowhere);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_EQ(errors_[0], "Datei " + nowhere + " kann nicht erstellt werden");
+}
+
+TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListOnlyD64Images) {
+    QDir(work_.path()).mkdir("games");
+    for (const char* name : {"games/DISK.D64", "games/other.d71"}) std::ofstream(file(name).toStdString()) << "x";
+    auto form = shownForm();
+    auto* directory = child<TCbmFileListView>(*form, "directory");
+    openInExplorer(*form, file("games/DISK.D64"));
+    EXPECT_EQ(form->currentFolder(), file("games") + "/");
+    EXPECT_EQ(directory->D64Name, file("games/DISK.D64").toStdString());
+    openInExplorer(*form, file("games/other.d71"));
+    EXPECT_EQ(directory->D64Name, file("games/DISK.D64").toStdString());
+    openInExplorer(*form, file("games"));
+    EXPECT_EQ(form->currentFolder(), work_.path() + "/");  // a folder stores its parent
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos) {
+    const std::string disk = testing::writeSampleDisk(file("My Disk.d64").toStdString());
+    auto form = shownForm();
+    openInExplorer(*form, QString::fromStdString(disk));
+    auto* directory = child<TCbmFileListView>(*form, "directory");
+    ASSERT_EQ(directory->rowCount(), testing::kSampleRows);
+    child<QComboBox>(*form, "keyBox")->setCurrentIndex(4);
+    for (const auto& [name, text] : {std::pair{"keyInterval", "10"}, std::pair{"playTime", "120"}}) {
+        auto* field = child<QLineEdit>(*form, name);
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+    auto* add = child<skin::ImageButton>(*form, "addButton");
+    add->setEnabled(true);
+    clickOn(add);  // nothing selected: nothing added
+    EXPECT_TRUE(form->playlist().empty());
+    for (int row = 0; row < testing::kSampleRows; ++row) {
+        directory->selectRow(row);
+        EXPECT_TRUE(add->isEnabled());  // a selected row enables Add, whatever it is
+        clickOn(add);
+    }
+    const std::string demos = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "My Disk.d64").string();
+    EXPECT_EQ(form->playlist(),
+              (pl::Playlist{{demos, "HELLO", "1", "Return", "10", "120"}, {demos, "LOCKED", "3", "Return", "10", "120"}}));
+
+    directory->selectRow(-1);
+    QWidget* listing = directory->reportView()->viewport();
+    clickOn(listing, QPoint(listing->width() / 2, listing->height() - 3));  // below the rows
+    EXPECT_FALSE(add->isEnabled());
+}
+
+}  // namespace
+}  // namespace quillmar::ui
