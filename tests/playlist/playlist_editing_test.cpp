@@ -64,12 +64,12 @@ TEST(ExplorerPaths, FolderPartAndTheImageTest) {
     EXPECT_EQ(folderPart("/home/u/games"), "/home/u/");  // a folder stores its parent
     EXPECT_EQ(folderPart("disk.d64"), "");
     EXPECT_EQ(fileNamePart("/home/u/disk.d64"), "disk.d64");
-    EXPECT_TRUE(isD64Path("/a/GAME.D64"));
-    EXPECT_TRUE(isD64Path("/a/x.y.d64"));
-    EXPECT_FALSE(isD64Path("/a/game.d71"));
-    EXPECT_FALSE(isD64Path("/a/game.d81"));
-    EXPECT_FALSE(isD64Path("/a.d64/game"));
-    EXPECT_FALSE(isD64Path("/a/d64"));
+    for (const char* image : {"/a/GAME.D64", "/a/x.y.d64", "/a/game.d71", "/a/Game.D71", "/a/game.d81", "/a/GAME.D81"}) {
+        EXPECT_TRUE(isDiskImagePath(image)) << image;
+    }
+    for (const char* other : {"/a.d64/game", "/a/d64", "/a/game.d82", "/a/game.d64x", "/a/game.prg"}) {
+        EXPECT_FALSE(isDiskImagePath(other)) << other;
+    }
     EXPECT_EQ(withTrailingSeparator("/a"), "/a/");
     EXPECT_EQ(withTrailingSeparator("/a/"), "/a/");
 }

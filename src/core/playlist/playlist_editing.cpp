@@ -54,13 +54,13 @@ std::string_view folderPart(std::string_view path) {
     return cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut + 1);
 }
 
-bool isD64Path(std::string_view path) {
+bool isDiskImagePath(std::string_view path) {
     const std::string_view name = fileNamePart(path);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return false;
     std::string extension(name.substr(dot));
     std::transform(extension.begin(), extension.end(), extension.begin(), lowerAscii);
-    return extension == ".d64";
+    return extension == ".d64" || extension == ".d71" || extension == ".d81";
 }
 
 std::string withTrailingSeparator(std::string folder) {

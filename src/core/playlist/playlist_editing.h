@@ -49,8 +49,8 @@ std::optional<std::size_t> dropEntry(Playlist& playlist, std::size_t source, std
 std::string_view fileNamePart(std::string_view path);
 std::string_view folderPart(std::string_view path);
 
-// The directory view lists ".d64" images only; the test ignores case.
-bool isD64Path(std::string_view path);
+// The disk images the directory view lists, by name: ".d64", ".d71" and ".d81", any case.
+bool isDiskImagePath(std::string_view path);
 
 // A folder with one trailing separator, as the stored last folder keeps it.
 std::string withTrailingSeparator(std::string folder);

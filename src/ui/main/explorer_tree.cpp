@@ -1,22 +1,52 @@
 #include "ui/main/explorer_tree.h"
 
 #include <QCollator>
+#include <QContextMenuEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QStyledItemDelegate>
+
+#include "core/playlist/playlist_editing.h"
+#include "ui/main/name_icon_provider.h"
 
 namespace quillmar::ui {
 namespace {
 
 constexpr int kNodeHeight = 17;
 
+class NodeHeight : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kNodeHeight};
+    }
+};
+
+}  // namespace
+
 class TypeOrder : public QSortFilterProxyModel {
 public:
     explicit TypeOrder(QObject* parent) : QSortFilterProxyModel(parent) { collator_.setNumericMode(true); }
 
+    bool diskImagesOnly() const { return diskImagesOnly_; }
+    void setDiskImagesOnly(bool on) {
+        if (on == diskImagesOnly_) return;
+        diskImagesOnly_ = on;
+        invalidateFilter();
+    }
+
 protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (!diskImagesOnly_) return true;
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+        const QModelIndex node = files->index(row, 0, parent);
+        return files->isDir(node) || playlist::isDiskImagePath(QFile::encodeName(files->fileName(node)).toStdString());
+    }
+
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
         const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
         const bool leftDir = files->isDir(left), rightDir = files->isDir(right);
@@ -31,23 +61,16 @@ protected:
 
 private:
     QCollator collator_;
+    bool diskImagesOnly_ = false;
 };
-
-class NodeHeight : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kNodeHeight};
-    }
-};
-
-}  // namespace
 
 ExplorerTree::ExplorerTree(QWidget* parent)
     : QTreeView(parent), files_(new QFileSystemModel(this)), sorted_(new TypeOrder(this)) {
     setObjectName("explorer");
-    files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    files_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     files_->setReadOnly(true);
+    files_->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
+    files_->setIconProvider(NameIconProvider::shared());
     files_->setRootPath("/");
     sorted_->setSourceModel(files_);
     sorted_->setDynamicSortFilter(true);
@@ -90,6 +113,22 @@ void ExplorerTree::browseTo(const QString& path) {
     selectionModel()->select(node, QItemSelectionModel::ClearAndSelect);
     scrollTo(node, QAbstractItemView::PositionAtCenter);
     pendingScroll_ = QFileInfo(path).absoluteFilePath();
+}
+
+bool ExplorerTree::diskImagesOnly() const { return sorted_->diskImagesOnly(); }
+
+void ExplorerTree::setDiskImagesOnly(bool on) { sorted_->setDiskImagesOnly(on); }
+
+void ExplorerTree::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* filter = menu.addAction(tr("Disk images only"));
+    filter->setCheckable(true);
+    filter->setChecked(diskImagesOnly());
+    connect(filter, &QAction::toggled, this, [this](bool on) {
+        setDiskImagesOnly(on);
+        emit diskImagesOnlyChanged(on);
+    });
+    menu.exec(event->globalPos());
 }
 
 void ExplorerTree::mouseReleaseEvent(QMouseEvent* event) {

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "ui/main/name_icon_provider.h"
+
 namespace quillmar::ui {
 
 FilenameEdit::FilenameEdit(QWidget* parent)
@@ -32,8 +34,12 @@ void FilenameEdit::setText(const QString& text) {
 
 void FilenameEdit::browse() {
     const QString start = text().isEmpty() ? QString() : QFileInfo(text()).absolutePath();
-    const QString picked = QFileDialog::getOpenFileName(this, DialogTitle, start, Filter);
-    if (!picked.isEmpty() && QFileInfo(picked).isFile()) setText(picked);
+    QFileDialog dialog(this, DialogTitle, start, Filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    useNameOnlyIcons(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString picked = dialog.selectedFiles().first();
+    if (QFileInfo(picked).isFile()) setText(picked);
 }
 
 }  // namespace quillmar::ui

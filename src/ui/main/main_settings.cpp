@@ -35,4 +35,17 @@ void writeWindowPosition(QPoint position) {
     s.setValue("Prefs/Top", position.y());
 }
 
+std::optional<int> readViewStyle(int styleCount) {
+    bool ok = false;
+    const int style = prefs().value("Prefs/ViewStyle").toInt(&ok);
+    if (!ok || style < 0 || style >= styleCount) return std::nullopt;
+    return style;
+}
+
+void writeViewStyle(int style) { prefs().setValue("Prefs/ViewStyle", style); }
+
+bool readDiskImagesOnly() { return prefs().value("Prefs/DiskImagesOnly", false).toBool(); }
+
+void writeDiskImagesOnly(bool on) { prefs().setValue("Prefs/DiskImagesOnly", on); }
+
 }  // namespace quillmar::ui

@@ -27,6 +27,7 @@
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
 #include "ui/main/main_settings.h"
+#include "ui/main/name_icon_provider.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/runner_host.h"
 #include "ui/skin/image_button.h"
@@ -126,6 +127,7 @@ QFileDialog* playlistDialog(QWidget* parent, const char* name, const QString& ti
     dialog->setFileMode(QFileDialog::AnyFile);  // the open dialog does not insist that the file exists
     dialog->setDefaultSuffix("ply");
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    useNameOnlyIcons(dialog);
     return dialog;
 }
 
@@ -170,6 +172,8 @@ void MainWindow::buildControls() {
 
     explorer_ = new ExplorerTree(this);
     explorer_->setGeometry(74, 174, 289, 249);
+    explorer_->setDiskImagesOnly(readDiskImagesOnly());
+    connect(explorer_, &ExplorerTree::diskImagesOnlyChanged, this, [](bool on) { writeDiskImagesOnly(on); });
 
     directory_ = placed<TCbmFileListView>(this, "directory", {370, 174, 313, 249});
     emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 174, 145, 21});
@@ -319,7 +323,7 @@ void MainWindow::openExplorerSelection() {
     const QString path = explorer_->selectedPath();
     const std::string p = QFile::encodeName(path).toStdString();
     currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(p))));
-    if (pl::isD64Path(p)) {
+    if (pl::isDiskImagePath(p)) {
         directory_->D64Name = p;
         directory_->ListDirectory();
         directory_->setViewStyle(vscReport);

@@ -1,5 +1,6 @@
 #include "ui/main/playlist_view.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QDrag>
@@ -16,6 +17,10 @@ namespace quillmar::ui {
 namespace {
 
 constexpr int kNameFontPixels = 11;
+// A cell shows at most this much of its field: laying out and eliding a field of megabytes
+// would hold the window for minutes, and no real path or name comes near it.
+constexpr std::size_t kMaxCellCharacters = 1024;
+constexpr char16_t kEllipsis = u'\u2026';
 constexpr const char* kRowMimeType = "application/x-quillmar-playlist-row";
 constexpr std::array<const char*, 6> kColumns{"D64", "Program-Name", "Program-ID", "Key", "Key-Interval", "Playtime"};
 constexpr std::array<int, 5> kColumnWidths{300, 150, 80, 90, 80};  // "Playtime" takes the rest
@@ -81,11 +86,15 @@ int PlaylistModel::columnCount(const QModelIndex& parent) const {
 
 QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const std::string& text = field(entries_[static_cast<std::size_t>(index.row())], index.column());
+    const std::string& whole = field(entries_[static_cast<std::size_t>(index.row())], index.column());
     if (role == Qt::DisplayRole) {
-        if (index.column() == 0) return QFile::decodeName(QByteArray::fromStdString(text));
-        if (index.column() == 1) return skin::c64NameToQString(QByteArray::fromStdString(text));
-        return QString::fromLocal8Bit(text);
+        const bool cut = whole.size() > kMaxCellCharacters;
+        const QByteArray text = QByteArray::fromRawData(whole.data(), static_cast<qsizetype>(std::min(whole.size(), kMaxCellCharacters)));
+        QString shown = index.column() == 0   ? QFile::decodeName(text)
+                        : index.column() == 1 ? skin::c64NameToQString(text)
+                                              : QString::fromLocal8Bit(text);
+        if (cut) shown.append(QChar(kEllipsis));
+        return shown;
     }
     if (role == Qt::FontRole && index.column() == 1) return skin::directoryFont(kNameFontPixels);
     return {};

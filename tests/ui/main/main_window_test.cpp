@@ -26,6 +26,7 @@
 #include "ui/skin/image_button.h"
 #include "ui/view/cbm_file_list_view.h"
 #include "ui/view/sample_disk.h"
+#include "cbm/image_builder.h"
 
 namespace quillmar::ui {
 namespace {
@@ -286,16 +287,43 @@ TEST_F(MainWindowTest, AFileThatCannotBeWrittenShowsTheErrorBox) {
     EXPECT_EQ(errors_[0], "Datei " + nowhere + " kann nicht erstellt werden");
 }
 
-TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListOnlyD64Images) {
+// One program on an image of the given size, its directory where that kind keeps it.
+void writeOneProgramDisk(const QString& path, std::size_t size, int directoryTrack, int firstSector,
+                         const std::string& name) {
+    cbm::testing::ImageBuilder b(size);
+    b.sector(directoryTrack, 0)[0] = static_cast<std::uint8_t>(directoryTrack);
+    b.sector(directoryTrack, 0)[1] = static_cast<std::uint8_t>(firstSector);
+    b.link(directoryTrack, firstSector, 0, 0xFF);
+    b.slot(directoryTrack, firstSector, 0, {0x82, 1, 0, name, 0, 0, 0, 0, 3});
+    const auto& bytes = b.bytes();
+    std::ofstream(path.toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     QDir(work_.path()).mkdir("games");
-    for (const char* name : {"games/DISK.D64", "games/other.d71"}) std::ofstream(file(name).toStdString()) << "x";
+    testing::writeSampleDisk(file("games/DISK.D64").toStdString());
+    writeOneProgramDisk(file("games/two.d71"), cbm::testing::kD71Size, 18, 1, "SEVENTY-ONE");
+    writeOneProgramDisk(file("games/Big.D81"), cbm::testing::kD81Size, 40, 3, "EIGHTY-ONE");
+    std::ofstream(file("games/notes.txt").toStdString()) << "x";
     auto form = shownForm();
     auto* directory = child<TCbmFileListView>(*form, "directory");
-    openInExplorer(*form, file("games/DISK.D64"));
-    EXPECT_EQ(form->currentFolder(), file("games") + "/");
-    EXPECT_EQ(directory->D64Name, file("games/DISK.D64").toStdString());
-    openInExplorer(*form, file("games/other.d71"));
-    EXPECT_EQ(directory->D64Name, file("games/DISK.D64").toStdString());
+    const struct {
+        const char* name;
+        int rows;
+        std::string first;
+    } cases[] = {{"games/DISK.D64", testing::kSampleRows, "HELLO"},
+                 {"games/two.d71", 1, "SEVENTY-ONE"},
+                 {"games/Big.D81", 1, "EIGHTY-ONE"}};
+    for (const auto& c : cases) {
+        openInExplorer(*form, file(c.name));
+        EXPECT_EQ(form->currentFolder(), file("games") + "/");
+        EXPECT_EQ(directory->D64Name, file(c.name).toStdString());
+        ASSERT_EQ(directory->rowCount(), c.rows) << c.name;
+        EXPECT_EQ(directory->caption(0), c.first) << c.name;
+    }
+    openInExplorer(*form, file("games/notes.txt"));  // no disk image: the listing stays
+    EXPECT_EQ(directory->D64Name, file("games/Big.D81").toStdString());
     openInExplorer(*form, file("games"));
     EXPECT_EQ(form->currentFolder(), work_.path() + "/");  // a folder stores its parent
 }

@@ -73,6 +73,20 @@ inline void whenModal(std::function<void(QWidget*)> action) {
     poll->start();
 }
 
+// Runs `action` on the next popup (a menu) once it shows.
+inline void whenPopup(std::function<void(QWidget*)> action) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || !popup->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        action(popup);
+    });
+    poll->start();
+}
+
 // Whether every modal dialog has closed (waiting for it, events running).
 inline bool modalsClosed() {
     return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; });
