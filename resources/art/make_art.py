@@ -199,7 +199,7 @@ def draw_skin():
             continue
         draw_text(img, x + 2, ly, label, (236, 234, 255), 1, 1, shadow=(40, 30, 100))
     draw_text(img, 74, 576, "PLAYLIST", (236, 234, 255), 1, 1, shadow=(40, 30, 100))
-    draw_text(img, 846 - 8 * 18, 576, "READY.", (236, 234, 255), 1, 1, shadow=(40, 30, 100))
+    # The status line ("READY." and what is happening) is the window's own, drawn over here.
 
     # The settings and button panel on the right of the monitor: dark, like the keyboard.
     x0, y0 = 687, 168

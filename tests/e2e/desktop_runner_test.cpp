@@ -4,12 +4,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include "ui/main/error_box.h"
 #include "ui/main/filename_edit.h"
 #include "ui/main/main_window.h"
+#include "ui/main/messages.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/runner_host.h"
 #include "ui/main/ui_test_support.h"
@@ -52,6 +54,8 @@ TEST(MainWindowRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
     testing::clearSettings();
     QStringList errors;
     setErrorBoxHandler([&](const QString& message) { errors << message; });
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // the German message
+    const auto german = installTranslations(QLocale());
     MainWindow form({"quillmar"});
     form.show();
     using testing::child;

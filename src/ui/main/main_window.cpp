@@ -14,11 +14,14 @@
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QShortcut>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
 
+#include "core/cbm/disk_image.h"
 #include "core/common/data_folder.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
@@ -27,6 +30,7 @@
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
 #include "ui/main/main_settings.h"
+#include "ui/main/messages.h"
 #include "ui/main/name_icon_provider.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/runner_host.h"
@@ -43,6 +47,24 @@ namespace pl = quillmar::playlist;
 constexpr QPoint kFirstPosition{142, 26};
 constexpr QPoint kGrabMargin{40, 40};  // enough of the window to take hold of
 constexpr int kBannerTrackWidth = 752;  // up to the exit key
+constexpr int kStyleCount = vscBam + 1;
+constexpr int kPauseSeconds = 5;
+
+// The view styles in the order of the right-click menu, with the C64 key that picks each one
+// (the painted F1 and F3 keys too) where it has one.
+struct StyleChoice {
+    TViewStyleCbm style;
+    const char* name;  // translated in the main window's context
+    int key;           // 0: no key
+};
+constexpr StyleChoice kStyleChoices[] = {
+    {vscReport, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Report"), Qt::Key_F1},
+    {vscThumb, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Thumbnails"), Qt::Key_F3},
+    {vscBam, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Block map"), Qt::Key_F5},
+    {vscIcon, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Icons"), Qt::Key_F7},
+    {vscSmallIcon, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Small icons"), 0},
+    {vscList, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "List"), 0},
+};
 constexpr const char* kPlaylistFilter = "Playlist Files (*.ply)";
 
 std::string bytesOf(const QString& text) { return text.toLocal8Bit().toStdString(); }
@@ -151,6 +173,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QWidget(
     }
     move(place);
     currentFolder_ = readLastFolder();
+    viewStyle_ = readViewStyle(kStyleCount).value_or(vscReport);
 }
 
 MainWindow::~MainWindow() { storeFormValues(); }
@@ -158,6 +181,52 @@ MainWindow::~MainWindow() { storeFormValues(); }
 const pl::Playlist& MainWindow::playlist() const { return playlist_->playlist()->entries(); }
 
 QString MainWindow::emulatorPath() const { return emulatorPath_->text(); }
+
+QString MainWindow::statusText() const { return statusLine_->text(); }
+
+int MainWindow::viewStyle() const { return viewStyle_; }
+
+void MainWindow::setViewStyle(int style) {
+    if (style < 0 || style >= kStyleCount) return;
+    viewStyle_ = style;
+    writeViewStyle(style);
+    listDisk();
+}
+
+void MainWindow::listDisk() {
+    const auto style = static_cast<TViewStyleCbm>(viewStyle_);
+    directory_->setViewStyle(style);
+    if (style != vscBam && !directory_->D64Name.empty()) directory_->ListDirectory();
+}
+
+void MainWindow::showViewStyleMenu(QPoint at) {
+    QMenu menu(this);
+    for (const StyleChoice& choice : kStyleChoices) {
+        QAction* action = menu.addAction(tr(choice.name));
+        if (choice.key != 0) action->setShortcut(QKeySequence(choice.key));
+        action->setCheckable(true);
+        action->setChecked(choice.style == viewStyle_);
+        connect(action, &QAction::triggered, this, [this, style = choice.style] { setViewStyle(style); });
+    }
+    menu.exec(directory_->mapToGlobal(at));
+}
+
+void MainWindow::showStatus(StatusReason reason) { statusLine_->showReason(reason); }
+
+void MainWindow::entryStarted(int number, const QString& emulator) {
+    const pl::PlaylistEntry& entry = playlist()[static_cast<std::size_t>(number - 1)];
+    const QFileInfo program(emulator);
+    if (!program.isFile() || !program.isExecutable()) {
+        statusLine_->showReason(StatusReason::EmulatorNotStarted);
+        return;
+    }
+    statusLine_->showPlaying(number, static_cast<int>(playlist().size()), QByteArray::fromStdString(entry.programName),
+                             QString::fromStdString(entry.playtime).toInt());
+}
+
+void MainWindow::entryEnded() { statusLine_->showPause(kPauseSeconds); }
+
+void MainWindow::listDone() { statusLine_->showReady(); }
 
 void MainWindow::buildControls() {
     // The skin first: it is placed before its picture and region so the window takes the
@@ -176,6 +245,8 @@ void MainWindow::buildControls() {
     connect(explorer_, &ExplorerTree::diskImagesOnlyChanged, this, [](bool on) { writeDiskImagesOnly(on); });
 
     directory_ = placed<TCbmFileListView>(this, "directory", {370, 174, 313, 249});
+    directory_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(directory_, &QWidget::customContextMenuRequested, this, &MainWindow::showViewStyleMenu);
     emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 174, 145, 21});
     emulatorPath_->DialogTitle = tr("Select path to VICE");
     // VICE's programs carry no extension on this system.
@@ -208,6 +279,17 @@ void MainWindow::buildControls() {
 
     playlist_ = new PlaylistView(this);
     playlist_->setGeometry(74, 429, 772, 141);
+    statusLine_ = new StatusLine(this);
+    statusLine_->setGeometry(170, 573, 676, 14);
+
+    // The C64's function keys pick the styles, on the keyboard and on the painted keys.
+    for (const StyleChoice& choice : kStyleChoices) {
+        if (choice.key == 0) continue;
+        auto* key = new QShortcut(QKeySequence(choice.key), this);
+        connect(key, &QShortcut::activated, this, [this, style = choice.style] { setViewStyle(style); });
+    }
+    placed<HotArea>(this, "reportKey", {494, 614, 50, 40}, tr("Report (F1)"), [this] { setViewStyle(vscReport); });
+    placed<HotArea>(this, "thumbnailKey", {552, 614, 50, 40}, tr("Thumbnails (F3)"), [this] { setViewStyle(vscThumb); });
 
     // The banner slides along a track that ends before the exit key, so it never covers it.
     bannerTrack_ = placed<QWidget>(this, "bannerTrack", {0, 648, kBannerTrackWidth, 41});
@@ -266,7 +348,7 @@ void MainWindow::readStartupState(const QStringList& arguments) {
     startupPlaylist_.clear();
     if (arguments.size() > 1 && pl::playlistFileExists(pathOf(arguments[1]))) startupPlaylist_ = arguments[1];
     const skin::FontInstallResult font = skin::installDirectoryFont();
-    if (!font.error.isEmpty()) showErrorBox(this, font.error);
+    if (!font.failedFile.isEmpty()) showErrorBox(this, cannotCreateFileMessage(font.failedFile));
 }
 
 void MainWindow::restoreOnFirstShow() {
@@ -323,10 +405,15 @@ void MainWindow::openExplorerSelection() {
     const QString path = explorer_->selectedPath();
     const std::string p = QFile::encodeName(path).toStdString();
     currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(p))));
-    if (pl::isDiskImagePath(p)) {
-        directory_->D64Name = p;
-        directory_->ListDirectory();
-        directory_->setViewStyle(vscReport);
+    if (!pl::isDiskImagePath(p)) return;
+    directory_->D64Name = p;
+    listDisk();
+    if (directory_->rowCount() == 0) {
+        // An empty listing is an empty disk or one that cannot be read; only then look.
+        cbm::DiskImage image;
+        if (!image.loadFile(p) || image.kind() == cbm::TDiskKind::dkUnknown) {
+            statusLine_->showReason(StatusReason::UnreadableImage);
+        }
     }
 }
 
@@ -354,7 +441,11 @@ QString MainWindow::demosFolder() { return qstringOf(dataFolder() / "Demos"); }
 
 void MainWindow::addSelectedProgram() {
     const cbm::DirectoryRow* row = directory_->selectedFile();
-    if (!row || !pl::qualifiesForPlaylist(row->subItems[cbm::kSubType], row->subItems[cbm::kSubGft])) return;
+    if (!row) return;
+    if (!pl::qualifiesForPlaylist(row->subItems[cbm::kSubType], row->subItems[cbm::kSubGft])) {
+        statusLine_->showReason(StatusReason::NotAProgram);
+        return;
+    }
     playlist_->playlist()->append(pl::makePlaylistEntry(
         pathOf(demosFolder()), directory_->D64Name, row->caption, row->subItems[cbm::kSubEnum],
         {keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()), bytesOf(playTime_->text())}));
@@ -384,8 +475,8 @@ void MainWindow::moveDroppedEntry(QPoint point) {
 void MainWindow::savePlaylist(const QString& file) {
     try {
         pl::savePlaylistFile(pathOf(file), playlist());
-    } catch (const pl::PlaylistFileError& e) {
-        showErrorBox(this, QString::fromLocal8Bit(e.what()));
+    } catch (const pl::PlaylistFileError&) {
+        showErrorBox(this, cannotCreateFileMessage(file));
     }
 }
 
@@ -393,8 +484,8 @@ void MainWindow::loadPlaylist(const QString& file) {
     playlist_->playlist()->setEntries({});
     try {
         playlist_->playlist()->setEntries(pl::loadPlaylistFile(pathOf(file)));
-    } catch (const pl::PlaylistFileError& e) {
-        showErrorBox(this, QString::fromLocal8Bit(e.what()));
+    } catch (const pl::PlaylistFileError&) {
+        showErrorBox(this, cannotOpenFileMessage(file));
     }
 }
 
@@ -424,7 +515,12 @@ void MainWindow::runnerStep(Step step) {
     currentEntry_ = runner_->runner().CurrentEntry();
 }
 
-void MainWindow::run() { runnerStep(&pl::PlaylistRunner::RunBtnClick); }
+void MainWindow::run() {
+    // Run does nothing without a list or an emulator; the status line says which.
+    if (playlist().empty()) statusLine_->showReason(StatusReason::EmptyPlaylist);
+    else if (emulatorPath_->text().isEmpty()) statusLine_->showReason(StatusReason::NoEmulator);
+    runnerStep(&pl::PlaylistRunner::RunBtnClick);
+}
 void MainWindow::playTimeOver() { runnerStep(&pl::PlaylistRunner::DemoTimerTimer); }
 void MainWindow::pressEntryKey() { runnerStep(&pl::PlaylistRunner::ClickTimerTimer); }
 void MainWindow::pauseOver() { runnerStep(&pl::PlaylistRunner::WaitTimerTimer); }

@@ -14,6 +14,7 @@
 
 #include "core/playlist/button_enabling.h"
 #include "core/playlist/playlist_entry.h"
+#include "ui/main/status_line.h"
 
 class QComboBox;
 class QFileDialog;
@@ -33,6 +34,7 @@ class ExplorerTree;
 class FilenameEdit;
 class PlaylistView;
 class RunnerHost;
+class StatusLine;
 class TCbmFileListView;
 
 class MainWindow : public QWidget {
@@ -53,6 +55,12 @@ public:
     // The folder the explorer opens at next time.
     QString currentFolder() const { return currentFolder_; }
     QString emulatorPath() const;
+    // What the status line says.
+    QString statusText() const;
+    // The directory's view style (the view's style number) and choosing one, as the keys
+    // F1, F3, F5, F7 and the directory's right-click menu do; the choice is kept per user.
+    int viewStyle() const;
+    void setViewStyle(int style);
 
     // Playlist file steps without a dialog: Load clears the list first, whether or not the
     // file exists; errors go to the error box.
@@ -65,6 +73,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    // A reason on the status line; the runner's presenter reports what it could not do.
+    void showStatus(StatusReason reason);
 
 private slots:
     void openExplorerSelection();
@@ -88,6 +100,7 @@ private slots:
     void pressEntryKey();
     void pauseOver();
     void slideBanner();
+    void showViewStyleMenu(QPoint at);
 
 private:
     friend class RunnerHost;  // the runner's presenter shows its state on these widgets
@@ -98,6 +111,11 @@ private:
     void storeFormValues();
     void buildControls();
     void switchButtons(playlist::ButtonEvent event);
+    void listDisk();
+    // What the runner's presenter tells the window about the list.
+    void entryStarted(int number, const QString& emulator);
+    void entryEnded();
+    void listDone();
     // Runs a modal dialog; no popup of it outlives it.
     int runDialog(QDialog* dialog);
 
@@ -128,8 +146,10 @@ private:
     QFileDialog* loadDialog_;
     QFileDialog* saveDialog_;
     EntryEditor* entryEditor_;
+    StatusLine* statusLine_;
 
     QString currentFolder_;
+    int viewStyle_;
     int currentEntry_ = 0;
     QString startupPlaylist_;
     std::unique_ptr<RunnerHost> runner_;

@@ -1,11 +1,13 @@
 #include "ui/main/runner_host.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPushButton>
 
 #include "core/common/data_folder.h"
 #include "ui/main/error_box.h"
 #include "ui/main/main_window.h"
+#include "ui/main/messages.h"
 #include "ui/main/playlist_view.h"
 #include "ui/skin/image_button.h"
 #include "ui/skin/directory_font.h"
@@ -95,7 +97,15 @@ void RunnerHost::sliderChanged(const playlist::Slider& slider) {
 }
 
 void RunnerHost::notAnInteger(std::string_view text) {
-    showErrorBox(&form_, QString::fromLocal8Bit(playlist::notAnIntegerMessage(text)));
+    showErrorBox(&form_, notAnIntegerMessage(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()))));
 }
+
+void RunnerHost::entryStarted(int number, const std::string& appName, const playlist::EmulatorCommand&) {
+    form_.entryStarted(number, QFile::decodeName(QByteArray::fromStdString(appName)));
+}
+
+void RunnerHost::entryEnded(int) { form_.entryEnded(); }
+
+void RunnerHost::listDone() { form_.listDone(); }
 
 }  // namespace quillmar::ui

@@ -65,6 +65,9 @@ public:
     void setButtonsEnabled(unsigned buttons, bool enabled) override;
     void sliderChanged(const playlist::Slider& slider) override;
     void notAnInteger(std::string_view text) override;
+    void entryStarted(int number, const std::string& appName, const playlist::EmulatorCommand& command) override;
+    void entryEnded(int number) override;
+    void listDone() override;
 
 private:
     MainWindow& form_;

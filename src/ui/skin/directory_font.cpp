@@ -33,7 +33,7 @@ FontInstallResult installDirectoryFont(const QString& folder) {
         if (!ok) {
             out.close();
             out.remove();  // never leave a half-written font behind for the next start
-            result.error = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(QDir::toNativeSeparators(path));
+            result.failedFile = QDir::toNativeSeparators(path);
             return result;
         }
         result.wroteFile = true;

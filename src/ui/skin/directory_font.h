@@ -3,8 +3,8 @@
 // The font is embedded as the resource ":/quillmar/fonts/C64FONT2" (a TrueType font built from
 // the glyphs of core/charset). installDirectoryFont() makes the face known to the toolkit:
 // when it is missing it writes "cbmdir.fon" to the per-user data folder (unless that file
-// exists already) and registers it. A file that cannot be written yields the message
-// "Datei <path> kann nicht erstellt werden"; the program shows it and goes on.
+// exists already) and registers it. A file that cannot be written is named in the result; the
+// program says so and goes on.
 #pragma once
 
 #include <QByteArray>
@@ -25,7 +25,7 @@ struct FontInstallResult {
     bool wroteFile = false;  // "cbmdir.fon" was written by this call
     bool registered = false; // this call registered the font
     int fontId = -1;         // the font database's id of what this call registered
-    QString error;           // the error box text, empty when nothing failed
+    QString failedFile;      // the font file that could not be written; empty when none
 };
 
 // Steps 4 and 5 of start-up. `folder` defaults to QStandardPaths::AppDataLocation.

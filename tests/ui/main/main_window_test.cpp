@@ -7,11 +7,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
 #include "ui/main/main_settings.h"
+#include "ui/main/messages.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/image_button.h"
@@ -279,12 +282,35 @@ TEST_F(MainWindowTest, SaveAndLoadThroughTheDialogs) {
     EXPECT_TRUE(errors_.isEmpty());
 }
 
-TEST_F(MainWindowTest, AFileThatCannotBeWrittenShowsTheErrorBox) {
-    auto form = shownForm();
+// English by default; with a German locale, the German catalog and the German texts.
+TEST_F(MainWindowTest, MessagesFollowTheLocale) {
     const QString nowhere = file("no-folder/list.ply");
-    form->savePlaylist(nowhere);
-    ASSERT_EQ(errors_.size(), 1);
-    EXPECT_EQ(errors_[0], "Datei " + nowhere + " kann nicht erstellt werden");
+    const struct {
+        QLocale locale;
+        bool catalog;
+        QString created, opened, notANumber, status;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), false, "Cannot create file " + nowhere,
+         "Cannot open file /x.ply", "'x1' is not a valid integer value", "SET THE EMULATOR FIRST"},
+        {QLocale(QLocale::German, QLocale::Germany), true, "Datei " + nowhere + " kann nicht erstellt werden",
+         "Datei /x.ply kann nicht ge\u00f6ffnet werden", "'x1' ist kein g\u00fcltiger Integerwert",
+         "ERST DEN EMULATOR WAEHLEN"},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        const auto catalog = installTranslations(QLocale());
+        EXPECT_EQ(catalog != nullptr, c.catalog) << c.locale.name().toStdString();
+        errors_.clear();
+        auto form = shownForm();
+        form->savePlaylist(nowhere);
+        EXPECT_EQ(errors_, QStringList{c.created});
+        EXPECT_EQ(cannotOpenFileMessage("/x.ply"), c.opened);
+        EXPECT_EQ(notAnIntegerMessage("x1"), c.notANumber);
+        child<PlaylistView>(*form, "playlist")->playlist()->setEntries({entry("A")});
+        clickOn(child<skin::ImageButton>(*form, "runButton"));
+        EXPECT_EQ(form->statusText(), c.status);
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 // One program on an image of the given size, its directory where that kind keeps it.
@@ -363,6 +389,107 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos)
     QWidget* listing = directory->reportView()->viewport();
     clickOn(listing, QPoint(listing->width() / 2, listing->height() - 3));  // below the rows
     EXPECT_FALSE(add->isEnabled());
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+TEST_F(MainWindowTest, ViewStylesFromTheKeysThePaintedKeysAndTheMenuAreKept) {
+    const std::string disk = testing::writeSampleDisk(file("styles.d64").toStdString());
+    {
+        auto form = shownForm();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        openInExplorer(*form, QString::fromStdString(disk));
+        auto* directory = child<TCbmFileListView>(*form, "directory");
+        EXPECT_EQ(form->viewStyle(), vscReport);
+        const struct {
+            Qt::Key key;
+            TViewStyleCbm style;
+        } keys[] = {{Qt::Key_F3, vscThumb}, {Qt::Key_F5, vscBam}, {Qt::Key_F7, vscIcon}, {Qt::Key_F1, vscReport}};
+        for (const auto& k : keys) {
+            QTest::keyClick(form.get(), k.key);
+            EXPECT_EQ(form->viewStyle(), k.style) << k.key;
+            EXPECT_EQ(directory->ViewStyle(), k.style) << k.key;
+        }
+        EXPECT_EQ(directory->rowCount(), testing::kSampleRows) << "back from the map, the files are listed again";
+
+        clickOn(child<QWidget>(*form, "thumbnailKey"));
+        EXPECT_EQ(directory->ViewStyle(), vscThumb);
+        clickOn(child<QWidget>(*form, "reportKey"));
+        EXPECT_EQ(directory->ViewStyle(), vscReport);
+
+        // The right-click menu lists all six with the current one checked.
+        testing::whenPopup([](QWidget* popup) {
+            auto* menu = static_cast<QMenu*>(popup);
+            QStringList names;
+            QAction* map = nullptr;
+            for (QAction* action : menu->actions()) {
+                names << action->text() + (action->isChecked() ? "*" : "");
+                if (action->text() == "Block map") map = action;
+            }
+            EXPECT_EQ(names, (QStringList{"Report*", "Thumbnails", "Block map", "Icons", "Small icons", "List"}));
+            ASSERT_NE(map, nullptr);
+            menu->setActiveAction(map);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QWidget* listing = directory->reportView()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), listing->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(listing, &event);
+        EXPECT_EQ(directory->ViewStyle(), vscBam);
+    }
+    auto again = shownForm();
+    EXPECT_EQ(again->viewStyle(), vscBam) << "kept for the next start";
+    openInExplorer(*again, QString::fromStdString(disk));
+    EXPECT_EQ(child<TCbmFileListView>(*again, "directory")->ViewStyle(), vscBam);
+}
+
+TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
+    const std::string disk = testing::writeSampleDisk(file("status.d64").toStdString());
+    std::ofstream(file("broken.d64").toStdString()) << "not a disk";
+    auto form = shownForm();
+    EXPECT_EQ(form->statusText(), "READY.");
+    auto* run = child<skin::ImageButton>(*form, "runButton");
+
+    clickOn(run);
+    EXPECT_EQ(form->statusText(), "THE PLAYLIST IS EMPTY");
+
+    openInExplorer(*form, file("broken.d64"));
+    EXPECT_EQ(form->statusText(), "CANNOT READ THIS DISK IMAGE");
+
+    openInExplorer(*form, QString::fromStdString(disk));
+    auto* directory = child<TCbmFileListView>(*form, "directory");
+    directory->selectRow(2);  // the sequential file
+    clickOn(child<skin::ImageButton>(*form, "addButton"));
+    EXPECT_EQ(form->statusText(), "ONLY PROGRAMS CAN BE ADDED");
+    EXPECT_TRUE(form->playlist().empty());
+
+    child<PlaylistView>(*form, "playlist")->playlist()->setEntries({entry("HELLO"), entry("TWO")});
+    clickOn(run);
+    EXPECT_EQ(form->statusText(), "SET THE EMULATOR FIRST");
+    EXPECT_EQ(form->currentEntry(), 0);
+
+    child<FilenameEdit>(*form, "emulatorPath")->setText(file("no-such-emulator"));
+    clickOn(run);
+    EXPECT_EQ(form->statusText(), "CANNOT START THE EMULATOR");
+    EXPECT_EQ(form->currentEntry(), 1) << "the entry plays its time all the same";
+}
+
+TEST_F(MainWindowTest, TheStatusLineCountsThePlayTimeAndThePause) {
+    // A stand-in emulator that runs until it is ended.
+    const QString emulator = file("emulator.sh");
+    std::ofstream(emulator.toStdString()) << "#!/bin/sh\nexec sleep 30\n";
+    QFile::setPermissions(emulator, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writePlaylist("auto.ply", {{"/demos/a.d64", "HELLO", "1", "NO", "60", "1"}});
+    auto form = shownForm();
+    child<FilenameEdit>(*form, "emulatorPath")->setText(emulator);
+    clickOn(child<skin::ImageButton>(*form, "runButton"));
+    EXPECT_EQ(form->statusText(), "PLAYING 1/1: HELLO 1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->statusText() == "PAUSE 5"; }, 5000)) << form->statusText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->statusText() == "READY."; }, 8000)) << form->statusText().toStdString();
 }
 
 }  // namespace

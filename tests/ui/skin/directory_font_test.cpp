@@ -27,12 +27,12 @@ TEST(DirectoryFont, InstallsFromTheEmbeddedData) {
     const QString badFolder = tmp.filePath("plain-file/fonts");
     FontInstallResult r = installDirectoryFont(badFolder);
     EXPECT_FALSE(r.available);
-    EXPECT_EQ(r.error.toStdString(), "Datei " + badFolder.toStdString() + "/cbmdir.fon kann nicht erstellt werden");
+    EXPECT_EQ(r.failedFile, badFolder + "/cbmdir.fon");
     EXPECT_FALSE(QFile::exists(badFolder + "/cbmdir.fon"));
 
     // Missing file: written from the embedded data and registered.
     r = installDirectoryFont(tmp.path());
-    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_TRUE(r.failedFile.isEmpty());
     EXPECT_TRUE(r.wroteFile);
     EXPECT_TRUE(r.available);
     QFile written(tmp.filePath("cbmdir.fon"));

@@ -1,0 +1,55 @@
+// The status line at the bottom right of the playlist, in C64 style: "READY." when idle,
+// "PLAYING 2/7: NAME 42" with the seconds left while an entry plays, "PAUSE 5" between two
+// entries, and a one-line reason where an action did nothing.
+#pragma once
+
+#include <QByteArray>
+#include <QTimer>
+#include <QWidget>
+
+namespace quillmar::ui {
+
+// Why an action did nothing, or what went wrong without stopping the list.
+enum class StatusReason {
+    NoEmulator,          // RUN before an emulator was chosen
+    EmptyPlaylist,       // RUN with nothing to play
+    EmulatorNotStarted,  // the emulator could not be started; the entry plays its time
+    NotAProgram,         // ADD on a row that is no program file
+    UnreadableImage,     // the clicked disk image cannot be read
+    KeyPressSkipped,     // the emulator's window was not found, so no key was pressed
+};
+
+class StatusLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusLine(QWidget* parent = nullptr);
+
+    // What the line says, in plain characters.
+    QString text() const { return QString::fromLatin1(text_); }
+
+public slots:
+    void showReady();
+    // `name` in raw C64 bytes; the seconds count down until the next call.
+    void showPlaying(int number, int count, const QByteArray& name, int seconds);
+    void showPause(int seconds);
+    void showReason(StatusReason reason);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void tick();
+    void show(QByteArray text);
+    void startCountdown(int seconds);
+    QByteArray countdownText() const;
+
+    QByteArray text_;
+    QTimer second_;
+    int secondsLeft_ = 0;
+    enum class Kind { Ready, Playing, Pause, Reason } kind_ = Kind::Ready;
+    int number_ = 0;
+    int count_ = 0;
+    QByteArray name_;
+};
+
+}  // namespace quillmar::ui
