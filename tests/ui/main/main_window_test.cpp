@@ -494,3 +494,42 @@ TEST_F(MainWindowTest, TheStatusLineCountsThePlayTimeAndThePause) {
 
 }  // namespace
 }  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+// The entry editor is a fixed dialog whose caption has room: no resizing, no minimise or
+// maximise button.
+TEST_F(MainWindowTest, TheEntryEditorIsAFixedDialog) {
+    auto form = shownForm();
+    auto* editor = child<QDialog>(*form, "entryEditor");
+    const Qt::WindowFlags flags = editor->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_EQ(editor->minimumSize(), editor->maximumSize());
+    EXPECT_EQ(editor->size(), QSize(159, 176));
+    EXPECT_EQ(editor->windowTitle(), "Editing...");
+}
+
+// The banner starts at x 7 and slides on a track that ends before the exit key.
+TEST_F(MainWindowTest, TheBannerStartsAtSevenAndNeverCoversTheExitKey) {
+    writePlaylist("auto.ply", {{"/demos/a.d64", "HELLO", "1", "NO", "60", "300"}});
+    auto form = shownForm();
+    child<FilenameEdit>(*form, "emulatorPath")->setText(file("no-such-emulator"));
+    clickOn(child<skin::ImageButton>(*form, "runButton"));
+    auto* banner = child<QPushButton>(*form, "banner");
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->mapTo(form.get(), QPoint(0, 0)), QPoint(7, 648));
+    const QRect exit = child<QWidget>(*form, "exitArea")->geometry();
+    for (const int left : {7, 400, 692}) {  // the start, the middle and the last step
+        banner->move(left, 0);
+        const QRect shown = banner->visibleRegion().boundingRect().translated(banner->mapTo(form.get(), QPoint(0, 0)));
+        EXPECT_FALSE(shown.intersects(exit)) << "at " << left;
+        EXPECT_FALSE(shown.isEmpty() && left < 500) << "at " << left;
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::ui

@@ -1,4 +1,5 @@
-// Starts the real program on the test display with a playlist and a folder of sample disks,
+// Starts the real program on the test display with real input events: a playlist and a folder
+// of sample disks,
 // checks its window, lists a disk from the keyboard and keeps a screenshot of the result in
 // <build>/screenshots/main-window.png.
 #include <chrono>
@@ -68,6 +69,73 @@ void pressKey(Display* d, KeySym sym) {
     XTestFakeKeyEvent(d, code, False, CurrentTime);
     XFlush(d);
     std::this_thread::sleep_for(300ms);
+}
+
+void clickAt(Display* d, Window window, int x, int y) {
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XFlush(d);
+    std::this_thread::sleep_for(100ms);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    std::this_thread::sleep_for(40ms);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+    std::this_thread::sleep_for(300ms);
+}
+
+std::optional<Window> waitForWindow(Display* d, const std::string& title, bool shown = true) {
+    for (int i = 0; i < 50; ++i) {
+        const std::optional<Window> w = findWindow(d, DefaultRootWindow(d), title);
+        XWindowAttributes a;
+        const bool viewable = w && XGetWindowAttributes(d, *w, &a) && a.map_state == IsViewable;
+        if (viewable == shown) return viewable ? w : std::optional<Window>(0);
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
+// With real input events: LOAD, a name typed with its completion list open, Enter; the next
+// click on an image button must reach it.
+TEST(RealProgram, AfterLoadingWithEnterTheNextClickReachesItsButton) {
+    Display* display = qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : XOpenDisplay(nullptr);
+    if (!display) GTEST_SKIP() << "no X display";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    quillmar::playlist::savePlaylistFile(home.filePath("evening.ply").toStdString(),
+                                         {{"/demos/a.d64", "HELLO", "1", "NO", "60", "300"}});
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.remove("QT_QPA_PLATFORM");
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home.path());
+    program.start(QString(QUILLMAR_BUILD_BIN_DIR) + "/quillmar", {});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    const std::optional<Window> window = waitForWindow(display, kTitle);
+    ASSERT_TRUE(window && *window) << "no window titled " << kTitle;
+    std::this_thread::sleep_for(1s);
+
+    clickAt(display, *window, 804, 376);  // LOAD
+    ASSERT_TRUE(waitForWindow(display, "Load Playlist")) << "LOAD opened no dialog";
+    std::this_thread::sleep_for(300ms);
+    for (const KeySym key : {XK_e, XK_v, XK_e}) pressKey(display, key);  // the list completes it
+    for (const KeySym key : {XK_n, XK_i, XK_n, XK_g, XK_period, XK_p, XK_l, XK_y}) pressKey(display, key);
+    for (int i = 0; i < 3 && findWindow(display, DefaultRootWindow(display), "Load Playlist"); ++i) {
+        pressKey(display, XK_Return);
+    }
+    ASSERT_TRUE(waitForWindow(display, "Load Playlist", false)) << "Enter did not accept the dialog";
+
+    clickAt(display, *window, 804, 408);  // SAVE
+    const std::optional<Window> save = waitForWindow(display, "Save Playlist");
+    EXPECT_TRUE(save && *save) << "the click on SAVE was lost";
+    if (save && *save) pressKey(display, XK_Escape);
+    program.terminate();
+    if (!program.waitForFinished(5000)) program.kill();
+    XCloseDisplay(display);
 }
 
 TEST(RealProgram, OpensItsShapedWindowAndListsADisk) {
