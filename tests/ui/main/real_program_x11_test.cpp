@@ -1,7 +1,7 @@
-// Starts the real program on the test display with real input events: a playlist and a folder
-// of sample disks,
-// checks its window, lists a disk from the keyboard and keeps a screenshot of the result in
-// <build>/screenshots/main-window.png.
+// Starts the real program on the test display and drives it with real input events: with a
+// playlist and a folder of sample disks it checks its window, lists a disk from the keyboard
+// and keeps a screenshot of the result in <build>/screenshots/main-window.png; and a click
+// after a dialog accepted with Enter reaches its button.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
