@@ -49,6 +49,8 @@ constexpr QPoint kGrabMargin{40, 40};  // enough of the window to take hold of
 constexpr int kBannerTrackWidth = 752;  // up to the exit key
 constexpr int kStyleCount = vscBam + 1;
 constexpr int kPauseSeconds = 5;
+constexpr int kThumbnailWidth = 88;
+constexpr int kThumbnailHeight = 55;
 
 // The view styles in the order of the right-click menu, with the C64 key that picks each one
 // (the painted F1 and F3 keys too) where it has one.
@@ -245,6 +247,9 @@ void MainWindow::buildControls() {
     connect(explorer_, &ExplorerTree::diskImagesOnlyChanged, this, [](bool on) { writeDiskImagesOnly(on); });
 
     directory_ = placed<TCbmFileListView>(this, "directory", {370, 174, 313, 249});
+    // Tiles large enough to tell the pictures apart, in the C64 screen's 8:5.
+    directory_->ThumbWidth = kThumbnailWidth;
+    directory_->ThumbHeight = kThumbnailHeight;
     directory_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(directory_, &QWidget::customContextMenuRequested, this, &MainWindow::showViewStyleMenu);
     emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 174, 145, 21});

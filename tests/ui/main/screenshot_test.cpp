@@ -1,0 +1,70 @@
+// Pictures of the window on the test display, kept in <build>/screenshots for the README: the
+// thumbnail style on the sample picture disk and the block map of the same disk.
+#include <filesystem>
+#include <set>
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ui/main/explorer_tree.h"
+#include "ui/main/main_window.h"
+#include "ui/main/main_settings.h"
+#include "ui/main/ui_test_support.h"
+#include "ui/view/cbm_file_list_view.h"
+
+namespace quillmar::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How many different colours a picture has: a readable tile or map has many, a blank one few.
+std::size_t colourCount(const QImage& image) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+    }
+    return colours.size();
+}
+
+TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    testing::clearSettings();
+    const fs::path data = QUILLMAR_BUILD_DATA_DIR;
+    const QString disk = QString::fromStdString((data / "Demos" / "pictures.d64").string());
+    ASSERT_TRUE(fs::exists(disk.toStdString()));
+    writeLastFolder(QString::fromStdString((data / "Demos").string() + "/"));
+    MainWindow window({"quillmar"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* tree = testing::child<ExplorerTree>(window, "explorer");
+    tree->browseTo(disk);
+    QTest::keyClick(tree, Qt::Key_Return);
+    auto* directory = testing::child<TCbmFileListView>(window, "directory");
+    ASSERT_GT(directory->rowCount(), 4);
+
+    const fs::path out = fs::path(QUILLMAR_BUILD_BIN_DIR).parent_path() / "screenshots";
+    fs::create_directories(out);
+    QTest::keyClick(&window, Qt::Key_F3);
+    ASSERT_EQ(directory->ViewStyle(), vscThumb);
+    QTest::qWait(200);
+    // Every picture file got its tile, and the tiles are pictures, not blank squares.
+    ASSERT_GE(directory->ThumbIcons().size(), 4u);
+    for (const QImage& tile : directory->ThumbIcons()) EXPECT_GT(colourCount(tile), 3u);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "thumbnails.png").string())));
+
+    QTest::keyClick(&window, Qt::Key_F5);
+    ASSERT_EQ(directory->ViewStyle(), vscBam);
+    EXPECT_EQ(directory->rowCount(), 35) << "one row per track";
+    QTest::qWait(200);
+    const QImage map = directory->grab().toImage();
+    EXPECT_GT(colourCount(map), 3u);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "block-map.png").string())));
+}
+
+}  // namespace
+}  // namespace quillmar::ui
