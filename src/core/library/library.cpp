@@ -25,9 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Images per transaction: large enough that commits cost little, small enough that an
-// interrupted run loses only seconds of work.
-constexpr std::size_t kBatchImages = 256;
 // Read images waiting for the writer, per reader.
 constexpr std::size_t kQueuedPerReader = 64;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
@@ -301,12 +298,16 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
             report.filesRecorded += scan.files.size();
             if (!scan.error.empty()) report.problems.push_back(found->path + ": " + scan.error);
             ++progress.imagesRead;
-            if (++inBatch == kBatchImages) {
+            if (++inBatch >= options.batchImages) {
                 batch->commit();
                 batch.reset();
                 inBatch = 0;
+                tell(true);
+            } else {
+                tell(false);
             }
-            tell(false);
+            // Stopping keeps what is written: queued images are read again next time.
+            if (options.stop.stop_requested()) break;
         }
         if (batch) batch->commit();
     }
@@ -352,7 +353,8 @@ std::vector<FoundFile> Library::find(std::string_view pattern, const FindOptions
         const bool wild = c == '*' || c == '?';
         if (wild) inPrefix = false;
         if (inPrefix) prefix += c;
-        run = wild ? 0 : run + 1;
+        const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;  // UTF-8: one character
+        run = wild ? 0 : continuation ? run : run + 1;
         longestRun = std::max(longestRun, run);
     }
     prefix = globForPattern(prefix);
