@@ -258,6 +258,9 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
         return report;
     }
 
+    // Inserts land all over the name, hash and trigram indexes: a page cache that holds
+    // them, and fewer checkpoints, keep the writer from rereading its own pages.
+    db_.exec("PRAGMA cache_size = -131072; PRAGMA wal_autocheckpoint = 16384");
     ImageWriter writer(db_);
     // Gone: recorded under a folder walked, not found, and not inside a folder that could
     // not be read this time.
@@ -368,8 +371,8 @@ std::vector<FoundFile> Library::find(std::string_view pattern, const FindOptions
         names = "SELECT id FROM files WHERE search GLOB ?1";
     }
     const std::string sql = std::string("WITH hits(id) AS (") + names +
-                            " UNION SELECT f.id FROM images i JOIN files f ON f.image_id = i.id"
-                            " WHERE i.disk_search GLOB ?1) SELECT " + kFoundFileColumns +
+                            " UNION SELECT id FROM files WHERE image_id IN"
+                            " (SELECT id FROM images WHERE disk_search GLOB ?1)) SELECT " + kFoundFileColumns +
                             " FROM hits JOIN files f ON f.id = hits.id JOIN images i ON i.id = f.image_id"
                             " WHERE (?2 = 0 OR ((1 << (f.type & 7)) & ?2) != 0)"
                             " ORDER BY i.path, f.slot LIMIT ?5";

@@ -52,7 +52,7 @@ struct IndexOptions {
     int threads = 0;  // readers; 0 = the processors this process may run on
     // Images per transaction: large enough that commits cost little, small enough that an
     // interrupted run loses only a moment's work.
-    std::size_t batchImages = 256;
+    std::size_t batchImages = 1024;
     // Called on the indexing thread, at most every 100 ms and after each batch written.
     std::function<void(const IndexProgress&)> progress;
     std::stop_token stop;  // ends the run after the image being written; what is written stays

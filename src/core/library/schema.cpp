@@ -71,6 +71,9 @@ void prepareSchema(Database& db, int targetVersion) {
                             ", newer than this program's " + std::to_string(kSteps.size()));
     while (version < targetVersion) {
         Database::Transaction transaction(db);
+        // Another process may have taken the step while this one waited for the lock.
+        version = db.userVersion();
+        if (version >= targetVersion) break;
         db.exec(kSteps[static_cast<std::size_t>(version)]);
         db.setUserVersion(++version);
         transaction.commit();
