@@ -92,7 +92,7 @@ TEST(CollectionWalk, TakesImageNamesInAnyCaseFollowsLinksAndEndsLinkLoops) {
 class CollectionFind : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = freshDir("library-find");
+        dir_ = freshDir("library-find-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         writeImage(dir_ / "c" / "names.d64", "NAMES",
                    {file("\xC5\xC4\xC7\xC5 \xCF\xC6 \xC4\xC9\xD3\xC7\xD2\xC1\xC3\xC5", 300, 1),  // shifted letters
                     file("edge", 10, 2), file("DEMO PART 2", 10, 3, 0x81), file("A[B]C", 10, 4),

@@ -59,7 +59,7 @@ ToolRun tool(const std::vector<std::string>& args, const fs::path& dir) { return
 class CollectionTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = freshDir("library-tool");
+        dir_ = freshDir("library-tool-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         writeImage(dir_ / "c" / "a.d64", "FIRST DISK",
                    {file("EDGE", 600, 1), file("NOTES", 100, 2, 0x81), file("LOCKED", 10, 3, 0xC2)});
         writeImage(dir_ / "c" / "b.d64", "SECOND", {file("EDGE COPY", 600, 1)});
