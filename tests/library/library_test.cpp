@@ -66,6 +66,9 @@ TEST(CollectionScan, SearchFormFoldsBothLetterCasesAndShowsGraphicsAsText) {
     EXPECT_EQ(searchForm("\x65\x64"), "ed");
     EXPECT_EQ(searchForm("A\x5C" "1\xA0\x0D"), "a£1");
     EXPECT_EQ(globForPattern("Edge*[1]?"), "edge*[[]1]?");
+    EXPECT_EQ(typedSearchPattern("edge"), "*edge*");
+    EXPECT_EQ(typedSearchPattern("edge?"), "edge?");
+    EXPECT_EQ(typedSearchPattern(""), "");
 }
 
 TEST(CollectionWalk, TakesImageNamesInAnyCaseFollowsLinksAndEndsLinkLoops) {

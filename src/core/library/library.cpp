@@ -330,6 +330,11 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
     return report;
 }
 
+std::string typedSearchPattern(std::string_view typed) {
+    if (typed.empty() || typed.find_first_of("*?") != std::string_view::npos) return std::string(typed);
+    return "*" + std::string(typed) + "*";
+}
+
 std::string globForPattern(std::string_view pattern) {
     std::string folded;
     for (std::size_t i = 0; i < pattern.size(); ++i) {

@@ -119,6 +119,10 @@ private:
     Database db_;
 };
 
+// What a search field's text searches for: the text as a C64 pattern when it holds a
+// wildcard, otherwise any name that contains it.
+std::string typedSearchPattern(std::string_view typed);
+
 // The SQLite GLOB pattern for a C64 pattern on search forms: '*' any run, '?' one
 // character, case folded as searchForm does, every other character itself.
 std::string globForPattern(std::string_view pattern);

@@ -20,8 +20,10 @@
 #include <QTreeView>
 
 #include "core/common/data_folder.h"
+#include "core/library/library.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
+#include "ui/library/library_search.h"
 #include "ui/main/edit_form.h"
 #include "ui/main/error_box.h"
 #include "ui/main/explorer_tree.h"
@@ -173,6 +175,7 @@ void TMainForm::buildControls() {
     VET->setGeometry(74, 174, 289, 249);
 
     CbmView = placed<TCbmFileListView>(this, "CbmView", {370, 174, 313, 249});
+    hookUpLibrarySearch();
     ViceEdit = placed<FilenameEdit>(this, "ViceEdit", {692, 174, 145, 21});
     ViceEdit->DialogTitle = "Select path to VICE";
     // VICE's programs carry no extension on this system.
@@ -313,6 +316,28 @@ void TMainForm::switchButtons(pl::ButtonEvent event) {
     AddBtn->setEnabled(now.add);
     RemBtn->setEnabled(now.remove);
     EditBtn->setEnabled(now.edit);
+}
+
+void TMainForm::hookUpLibrarySearch() {
+    // The field on the directory's caption strip, the found rows over the directory; a
+    // chosen row lists its image as a click in the tree does, with the file selected.
+    auto* search = new LibrarySearch(library::defaultLibraryPath(), this);
+    search->field()->setGeometry(452, 157, 231, 15);
+    search->results()->setGeometry(CbmView->geometry());
+    search->setCurrentFolder([this] { return DirLabel->text(); });
+    auto* status = whiteLabel(this, "LibraryStatus", "", 160, 575);
+    status->setFixedWidth(520);
+    connect(search, &LibrarySearch::statusText, status, &QLabel::setText);
+    connect(search, &LibrarySearch::fileChosen, this, [this](const QString& image, int slot) {
+        CbmView->D64Name = QFile::encodeName(image).toStdString();
+        CbmView->ListDirectory();
+        CbmView->setViewStyle(vscReport);
+        const auto& rows = CbmView->rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].slotNumber == slot) CbmView->selectRow(static_cast<int>(i));
+        }
+    });
+    QTimer::singleShot(0, search, &LibrarySearch::reindexKnownFolders);
 }
 
 void TMainForm::VETClick() {

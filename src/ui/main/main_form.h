@@ -123,6 +123,7 @@ private:
     void FormClose();
     void storeFormValues();
     void buildControls();
+    void hookUpLibrarySearch();
     void switchButtons(playlist::ButtonEvent event);
 
     // Runs one of the runner's handlers and shows its entry number in CurrentEntry.
