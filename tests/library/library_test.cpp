@@ -338,6 +338,13 @@ TEST(CollectionDatabase, CarriesItsVersionRunsInWalAndRefusesNewerOnesAndLinks) 
     fs::create_symlink(dir / "victim", dir / "planted.sqlite");
     EXPECT_THROW(Library(dir / "planted.sqlite"), DatabaseError);
     EXPECT_EQ(cbm::testing::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    // Nor is a link planted where the write-ahead log goes written through.
+    fs::create_symlink(dir / "victim", dir / "wal.sqlite-wal");
+    {
+        Library library(dir / "wal.sqlite");
+        library.database().exec("CREATE TABLE scratch(x); INSERT INTO scratch VALUES (1)");
+    }
+    EXPECT_EQ(cbm::testing::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
     EXPECT_THROW(Library(dir / "missing.sqlite", Library::Mode::ExistingOnly), DatabaseError);
     EXPECT_FALSE(fs::exists(dir / "missing.sqlite"));
 }
