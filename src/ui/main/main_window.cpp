@@ -23,8 +23,10 @@
 
 #include "core/cbm/disk_image.h"
 #include "core/common/data_folder.h"
+#include "core/library/library.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
+#include "ui/library/library_search.h"
 #include "ui/main/entry_editor.h"
 #include "ui/main/error_box.h"
 #include "ui/main/explorer_tree.h"
@@ -286,6 +288,7 @@ void MainWindow::buildControls() {
     playlist_->setGeometry(74, 429, 772, 141);
     statusLine_ = new StatusLine(this);
     statusLine_->setGeometry(170, 573, 676, 14);
+    hookUpLibrarySearch();
 
     // The C64's function keys pick the styles, on the keyboard and on the painted keys.
     for (const StyleChoice& choice : kStyleChoices) {
@@ -343,6 +346,25 @@ void MainWindow::buildControls() {
     connect(keyTimer_, &QTimer::timeout, this, &MainWindow::pressEntryKey);
     connect(pauseTimer_, &QTimer::timeout, this, &MainWindow::pauseOver);
     connect(slideTimer_, &QTimer::timeout, this, &MainWindow::slideBanner);
+}
+
+void MainWindow::hookUpLibrarySearch() {
+    // The field on the directory's caption strip, the found rows over the directory; a
+    // chosen row lists its image as a click in the tree does, with the file selected.
+    auto* search = new LibrarySearch(library::defaultLibraryPath(), this);
+    search->field()->setGeometry(452, 157, 231, 15);
+    search->results()->setGeometry(directory_->geometry());
+    search->setCurrentFolder([this] { return currentFolder_; });
+    connect(search, &LibrarySearch::statusText, statusLine_, &StatusLine::showMessage);
+    connect(search, &LibrarySearch::fileChosen, this, [this](const QString& image, int slot) {
+        directory_->D64Name = QFile::encodeName(image).toStdString();
+        listDisk();
+        const auto& rows = directory_->rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].slotNumber == slot) directory_->selectRow(static_cast<int>(i));
+        }
+    });
+    QTimer::singleShot(0, search, &LibrarySearch::reindexKnownFolders);
 }
 
 void MainWindow::readStartupState(const QStringList& arguments) {

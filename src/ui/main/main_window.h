@@ -110,6 +110,7 @@ private:
     void storeOnClose();
     void storeFormValues();
     void buildControls();
+    void hookUpLibrarySearch();
     void switchButtons(playlist::ButtonEvent event);
     void listDisk();
     // What the runner's presenter tells the window about the list.

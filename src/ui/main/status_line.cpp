@@ -65,6 +65,16 @@ void StatusLine::showReason(StatusReason reason) {
     show(c64Upper(text));
 }
 
+void StatusLine::showMessage(const QString& text) {
+    if (text.isEmpty()) {
+        showReady();
+        return;
+    }
+    second_.stop();
+    kind_ = Kind::Message;
+    show(c64Upper(text));
+}
+
 void StatusLine::startCountdown(int seconds) {
     secondsLeft_ = std::max(seconds, 0);
     if (secondsLeft_ > 0) second_.start();

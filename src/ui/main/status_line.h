@@ -33,6 +33,8 @@ public slots:
     void showPlaying(int number, int count, const QByteArray& name, int seconds);
     void showPause(int seconds);
     void showReason(StatusReason reason);
+    // A line from elsewhere (the collection's indexing); an empty one says "READY." again.
+    void showMessage(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,7 +48,7 @@ private:
     QByteArray text_;
     QTimer second_;
     int secondsLeft_ = 0;
-    enum class Kind { Ready, Playing, Pause, Reason } kind_ = Kind::Ready;
+    enum class Kind { Ready, Playing, Pause, Reason, Message } kind_ = Kind::Ready;
     int number_ = 0;
     int count_ = 0;
     QByteArray name_;

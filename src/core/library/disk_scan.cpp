@@ -1,0 +1,97 @@
+// The adapter between the collection index and the disk engine (listing, block map,
+// extraction); when the engine's interface changes, only this file follows it.
+#include "core/library/disk_scan.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+
+#include "core/cbm/directory.h"
+#include "core/cbm/extract.h"
+#include "core/cbm/petscii_text.h"
+#include "core/common/file_io.h"
+
+namespace quillmar::library {
+namespace {
+
+constexpr int kTypeCodeMask = 0x07;
+
+}  // namespace
+
+std::uint64_t contentHash(std::span<const std::uint8_t> bytes) noexcept {
+    return XXH3_64bits(bytes.data(), bytes.size());
+}
+
+std::string searchForm(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (const char c : raw) {
+        auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x20 || b == 0xA0) continue;  // padding and control bytes, as a listing drops them
+        if ((b >= 0x61 && b <= 0x7A) || (b >= 0xC1 && b <= 0xDA)) b = static_cast<std::uint8_t>(0x40 | (b & 0x1F));
+        if (b >= 0x41 && b <= 0x5A) {
+            out += static_cast<char>(b + 0x20);
+        } else {
+            cbm::appendPetsciiUtf8(out, b);
+        }
+    }
+    return out;
+}
+
+ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
+    ScannedImage result;
+    result.hash = contentHash(bytes);
+    cbm::DiskImage image;
+    image.loadBytes(bytes);
+    if (image.kind() == cbm::TDiskKind::dkUnknown) {
+        result.error = std::to_string(bytes.size()) + " bytes, matches no D64/D71/D81 size";
+        return result;
+    }
+    result.kind = cbm::kindName(image.kind());
+    const cbm::DirectoryListing listing = cbm::ListDirectory(image);
+    result.diskName = listing.diskName;
+    result.diskId = listing.diskId;
+    result.diskSearch = searchForm(listing.diskName);
+    result.freeBlocks = listing.bam.freeSectors;
+    result.files.reserve(listing.rows.size());
+    for (const cbm::DirectoryRow& row : listing.rows) {
+        ScannedFile& file = result.files.emplace_back();
+        file.slot = row.slotNumber;
+        file.rawName = row.rawName();
+        file.caption = row.caption;
+        file.search = searchForm(row.caption);
+        file.type = row.typeByte();
+        file.blocks = row.blocks();
+        const std::vector<std::uint8_t> data = cbm::ExtractFile(image, row);
+        file.size = data.size();
+        file.hash = contentHash(data);
+        // A GEOS file extracts to its transfer layout, whose first bytes are no address.
+        if (!row.isGeos() && data.size() >= 2) file.loadAddress = static_cast<std::uint16_t>(data[0] | data[1] << 8);
+    }
+    return result;
+}
+
+ScannedImage scanImageFile(const std::filesystem::path& path) {
+    const FileRead read = readRegularFile(path, cbm::kImageReadCap);
+    if (!read) {
+        ScannedImage result;
+        result.error = read.message;
+        return result;
+    }
+    return scanImageBytes(read.bytes);
+}
+
+std::optional<std::uint8_t> fileTypeCode(std::string_view name) noexcept {
+    for (int code = 0; code <= kTypeCodeMask; ++code) {
+        const std::string_view shown = cbm::fileTypeText(static_cast<std::uint8_t>(0x80 | code));
+        if (!shown.empty() && std::equal(shown.begin(), shown.end(), name.begin(), name.end(), [](char a, char b) {
+                return a == (b >= 'a' && b <= 'z' ? b - 32 : b);
+            }))
+            return static_cast<std::uint8_t>(code);
+    }
+    return std::nullopt;
+}
+
+std::string fileTypeName(std::uint8_t typeByte) { return std::string(cbm::fileTypeText(typeByte)); }
+
+}  // namespace quillmar::library

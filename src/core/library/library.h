@@ -1,0 +1,130 @@
+// The collection index: every disk image under the folders a user indexes, with its
+// directory, in an SQLite database, and the searches over it.
+//
+// Rules. Each batch of images is written in one transaction, an image with all its files,
+// so a run that is interrupted leaves a consistent database and the next run goes on from
+// it. The database runs in WAL mode, so a reader (the window) reads while the tool writes.
+// Its schema carries PRAGMA user_version and is brought up from any earlier version when
+// opened. Paths and C64 names are stored as their bytes, never as re-encoded text.
+//
+// A Library is one connection: use it from one thread at a time (open one per thread).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "core/library/sqlite_database.h"
+
+namespace quillmar::library {
+
+// $XDG_DATA_HOME/quillmar/library.sqlite, or ~/.local/share/quillmar/library.sqlite.
+std::filesystem::path defaultLibraryPath();
+
+inline constexpr int kSchemaVersion = 1;
+
+struct IndexProgress {
+    std::size_t imagesFound = 0;    // image files under the folders, so far
+    std::size_t imagesToRead = 0;   // new or changed ones, known once the walk is done
+    std::size_t imagesRead = 0;
+    bool walking = true;
+};
+
+struct IndexReport {
+    std::size_t imagesFound = 0;
+    std::size_t added = 0;
+    std::size_t replaced = 0;
+    std::size_t unchanged = 0;
+    std::size_t dropped = 0;
+    std::size_t filesRecorded = 0;
+    std::size_t foldersMissing = 0;  // given folders that are no folder
+    bool cancelled = false;
+    // "PATH: reason" for each image newly recorded as unreadable, and each folder that
+    // could not be walked (what it held is kept).
+    std::vector<std::string> problems;
+};
+
+struct IndexOptions {
+    int threads = 0;  // readers; 0 = the processors this process may run on
+    // Images per transaction: large enough that commits cost little, small enough that an
+    // interrupted run loses only a moment's work.
+    std::size_t batchImages = 1024;
+    // Called on the indexing thread, at most every 100 ms and after each batch written.
+    std::function<void(const IndexProgress&)> progress;
+    std::stop_token stop;  // ends the run after the image being written; what is written stays
+};
+
+struct FindOptions {
+    std::vector<std::uint8_t> typeCodes;  // file type codes (0-7) to keep; empty keeps all
+    std::size_t limit = 0;                // 0 = no limit
+};
+
+struct FoundFile {
+    std::string imagePath;
+    int slot = 0;
+    std::string caption;   // raw C64 bytes
+    std::string rawName;   // the 16 slot bytes
+    std::uint8_t type = 0;
+    int blocks = 0;
+    std::optional<std::uint16_t> loadAddress;
+    std::string diskName;  // raw
+};
+
+struct DuplicateGroup {
+    std::uint64_t hash = 0;
+    std::uint64_t size = 0;
+    std::vector<FoundFile> copies;  // by path, then slot
+};
+
+struct RecordedImage {
+    std::string path;
+    std::int64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    std::uint64_t hash = 0;
+    std::string kind;   // empty when unreadable
+    std::string error;  // why it is unreadable
+    std::string diskName, diskId;
+    int freeBlocks = 0;
+    std::size_t files = 0;
+};
+
+class Library {
+public:
+    enum class Mode { Create, ExistingOnly };
+    // Opens (or creates, with its folder) the database and brings its schema up to date.
+    // Throws DatabaseError, also for a database written by a newer version.
+    explicit Library(const std::filesystem::path& path, Mode mode = Mode::Create);
+
+    // Indexes the folders (each must be a folder) incrementally: an image whose size and
+    // mtime are recorded unchanged is kept, a changed one replaced, one gone from under a
+    // folder dropped. The folders are remembered for later runs.
+    IndexReport index(const std::vector<std::filesystem::path>& folders, const IndexOptions& options = {});
+
+    // Files whose name, or whose disk's name, matches the C64 pattern, by path and slot.
+    std::vector<FoundFile> find(std::string_view pattern, const FindOptions& options = {});
+    // Files with identical contents on more than one image, the largest first.
+    std::vector<DuplicateGroup> duplicates();
+
+    // The folders indexed so far, most recently indexed first.
+    std::vector<std::string> folders();
+    std::vector<RecordedImage> images();
+
+    Database& database() { return db_; }
+
+private:
+    Database db_;
+};
+
+// What a search field's text searches for: the text as a C64 pattern when it holds a
+// wildcard, otherwise any name that contains it.
+std::string typedSearchPattern(std::string_view typed);
+
+// The SQLite GLOB pattern for a C64 pattern on search forms: '*' any run, '?' one
+// character, case folded as searchForm does, every other character itself.
+std::string globForPattern(std::string_view pattern);
+
+}  // namespace quillmar::library

@@ -1,0 +1,353 @@
+// The collection index: what it records of an image, how it follows a changing
+// collection, the C64 wildcards, duplicates, interruption and the schema.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <stop_token>
+
+#include "core/library/collection_walk.h"
+#include "core/library/disk_scan.h"
+#include "library/library_fixture.h"
+
+namespace quillmar::library {
+namespace {
+
+using namespace testing;
+
+std::vector<std::string> names(const std::vector<FoundFile>& found) {
+    std::vector<std::string> out;
+    for (const auto& f : found) out.push_back(fs::path(f.imagePath).filename().string() + ":" + f.caption);
+    return out;
+}
+
+TEST(CollectionScan, RecordsTheImageFactsAndEachFileWithItsHash) {
+    const auto bytes = buildD64("MY DISK", "AB 2A",
+                                {file("FIRST", 600, 1), file("SECOND", 10, 2, 0x81), file("LOCKED", 300, 3, 0xC2)});
+    const ScannedImage scan = scanImageBytes(bytes);
+    ASSERT_EQ(scan.error, "");
+    EXPECT_EQ(scan.kind, "D64");
+    EXPECT_EQ(scan.diskName, "MY DISK\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0");
+    EXPECT_EQ(scan.diskId, "AB 2A");
+    EXPECT_EQ(scan.diskSearch, "my disk");
+    EXPECT_EQ(scan.freeBlocks, 664 - 3 - 1 - 2);
+    ASSERT_EQ(scan.files.size(), 3u);
+    const ScannedFile& first = scan.files[0];
+    EXPECT_EQ(first.slot, 1);
+    EXPECT_EQ(first.rawName, "FIRST\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0");
+    EXPECT_EQ(first.caption, "FIRST");
+    EXPECT_EQ(first.blocks, 3);
+    EXPECT_EQ(first.size, 600u);
+    EXPECT_EQ(first.loadAddress, 0x0801);
+    EXPECT_EQ(first.hash, contentHash(fileBytes(600, 1)));
+    EXPECT_EQ(scan.files[1].type, 0x81);
+    EXPECT_EQ(scan.files[2].type, 0xC2);
+    EXPECT_EQ(scan.hash, contentHash(bytes));
+}
+
+TEST(CollectionScan, DamagedImagesGiveAReasonOrWhatCanBeRead) {
+    EXPECT_EQ(scanImageBytes(std::vector<std::uint8_t>(1000)).error, "1000 bytes, matches no D64/D71/D81 size");
+    // Noise of a D64's size and a directory chain that loops: read, never a crash.
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        const ScannedImage noise = scanImageBytes(fileBytes(cbm::testing::kD64Size, seed));
+        EXPECT_EQ(noise.error, "");
+    }
+    auto looping = buildD64("LOOP", "ID", {file("A", 10, 1)});
+    cbm::testing::ImageBuilder b(cbm::testing::kD64Size);
+    b.bytes() = looping;
+    b.link(18, 1, 18, 1);
+    EXPECT_EQ(scanImageBytes(b.bytes()).files.size(), 1u);
+}
+
+TEST(CollectionScan, SearchFormFoldsBothLetterCasesAndShowsGraphicsAsText) {
+    // Unshifted and shifted letters (and the shifted copies at 0x61) are one letter.
+    EXPECT_EQ(searchForm("EDGE"), "edge");
+    EXPECT_EQ(searchForm("\xC5\xC4\xC7\xC5"), "edge");
+    EXPECT_EQ(searchForm("\x65\x64"), "ed");
+    EXPECT_EQ(searchForm("A\x5C" "1\xA0\x0D"), "a£1");
+    EXPECT_EQ(globForPattern("Edge*[1]?"), "edge*[[]1]?");
+    EXPECT_EQ(typedSearchPattern("edge"), "*edge*");
+    EXPECT_EQ(typedSearchPattern("edge?"), "edge?");
+    EXPECT_EQ(typedSearchPattern(""), "");
+}
+
+TEST(CollectionWalk, TakesImageNamesInAnyCaseFollowsLinksAndEndsLinkLoops) {
+    const fs::path dir = freshDir("library-walk");
+    for (const char* name : {"a.d64", "b.D71", "c.D81", "d.d6", "e.d64.txt", "sub/f.d64"}) {
+        fs::create_directories((dir / name).parent_path());
+        writeFile(dir / name, {1});
+    }
+    fs::create_symlink("..", dir / "sub" / "up");    // a loop
+    fs::create_symlink("sub", dir / "again");         // a second way into a folder already walked
+    ASSERT_EQ(::mkfifo((dir / "pipe.d64").c_str(), 0600), 0);  // a FIFO must not block the walk
+    fs::create_directories(dir / "folder.d64");
+    WalkResult result;
+    walkCollection(dir.string(), result, {});
+    std::vector<std::string> found;
+    for (const auto& image : result.images) found.push_back(fs::path(image.path).filename().string());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"a.d64", "b.D71", "c.D81", "f.d64"}))
+        << "a linked folder is walked once, whichever way comes first";
+    EXPECT_TRUE(result.unreadableFolders.empty());
+}
+
+// A disk of names that test the wildcards, and one whose disk name matches.
+class CollectionFind : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = freshDir("library-find-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        writeImage(dir_ / "c" / "names.d64", "NAMES",
+                   {file("\xC5\xC4\xC7\xC5 \xCF\xC6 \xC4\xC9\xD3\xC7\xD2\xC1\xC3\xC5", 300, 1),  // shifted letters
+                    file("edge", 10, 2), file("DEMO PART 2", 10, 3, 0x81), file("A[B]C", 10, 4),
+                    file("PART 10", 10, 5), file("PART 1", 10, 6), file("X", 10, 7), file("\x5C\x5E", 10, 8),
+                    file("100%", 10, 9)});
+        writeImage(dir_ / "c" / "crest.d64", "CREST DEMOS", {file("ONE", 10, 10), file("TWO", 10, 11)});
+        library_.emplace(dir_ / "library.sqlite");
+        library_->index({dir_ / "c"});
+    }
+    fs::path dir_;
+    std::optional<Library> library_;
+};
+
+TEST_F(CollectionFind, WildcardTable) {
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> expected;
+    };
+    const std::string edge = "names.d64:\xC5\xC4\xC7\xC5 \xCF\xC6 \xC4\xC9\xD3\xC7\xD2\xC1\xC3\xC5";
+    const std::vector<Case> cases = {
+        {"edge of disgrace", {edge}},         // the whole name, either case
+        {"EDGE", {"names.d64:edge"}},         // no wildcard: the whole name only
+        {"edge*", {edge, "names.d64:edge"}},  // a literal start
+        {"*part*", {"names.d64:DEMO PART 2", "names.d64:PART 10", "names.d64:PART 1"}},
+        {"part ?", {"names.d64:PART 1"}},     // '?' is one character, no fewer
+        {"part ??", {"names.d64:PART 10"}},
+        {"*e", {"crest.d64:ONE", edge, "names.d64:edge"}},
+        {"?", {"names.d64:X"}},
+        {"a[b]c", {"names.d64:A[B]C"}},       // brackets are characters, not a class
+        {"100%", {"names.d64:100%"}},         // nor is LIKE's
+        {"100", {}},                          // and a name is matched whole
+        {"*£↑", {"names.d64:\x5C\x5E"}},      // graphics as a terminal shows them
+        {"crest*", {"crest.d64:ONE", "crest.d64:TWO"}},  // the disk's name matches
+        {"*emo*", {"crest.d64:ONE", "crest.d64:TWO", "names.d64:DEMO PART 2"}},
+        {"nothing", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(names(library_->find(c.pattern)), c.expected) << c.pattern;
+    EXPECT_EQ(library_->find("*").size(), 11u);
+}
+
+TEST_F(CollectionFind, KeepsOnlyTheTypesAsked) {
+    FindOptions seq;
+    seq.typeCodes = {*fileTypeCode("seq")};
+    EXPECT_EQ(names(library_->find("*", seq)), (std::vector<std::string>{"names.d64:DEMO PART 2"}));
+    EXPECT_FALSE(fileTypeCode("XYZ"));
+    FindOptions limited;
+    limited.limit = 2;
+    EXPECT_EQ(library_->find("*", limited).size(), 2u);
+}
+
+TEST(CollectionIndex, NamesWithAnyBytesRoundTrip) {
+    const fs::path dir = freshDir("library-bytes");
+    std::string every;  // a C64 name of bytes a text column would mangle
+    for (const int b : {0x00, 0x0D, 0x22, 0x27, 0x2A, 0x3F, 0x80, 0xFF, 0xC1, 0x5C, 0x25, 0x5F}) every += static_cast<char>(b);
+    const std::string hostName = std::string("caf\xE9 \x01\x7F") + ".d64";  // not UTF-8
+    writeImage(dir / "c" / hostName, std::string("\xFF\x00\x22", 3), {file(every, 10, 1)});
+    Library library(dir / "library.sqlite");
+    library.index({dir / "c"});
+    const auto found = library.find("*");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].imagePath, (fs::canonical(dir / "c") / hostName).string());
+    std::string raw = every;
+    raw.resize(16, static_cast<char>(0xA0));
+    EXPECT_EQ(found[0].rawName, raw);
+    EXPECT_EQ(found[0].caption, every.substr(2)) << "bytes below 0x20 leave the caption as in a listing";
+    EXPECT_EQ(found[0].diskName.substr(0, 3), std::string("\xFF\x00\x22", 3));
+}
+
+TEST(CollectionIndex, FollowsTouchedDeletedReplacedAndDamagedImages) {
+    const fs::path dir = freshDir("library-incremental");
+    const fs::path c = dir / "c";
+    writeImage(c / "a.d64", "A", {file("ONE", 100, 1)});
+    writeImage(c / "b.d64", "B", {file("TWO", 100, 2)});
+    writeImage(c / "sub" / "c.d64", "C", {file("THREE", 100, 3)});
+    writeFile(c / "short.d64", std::vector<std::uint8_t>(1000));
+    writeFile(c / "huge.d81", std::vector<std::uint8_t>(900000));
+    Library library(dir / "library.sqlite");
+
+    IndexReport first = library.index({c});
+    EXPECT_EQ(first.imagesFound, 5u);
+    EXPECT_EQ(first.added, 5u);
+    EXPECT_EQ(first.problems.size(), 2u) << "the two unreadable images, with their reasons";
+    const auto recorded = library.images();
+    ASSERT_EQ(recorded.size(), 5u);
+    EXPECT_EQ(recorded[2].kind, "");
+    EXPECT_EQ(recorded[2].error, "larger than 823000 bytes");
+    EXPECT_EQ(recorded[3].error, "1000 bytes, matches no D64/D71/D81 size");
+
+    IndexReport still = library.index({c});
+    EXPECT_EQ(still.unchanged, 5u);
+    EXPECT_EQ(still.added + still.replaced + still.dropped, 0u);
+    EXPECT_TRUE(still.problems.empty()) << "an unreadable image already recorded is not read again";
+
+    // b is replaced with new contents, a only touched, c deleted, a new one appears.
+    writeImage(c / "b.d64", "B", {file("NEW TWO", 100, 20), file("MORE", 100, 21)});
+    fs::last_write_time(c / "b.d64", fs::last_write_time(c / "b.d64") + std::chrono::seconds(5));
+    fs::last_write_time(c / "a.d64", fs::last_write_time(c / "a.d64") + std::chrono::seconds(5));
+    fs::remove(c / "sub" / "c.d64");
+    writeImage(c / "d.d64", "D", {file("FOUR", 100, 4)});
+    IndexReport next = library.index({c});
+    EXPECT_EQ(next.added, 1u);
+    EXPECT_EQ(next.replaced, 2u);
+    EXPECT_EQ(next.dropped, 1u);
+    EXPECT_EQ(next.unchanged, 2u);
+    EXPECT_EQ(names(library.find("*")), (std::vector<std::string>{"a.d64:ONE", "b.d64:NEW TWO", "b.d64:MORE",
+                                                                   "d.d64:FOUR"}));
+
+    // Indexing another folder leaves this one's images alone; a folder that is gone is
+    // reported and nothing under it dropped.
+    writeImage(dir / "other" / "e.d64", "E", {file("FIVE", 100, 5)});
+    EXPECT_EQ(library.index({dir / "other"}).dropped, 0u);
+    fs::rename(c, dir / "moved");
+    IndexReport gone = library.index({c});
+    EXPECT_EQ(gone.foldersMissing, 1u);
+    EXPECT_EQ(gone.dropped, 0u);
+    EXPECT_EQ(library.find("*").size(), 5u);
+    EXPECT_EQ(library.folders().size(), 2u);
+}
+
+// A few hundred images: originals, copies under other names, copies with other contents,
+// identical copies and damaged ones.
+void writeCollection(const fs::path& folder) {
+    for (int i = 0; i < 150; ++i) {
+        const auto n = static_cast<std::uint64_t>(i);
+        const std::vector<DiskFile> files = {file("DEMO " + std::to_string(i), 200 + n * 37 % 3000, n * 10),
+                                             file("NOTE", 50, n * 10 + 1, 0x81)};
+        writeImage(folder / ("orig" + std::to_string(i / 50)) / ("d" + std::to_string(i) + ".d64"), "ORIG", files);
+        if (i % 3 == 0) {
+            std::vector<DiskFile> renamed = files;
+            renamed[0].name = "RENAMED " + std::to_string(i);
+            writeImage(folder / "renamed" / ("r" + std::to_string(i) + ".d64"), "COPY", renamed);
+        }
+        if (i % 5 == 0) {
+            std::vector<DiskFile> changed = files;
+            changed[0].data.back() ^= 1;
+            writeImage(folder / "changed" / ("c" + std::to_string(i) + ".d64"), "CHANGED", changed);
+        }
+        if (i % 7 == 0) writeImage(folder / "same" / ("s" + std::to_string(i) + ".d64"), "ORIG", files);
+        if (i % 11 == 0) {
+            fs::create_directories(folder / "damaged");
+            writeFile(folder / "damaged" / ("x" + std::to_string(i) + ".d64"), fileBytes(cbm::testing::kD64Size, n));
+        }
+    }
+}
+
+TEST(CollectionIndex, DupesAreTheSameContentsOnSeveralImagesLargestFirst) {
+    const fs::path dir = freshDir("library-dupes");
+    writeImage(dir / "c" / "a.d64", "A", {file("BIG", 5000, 1), file("SMALL", 300, 2), file("ALONE", 900, 3)});
+    writeImage(dir / "c" / "b.d64", "B", {file("OTHER NAME", 5000, 1), file("SMALL", 300, 2)});
+    writeImage(dir / "c" / "c.d64", "C", {file("SMALL COPY", 300, 2), file("SMALL AGAIN", 300, 2)});
+    // Twice on one image only is no duplicate across images.
+    writeImage(dir / "c" / "d.d64", "D", {file("TWICE", 700, 4), file("TWICE", 700, 4)});
+    Library library(dir / "library.sqlite");
+    library.index({dir / "c"});
+    const auto groups = library.duplicates();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].size, 5000u);
+    EXPECT_EQ(names(groups[0].copies), (std::vector<std::string>{"a.d64:BIG", "b.d64:OTHER NAME"}));
+    EXPECT_EQ(groups[1].size, 300u);
+    EXPECT_EQ(names(groups[1].copies),
+              (std::vector<std::string>{"a.d64:SMALL", "b.d64:SMALL", "c.d64:SMALL COPY", "c.d64:SMALL AGAIN"}));
+    EXPECT_EQ(groups[1].hash, contentHash(fileBytes(300, 2)));
+}
+
+TEST(CollectionIndex, AGeneratedCollectionIndexesWithItsDuplicates) {
+    const fs::path dir = freshDir("library-collection");
+    writeCollection(dir / "c");
+    Library library(dir / "library.sqlite");
+    const IndexReport report = library.index({dir / "c"});
+    EXPECT_EQ(report.imagesFound, 150u + 50 + 30 + 22 + 14);
+    EXPECT_EQ(library.find("demo 4?").size(), 14u) << "ten originals, two changed and two identical copies";
+    EXPECT_EQ(library.find("renamed *").size(), 50u);
+    // Each renamed copy duplicates its original's demo; identical copies add the note.
+    const auto groups = library.duplicates();
+    std::size_t renamedDemos = 0;
+    for (const auto& g : groups) {
+        for (const auto& f : g.copies) renamedDemos += f.caption.rfind("RENAMED", 0) == 0;
+        EXPECT_GE(g.copies.size(), 2u);
+    }
+    EXPECT_EQ(renamedDemos, 50u);
+    for (std::size_t i = 1; i < groups.size(); ++i) EXPECT_GE(groups[i - 1].size, groups[i].size);
+}
+
+TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
+    const fs::path dir = freshDir("library-interrupted");
+    writeCollection(dir / "c");
+    std::vector<std::string> reference;
+    {
+        Library whole(dir / "whole.sqlite");
+        whole.index({dir / "c"});
+        reference = everything(whole);
+    }
+    Library library(dir / "library.sqlite");
+    std::stop_source stop;
+    IndexOptions options;
+    options.threads = 3;
+    options.batchImages = 16;
+    options.stop = stop.get_token();
+    options.progress = [&](const IndexProgress& p) {
+        if (p.imagesRead > 0) stop.request_stop();
+    };
+    const IndexReport cut = library.index({dir / "c"}, options);
+    EXPECT_TRUE(cut.cancelled);
+    const auto partial = library.images();
+    EXPECT_GT(partial.size(), 0u);
+    EXPECT_LT(partial.size(), 266u);
+    // Every image recorded has all its files.
+    for (const RecordedImage& image : partial) {
+        if (!image.error.empty()) continue;
+        EXPECT_EQ(image.files, scanImageFile(image.path).files.size()) << image.path;
+    }
+    EXPECT_TRUE(library.folders().empty()) << "a folder counts as indexed once a run has finished it";
+    const IndexReport rest = library.index({dir / "c"});
+    EXPECT_EQ(rest.unchanged, partial.size());
+    EXPECT_EQ(everything(library), reference);
+}
+
+TEST(CollectionDatabase, CarriesItsVersionRunsInWalAndRefusesNewerOnesAndLinks) {
+    const fs::path dir = freshDir("library-schema");
+    {
+        Library library(dir / "new" / "library.sqlite");  // the folder is made too
+        Statement mode = library.database().prepare("PRAGMA journal_mode");
+        ASSERT_TRUE(mode.step());
+        EXPECT_EQ(mode.text(0), "wal");
+        EXPECT_EQ(library.database().userVersion(), kSchemaVersion);
+        library.database().setUserVersion(kSchemaVersion + 1);
+    }
+    try {
+        Library newer(dir / "new" / "library.sqlite");
+        ADD_FAILURE() << "a newer schema was opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
+    }
+    // A version-0 database (an empty file) is brought up to date.
+    writeFile(dir / "empty.sqlite", {});
+    EXPECT_EQ(Library(dir / "empty.sqlite").database().userVersion(), kSchemaVersion);
+
+    writeFile(dir / "victim", {'k', 'e', 'e', 'p'});
+    fs::create_symlink(dir / "victim", dir / "planted.sqlite");
+    EXPECT_THROW(Library(dir / "planted.sqlite"), DatabaseError);
+    EXPECT_EQ(cbm::testing::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    // Nor is a link planted where the write-ahead log goes written through.
+    fs::create_symlink(dir / "victim", dir / "wal.sqlite-wal");
+    {
+        Library library(dir / "wal.sqlite");
+        library.database().exec("CREATE TABLE scratch(x); INSERT INTO scratch VALUES (1)");
+    }
+    EXPECT_EQ(cbm::testing::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_THROW(Library(dir / "missing.sqlite", Library::Mode::ExistingOnly), DatabaseError);
+    EXPECT_FALSE(fs::exists(dir / "missing.sqlite"));
+}
+
+}  // namespace
+}  // namespace quillmar::library

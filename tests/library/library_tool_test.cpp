@@ -1,0 +1,171 @@
+// quillmar-tool index | find | dupes as a user runs them: output formats, exit statuses,
+// and a run killed in the middle.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/library/disk_scan.h"
+#include "library/library_fixture.h"
+
+extern char** environ;
+
+namespace quillmar::library {
+namespace {
+
+using namespace testing;
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Starts quillmar-tool (behind the launcher argv, if any) with stdout and stderr in files of dir.
+pid_t startTool(const std::vector<std::string>& args, const fs::path& dir, std::vector<std::string> argv = {}) {
+    argv.push_back(std::string(QUILLMAR_BUILD_BIN_DIR) + "/quillmar-tool");
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (auto& a : argv) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, pointers[0], &files, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return rc == 0 ? pid : -1;
+}
+
+ToolRun finish(pid_t pid, const fs::path& dir) {
+    ToolRun r;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    const auto out = cbm::testing::readFile(dir / "stdout");
+    const auto err = cbm::testing::readFile(dir / "stderr");
+    r.out.assign(out.begin(), out.end());
+    r.err.assign(err.begin(), err.end());
+    return r;
+}
+
+ToolRun tool(const std::vector<std::string>& args, const fs::path& dir) { return finish(startTool(args, dir), dir); }
+
+class CollectionTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = freshDir("library-tool-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        writeImage(dir_ / "c" / "a.d64", "FIRST DISK",
+                   {file("EDGE", 600, 1), file("NOTES", 100, 2, 0x81), file("LOCKED", 10, 3, 0xC2)});
+        writeImage(dir_ / "c" / "b.d64", "SECOND", {file("EDGE COPY", 600, 1)});
+        db_ = (dir_ / "library.sqlite").string();
+        root_ = fs::canonical(dir_ / "c").string();
+    }
+    fs::path dir_;
+    std::string db_, root_;
+};
+
+TEST_F(CollectionTool, IndexFindAndDupesPrintTheirResults) {
+    ToolRun index = tool({"index", "--db", db_, (dir_ / "c").string()}, dir_);
+    EXPECT_EQ(index.status, 0) << index.err;
+    EXPECT_EQ(index.out, "2 images: 2 added, 0 replaced, 0 dropped, 0 unchanged\n");
+    EXPECT_EQ(index.err, "") << "no progress lines when stderr is no terminal";
+
+    ToolRun find = tool({"find", "--db", db_, "edge*"}, dir_);
+    EXPECT_EQ(find.status, 0) << find.err;
+    EXPECT_EQ(find.out, "3    \"EDGE\"             PRG  " + root_ + "/a.d64 #1\n" +
+                        "3    \"EDGE COPY\"        PRG  " + root_ + "/b.d64 #1\n");
+    ToolRun tsv = tool({"find", "--db", db_, "--tsv", "--type", "prg", "first*"}, dir_);
+    EXPECT_EQ(tsv.status, 0) << tsv.err;
+    EXPECT_EQ(tsv.out, "PATH\tENUM\tC64-FILENAME\tTYPE\tBL.\n" +
+                       root_ + "/a.d64\t1\tEDGE\tPRG\t3\n" +
+                       root_ + "/a.d64\t3\tLOCKED\t>PRG\t1\n");
+    ToolRun locked = tool({"find", "--db", db_, "locked"}, dir_);
+    EXPECT_EQ(locked.out, "1    \"LOCKED\"           PRG< " + root_ + "/a.d64 #3\n");
+
+    ToolRun dupes = tool({"dupes", "--db", db_}, dir_);
+    EXPECT_EQ(dupes.status, 0) << dupes.err;
+    EXPECT_EQ(dupes.out, "600 bytes, 2 copies:\n"
+                         "  3    \"EDGE\"             PRG  " + root_ + "/a.d64 #1\n"
+                         "  3    \"EDGE COPY\"        PRG  " + root_ + "/b.d64 #1\n");
+}
+
+TEST_F(CollectionTool, ExitStatuses) {
+    ASSERT_EQ(tool({"index", "--db", db_, (dir_ / "c").string()}, dir_).status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;  // part of stderr
+    };
+    const std::vector<Case> cases = {
+        {{"find", "--db", db_, "edge"}, 0, ""},
+        {{"find", "--db", db_, "nothing"}, 1, ""},
+        {{"find", "--db", db_, "--type", "SEQ", "edge"}, 1, ""},
+        {{"find", "--db", db_}, 2, "find: no PATTERN given"},
+        {{"find", "--db", db_, "a", "b"}, 2, "more than one PATTERN"},
+        {{"find", "--db", db_, "--type", "XYZ", "edge"}, 2, "--type needs one of"},
+        {{"find", "--db"}, 2, "--db needs a FILE"},
+        {{"find", "--frob", "edge"}, 2, "unknown option '--frob'"},
+        {{"find", "--db", (dir_ / "none.sqlite").string(), "edge"}, 1, "no collection index here yet"},
+        {{"dupes", "--db", db_, "extra"}, 2, "unexpected argument"},
+        {{"index", "--db", db_}, 2, "no FOLDER given"},
+        {{"index", "--db", db_, (dir_ / "missing").string()}, 1, "missing"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = tool(c.args, dir_);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args.back() << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "none.sqlite")) << "find never creates a database";
+}
+
+TEST(CollectionToolKilled, AKilledRunLeavesAConsistentIndexThatTheNextRunCompletes) {
+    const fs::path dir = freshDir("library-killed");
+    for (int i = 0; i < 1500; ++i) {
+        const auto n = static_cast<std::uint64_t>(i);
+        writeImage(dir / "c" / ("g" + std::to_string(i / 100)) / ("d" + std::to_string(i) + ".d64"), "KILL",
+                   {file("A " + std::to_string(i), 4000, n), file("B", 2000, n + 5000), file("C", 300, 7)});
+    }
+    const std::string db = (dir / "library.sqlite").string();
+    // On one processor, so that the run is still going when its first batch is in; the
+    // test reads the database while the tool writes it, as the window does.
+    const pid_t pid = startTool({"index", "--db", db, (dir / "c").string()}, dir, {"taskset", "-c", "0"});
+    ASSERT_GT(pid, 0);
+    std::size_t seen = 0;
+    for (int i = 0; i < 20000 && seen == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!fs::exists(db)) continue;
+        try {
+            seen = Library(db, Library::Mode::ExistingOnly).images().size();
+        } catch (const DatabaseError&) {
+            // not yet created
+        }
+    }
+    ::kill(pid, SIGKILL);
+    finish(pid, dir);
+
+    {
+        Library library(db);
+        Statement check = library.database().prepare("PRAGMA integrity_check");
+        ASSERT_TRUE(check.step());
+        EXPECT_EQ(check.text(0), "ok");
+        const auto images = library.images();
+        EXPECT_GE(images.size(), seen);
+        EXPECT_LT(images.size(), 1500u) << "killed after the run";
+        for (const RecordedImage& image : images) EXPECT_EQ(image.files, 3u) << image.path;
+    }
+    const ToolRun again = tool({"index", "--db", db, (dir / "c").string()}, dir);
+    EXPECT_EQ(again.status, 0) << again.err;
+    Library library(db);
+    EXPECT_EQ(library.images().size(), 1500u);
+    EXPECT_EQ(library.find("*").size(), 4500u);
+    EXPECT_EQ(library.find("a 1499").size(), 1u);
+}
+
+}  // namespace
+}  // namespace quillmar::library
