@@ -11,7 +11,10 @@
 namespace quillmar::ui {
 namespace {
 
-constexpr QSize kClientSize{159, 176};
+// Wide enough that a title bar with its icon and three buttons still shows the whole caption
+// (some window managers keep a minimise button on every dialog).
+constexpr QSize kClientSize{210, 176};
+constexpr int kGroupWidth = kClientSize.width() - 10;
 constexpr QPoint kScreenPosition{309, 288};
 
 QLabel* label(QWidget* parent, const QString& text, int x, int y) {
@@ -45,7 +48,7 @@ EntryEditor::EntryEditor(QWidget* parent) : QDialog(parent) {
     setFont(f);
 
     auto* keys = new QGroupBox(this);
-    keys->setGeometry(5, 1, 148, 65);
+    keys->setGeometry(5, 1, kGroupWidth, 65);
     label(keys, tr("Send"), 8, 19);
     keyBox_ = new QComboBox(keys);
     keyBox_->setObjectName("keyBox");
@@ -60,7 +63,7 @@ EntryEditor::EntryEditor(QWidget* parent) : QDialog(parent) {
     label(keys, tr("seconds"), 84, 43);
 
     auto* time = new QGroupBox(this);
-    time->setGeometry(5, 69, 148, 64);
+    time->setGeometry(5, 69, kGroupWidth, 64);
     label(time, tr("Insert next disk after"), 8, 12);
     playTime_ = new QLineEdit("300", time);
     playTime_->setObjectName("playTime");
@@ -69,11 +72,11 @@ EntryEditor::EntryEditor(QWidget* parent) : QDialog(parent) {
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName("okButton");
-    ok->setGeometry(5, 142, 72, 25);
+    ok->setGeometry(kClientSize.width() - 153, 142, 72, 25);
     ok->setDefault(true);
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName("cancelButton");
-    cancel->setGeometry(81, 142, 72, 25);
+    cancel->setGeometry(kClientSize.width() - 77, 142, 72, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -509,8 +509,12 @@ TEST_F(MainWindowTest, TheEntryEditorIsAFixedDialog) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
     EXPECT_EQ(editor->minimumSize(), editor->maximumSize());
-    EXPECT_EQ(editor->size(), QSize(159, 176));
     EXPECT_EQ(editor->windowTitle(), "Editing...");
+    // Room in a title bar for the caption in a bold title font beside an icon and three
+    // buttons of about 20 pixels each.
+    QFont title = QApplication::font();
+    title.setBold(true);
+    EXPECT_GE(editor->width(), QFontMetrics(title).horizontalAdvance(editor->windowTitle()) + 4 * 20 + 20);
 }
 
 // The banner starts at x 7 and slides on a track that ends before the exit key.
