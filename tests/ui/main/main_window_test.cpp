@@ -397,7 +397,7 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos)
 namespace quillmar::ui {
 namespace {
 
-TEST_F(MainWindowTest, ViewStylesFromTheKeysThePaintedKeysAndTheMenuAreKept) {
+TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
     const std::string disk = testing::writeSampleDisk(file("styles.d64").toStdString());
     {
         auto form = shownForm();
@@ -440,9 +440,20 @@ TEST_F(MainWindowTest, ViewStylesFromTheKeysThePaintedKeysAndTheMenuAreKept) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), listing->mapToGlobal(QPoint(20, 20)));
         QApplication::sendEvent(listing, &event);
         EXPECT_EQ(directory->ViewStyle(), vscBam);
+
+        // The explorer's filter is kept as well.
+        testing::whenPopup([](QWidget* popup) {
+            auto* menu = static_cast<QMenu*>(popup);
+            menu->setActiveAction(menu->actions().value(0));
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QWidget* tree = child<ExplorerTree>(*form, "explorer")->viewport();
+        QContextMenuEvent treeEvent(QContextMenuEvent::Mouse, QPoint(20, 20), tree->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(tree, &treeEvent);
     }
     auto again = shownForm();
     EXPECT_EQ(again->viewStyle(), vscBam) << "kept for the next start";
+    EXPECT_TRUE(child<ExplorerTree>(*again, "explorer")->diskImagesOnly());
     openInExplorer(*again, QString::fromStdString(disk));
     EXPECT_EQ(child<TCbmFileListView>(*again, "directory")->ViewStyle(), vscBam);
 }
