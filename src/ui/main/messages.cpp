@@ -1,6 +1,7 @@
 #include "ui/main/messages.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace quillmar::ui {
@@ -10,11 +11,18 @@ constexpr const char* kCatalogFolder = ":/quillmar/i18n";
 
 }  // namespace
 
-std::unique_ptr<QTranslator> installTranslations(const QLocale& locale) {
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(locale, "quillmar", "_", kCatalogFolder)) return nullptr;
-    QCoreApplication::installTranslator(translator.get());
-    return translator;
+std::vector<std::unique_ptr<QTranslator>> installTranslations(const QLocale& locale) {
+    std::vector<std::unique_ptr<QTranslator>> installed;
+    auto ours = std::make_unique<QTranslator>();
+    if (!ours->load(locale, "quillmar", "_", kCatalogFolder)) return installed;
+    QCoreApplication::installTranslator(ours.get());
+    installed.push_back(std::move(ours));
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt.get());
+        installed.push_back(std::move(qt));
+    }
+    return installed;
 }
 
 QString cannotCreateFileMessage(const QString& file) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QLocale>
 #include <QString>
@@ -11,9 +12,10 @@ class QTranslator;
 
 namespace quillmar::ui {
 
-// Installs the program's catalog for `locale` on the application; returns it (null when the
-// locale has none: English needs no catalog). Keep it while the application lives.
-std::unique_ptr<QTranslator> installTranslations(const QLocale& locale);
+// Installs the program's catalog for `locale` on the application, with Qt's own for the
+// dialogs' standard buttons when the system has it; returns them (none when the locale has
+// no catalog: English needs none). Keep them while the application lives.
+std::vector<std::unique_ptr<QTranslator>> installTranslations(const QLocale& locale);
 
 QString cannotCreateFileMessage(const QString& file);
 QString cannotOpenFileMessage(const QString& file);

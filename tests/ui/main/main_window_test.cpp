@@ -288,18 +288,18 @@ TEST_F(MainWindowTest, MessagesFollowTheLocale) {
     const struct {
         QLocale locale;
         bool catalog;
-        QString created, opened, notANumber, status;
+        QString created, opened, notANumber, status, cancel;
     } cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), false, "Cannot create file " + nowhere,
-         "Cannot open file /x.ply", "'x1' is not a valid integer value", "SET THE EMULATOR FIRST"},
+         "Cannot open file /x.ply", "'x1' is not a valid integer value", "SET THE EMULATOR FIRST", "Cancel"},
         {QLocale(QLocale::German, QLocale::Germany), true, "Datei " + nowhere + " kann nicht erstellt werden",
          "Datei /x.ply kann nicht ge\u00f6ffnet werden", "'x1' ist kein g\u00fcltiger Integerwert",
-         "ERST DEN EMULATOR WAEHLEN"},
+         "ERST DEN EMULATOR WAEHLEN", "Abbrechen"},
     };
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
-        const auto catalog = installTranslations(QLocale());
-        EXPECT_EQ(catalog != nullptr, c.catalog) << c.locale.name().toStdString();
+        const auto catalogs = installTranslations(QLocale());
+        EXPECT_EQ(!catalogs.empty(), c.catalog) << c.locale.name().toStdString();
         errors_.clear();
         auto form = shownForm();
         form->savePlaylist(nowhere);
@@ -309,6 +309,8 @@ TEST_F(MainWindowTest, MessagesFollowTheLocale) {
         child<PlaylistView>(*form, "playlist")->playlist()->setEntries({entry("A")});
         clickOn(child<skin::ImageButton>(*form, "runButton"));
         EXPECT_EQ(form->statusText(), c.status);
+        // The dialogs' standard buttons speak the same language.
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.cancel);
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
