@@ -14,8 +14,8 @@ namespace {
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix) noexcept {
     if (text.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+    return std::equal(text.end() - static_cast<std::ptrdiff_t>(suffix.size()), text.end(), suffix.begin(),
+                      [](char t, char s) { return (t >= 'A' && t <= 'Z' ? t + 32 : t) == s; });
 }
 
 std::string gzipMemberName(std::string_view archiveFileName) {
@@ -45,7 +45,8 @@ public:
         if (format == ArchiveFormat::zip) {
             // The seekable reader trusts the central directory, as unzip does.
             archive_read_support_format_zip_seekable(handle_.get());
-            // Names without the UTF-8 flag are in the DOS code page, as the format says.
+            // Names without the UTF-8 flag are in the DOS code page, as the format says
+            // (a tool that wrote UTF-8 without the flag gets its names shown as such).
             archive_read_set_options(handle_.get(), "zip:hdrcharset=CP437");
         } else {
             archive_read_support_filter_gzip(handle_.get());

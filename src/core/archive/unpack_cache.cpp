@@ -64,6 +64,10 @@ bool storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveI
         return false;
     }
     std::filesystem::path folder = cacheFolder;
+    // The cache folder itself is the user's business (a link to another disk is common);
+    // the folders below it are ours.
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
     for (const std::string& part : {std::string("quillmar"), std::string("unpacked"),
                                     unpackFolderName(memberFileName(image.archivePath), image.archiveHash)}) {
         folder /= part;
