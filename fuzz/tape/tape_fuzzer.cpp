@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     std::vector<std::uint8_t> program;
     if (readT64Directory(bytes, listing, error))
-        for (const ProgramRow& row : listing.rows) (void)extractT64Entry(bytes, row.number, program, error);
+        for (const ProgramRow& row : listing.rows) (void)extractT64Entry(bytes, row, program, error);
     (void)readPrgFile(bytes, "fuzz", listing, error);
     (void)readP00File(bytes, "fuzz", listing, error);
     return 0;

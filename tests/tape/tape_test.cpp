@@ -37,13 +37,15 @@ TEST(T64Tape, ListsEachUsedEntryAsAProgramRow) {
     }
 
     Data program;
-    ASSERT_TRUE(extractT64Entry(tape, 3, program, error)) << error;
+    ASSERT_TRUE(extractT64Entry(tape, listing.rows[1], program, error)) << error;
     Data wanted = {0x00, 0xC0};
     const Data music = bytesOf(253, 3);
     wanted.insert(wanted.end(), music.begin(), music.end());
     EXPECT_EQ(program, wanted);
-    EXPECT_FALSE(extractT64Entry(tape, 2, program, error));
-    EXPECT_EQ(error, "T64: no program in directory entry 2");
+    ProgramRow beyond = listing.rows[1];
+    beyond.size += 1;  // a row that is not this tape's
+    EXPECT_FALSE(extractT64Entry(tape, beyond, program, error));
+    EXPECT_EQ(error, "T64: entry 3 has no data in this tape");
 }
 
 TEST(T64Tape, SizesComeFromTheDataWhenTheEndAddressLies) {
@@ -65,7 +67,7 @@ TEST(T64Tape, SizesComeFromTheDataWhenTheEndAddressLies) {
         ASSERT_TRUE(readT64Directory(tape, listing, error)) << c.why;
         EXPECT_EQ(listing.rows[0].size, c.size) << c.why;
         Data program;
-        ASSERT_TRUE(extractT64Entry(tape, 1, program, error)) << c.why;
+        ASSERT_TRUE(extractT64Entry(tape, listing.rows[0], program, error)) << c.why;
         EXPECT_EQ(program.size(), c.size) << c.why;
     }
     // The last entry's data ends with the file.

@@ -23,6 +23,7 @@ struct ProgramRow {
     std::size_t size = 0;           // bytes as a C64 loads them: load address, then the data
     int blocks = 0;                 // 254-byte blocks the file takes on a disk
     int number = 0;                 // 1-based: the tape's directory entry; 1 for a program file
+    std::size_t dataOffset = 0;     // tapes: where the data after the load address starts
 };
 
 struct ProgramListing {

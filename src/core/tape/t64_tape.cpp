@@ -13,16 +13,11 @@ constexpr std::size_t kEntryNameOffset = 16;
 constexpr std::uint8_t kFreeEntry = 0;
 constexpr std::uint16_t kBrokenEndAddress = 0xC3C6;
 
-struct Entry {
-    ProgramRow row;
-    std::size_t dataOffset = 0;  // of the data after the load address
-};
-
 std::string_view chars(Bytes bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-bool readEntries(Bytes tape, std::string& title, std::vector<Entry>& entries, std::string& error) {
+bool readEntries(Bytes tape, std::string& title, std::vector<ProgramRow>& entries, std::string& error) {
     if (tape.size() < kT64HeaderSize) {
         error = "T64: " + std::to_string(tape.size()) + " bytes, shorter than its " +
                 std::to_string(kT64HeaderSize) + "-byte header";
@@ -54,27 +49,27 @@ bool readEntries(Bytes tape, std::string& title, std::vector<Entry>& entries, st
         const std::string name = trimNameField(chars(reader.bytes(16)));
         if (type == kFreeEntry || offset >= tape.size()) continue;
 
-        Entry e;
-        e.row.name = name;
-        e.row.loadAddress = start;
-        e.row.number = static_cast<int>(i) + 1;
+        ProgramRow e;
+        e.name = name;
+        e.loadAddress = start;
+        e.number = static_cast<int>(i) + 1;
         e.dataOffset = offset;
         // An end address of 0 is the top of memory ($10000), the end being exclusive.
         const std::size_t top = end == 0 ? 0x10000 : end;
-        e.row.size = top > start && end != kBrokenEndAddress ? top - start : 0;  // data only, for now
+        e.size = top > start && end != kBrokenEndAddress ? top - start : 0;  // data only, for now
         entries.push_back(e);
     }
     // The data an entry can really have ends where the next entry's data starts.
     std::vector<std::size_t> starts;
-    for (const Entry& e : entries) starts.push_back(e.dataOffset);
+    for (const ProgramRow& e : entries) starts.push_back(e.dataOffset);
     std::sort(starts.begin(), starts.end());
-    for (Entry& e : entries) {
+    for (ProgramRow& e : entries) {
         const auto next = std::upper_bound(starts.begin(), starts.end(), e.dataOffset);
         const std::size_t limit = next == starts.end() ? tape.size() : *next;
-        const std::size_t available = std::min(limit - e.dataOffset, std::size_t{0x10000} - e.row.loadAddress);
-        if (e.row.size == 0 || e.row.size > available) e.row.size = available;
-        e.row.size += 2;  // the load address a program file starts with
-        e.row.blocks = blocksForSize(e.row.size);
+        const std::size_t available = std::min(limit - e.dataOffset, std::size_t{0x10000} - e.loadAddress);
+        if (e.size == 0 || e.size > available) e.size = available;
+        e.size += 2;  // the load address a program file starts with
+        e.blocks = blocksForSize(e.size);
     }
     return true;
 }
@@ -82,25 +77,16 @@ bool readEntries(Bytes tape, std::string& title, std::vector<Entry>& entries, st
 }  // namespace
 
 bool readT64Directory(Bytes tape, ProgramListing& listing, std::string& error) {
-    std::vector<Entry> entries;
-    if (!readEntries(tape, listing.title, entries, error)) return false;
-    listing.rows.clear();
-    for (const Entry& e : entries) listing.rows.push_back(e.row);
-    return true;
+    return readEntries(tape, listing.title, listing.rows, error);
 }
 
-bool extractT64Entry(Bytes tape, int number, std::vector<std::uint8_t>& program, std::string& error) {
-    std::string title;
-    std::vector<Entry> entries;
-    if (!readEntries(tape, title, entries, error)) return false;
-    const auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.row.number == number; });
-    if (found == entries.end()) {
-        error = "T64: no program in directory entry " + std::to_string(number);
+bool extractT64Entry(Bytes tape, const ProgramRow& row, std::vector<std::uint8_t>& program, std::string& error) {
+    if (row.size < 2 || row.dataOffset > tape.size() || row.size - 2 > tape.size() - row.dataOffset) {
+        error = "T64: entry " + std::to_string(row.number) + " has no data in this tape";
         return false;
     }
-    const Bytes data = tape.subspan(found->dataOffset, found->row.size - 2);
-    program.assign({static_cast<std::uint8_t>(found->row.loadAddress & 0xFF),
-                    static_cast<std::uint8_t>(found->row.loadAddress >> 8)});
+    const Bytes data = tape.subspan(row.dataOffset, row.size - 2);
+    program.assign({static_cast<std::uint8_t>(row.loadAddress & 0xFF), static_cast<std::uint8_t>(row.loadAddress >> 8)});
     program.insert(program.end(), data.begin(), data.end());
     return true;
 }

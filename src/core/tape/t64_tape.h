@@ -29,7 +29,8 @@ inline constexpr std::size_t kT64ReadCap = 4u << 20;
 // ("T64: 40 bytes, shorter than its 64-byte header", ...) when the bytes are no tape.
 bool readT64Directory(Bytes tape, ProgramListing& listing, std::string& error);
 
-// The program of directory entry number (1-based), load address first.
-bool extractT64Entry(Bytes tape, int number, std::vector<std::uint8_t>& program, std::string& error);
+// The program of a row readT64Directory listed from this tape, load address first. False
+// with error set when the row's data does not lie in the tape.
+bool extractT64Entry(Bytes tape, const ProgramRow& row, std::vector<std::uint8_t>& program, std::string& error);
 
 }  // namespace quillmar::tape
