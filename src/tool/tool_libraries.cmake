@@ -4,6 +4,7 @@
 set(QUILLMAR_TOOL_LIBS quillmar_common quillmar_cbm)
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_pictures png z)  # decode: the picture decoders, PNG output
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_thumbnails quillmar_charset)  # thumbs, identify, routed decode
+list(APPEND QUILLMAR_TOOL_LIBS quillmar_sources)  # images in archives, tapes and program files (libarchive)
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_library)  # index, find, dupes: the collection index (sqlite3, xxhash)
 # quillmar-session-tool: the desktop-session subcommands.
 find_package(Qt6 REQUIRED COMPONENTS Core)  # play: the stored emulator path (QSettings)
