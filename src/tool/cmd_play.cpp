@@ -33,6 +33,7 @@
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_process_windows.h"
 #include "tool/command.h"
+#include "tool/play_progress.h"
 #include "tool/session_commands.h"
 
 namespace quillmar::tool {
@@ -193,6 +194,7 @@ int runPlay(const std::vector<std::string>& args) {
 
     playlist::TimerSchedule schedule;
     Printer printer;
+    PlayProgress progress(printer, list);
     ProcessAdapter process;
     KeyAdapter keys;
     std::optional<playlist::PlaylistRunner> runner;
@@ -200,7 +202,7 @@ int runPlay(const std::vector<std::string>& args) {
     auto& slide = schedule.addTimer([&] { runner->SlideTimerTimer(); });
     auto& click = schedule.addTimer([&] { runner->ClickTimerTimer(); });
     auto& wait = schedule.addTimer([&] { runner->WaitTimerTimer(); });
-    runner.emplace(list, playlist::RunnerTimers{demo, slide, click, wait}, process, keys, printer,
+    runner.emplace(list, playlist::RunnerTimers{demo, slide, click, wait}, process, keys, progress,
                    dataFolder().string());
     runner->emulatorPath = emulator;
 
@@ -232,6 +234,7 @@ int runPlay(const std::vector<std::string>& args) {
             unsigned char signal = SIGINT;
             [[maybe_unused]] const auto n = ::read(signalPipe[0], &signal, 1);
             process.stop();
+            progress.clear();
             if (signal != SIGPIPE) std::cout << "interrupted" << std::endl;
             return 128 + signal;
         }

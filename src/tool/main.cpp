@@ -9,6 +9,7 @@
 #include "core/common/version.h"
 #include "tool/command.h"
 #include "tool/help_texts.h"
+#include "tool/progress.h"
 
 namespace quillmar::tool {
 
@@ -36,6 +37,7 @@ const std::vector<Command>& commands() { return registry(); }
 void printError(std::string_view message) {
     // What the subcommand has printed so far comes first when both streams share a file.
     std::fflush(stdout);
+    if (ProgressLine* progress = ProgressLine::active()) progress->clear();
     std::string line = "quillmar-tool: ";
     line += message;
     line += '\n';
