@@ -23,7 +23,8 @@
 #include <optional>
 #include <string>
 
-#include <QSettings>
+// Qt before the X11 headers, whose macros break it.
+#include "ui/main/main_settings.h"
 
 #include "core/common/data_folder.h"
 #include "core/keys/send_key.h"
@@ -68,10 +69,7 @@ std::string printable(std::string_view text) {
 }
 
 // The emulator path the desktop program stores.
-std::string storedVicePath() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Tarvex");
-    return settings.value("VicePath").toString().toStdString();
-}
+std::string storedVicePath() { return ui::readVicePath().toStdString(); }
 
 class ProcessAdapter : public playlist::EmulatorProcess {
 public:
