@@ -65,35 +65,34 @@ constexpr std::array kSendKeysExits{
 };
 
 constexpr std::array kHelps{
-    CommandHelp{"bam", "show the block availability map and the free block count", "", kNoOptions, kImageExits,
-                "image"},
+    CommandHelp{"bam", "show the block availability map and the free block count", "", kNoOptions, kImageExits},
     CommandHelp{"decode", "decode one C64 picture file into a PNG",
                 "Without --decoder the file is routed the way the thumbnail view routes a file on a disk: "
                 "by its host file name, upper-cased, as the C64 name.",
-                kDecodeOptions, kImageExits, "file"},
+                kDecodeOptions, kImageExits},
     CommandHelp{"dir", "list a disk image's directory as a C64 shows it",
                 "IMAGE is a D64 (35 or 40 tracks), D71 or D81 image, with or without error bytes.", kDirOptions,
-                kImageExits, "image"},
+                kImageExits},
     CommandHelp{"extract", "write one file, or every file, of a disk image",
                 "NAME is the C64 name as dir --tsv prints it. GEOS files come out in the transfer layout.\n\n"
                 "When standard error is a terminal, a line there counts the files of --all as they are written.",
-                kExtractOptions, kImageExits, "image"},
+                kExtractOptions, kImageExits},
     CommandHelp{"identify", "show which picture format and decoder each file of a disk image gets",
                 "One tab-separated line per file: ENUM, NAME, SIZE, LOAD, DETECTED, ROWS and DECODER.", kNoOptions,
-                kImageExits, "image"},
+                kImageExits},
     CommandHelp{"play", "play a playlist without a window",
                 "Each entry starts the emulator with its autostart argument, presses its key at its interval and "
                 "ends the emulator after its play time; the next entry starts five seconds later. One line per "
                 "event goes to standard output.\n\n"
                 "When standard error is a terminal, a line there shows the entry being played.",
-                kPlayOptions, kPlayExits, "playlist"},
+                kPlayOptions, kPlayExits},
     CommandHelp{"sendkeys", "type keys into a window, to check that they arrive",
                 "KEYS are plain characters, named keys in brackets ([Escape], [Return]) and groups adding a "
                 "modifier ({!x} Shift, {&x} Alt, {^x} Control). \"--\" ends the options.",
-                kSendKeysOptions, kSendKeysExits, ""},
+                kSendKeysOptions, kSendKeysExits},
     CommandHelp{"thumbs", "draw the thumbnails of every file of a disk image",
                 "When standard error is a terminal, a line there counts the files as they are drawn.",
-                kThumbsOptions, kImageExits, "image"},
+                kThumbsOptions, kImageExits},
 };
 
 constexpr std::size_t kTextWidth = 78;

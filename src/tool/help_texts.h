@@ -1,6 +1,7 @@
-// What `quillmar-tool CMD --help`, the manual page and the shell completion say about each
-// subcommand: one table, so the three never disagree. The usage line itself stays with the
-// subcommand's registration (command.h); this table adds the rest.
+// What `quillmar-tool CMD --help` says about each subcommand. The manual page and the shell
+// completion are made from that output at build time (resources/man), so the three never
+// disagree. The usage line itself stays with the subcommand's registration (command.h);
+// this table adds the rest.
 #pragma once
 
 #include <span>
@@ -26,8 +27,6 @@ struct CommandHelp {
     std::string_view details;  // paragraphs separated by blank lines, may be empty
     std::span<const OptionHelp> options;
     std::span<const ExitHelp> exits;
-    // What the positional arguments are, for the completion: "image", "playlist", "file" or "".
-    std::string_view operands;
 };
 
 std::span<const CommandHelp> commandHelps();
