@@ -80,9 +80,10 @@ def man_page(commands, version):
             option, _, value = left.partition(" ")
             out += [".TP", "\\fB" + roff(option) + "\\fR" + (" \\fI" + roff(value) + "\\fR" if value else ""),
                     roff(right)]
-        out += [".PP", "Exit status:"]
+        out += [".PP", "Exit status:", ".PD 0"]
         for status, text in c["exits"]:
             out += [".TP", ".B " + roff(status), roff(text)]
+        out.append(".PD")
     out += [".SH OPTIONS", ".TP", ".B \\-\\-help", "After a command: its usage, options and exit statuses.",
             ".TP", ".B \\-\\-version", "The version, and the git revision of a build from a checkout.",
             ".SH FILES", ".TP", ".I ~/.config/quillmar/quillmar.conf",
