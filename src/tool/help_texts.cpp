@@ -28,7 +28,7 @@ constexpr std::array kExtractOptions{
 };
 
 constexpr std::array kThumbsOptions{
-    OptionHelp{"--size", "WxH", "size of each thumbnail in pixels"},
+    OptionHelp{"--size", "WxH", "size of each thumbnail in pixels, each from 1 to 1024 (default 32x32)"},
     OptionHelp{"-o", "SHEET.png", "write one contact sheet with every thumbnail and its name"},
     OptionHelp{"--each", "DIR", "write one PNG per file into DIR, named like extract --all names the files"},
 };

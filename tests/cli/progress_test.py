@@ -6,9 +6,12 @@ on a pipe, and compares: standard output must not change, and only the terminal 
 carry "N/COUNT NAME" lines.
 usage: progress_test.py BIN_DIR DATA_DIR
 """
+import fcntl
 import os
 import pty
 import re
+import struct
+import termios
 import subprocess
 import sys
 import tempfile
@@ -20,11 +23,12 @@ DISK = os.path.join(DATA, "Demos", "sampler.d64")
 COUNTER = re.compile(rb"\r(\d+)/(\d+) ([^\r\x1b]*)\x1b\[K")
 
 
-def run_on(args, terminal):
+def run_on(args, terminal, columns=80):
     """(status, stdout bytes, stderr bytes) with stderr on a pty or a pipe."""
     with tempfile.TemporaryFile() as out:
         if terminal:
             leader, follower = pty.openpty()
+            fcntl.ioctl(follower, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
             proc = subprocess.Popen(args, stdout=out, stderr=follower, stdin=subprocess.DEVNULL)
             os.close(follower)
             err = b""
@@ -88,6 +92,17 @@ class ProgressLine(unittest.TestCase):
             with open(playlist, "w") as f:
                 f.write("\n".join([DISK, "INTRO", "1", "NO", "60", "1"]) + "\n")
             self.check(lambda: [TOOL, "play", "--emulator", "/bin/true", playlist], 1, "INTRO")
+
+    def test_the_line_never_wraps_on_a_narrow_terminal(self):
+        with tempfile.TemporaryDirectory() as d:
+            playlist = os.path.join(d, "long.ply")
+            with open(playlist, "w", encoding="utf-8") as f:
+                f.write("\n".join([DISK, "ÄÖÜ VERY LONG PROGRAM NAME", "1", "NO", "60", "1"]) + "\n")
+            status, _, err = run_on([TOOL, "play", "--emulator", "/bin/true", playlist], terminal=True, columns=20)
+            self.assertEqual(status, 0, err)
+            shown = {text.decode() for _, _, text in COUNTER.findall(err)}
+            # "1/1 " and 15 characters (not bytes): 19 columns, one less than the terminal's.
+            self.assertEqual(shown, {"ÄÖÜ VERY LONG P"}, err)
 
     def test_names_cannot_steer_the_terminal(self):
         # A name with escape and control bytes shows them as '?'.
