@@ -64,6 +64,27 @@ constexpr std::array kSendKeysExits{
     ExitHelp{"2", "usage error"},
 };
 
+constexpr std::array kDbOption{
+    OptionHelp{"--db", "FILE", "the collection database (default ~/.local/share/quillmar/library.sqlite)"},
+};
+
+constexpr std::array kFindOptions{
+    OptionHelp{"--db", "FILE", "the collection database (default ~/.local/share/quillmar/library.sqlite)"},
+    OptionHelp{"--type", "TYPE", "only files of this type: DEL, SEQ, PRG, USR, REL or CBM (may be repeated)"},
+    OptionHelp{"--tsv", "", "print path, slot, name, type and blocks tab-separated, with a header line"},
+};
+
+constexpr std::array kDupesOptions{
+    OptionHelp{"--db", "FILE", "the collection database (default ~/.local/share/quillmar/library.sqlite)"},
+    OptionHelp{"--tsv", "", "print the groups tab-separated, with a header line"},
+};
+
+constexpr std::array kFindExits{
+    ExitHelp{"0", "at least one file matched"},
+    ExitHelp{"1", "nothing matched, or the database cannot be read"},
+    ExitHelp{"2", "usage error"},
+};
+
 constexpr std::array kHelps{
     CommandHelp{"bam", "show the block availability map and the free block count", "", kNoOptions, kImageExits},
     CommandHelp{"decode", "decode one C64 picture file into a PNG",
@@ -73,13 +94,25 @@ constexpr std::array kHelps{
     CommandHelp{"dir", "list a disk image's directory as a C64 shows it",
                 "IMAGE is a D64 (35 or 40 tracks), D71 or D81 image, with or without error bytes.", kDirOptions,
                 kImageExits},
+    CommandHelp{"dupes", "list files that occur with identical contents on several indexed images",
+                "Largest files first; each group names every image and slot holding the same bytes.", kDupesOptions,
+                kImageExits},
     CommandHelp{"extract", "write one file, or every file, of a disk image",
                 "NAME is the C64 name as dir --tsv prints it. GEOS files come out in the transfer layout.\n\n"
                 "When standard error is a terminal, a line there counts the files of --all as they are written.",
                 kExtractOptions, kImageExits},
+    CommandHelp{"find", "find programs by name across the indexed collection",
+                "PATTERN is matched in either C64 letter case; * stands for any run of characters, ? for one. A "
+                "file also matches when its disk's name does.",
+                kFindOptions, kFindExits},
     CommandHelp{"identify", "show which picture format and decoder each file of a disk image gets",
                 "One tab-separated line per file: ENUM, NAME, SIZE, LOAD, DETECTED, ROWS and DECODER.", kNoOptions,
                 kImageExits},
+    CommandHelp{"index", "record every disk image under the folders in the collection index",
+                "Incremental: an image whose size and time stamp are unchanged is not read again, a vanished one is "
+                "dropped, a changed one replaced. Unreadable images are recorded with their reason and listed on "
+                "standard error. When standard error is a terminal, a line there shows the progress.",
+                kDbOption, kImageExits},
     CommandHelp{"play", "play a playlist without a window",
                 "Each entry starts the emulator with its autostart argument, presses its key at its interval and "
                 "ends the emulator after its play time; the next entry starts five seconds later. One line per "
