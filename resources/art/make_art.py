@@ -4,14 +4,18 @@
     /usr/bin/python3 resources/art/make_art.py
 
 Writes skin.png (the 924 x 768 main window), skin.mask2 (its outline as a stored window
-region), icon.png (32 x 32) and buttons/<name>.png (280 x 28 strips of four 70 x 28 frames:
-normal, disabled, pressed, mouse over). All lettering uses our own C64 glyphs from
+region), icon.png (32 x 32, 16 colours: the window icon), buttons/<name>.png (280 x 28 strips
+of four 70 x 28 frames: normal, disabled, pressed, mouse over) and the desktop icon set,
+icons/quillmar-<N>.png (N x N for N in ICON_SIZES) and icons/quillmar.svg, drawn from the
+same shapes as the window icon. With the argument "icons" only the desktop icon set is
+written. All lettering uses our own C64 glyphs from
 src/core/charset/glyphs.inc. The frames of the skin sit under the controls of the main window;
 their positions are the CONTROLS table below.
 """
 import os
 import re
 import struct
+import sys
 
 from PIL import Image, ImageDraw, ImageFilter
 
@@ -350,20 +354,86 @@ def button_strip(label):
 
 # ---- the icon --------------------------------------------------------------------------------
 
-def draw_icon():
-    s = 8
-    big = Image.new("RGBA", (32 * s, 32 * s), (0, 0, 0, 0))
+# The icon's shapes on a 32 x 32 grid, shared by the window icon, the PNG sizes and the SVG:
+# a floppy disk in the breadbin's colours with the rainbow stripe and "64" on its label.
+ICON_DARK = (40, 32, 26)
+ICON_INK = (190, 182, 250)
+ICON_SHAPES = [
+    ("round", (1, 1, 31, 31), 3, ICON_DARK),
+    ("round", (2, 2, 30, 30), 2, CASE_TOP),
+    ("rect", (5, 3, 27, 14), 0, SCREEN),
+] + [("rect", (5, 16 + 2 * i, 27, 18 + 2 * i), 0, col) for i, col in enumerate(RAINBOW)] + [
+    ("ellipse", (13, 26, 19, 30), 0, ICON_DARK),
+]
+ICON_TEXT = (8, 5, "64")  # left, top, text: C64 glyphs, one grid unit per glyph pixel
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def icon_text_pixels():
+    x0, y0, text = ICON_TEXT
+    for i, ch in enumerate(text):
+        for gy, row in enumerate(GLYPH_ROWS[screen_code(ch)]):
+            for gx, bit in enumerate(row):
+                if bit == "#":
+                    yield x0 + i * 8 + gx, y0 + gy
+
+
+def draw_icon_shapes(size, with_text):
+    """The shapes drawn smooth (8 times supersampled) at size x size."""
+    k = size * 8 / 32
+    big = Image.new("RGBA", (size * 8, size * 8), (0, 0, 0, 0))
     d = ImageDraw.Draw(big)
-    # A floppy disk in the breadbin's colours with the rainbow stripe.
-    d.rounded_rectangle((1 * s, 1 * s, 31 * s - 1, 31 * s - 1), radius=3 * s, fill=(40, 32, 26))
-    d.rounded_rectangle((2 * s, 2 * s, 30 * s - 1, 30 * s - 1), radius=2 * s, fill=CASE_TOP)
-    d.rectangle((5 * s, 3 * s, 27 * s - 1, 14 * s - 1), fill=SCREEN)
-    for i, col in enumerate(RAINBOW):
-        d.rectangle((5 * s, (16 + 2 * i) * s, 27 * s - 1, (18 + 2 * i) * s - 1), fill=col)
-    d.ellipse((13 * s, 26 * s, 19 * s, 30 * s), fill=(40, 32, 26))
-    img = big.resize((32, 32), Image.LANCZOS)
-    draw_text(img, 8, 5, "64", (190, 182, 250), 1, 1)
+    for kind, (x0, y0, x1, y1), radius, col in ICON_SHAPES:
+        box = (round(x0 * k), round(y0 * k), round(x1 * k) - 1, round(y1 * k) - 1)
+        if kind == "round":
+            d.rounded_rectangle(box, radius=round(radius * k), fill=col)
+        elif kind == "rect":
+            d.rectangle(box, fill=col)
+        else:
+            d.ellipse((box[0], box[1], box[2] + 1, box[3] + 1), fill=col)
+    if with_text:
+        for x, y in icon_text_pixels():
+            d.rectangle((round(x * k), round(y * k), round((x + 1) * k) - 1, round((y + 1) * k) - 1), fill=ICON_INK)
+    return big.resize((size, size), Image.LANCZOS)
+
+
+def draw_icon():
+    # The text goes on after scaling so that its pixels stay sharp at 32 x 32.
+    img = draw_icon_shapes(32, with_text=False)
+    draw_text(img, ICON_TEXT[0], ICON_TEXT[1], ICON_TEXT[2], ICON_INK, 1, 1)
     return sixteen_colours(img)
+
+
+def desktop_icon(size):
+    # Below 32 pixels the glyphs would be a smudge; the label stays plain.
+    return draw_icon_shapes(size, with_text=size >= 32)
+
+
+def icon_svg():
+    def hexcol(col):
+        return "#%02x%02x%02x" % col
+    parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32">',
+             "<title>Quillmar</title>"]
+    for kind, (x0, y0, x1, y1), radius, col in ICON_SHAPES:
+        if kind == "ellipse":
+            parts.append(f'<ellipse cx="{(x0 + x1) / 2:g}" cy="{(y0 + y1) / 2:g}" rx="{(x1 - x0) / 2:g}" '
+                         f'ry="{(y1 - y0) / 2:g}" fill="{hexcol(col)}"/>')
+        else:
+            r = f' rx="{radius}"' if radius else ""
+            parts.append(f'<rect x="{x0}" y="{y0}" width="{x1 - x0}" height="{y1 - y0}"{r} fill="{hexcol(col)}"/>')
+    path = "".join(f"M{x} {y}h1v1h-1z" for x, y in icon_text_pixels())
+    parts.append(f'<path d="{path}" fill="{hexcol(ICON_INK)}" shape-rendering="crispEdges"/>')
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
+def write_desktop_icons():
+    folder = os.path.join(HERE, "icons")
+    os.makedirs(folder, exist_ok=True)
+    for size in ICON_SIZES:
+        desktop_icon(size).save(os.path.join(folder, f"quillmar-{size}.png"), optimize=True)
+    with open(os.path.join(folder, "quillmar.svg"), "w", encoding="ascii") as f:
+        f.write(icon_svg())
 
 
 def sixteen_colours(img):
@@ -371,8 +441,8 @@ def sixteen_colours(img):
     alpha = img.getchannel("A").point(lambda v: 255 if v >= 128 else 0)
     flat = Image.new("RGB", img.size, CASE_TOP)
     flat.paste(img.convert("RGB"), (0, 0), alpha)
-    colours = [(40, 32, 26), (90, 76, 60), (150, 136, 112), CASE_BOTTOM, CASE_TOP, (230, 222, 200), SCREEN,
-               (120, 108, 200), (190, 182, 250)] + RAINBOW + [(0, 0, 0)]
+    colours = [ICON_DARK, (90, 76, 60), (150, 136, 112), CASE_BOTTOM, CASE_TOP, (230, 222, 200), SCREEN,
+               (120, 108, 200), ICON_INK] + RAINBOW + [(0, 0, 0)]
     assert len(colours) == 15
     palette_image = Image.new("P", (1, 1))
     palette_image.putpalette([c for rgb in colours for c in rgb] + [0, 0, 0] * (256 - 15))
@@ -387,6 +457,9 @@ def sixteen_colours(img):
 
 
 def main():
+    write_desktop_icons()
+    if sys.argv[1:] == ["icons"]:
+        return
     skin, mask = draw_skin()
     skin.save(os.path.join(HERE, "skin.png"), optimize=True)
     rects = region_rects(mask)

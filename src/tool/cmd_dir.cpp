@@ -78,9 +78,8 @@ int runDir(const std::vector<std::string>& args) {
         printError("dir: no image given");
         return kExitUsage;
     }
-    DiskImage image;
-    if (const int status = loadImageOrReport(path, image); status != kExitOk) return status;
-    const DirectoryListing listing = ListDirectory(image, ListOptions{small});
+    DirectoryListing listing;
+    if (const int status = loadListingOrReport(path, ListOptions{small}, listing); status != kExitOk) return status;
     std::string out;
     if (tsv) {
         printTsv(listing, out);

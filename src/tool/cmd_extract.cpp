@@ -12,6 +12,7 @@
 #include "tool/command.h"
 #include "tool/image_argument.h"
 #include "tool/output_folder.h"
+#include "tool/progress.h"
 
 namespace quillmar::tool {
 namespace {
@@ -85,7 +86,9 @@ int runExtract(const std::vector<std::string>& args) {
     if (all) {
         const std::filesystem::path dir(*output);
         if (!makeOutputFolder(dir)) return kExitFailure;
+        ProgressLine progress(listing.rows.size());
         for (const auto& row : listing.rows) {
+            progress.next(petsciiToUtf8(row.caption));
             if (!writeFile(dir / hostFileName(row), ExtractFile(image, row), message)) {
                 printError(message);
                 return kExitFailure;

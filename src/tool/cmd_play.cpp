@@ -23,7 +23,8 @@
 #include <optional>
 #include <string>
 
-#include <QSettings>
+// Qt before the X11 headers, whose macros break it.
+#include "ui/main/main_settings.h"
 
 #include "core/common/data_folder.h"
 #include "core/keys/send_key.h"
@@ -33,6 +34,7 @@
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_process_windows.h"
 #include "tool/command.h"
+#include "tool/play_progress.h"
 #include "tool/session_commands.h"
 
 namespace quillmar::tool {
@@ -67,10 +69,7 @@ std::string printable(std::string_view text) {
 }
 
 // The emulator path the desktop program stores.
-std::string storedVicePath() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Tarvex");
-    return settings.value("VicePath").toString().toStdString();
-}
+std::string storedVicePath() { return ui::readVicePath().toStdString(); }
 
 class ProcessAdapter : public playlist::EmulatorProcess {
 public:
@@ -193,6 +192,7 @@ int runPlay(const std::vector<std::string>& args) {
 
     playlist::TimerSchedule schedule;
     Printer printer;
+    PlayProgress progress(printer, list);
     ProcessAdapter process;
     KeyAdapter keys;
     std::optional<playlist::PlaylistRunner> runner;
@@ -200,7 +200,7 @@ int runPlay(const std::vector<std::string>& args) {
     auto& slide = schedule.addTimer([&] { runner->SlideTimerTimer(); });
     auto& click = schedule.addTimer([&] { runner->ClickTimerTimer(); });
     auto& wait = schedule.addTimer([&] { runner->WaitTimerTimer(); });
-    runner.emplace(list, playlist::RunnerTimers{demo, slide, click, wait}, process, keys, printer,
+    runner.emplace(list, playlist::RunnerTimers{demo, slide, click, wait}, process, keys, progress,
                    dataFolder().string());
     runner->emulatorPath = emulator;
 
@@ -232,6 +232,7 @@ int runPlay(const std::vector<std::string>& args) {
             unsigned char signal = SIGINT;
             [[maybe_unused]] const auto n = ::read(signalPipe[0], &signal, 1);
             process.stop();
+            progress.clear();
             if (signal != SIGPIPE) std::cout << "interrupted" << std::endl;
             return 128 + signal;
         }

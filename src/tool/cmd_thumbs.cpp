@@ -15,6 +15,7 @@
 #include "tool/image_argument.h"
 #include "tool/output_folder.h"
 #include "tool/png_writer.h"
+#include "tool/progress.h"
 
 namespace quillmar::tool {
 namespace {
@@ -106,7 +107,9 @@ int runThumbs(const std::vector<std::string>& args) {
     if (const int status = loadImageOrReport(*imagePath, image); status != kExitOk) return status;
     const DirectoryListing listing = ListDirectory(image);
     std::vector<Picture24> tiles;
-    thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t, const Picture24& tile) {
+    ProgressLine progress(listing.rows.size());
+    thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t row, const Picture24& tile) {
+        progress.next(petsciiToUtf8(listing.rows[row].caption));
         tiles.push_back(tile);
         return true;
     });

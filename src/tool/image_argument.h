@@ -1,22 +1,46 @@
 // Loading the disk image named on a subcommand's command line, with the error reporting
-// every image subcommand shares.
+// every image subcommand shares. The image may be a plain file, an archive or an image
+// inside one ("ARCHIVE.zip", "ARCHIVE.zip//INNER.d64", "GAME.d64.gz").
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/cbm/directory.h"
 #include "core/cbm/disk_image.h"
+#include "core/sources/open_source.h"
 #include "tool/command.h"
 
 namespace quillmar::tool {
 
-// kExitOk with the image loaded, or kExitFailure after printing "PATH: reason".
-inline int loadImageOrReport(const std::string& path, cbm::DiskImage& image) {
+// Opens any source; kExitFailure after printing "PATH: reason".
+inline int openSourceOrReport(const std::string& path, sources::Source& source) {
     std::string message;
-    if (cbm::loadKnownImage(path, image, message)) return kExitOk;
+    if (sources::openSource(path, source, message)) return kExitOk;
     printError(message);
     return kExitFailure;
+}
+
+// kExitOk with the image loaded, or kExitFailure after printing "PATH: reason".
+inline int loadImageOrReport(const std::string& path, cbm::DiskImage& image) {
+    sources::Source source;
+    if (const int status = openSourceOrReport(path, source); status != kExitOk) return status;
+    if (!sources::yieldsDiskImage(source.kind)) {
+        printError(path + ": a tape or program file, not a disk image (dir lists it)");
+        return kExitFailure;
+    }
+    image = std::move(source.image);
+    return kExitOk;
+}
+
+// dir's listing: a disk's directory, or a tape's or a program file's rows in the same form.
+inline int loadListingOrReport(const std::string& path, cbm::ListOptions options, cbm::DirectoryListing& listing) {
+    sources::Source source;
+    if (const int status = openSourceOrReport(path, source); status != kExitOk) return status;
+    listing = sources::yieldsDiskImage(source.kind) ? cbm::ListDirectory(source.image, options)
+                                                    : sources::programsAsDirectory(source, options);
+    return kExitOk;
 }
 
 // For subcommands whose only argument is the image: kExitUsage when the arguments are not

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/common/version.h"
 #include "tool/command.h"
+#include "tool/help_texts.h"
+#include "tool/progress.h"
 
 namespace quillmar::tool {
 
@@ -17,6 +20,11 @@ std::vector<Command>& registry() {
 }
 
 void write(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+int printAndExit(std::string_view text) {
+    write(stdout, text);
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+}
 }  // namespace
 
 bool registerCommand(const Command& command) {
@@ -29,6 +37,7 @@ const std::vector<Command>& commands() { return registry(); }
 void printError(std::string_view message) {
     // What the subcommand has printed so far comes first when both streams share a file.
     std::fflush(stdout);
+    if (ProgressLine* progress = ProgressLine::active()) progress->clear();
     std::string line = "quillmar-tool: ";
     line += message;
     line += '\n';
@@ -45,6 +54,7 @@ void printUsage(std::FILE* out) {
         text += c.usage;
         text += '\n';
     }
+    text += "  quillmar-tool CMD --help\n  quillmar-tool --version\n";
     write(out, text);
 }
 }  // namespace
@@ -62,8 +72,17 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return kExitOk;
     }
+    if (name == "--version") {
+        return printAndExit("quillmar-tool " + std::string(quillmar::versionText()) + "\n");
+    }
     for (const auto& c : commands()) {
-        if (c.name == name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+        if (c.name != name) continue;
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        // Answered here for every subcommand, the companion's included, so help never
+        // depends on the companion or on a subcommand's own option loop.
+        if (const CommandHelp* help = findCommandHelp(c.name); help && asksForHelp(*help, args))
+            return printAndExit(helpText(*help, c.usage));
+        return c.run(args);
     }
     printError("unknown command '" + std::string(name) + "'");
     printUsage(stderr);

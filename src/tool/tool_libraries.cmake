@@ -4,8 +4,8 @@
 set(QUILLMAR_TOOL_LIBS quillmar_common quillmar_cbm)
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_pictures png z)  # decode: the picture decoders, PNG output
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_thumbnails quillmar_charset)  # thumbs, identify, routed decode
+list(APPEND QUILLMAR_TOOL_LIBS quillmar_sources)  # images in archives, tapes and program files (libarchive)
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_library)  # index, find, dupes: the collection index (sqlite3, xxhash)
 # quillmar-session-tool: the desktop-session subcommands.
-find_package(Qt6 REQUIRED COMPONENTS Core)  # play: the stored emulator path (QSettings)
-set(QUILLMAR_SESSION_TOOL_LIBS quillmar_common quillmar_playlist quillmar_process quillmar_x11 Qt6::Core)  # play
+set(QUILLMAR_SESSION_TOOL_LIBS quillmar_common quillmar_playlist quillmar_process quillmar_x11 quillmar_settings)  # play
 list(APPEND QUILLMAR_SESSION_TOOL_LIBS quillmar_keys quillmar_x11)  # sendkeys: the keystroke sender

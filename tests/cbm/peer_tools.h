@@ -42,6 +42,21 @@ inline void writeFile(const std::filesystem::path& p, const std::vector<std::uin
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+struct ToolResult {
+    int status;
+    std::string out, err;
+};
+
+// quillmar-tool with args, its output caught in files in dir.
+inline ToolResult runTool(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+    std::vector<std::string> argv = {std::string(QUILLMAR_BUILD_BIN_DIR) + "/quillmar-tool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int status = run(argv, ">" + shellQuote((dir / "stdout").string()) + " 2>" + shellQuote((dir / "stderr").string()));
+    const auto out = readFile(dir / "stdout");
+    const auto err = readFile(dir / "stderr");
+    return {status, std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
+}
+
 // A fresh folder under the test temp dir.
 inline std::filesystem::path freshDir(const std::string& name) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / ("quillmar-cbm-" + name);

@@ -10,19 +10,8 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result tool(const std::vector<std::string>& args, const fs::path& dir) {
-    std::vector<std::string> argv = {std::string(QUILLMAR_BUILD_BIN_DIR) + "/quillmar-tool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const int status = run(argv, ">" + shellQuote((dir / "stdout").string()) + " 2>" + shellQuote((dir / "stderr").string()));
-    const auto out = readFile(dir / "stdout");
-    const auto err = readFile(dir / "stderr");
-    return {status, std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
-}
+using Result = ToolResult;
+constexpr auto tool = runTool;
 
 // Three files, one with a hostile name and one whose name needs escapes.
 fs::path sampleImage(const fs::path& dir) {

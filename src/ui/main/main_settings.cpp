@@ -1,27 +1,68 @@
 #include "ui/main/main_settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace quillmar::ui {
 namespace {
 
-// User scope, which falls back to the system scope on reading.
-QSettings tarvex() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tarvex"); }
+constexpr const char* kFolder = "quillmar";  // the folder under ~/.config and /etc/xdg
+constexpr const char* kFile = "quillmar";    // its quillmar.conf
+constexpr const char* kVicePath = "VicePath";
 
-QSettings prefs() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Quillmar"); }
+// Where earlier versions kept what, under the same key names.
+struct OldLocation {
+    const char* organization;  // QSettings' user scope: ~/.config/ORGANIZATION.conf
+    std::initializer_list<const char*> keys;
+};
+const OldLocation kOldLocations[] = {
+    {"Tarvex", {kVicePath}},
+    {"Quillmar", {"Prefs/DirLabel_Caption", "Prefs/Left", "Prefs/Top"}},
+};
+
+void carryOverOldSettings(QSettings& settings) {
+    if (QFileInfo::exists(settings.fileName())) return;
+    for (const OldLocation& old : kOldLocations) {
+        QSettings from(QSettings::NativeFormat, QSettings::UserScope, old.organization);
+        from.setFallbacksEnabled(false);
+        for (const char* key : old.keys) {
+            if (from.contains(key)) settings.setValue(key, from.value(key));
+        }
+    }
+    settings.sync();
+}
+
+// The user's file alone: the machine-wide file is consulted only for the emulator path.
+class UserSettings : public QSettings {
+public:
+    UserSettings() : QSettings(QSettings::NativeFormat, QSettings::UserScope, kFolder, kFile) {
+        setFallbacksEnabled(false);
+        carryOverOldSettings(*this);
+    }
+};
 
 }  // namespace
 
-QString readVicePath() { return tarvex().value("VicePath").toString(); }
+QString settingsFilePath() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, kFolder, kFile).fileName();
+}
 
-void writeVicePath(const QString& path) { tarvex().setValue("VicePath", path); }
+QString readVicePath() {
+    const QString own = UserSettings().value(kVicePath).toString();
+    if (!own.isEmpty()) return own;
+    QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, kFolder, kFile);
+    machine.setFallbacksEnabled(false);
+    return machine.value(kVicePath).toString();
+}
 
-QString readLastFolder() { return prefs().value("Prefs/DirLabel_Caption").toString(); }
+void writeVicePath(const QString& path) { UserSettings().setValue(kVicePath, path); }
 
-void writeLastFolder(const QString& folder) { prefs().setValue("Prefs/DirLabel_Caption", folder); }
+QString readLastFolder() { return UserSettings().value("Prefs/DirLabel_Caption").toString(); }
+
+void writeLastFolder(const QString& folder) { UserSettings().setValue("Prefs/DirLabel_Caption", folder); }
 
 std::optional<QPoint> readWindowPosition() {
-    QSettings s = prefs();
+    UserSettings s;
     bool okLeft = false, okTop = false;
     const int left = s.value("Prefs/Left").toInt(&okLeft);
     const int top = s.value("Prefs/Top").toInt(&okTop);
@@ -30,22 +71,22 @@ std::optional<QPoint> readWindowPosition() {
 }
 
 void writeWindowPosition(QPoint position) {
-    QSettings s = prefs();
+    UserSettings s;
     s.setValue("Prefs/Left", position.x());
     s.setValue("Prefs/Top", position.y());
 }
 
 std::optional<int> readViewStyle(int styleCount) {
     bool ok = false;
-    const int style = prefs().value("Prefs/ViewStyle").toInt(&ok);
+    const int style = UserSettings().value("Prefs/ViewStyle").toInt(&ok);
     if (!ok || style < 0 || style >= styleCount) return std::nullopt;
     return style;
 }
 
-void writeViewStyle(int style) { prefs().setValue("Prefs/ViewStyle", style); }
+void writeViewStyle(int style) { UserSettings().setValue("Prefs/ViewStyle", style); }
 
-bool readDiskImagesOnly() { return prefs().value("Prefs/DiskImagesOnly", false).toBool(); }
+bool readDiskImagesOnly() { return UserSettings().value("Prefs/DiskImagesOnly", false).toBool(); }
 
-void writeDiskImagesOnly(bool on) { prefs().setValue("Prefs/DiskImagesOnly", on); }
+void writeDiskImagesOnly(bool on) { UserSettings().setValue("Prefs/DiskImagesOnly", on); }
 
 }  // namespace quillmar::ui

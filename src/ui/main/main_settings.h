@@ -1,10 +1,18 @@
-// The settings that survive a restart, on QSettings.
+// The settings that survive a restart, on QSettings, all in one file where Linux keeps
+// them: $XDG_CONFIG_HOME/quillmar/quillmar.conf (~/.config/quillmar/quillmar.conf).
 //
-// "VicePath" of "Tarvex" is the emulator path. It is kept per user: a machine-wide place is
-// not writable by a user, so the path would be lost on every run. A machine-wide value is
-// still read when the user has none. "Quillmar"/"Prefs" keeps the last folder
-// (DirLabel_Caption), the window's position, the directory's view style and the explorer's
-// disk-image filter.
+// "VicePath" is the emulator path. It is kept per user: a machine-wide place is not
+// writable by a user, so the path would be lost on every run. An administrator can set a
+// machine-wide one in /etc/xdg/quillmar/quillmar.conf (the system scope of the same file),
+// which is read when the user has none. "Prefs" keeps the last folder (DirLabel_Caption),
+// the window's position (Left, Top), the directory's view style (ViewStyle) and the
+// explorer's disk-image filter (DiskImagesOnly).
+//
+// Earlier versions kept the emulator path in ~/.config/Tarvex.conf and the rest in
+// ~/.config/Quillmar.conf. While the user's file does not exist yet, their values are
+// carried over into it; the old files are left as they are.
+//
+// Only QtCore: quillmar-session-tool reads the emulator path through here too.
 #pragma once
 
 #include <optional>
@@ -29,5 +37,8 @@ void writeViewStyle(int style);
 
 bool readDiskImagesOnly();
 void writeDiskImagesOnly(bool on);
+
+// The user's settings file, for messages and tests.
+QString settingsFilePath();
 
 }  // namespace quillmar::ui

@@ -428,8 +428,14 @@ void MainWindow::switchButtons(pl::ButtonEvent event) {
     editButton_->setEnabled(now.edit);
 }
 
-void MainWindow::openExplorerSelection() {
-    const QString path = explorer_->selectedPath();
+void MainWindow::openExplorerSelection() { openPath(explorer_->selectedPath()); }
+
+void MainWindow::openDiskImage(const QString& path) {
+    explorer_->browseTo(path);
+    openPath(path);
+}
+
+void MainWindow::openPath(const QString& path) {
     const std::string p = QFile::encodeName(path).toStdString();
     currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(p))));
     if (!pl::isDiskImagePath(p)) return;

@@ -68,6 +68,9 @@ public:
     void savePlaylist(const QString& file);
     // The folder Add points new entries into.
     static QString demosFolder();
+    // A disk image named on the command line: the tree at it and its directory listed, as a
+    // click on it in the tree gives.
+    void openDiskImage(const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -113,6 +116,9 @@ private:
     void hookUpLibrarySearch();
     void switchButtons(playlist::ButtonEvent event);
     void listDisk();
+    // What a click on `path` in the tree does: its folder becomes the current one, and a disk
+    // image is listed.
+    void openPath(const QString& path);
     // What the runner's presenter tells the window about the list.
     void entryStarted(int number, const QString& emulator);
     void entryEnded();

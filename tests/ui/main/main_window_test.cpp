@@ -128,18 +128,6 @@ TEST_F(MainWindowTest, APlaceNoScreenShowsGivesTheFirstPlaceAgain) {
     EXPECT_EQ(shownForm()->pos(), QPoint(142, 26));
 }
 
-TEST_F(MainWindowTest, ReadsAMachineWideEmulatorPathAndKeepsTheUsersOwn) {
-    {
-        QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, "Tarvex");
-        machine.setValue("VicePath", "/opt/vice/x64sc");
-    }
-    EXPECT_EQ(readVicePath(), "/opt/vice/x64sc");
-    writeVicePath("/home/u/x64sc");
-    EXPECT_EQ(readVicePath(), "/home/u/x64sc");
-    EXPECT_EQ(QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Tarvex").value("VicePath"),
-              "/opt/vice/x64sc");
-}
-
 TEST_F(MainWindowTest, StartUpLoadsTheNamedPlaylistBeforeAutoPly) {
     writePlaylist("auto.ply", {entry("AUTO")});
     writePlaylist("mine.ply", {entry("MINE"), entry("TWO")});

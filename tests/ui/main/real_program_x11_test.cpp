@@ -156,6 +156,7 @@ TEST(RealProgram, OpensItsShapedWindowAndListsADisk) {
     const qsizetype pick = std::max<qsizetype>(0, images.indexOf("sampler.d64"));
     const QString disk = disks + "/" + images[pick];
     {
+        // Where earlier versions kept the folder: the program carries it over.
         QDir().mkpath(home.filePath("config"));
         std::ofstream prefs(home.filePath("config/Quillmar.conf").toStdString());
         prefs << "[Prefs]\nDirLabel_Caption=" << disks.toStdString() << "\n";
@@ -241,7 +242,7 @@ TEST(RealProgram, OpensItsShapedWindowAndListsADisk) {
     if (!ended) program.kill();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    std::ifstream prefs(home.filePath("config/Quillmar.conf").toStdString());
+    std::ifstream prefs(home.filePath("config/quillmar/quillmar.conf").toStdString());
     const std::string stored{std::istreambuf_iterator<char>(prefs), std::istreambuf_iterator<char>()};
     EXPECT_NE(stored.find("DirLabel_Caption=" + disks.toStdString() + "/"), std::string::npos) << stored;
     EXPECT_NE(stored.find("Left="), std::string::npos) << stored;

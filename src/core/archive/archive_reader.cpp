@@ -1,0 +1,216 @@
+#include "core/archive/archive_reader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace quillmar::archive {
+
+namespace {
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) noexcept {
+    if (text.size() < suffix.size()) return false;
+    return std::equal(text.end() - static_cast<std::ptrdiff_t>(suffix.size()), text.end(), suffix.begin(),
+                      [](char t, char s) { return (t >= 'A' && t <= 'Z' ? t + 32 : t) == s; });
+}
+
+std::string gzipMemberName(std::string_view archiveFileName) {
+    std::string_view name = memberFileName(archiveFileName);
+    if (endsWithNoCase(name, ".gz")) name.remove_suffix(3);
+    return std::string(name);
+}
+
+// libarchive converts member names to the current locale's character set and gives none
+// for a name it cannot convert; the tool runs in the "C" locale, where every non-ASCII name
+// would be lost. Member names are read in UTF-8 instead, on this thread only.
+locale_t utf8Locale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+struct ArchiveFree {
+    void operator()(struct archive* a) const noexcept { archive_read_free(a); }
+};
+
+// One pass over an archive in memory.
+class Reader {
+public:
+    Reader(Bytes bytes, ArchiveFormat format) : format_(format), handle_(archive_read_new()) {
+        if (utf8Locale() != nullptr) previousLocale_ = uselocale(utf8Locale());
+        if (!handle_) return;
+        if (format == ArchiveFormat::zip) {
+            // The seekable reader trusts the central directory, as unzip does.
+            archive_read_support_format_zip_seekable(handle_.get());
+            // Names without the UTF-8 flag are in the DOS code page, as the format says
+            // (a tool that wrote UTF-8 without the flag gets its names shown as such).
+            archive_read_set_options(handle_.get(), "zip:hdrcharset=CP437");
+        } else {
+            archive_read_support_filter_gzip(handle_.get());
+            archive_read_support_format_raw(handle_.get());
+        }
+        opened_ = archive_read_open_memory(handle_.get(), bytes.data(), bytes.size()) == ARCHIVE_OK;
+    }
+    ~Reader() {
+        handle_.reset();
+        if (previousLocale_ != nullptr) uselocale(previousLocale_);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    struct archive* handle() const noexcept { return handle_.get(); }
+
+    // Calls visit(entry, name) for each file member until it returns false. False with error
+    // and message set when the archive is damaged.
+    template <typename Visit>
+    bool walk(std::string_view archiveFileName, ArchiveError& error, std::string& message, Visit visit) {
+        if (!handle_ || !opened_) return fail(error, message);
+        std::size_t count = 0;
+        for (;;) {
+            struct archive_entry* entry = nullptr;
+            const int status = archive_read_next_header(handle_.get(), &entry);
+            if (status == ARCHIVE_EOF) return true;
+            if (status < ARCHIVE_WARN) return fail(error, message);
+            if (++count > kMaxArchiveMembers) {
+                error = ArchiveError::damaged;
+                message = "more than " + std::to_string(kMaxArchiveMembers) + " members; refused";
+                return false;
+            }
+            std::string name;
+            if (format_ == ArchiveFormat::gzip) {
+                // Without the gzip filter the raw reader would take any bytes as they are.
+                if (!gzipFiltered()) {
+                    error = ArchiveError::damaged;
+                    message = "damaged archive (not gzip-compressed)";
+                    return false;
+                }
+                name = gzipMemberName(archiveFileName);
+            } else {
+                if (archive_entry_filetype(entry) != AE_IFREG) continue;
+                const char* path = archive_entry_pathname(entry);
+                if (path == nullptr) path = archive_entry_pathname_utf8(entry);
+                // A name that cannot be read at all lists as empty, hence unsafe.
+                if (path != nullptr) name = path;
+            }
+            if (!visit(entry, name)) return true;
+        }
+    }
+
+    bool fail(ArchiveError& error, std::string& message) const {
+        const char* text = handle_ ? archive_error_string(handle_.get()) : nullptr;
+        error = ArchiveError::damaged;
+        message = std::string("damaged archive (") + (text ? text : "unreadable") + ")";
+        return false;
+    }
+
+private:
+    bool gzipFiltered() const {
+        for (int i = 0; i < archive_filter_count(handle_.get()); ++i)
+            if (archive_filter_code(handle_.get(), i) == ARCHIVE_FILTER_GZIP) return true;
+        return false;
+    }
+
+    ArchiveFormat format_;
+    std::unique_ptr<struct archive, ArchiveFree> handle_;
+    locale_t previousLocale_ = nullptr;
+    bool opened_ = false;
+};
+
+}  // namespace
+
+std::optional<ArchiveFormat> archiveFormatOfName(std::string_view fileName) noexcept {
+    if (endsWithNoCase(fileName, ".zip")) return ArchiveFormat::zip;
+    if (endsWithNoCase(fileName, ".gz")) return ArchiveFormat::gzip;
+    return std::nullopt;
+}
+
+bool hasDiskImageExtension(std::string_view fileName) noexcept {
+    return endsWithNoCase(fileName, ".d64") || endsWithNoCase(fileName, ".d71") || endsWithNoCase(fileName, ".d81");
+}
+
+std::string_view memberFileName(std::string_view name) noexcept {
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+bool isUnsafeMemberName(std::string_view name) noexcept {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return true;
+    if (name.size() >= 2 && name[1] == ':') return true;
+    for (;;) {
+        const std::size_t slash = name.find_first_of("/\\");
+        if (name.substr(0, slash) == "..") return true;
+        if (slash == std::string_view::npos) return false;
+        name.remove_prefix(slash + 1);
+    }
+}
+
+std::vector<std::string> ArchiveContents::diskImages() const {
+    std::vector<std::string> names;
+    for (const ArchiveMember& m : members)
+        if (m.diskImage && !m.unsafeName) names.push_back(m.name);
+    return names;
+}
+
+ArchiveContents listArchive(Bytes archive, ArchiveFormat format, std::string_view archiveFileName) {
+    ArchiveContents contents;
+    Reader reader(archive, format);
+    reader.walk(archiveFileName, contents.error, contents.message, [&](struct archive_entry*, const std::string& name) {
+        contents.members.push_back({name, hasDiskImageExtension(name), isUnsafeMemberName(name)});
+        return true;
+    });
+    if (!contents) contents.members.clear();
+    return contents;
+}
+
+UnpackedMember unpackMember(Bytes archive, ArchiveFormat format, std::string_view archiveFileName,
+                            std::string_view memberName, std::size_t maxBytes) {
+    UnpackedMember out;
+    const auto refuse = [&](ArchiveError error, std::string message) {
+        out.error = error;
+        out.message = std::move(message);
+        out.bytes.clear();
+    };
+    const std::string tooLarge = "unpacks to more than " + std::to_string(maxBytes) + " bytes; refused";
+    if (isUnsafeMemberName(memberName)) {
+        refuse(ArchiveError::unsafeName, "member name leads outside the archive; refused");
+        return out;
+    }
+    Reader reader(archive, format);
+    bool found = false;
+    reader.walk(archiveFileName, out.error, out.message, [&](struct archive_entry* entry, const std::string& name) {
+        if (name != memberName) return true;
+        found = true;
+        if (archive_entry_is_encrypted(entry)) {
+            refuse(ArchiveError::encrypted, "encrypted; not supported");
+            return false;
+        }
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > static_cast<la_int64_t>(maxBytes)) {
+            refuse(ArchiveError::tooLarge, tooLarge);
+            return false;
+        }
+        // Whatever the header said, stop at the cap.
+        std::array<std::uint8_t, 64 * 1024> chunk;
+        for (;;) {
+            const la_ssize_t n = archive_read_data(reader.handle(), chunk.data(), chunk.size());
+            if (n == 0) break;
+            if (n < 0) {
+                reader.fail(out.error, out.message);
+                out.bytes.clear();
+                break;
+            }
+            if (out.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+                refuse(ArchiveError::tooLarge, tooLarge);
+                break;
+            }
+            out.bytes.insert(out.bytes.end(), chunk.data(), chunk.data() + n);
+        }
+        return false;
+    });
+    if (out && !found) refuse(ArchiveError::noSuchMember, "no such member");
+    return out;
+}
+
+}  // namespace quillmar::archive

@@ -1,0 +1,70 @@
+// Reading the archives C64 files come in, .zip and gzip-compressed images, through
+// libarchive. Archives are read from memory (the caller reads the file with its cap), so
+// nothing here opens a path.
+//
+// A member is unpacked into memory only up to the caller's cap: a member that would unpack
+// to more (a zip bomb, whatever its header claims) is refused once the cap is passed,
+// before any more of it is inflated. Member names that leave the archive ("../x.d64",
+// "/x.d64") are listed as unsafe and never unpacked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/common/byte_reader.h"
+
+namespace quillmar::archive {
+
+enum class ArchiveFormat { zip, gzip };
+
+// Scene archives of disk images run to a few megabytes; this is ample.
+inline constexpr std::size_t kArchiveReadCap = 64u << 20;
+// More members than this is no archive of C64 files.
+inline constexpr std::size_t kMaxArchiveMembers = 10000;
+
+// The format a file name says: ".zip" or ".gz", in any case.
+std::optional<ArchiveFormat> archiveFormatOfName(std::string_view fileName) noexcept;
+// ".d64", ".d71" or ".d81", in any case.
+bool hasDiskImageExtension(std::string_view fileName) noexcept;
+// Empty, absolute ("/x", "C:x") or with a ".." part, '/' and '\\' both counting as
+// separators.
+bool isUnsafeMemberName(std::string_view name) noexcept;
+// The part after the last '/' (or '\\').
+std::string_view memberFileName(std::string_view name) noexcept;
+
+enum class ArchiveError { none, unreadable, damaged, noDiskImage, noSuchMember, unsafeName, encrypted, tooLarge, notDiskImage };
+
+struct ArchiveMember {
+    std::string name;         // the path inside the archive, UTF-8 where the archive says so
+    bool diskImage = false;   // by its extension
+    bool unsafeName = false;  // never unpacked
+};
+
+struct ArchiveContents {
+    std::vector<ArchiveMember> members;  // files only, in archive order
+    ArchiveError error = ArchiveError::none;
+    std::string message;  // for a failure: "damaged archive (...)"
+    explicit operator bool() const noexcept { return error == ArchiveError::none; }
+
+    // The members that can be shown as disk images, in archive order.
+    std::vector<std::string> diskImages() const;
+};
+
+// For a gzip file the one member is the file's own name without ".gz".
+ArchiveContents listArchive(Bytes archive, ArchiveFormat format, std::string_view archiveFileName);
+
+struct UnpackedMember {
+    std::vector<std::uint8_t> bytes;
+    ArchiveError error = ArchiveError::none;
+    std::string message;  // for a failure: "unpacks to more than N bytes; refused", ...
+    explicit operator bool() const noexcept { return error == ArchiveError::none; }
+};
+
+UnpackedMember unpackMember(Bytes archive, ArchiveFormat format, std::string_view archiveFileName,
+                            std::string_view memberName, std::size_t maxBytes);
+
+}  // namespace quillmar::archive

@@ -1,0 +1,102 @@
+#include "core/archive/unpack_cache.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "core/common/file_io.h"
+
+namespace quillmar::archive {
+
+namespace {
+// Far more same-named, different images than one archive name ever brings.
+constexpr int kMaxNameTries = 100;
+
+std::string safeFileName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\' || c == ':') c = '_';
+    if (out.empty() || out == "." || out == "..") out = "_" + out;
+    return out;
+}
+
+// The name with "-N" before its extension.
+std::string numberedName(const std::string& name, int n) {
+    if (n == 1) return name;
+    const std::size_t dot = name.rfind('.');
+    const std::size_t stem = dot == std::string::npos || dot == 0 ? name.size() : dot;
+    return name.substr(0, stem) + "-" + std::to_string(n) + name.substr(stem);
+}
+
+bool isRealFolder(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::directory;
+}
+
+// Whether path is a regular file (not a link) holding exactly bytes.
+bool holdsSameBytes(const std::filesystem::path& path, Bytes bytes) {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular) return false;
+    const FileRead existing = readRegularFile(path, bytes.size());
+    return existing && std::equal(existing.bytes.begin(), existing.bytes.end(), bytes.begin(), bytes.end());
+}
+}  // namespace
+
+std::filesystem::path userCacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".cache";
+    return {};
+}
+
+std::string unpackFolderName(std::string_view archiveFileName, std::uint64_t hash) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>((hash >> 32) ^ (hash & 0xFFFFFFFFu)));
+    return safeFileName(archiveFileName) + "-" + digits;
+}
+
+bool storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveImage& image,
+                        std::filesystem::path& stored, std::string& message) {
+    if (cacheFolder.empty()) {
+        message = "no cache folder: neither XDG_CACHE_HOME nor HOME is set";
+        return false;
+    }
+    std::filesystem::path folder = cacheFolder;
+    // The cache folder itself is the user's business (a link to another disk is common);
+    // the folders below it are ours.
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    for (const std::string& part : {std::string("quillmar"), std::string("unpacked"),
+                                    unpackFolderName(memberFileName(image.archivePath), image.archiveHash)}) {
+        folder /= part;
+        std::error_code ec;
+        std::filesystem::create_directory(folder, ec);
+        if (!isRealFolder(folder)) {
+            message = folder.string() + ": cannot be made a folder" + (ec ? " (" + ec.message() + ")" : " (a link or a file is in the way)");
+            return false;
+        }
+    }
+    const std::string name = safeFileName(image.displayName);
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+        const std::filesystem::path candidate = folder / numberedName(name, n);
+        if (holdsSameBytes(candidate, image.bytes)) {
+            stored = candidate;
+            return true;
+        }
+        std::error_code ec;
+        if (std::filesystem::symlink_status(candidate, ec).type() != std::filesystem::file_type::not_found) continue;
+        std::string error;
+        if (!writeFileAtomically(candidate, image.bytes, error)) {
+            message = candidate.string() + ": " + error;
+            return false;
+        }
+        stored = candidate;
+        return true;
+    }
+    message = folder.string() + ": no free name for " + name;
+    return false;
+}
+
+}  // namespace quillmar::archive

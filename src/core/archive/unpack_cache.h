@@ -1,0 +1,32 @@
+// The per-user folder where an image played from an archive is unpacked, so that a
+// playlist entry names a plain file and the emulator gets a plain image:
+// CACHE/quillmar/unpacked/<archive name>-<short hash>/NAME.d64, CACHE being the user's
+// cache folder ($XDG_CACHE_HOME, else ~/.cache).
+//
+// An image is unpacked once: the same bytes already there are used as they are. A
+// different file under the name (another archive member of that name, an old version) is
+// never overwritten; the image takes the next free name, "NAME-2.d64" and so on. Files are
+// written through a temporary file and a rename, and the folders must be real folders, so a
+// planted link is never written through.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/archive/archive_path.h"
+
+namespace quillmar::archive {
+
+// $XDG_CACHE_HOME when it is an absolute path, else $HOME/.cache; empty when neither is set.
+std::filesystem::path userCacheFolder();
+
+// "<archive name>-<8 hex digits of the hash>", with characters a file name must not hold
+// (and ':', which splits the emulator's autostart argument) as '_'.
+std::string unpackFolderName(std::string_view archiveFileName, std::uint64_t archiveHash);
+
+// Stores an opened archive image below cacheFolder; false with message set on failure.
+bool storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveImage& image,
+                        std::filesystem::path& stored, std::string& message);
+
+}  // namespace quillmar::archive

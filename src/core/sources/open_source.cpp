@@ -1,0 +1,122 @@
+#include "core/sources/open_source.h"
+
+#include <algorithm>
+
+#include "core/archive/archive_path.h"
+#include "core/common/file_io.h"
+#include "core/tape/program_file.h"
+#include "core/tape/t64_tape.h"
+
+namespace quillmar::sources {
+
+namespace {
+
+constexpr std::uint8_t kPrgType = 0x82;
+
+bool openArchive(const archive::ArchivePath& where, Source& source, std::string& message) {
+    archive::ArchiveImage opened = archive::openArchiveImage(where);
+    if (!opened) {
+        message = opened.message;
+        return false;
+    }
+    source.kind = archive::archiveFormatOfName(where.archive) == archive::ArchiveFormat::zip ? SourceKind::zipArchive
+                                                                                            : SourceKind::gzipImage;
+    source.displayName = opened.displayName;
+    source.archivePath = opened.archivePath;
+    source.archiveImages = std::move(opened.diskImages);
+    source.imageIndex = opened.index;
+    source.image.loadBytes(opened.bytes);
+    return true;
+}
+
+bool openPrograms(const std::string& path, SourceKind kind, Source& source, std::string& message) {
+    const std::filesystem::path file(path);
+    const std::size_t cap = kind == SourceKind::t64Tape  ? tape::kT64ReadCap
+                            : kind == SourceKind::prgFile ? tape::kPrgReadCap
+                                                          : tape::kP00ReadCap;
+    const FileRead read = readRegularFile(file, cap);
+    std::string error;
+    const std::string stem = file.stem().string();
+    const bool ok = !read ? (error = read.message, false)
+                    : kind == SourceKind::t64Tape ? tape::readT64Directory(read.bytes, source.programs, error)
+                    : kind == SourceKind::prgFile ? tape::readPrgFile(read.bytes, stem, source.programs, error)
+                                                  : tape::readP00File(read.bytes, stem, source.programs, error);
+    if (!ok) {
+        message = path + ": " + error;
+        return false;
+    }
+    source.kind = kind;
+    source.displayName = file.filename().string();
+    return true;
+}
+
+std::string_view formatTag(SourceKind kind) noexcept {
+    switch (kind) {
+        case SourceKind::t64Tape: return "T64";
+        case SourceKind::prgFile: return "PRG";
+        case SourceKind::p00File: return "P00";
+        default: return {};
+    }
+}
+
+}  // namespace
+
+bool openSource(const std::string& path, Source& source, std::string& message) {
+    source = Source{};
+    if (const auto where = archive::parseArchivePath(path)) return openArchive(*where, source, message);
+    const SourceKind kind = sourceKindOfName(std::filesystem::path(path).filename().string());
+    if (yieldsDiskImage(kind) || kind == SourceKind::none) {
+        if (!cbm::loadKnownImage(path, source.image, message)) return false;
+        source.kind = SourceKind::diskImage;
+        source.displayName = std::filesystem::path(path).filename().string();
+        return true;
+    }
+    return openPrograms(path, kind, source, message);
+}
+
+bool playablePath(const std::string& path, std::string& playable, std::string& message,
+                  const std::filesystem::path& cacheFolder) {
+    const auto where = archive::parseArchivePath(path);
+    if (!where) {
+        playable = path;
+        return true;
+    }
+    const archive::ArchiveImage opened = archive::openArchiveImage(*where);
+    if (!opened) {
+        message = opened.message;
+        return false;
+    }
+    std::filesystem::path stored;
+    if (!archive::storeUnpackedImage(cacheFolder, opened, stored, message)) return false;
+    playable = stored.string();
+    return true;
+}
+
+cbm::DirectoryListing programsAsDirectory(const Source& source, cbm::ListOptions options) {
+    cbm::DirectoryListing listing;
+    listing.diskName = source.programs.title;
+    listing.diskId = formatTag(source.kind);
+    listing.largeIcons.assign(1, cbm::LargeIcon{});
+    listing.smallIcons.assign(1, cbm::SmallIcon{});
+    for (const tape::ProgramRow& program : source.programs.rows) {
+        cbm::DirectoryRow row;
+        row.entry[0] = kPrgType;
+        std::fill_n(row.entry.begin() + 3, 16, 0xA0);
+        std::copy_n(program.name.begin(), std::min<std::size_t>(program.name.size(), 16), row.entry.begin() + 3);
+        row.entry[28] = static_cast<std::uint8_t>(program.blocks & 0xFF);
+        row.entry[29] = static_cast<std::uint8_t>(program.blocks >> 8);
+        row.slotNumber = program.number;
+        // The caption drops what a directory slot's name drops: padding and control bytes.
+        std::copy_if(program.name.begin(), program.name.end(), std::back_inserter(row.caption), [](char c) {
+            const auto b = static_cast<std::uint8_t>(c);
+            return b >= 0x20 && b != 0xA0;
+        });
+        if (options.small) cbm::ConvertSmall(row.caption);
+        row.subItems = {std::string(cbm::fileTypeText(kPrgType)), "0", "0", std::to_string(program.blocks),
+                        "C64", "0", "0", "SEQ", "NONE", "NONE", std::to_string(program.number)};
+        listing.rows.push_back(std::move(row));
+    }
+    return listing;
+}
+
+}  // namespace quillmar::sources

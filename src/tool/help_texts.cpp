@@ -1,0 +1,222 @@
+#include "tool/help_texts.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace quillmar::tool {
+namespace {
+
+// Exit statuses of the subcommands that read a disk image or a picture file.
+constexpr std::array kImageExits{
+    ExitHelp{"0", "success"},
+    ExitHelp{"1", "a file is missing, unreadable or of an unknown kind, or an output cannot be written"},
+    ExitHelp{"2", "usage error"},
+};
+
+constexpr std::array<OptionHelp, 0> kNoOptions{};
+
+constexpr std::array kDirOptions{
+    OptionHelp{"--small", "", "list the way the view's small-icon style does"},
+    OptionHelp{"--tsv", "", "print every row's twelve columns, tab-separated, with a header line"},
+};
+
+constexpr std::array kExtractOptions{
+    OptionHelp{"--enum", "N", "take the file in directory slot N (counted from 1) instead of by NAME"},
+    OptionHelp{"-o", "FILE|DIR", "write to FILE (standard output without it); with --all, into the folder DIR"},
+    OptionHelp{"--all", "", "extract every listed file, each as ENUM-name.ext"},
+};
+
+constexpr std::array kThumbsOptions{
+    OptionHelp{"--size", "WxH", "size of each thumbnail in pixels, each from 1 to 1024 (default 32x32)"},
+    OptionHelp{"-o", "SHEET.png", "write one contact sheet with every thumbnail and its name"},
+    OptionHelp{"--each", "DIR", "write one PNG per file into DIR, named like extract --all names the files"},
+};
+
+constexpr std::array kDecodeOptions{
+    OptionHelp{"--decoder", "CLASS", "use this decoder instead of choosing one by name, size and load address"},
+    OptionHelp{"--ext", "EXT", "the format the decoder reads, for decoders that serve several"},
+    OptionHelp{"-o", "OUT.png", "the PNG to write (required)"},
+};
+
+constexpr std::array kPlayOptions{
+    OptionHelp{"--emulator", "PATH",
+               "the emulator to start; without it, the emulator path the desktop program stores"},
+};
+
+constexpr std::array kPlayExits{
+    ExitHelp{"0", "the list was played to its end"},
+    ExitHelp{"1", "the playlist cannot be opened or read"},
+    ExitHelp{"2", "usage error, or no emulator given or stored"},
+    ExitHelp{"128+N", "ended by signal N (130 for Ctrl-C); the running emulator is ended first"},
+};
+
+constexpr std::array kSendKeysOptions{
+    OptionHelp{"--title", "TEXT", "the window whose title contains TEXT (the first found)"},
+    OptionHelp{"--pid", "PID", "the window of process PID instead"},
+    OptionHelp{"--delay", "MS", "wait MS milliseconds after each key"},
+    OptionHelp{"--hold", "MS", "hold each key down for MS milliseconds (default 50, at most 10000)"},
+};
+
+constexpr std::array kSendKeysExits{
+    ExitHelp{"0", "the keys were sent (or no matching window was found)"},
+    ExitHelp{"1", "no X display can be opened"},
+    ExitHelp{"2", "usage error"},
+};
+
+constexpr std::array kDbOption{
+    OptionHelp{"--db", "FILE", "the collection database (default ~/.local/share/quillmar/library.sqlite)"},
+};
+
+constexpr std::array kFindOptions{
+    OptionHelp{"--db", "FILE", "the collection database (default ~/.local/share/quillmar/library.sqlite)"},
+    OptionHelp{"--type", "TYPE", "only files of this type: DEL, SEQ, PRG, USR, REL or CBM (may be repeated)"},
+    OptionHelp{"--tsv", "", "print path, slot, name, type and blocks tab-separated, with a header line"},
+};
+
+constexpr std::array kDupesOptions{
+    OptionHelp{"--db", "FILE", "the collection database (default ~/.local/share/quillmar/library.sqlite)"},
+    OptionHelp{"--tsv", "", "print the groups tab-separated, with a header line"},
+};
+
+constexpr std::array kFindExits{
+    ExitHelp{"0", "at least one file matched"},
+    ExitHelp{"1", "nothing matched, or the database cannot be read"},
+    ExitHelp{"2", "usage error"},
+};
+
+constexpr std::array kHelps{
+    CommandHelp{"bam", "show the block availability map and the free block count", "", kNoOptions, kImageExits},
+    CommandHelp{"decode", "decode one C64 picture file into a PNG",
+                "Without --decoder the file is routed the way the thumbnail view routes a file on a disk: "
+                "by its host file name, upper-cased, as the C64 name.",
+                kDecodeOptions, kImageExits},
+    CommandHelp{"dir", "list a disk image's directory as a C64 shows it",
+                "IMAGE is a D64 (35 or 40 tracks), D71 or D81 image, with or without error bytes.", kDirOptions,
+                kImageExits},
+    CommandHelp{"dupes", "list files that occur with identical contents on several indexed images",
+                "Largest files first; each group names every image and slot holding the same bytes.", kDupesOptions,
+                kImageExits},
+    CommandHelp{"extract", "write one file, or every file, of a disk image",
+                "NAME is the C64 name as dir --tsv prints it. GEOS files come out in the transfer layout.\n\n"
+                "When standard error is a terminal, a line there counts the files of --all as they are written.",
+                kExtractOptions, kImageExits},
+    CommandHelp{"find", "find programs by name across the indexed collection",
+                "PATTERN is matched in either C64 letter case; * stands for any run of characters, ? for one. A "
+                "file also matches when its disk's name does.",
+                kFindOptions, kFindExits},
+    CommandHelp{"identify", "show which picture format and decoder each file of a disk image gets",
+                "One tab-separated line per file: ENUM, NAME, SIZE, LOAD, DETECTED, ROWS and DECODER.", kNoOptions,
+                kImageExits},
+    CommandHelp{"index", "record every disk image under the folders in the collection index",
+                "Incremental: an image whose size and time stamp are unchanged is not read again, a vanished one is "
+                "dropped, a changed one replaced. Unreadable images are recorded with their reason and listed on "
+                "standard error. When standard error is a terminal, a line there shows the progress.",
+                kDbOption, kImageExits},
+    CommandHelp{"play", "play a playlist without a window",
+                "Each entry starts the emulator with its autostart argument, presses its key at its interval and "
+                "ends the emulator after its play time; the next entry starts five seconds later. One line per "
+                "event goes to standard output.\n\n"
+                "When standard error is a terminal, a line there shows the entry being played.",
+                kPlayOptions, kPlayExits},
+    CommandHelp{"sendkeys", "type keys into a window, to check that they arrive",
+                "KEYS are plain characters, named keys in brackets ([Escape], [Return]) and groups adding a "
+                "modifier ({!x} Shift, {&x} Alt, {^x} Control). \"--\" ends the options.",
+                kSendKeysOptions, kSendKeysExits},
+    CommandHelp{"thumbs", "draw the thumbnails of every file of a disk image",
+                "When standard error is a terminal, a line there counts the files as they are drawn.",
+                kThumbsOptions, kImageExits},
+};
+
+constexpr std::size_t kTextWidth = 78;
+
+// Paragraphs (split at "\n\n") wrapped at word boundaries.
+void appendWrapped(std::string& out, std::string_view paragraphs) {
+    std::size_t column = 0;
+    std::size_t start = 0;
+    while (start < paragraphs.size()) {
+        if (paragraphs.substr(start, 2) == "\n\n") {
+            out += "\n\n";
+            column = 0;
+            start += 2;
+            continue;
+        }
+        if (paragraphs[start] == ' ') {
+            ++start;
+            continue;
+        }
+        const std::size_t end = std::min(paragraphs.find_first_of(" \n", start), paragraphs.size());
+        const std::string_view word = paragraphs.substr(start, end - start);
+        if (column > 0 && column + 1 + word.size() > kTextWidth) {
+            out += '\n';
+            column = 0;
+        } else if (column > 0) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        start = end;
+        if (start < paragraphs.size() && paragraphs[start] == '\n' && paragraphs.substr(start, 2) != "\n\n") ++start;
+    }
+    out += '\n';
+}
+
+}  // namespace
+
+std::span<const CommandHelp> commandHelps() { return kHelps; }
+
+const CommandHelp* findCommandHelp(std::string_view name) {
+    const auto it = std::find_if(kHelps.begin(), kHelps.end(), [&](const CommandHelp& h) { return h.name == name; });
+    return it == kHelps.end() ? nullptr : &*it;
+}
+
+bool asksForHelp(const CommandHelp& help, std::span<const std::string> args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") return false;
+        if (a == "--help") return true;
+        const auto option = std::find_if(help.options.begin(), help.options.end(),
+                                          [&](const OptionHelp& o) { return o.name == a; });
+        if (option != help.options.end() && !option->value.empty()) ++i;  // its value, whatever it says
+    }
+    return false;
+}
+
+std::string helpText(const CommandHelp& help, std::string_view usage) {
+    std::string text = "usage: quillmar-tool ";
+    text += usage;
+    text += "\n\n";
+    if (!help.summary.empty()) {
+        text += static_cast<char>(std::toupper(static_cast<unsigned char>(help.summary.front())));
+        text += help.summary.substr(1);
+    }
+    text += ".\n";
+    if (!help.details.empty()) {
+        text += '\n';
+        appendWrapped(text, help.details);
+    }
+    text += "\noptions:\n";
+    std::size_t width = 6;  // "--help"
+    for (const auto& o : help.options) width = std::max(width, o.name.size() + (o.value.empty() ? 0 : o.value.size() + 1));
+    const auto row = [&](std::string_view left, std::string_view right) {
+        text += "  ";
+        text += left;
+        text.append(width + 2 - left.size(), ' ');
+        text += right;
+        text += '\n';
+    };
+    for (const auto& o : help.options) {
+        std::string left(o.name);
+        if (!o.value.empty()) (left += ' ') += o.value;
+        row(left, o.text);
+    }
+    row("--help", "show this help and exit");
+    text += "\nexit status:\n";
+    width = 0;
+    for (const auto& e : help.exits) width = std::max(width, e.status.size());
+    for (const auto& e : help.exits) row(e.status, e.text);
+    return text;
+}
+
+}  // namespace quillmar::tool

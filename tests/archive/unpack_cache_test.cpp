@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "archive/archive_builder.h"
+#include "cbm/peer_tools.h"
+#include "core/archive/unpack_cache.h"
+
+namespace quillmar::archive {
+namespace {
+
+using namespace testing;
+using cbm::testing::freshDir;
+using cbm::testing::readFile;
+using cbm::testing::writeFile;
+namespace fs = std::filesystem;
+
+class UnpackCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = freshDir(std::string("cache-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        cache_ = dir_ / "cache";
+        writeFile(dir_ / "demo.zip", makeZip({{"disks/one.d64", diskBytes(1)}, {"other/one.d64", diskBytes(2)}}));
+    }
+    ArchiveImage open(const std::string& member) {
+        ArchiveImage image = openArchiveImage({(dir_ / "demo.zip").string(), member});
+        EXPECT_TRUE(image) << image.message;
+        return image;
+    }
+    fs::path store(const ArchiveImage& image) {
+        fs::path stored;
+        std::string message;
+        EXPECT_TRUE(storeUnpackedImage(cache_, image, stored, message)) << message;
+        return stored;
+    }
+    fs::path folder(const ArchiveImage& image) const {
+        return cache_ / "quillmar" / "unpacked" / unpackFolderName("demo.zip", image.archiveHash);
+    }
+    fs::path dir_, cache_;
+};
+
+TEST_F(UnpackCache, UnpacksOnceIntoTheArchivesFolder) {
+    const ArchiveImage image = open("disks/one.d64");
+    const fs::path stored = store(image);
+    EXPECT_EQ(stored, folder(image) / "one.d64");
+    EXPECT_EQ(readFile(stored), diskBytes(1));
+    const auto written = fs::last_write_time(stored);
+    EXPECT_EQ(store(image), stored);
+    EXPECT_EQ(fs::last_write_time(stored), written);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder(image)), fs::directory_iterator()), 1);
+}
+
+TEST_F(UnpackCache, NeverOverwritesADifferentFileOfTheSameName) {
+    const ArchiveImage first = open("disks/one.d64"), second = open("other/one.d64");
+    const fs::path a = store(first);
+    const fs::path b = store(second);
+    EXPECT_EQ(b, folder(second) / "one-2.d64");
+    EXPECT_EQ(readFile(a), diskBytes(1));
+    EXPECT_EQ(readFile(b), diskBytes(2));
+    EXPECT_EQ(store(second), b);
+    EXPECT_EQ(store(first), a);
+}
+
+TEST_F(UnpackCache, NeitherFollowsNorReplacesAPlantedLink) {
+    const ArchiveImage image = open("disks/one.d64");
+    fs::create_directories(folder(image));
+    writeFile(dir_ / "victim", {'v'});
+    fs::create_symlink(dir_ / "victim", folder(image) / "one.d64");
+    EXPECT_EQ(store(image), folder(image) / "one-2.d64");
+    EXPECT_EQ(readFile(dir_ / "victim"), ByteVector{'v'});
+    EXPECT_TRUE(fs::is_symlink(folder(image) / "one.d64"));
+
+    // A link in place of the archive's folder is refused, not written through.
+    fs::remove_all(cache_);
+    fs::create_directories(cache_ / "quillmar" / "unpacked");
+    fs::create_directories(dir_ / "elsewhere");
+    fs::create_directory_symlink(dir_ / "elsewhere", folder(image));
+    fs::path stored;
+    std::string message;
+    EXPECT_FALSE(storeUnpackedImage(cache_, image, stored, message));
+    EXPECT_NE(message.find("cannot be made a folder"), std::string::npos) << message;
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+}
+
+TEST(UnpackCacheFolder, FollowsXdgAndFallsBackToHome) {
+    const char* savedXdg = std::getenv("XDG_CACHE_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
+    const struct { const char* xdg; const char* home; const char* folder; } cases[] = {
+        {"/x/cache", "/home/me", "/x/cache"},
+        {nullptr, "/home/me", "/home/me/.cache"},
+        {"relative", "/home/me", "/home/me/.cache"},  // the standard ignores a relative one
+        {nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        c.xdg ? ::setenv("XDG_CACHE_HOME", c.xdg, 1) : ::unsetenv("XDG_CACHE_HOME");
+        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        EXPECT_EQ(userCacheFolder(), fs::path(c.folder)) << (c.xdg ? c.xdg : "-");
+    }
+    savedXdg ? ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
+    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+}
+
+TEST(UnpackCacheFolder, NamesTheFolderAfterTheArchiveAndItsHash) {
+    EXPECT_EQ(unpackFolderName("demo.zip", 0x1234567800000000ull), "demo.zip-12345678");
+    EXPECT_EQ(unpackFolderName("a:b\x01.zip", 0xFull), "a_b_.zip-0000000f");
+}
+
+}  // namespace
+}  // namespace quillmar::archive

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "archive/archive_builder.h"
+#include "cbm/peer_tools.h"
+#include "core/sources/open_source.h"
+#include "core/tape/program_file.h"
+#include "tape/tape_builder.h"
+
+namespace quillmar::sources {
+namespace {
+
+using namespace testing;
+using archive::testing::diskBytes;
+using archive::testing::makeGzip;
+using archive::testing::makeZip;
+using cbm::testing::freshDir;
+using cbm::testing::readFile;
+using cbm::testing::writeFile;
+namespace fs = std::filesystem;
+
+TEST(SourceKind, FileNamesSayWhatTheyHold) {
+    const struct { const char* name; SourceKind kind; } cases[] = {
+        {"a.d64", SourceKind::diskImage},   {"A.D71", SourceKind::diskImage},   {"a.d81", SourceKind::diskImage},
+        {"a.zip", SourceKind::zipArchive},  {"a.ZIP", SourceKind::zipArchive},  {"a.d64.gz", SourceKind::gzipImage},
+        {"a.D81.GZ", SourceKind::gzipImage}, {"src.tar.gz", SourceKind::none},  {".gz", SourceKind::none},
+        {"a.t64", SourceKind::t64Tape},     {"a.prg", SourceKind::prgFile},     {"a.P00", SourceKind::p00File},
+        {"a.p17", SourceKind::p00File},     {"a.pxx", SourceKind::none},        {"a.s00", SourceKind::none},
+        {"readme.txt", SourceKind::none},   {"d64", SourceKind::none},          {"a.d64x", SourceKind::none},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sourceKindOfName(c.name), c.kind) << c.name;
+}
+
+class Sources : public ::testing::Test {
+protected:
+    void SetUp() override { dir_ = freshDir(std::string("sources-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    std::string put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        writeFile(dir_ / name, bytes);
+        return (dir_ / name).string();
+    }
+    fs::path dir_;
+};
+
+TEST_F(Sources, EachKindOpensToAnImageOrToRows) {
+    const auto d64 = diskBytes(1), d81 = diskBytes(2, 819200);
+    std::vector<std::uint8_t> p00 = {'C', '6', '4', 'F', 'i', 'l', 'e', 0, 'P', 0};
+    p00.resize(26, 0);
+    p00.insert(p00.end(), {0x01, 0x08, 0x00});
+    const std::string zip = put("demo.zip", makeZip({{"notes.txt", {'x'}}, {"A.D64", d64}, {"b/B.D81", d81}}));
+    const struct {
+        std::string path;
+        SourceKind kind;
+        const char* displayName;
+        std::size_t imageSize;  // 0: rows
+        std::size_t index;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {put("plain.d64", d64), SourceKind::diskImage, "plain.d64", d64.size(), 0, {}},
+        {put("odd.img", d64), SourceKind::diskImage, "odd.img", d64.size(), 0, {}},
+        {zip, SourceKind::zipArchive, "A.D64", d64.size(), 0, {}},
+        {zip + "//b/B.D81", SourceKind::zipArchive, "B.D81", d81.size(), 1, {}},
+        {put("game.d81.gz", makeGzip(d81)), SourceKind::gzipImage, "game.d81", d81.size(), 0, {}},
+        {put("two.t64", tape::testing::makeT64({{1, 0x0801, 0, "ONE", {1}}, {1, 0x0801, 0, "TWO", {2}}}, 2)),
+         SourceKind::t64Tape, "two.t64", 0, 0, {"ONE", "TWO"}},
+        {put("hello.prg", {0x01, 0x08, 0x60}), SourceKind::prgFile, "hello.prg", 0, 0, {"HELLO"}},
+        {put("x.p00", p00), SourceKind::p00File, "x.p00", 0, 0, {"P"}},
+    };
+    for (const auto& c : cases) {
+        Source source;
+        std::string message;
+        ASSERT_TRUE(openSource(c.path, source, message)) << c.path << ": " << message;
+        EXPECT_EQ(source.kind, c.kind) << c.path;
+        EXPECT_EQ(source.displayName, c.displayName) << c.path;
+        EXPECT_EQ(source.image.imageSize(), c.imageSize) << c.path;
+        EXPECT_EQ(source.imageIndex, c.index) << c.path;
+        std::vector<std::string> rows;
+        for (const auto& row : source.programs.rows) rows.push_back(row.name);
+        EXPECT_EQ(rows, c.rows) << c.path;
+    }
+    Source source;
+    std::string message;
+    ASSERT_TRUE(openSource(zip, source, message));
+    EXPECT_EQ(source.archivePath, zip);
+    EXPECT_EQ(source.archiveImages, (std::vector<std::string>{"A.D64", "b/B.D81"}));
+}
+
+TEST_F(Sources, RefusesFifosAndOversizedFilesWithoutWaiting) {
+    for (const char* name : {"pipe.zip", "pipe.t64", "pipe.prg", "pipe.d64.gz"}) {
+        ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0600), 0);
+        Source source;
+        std::string message;
+        EXPECT_FALSE(openSource((dir_ / name).string(), source, message)) << name;
+        EXPECT_EQ(message, (dir_ / name).string() + ": not a regular file");
+    }
+    Source source;
+    std::string message;
+    const std::string big = put("big.prg", std::vector<std::uint8_t>(tape::kPrgReadCap + 1));
+    EXPECT_FALSE(openSource(big, source, message));
+    EXPECT_EQ(message, big + ": larger than 65538 bytes");
+}
+
+TEST_F(Sources, ProgramRowsListLikeADirectory) {
+    Source source;
+    std::string message;
+    ASSERT_TRUE(openSource(put("t.t64", tape::testing::makeT64({{1, 0x0801, 0, "A\x01Z", std::vector<std::uint8_t>(300)}}, 1, "MY TAPE")),
+                           source, message))
+        << message;
+    const cbm::DirectoryListing listing = programsAsDirectory(source);
+    EXPECT_EQ(listing.diskName, "MY TAPE");
+    EXPECT_EQ(listing.diskId, "T64");
+    ASSERT_EQ(listing.rows.size(), 1u);
+    const cbm::DirectoryRow& row = listing.rows[0];
+    EXPECT_EQ(row.caption, "AZ");
+    EXPECT_EQ(row.rawName(), std::string("A\x01Z") + std::string(13, '\xA0'));
+    EXPECT_EQ(row.typeByte(), 0x82);
+    EXPECT_EQ(row.blocks(), 2);
+    EXPECT_EQ(row.subItems, (std::array<std::string, cbm::kSubItemCount>{"PRG", "0", "0", "2", "C64", "0", "0", "SEQ", "NONE", "NONE", "1"}));
+    EXPECT_FALSE(row.isGeos());
+}
+
+TEST_F(Sources, PlayablePathsArePlainFiles) {
+    const std::string zip = put("demo.zip", makeZip({{"disk.d64", diskBytes(4)}}));
+    const fs::path cache = dir_ / "cache";
+    std::string playable, message;
+    ASSERT_TRUE(playablePath(zip, playable, message, cache)) << message;
+    EXPECT_EQ(fs::path(playable).parent_path().parent_path(), cache / "quillmar" / "unpacked");
+    EXPECT_EQ(fs::path(playable).filename(), "disk.d64");
+    EXPECT_EQ(readFile(playable), diskBytes(4));
+    std::string again;
+    ASSERT_TRUE(playablePath(zip + "//disk.d64", again, message, cache)) << message;
+    EXPECT_EQ(again, playable);
+
+    const std::string plain = put("plain.d64", diskBytes(1));
+    ASSERT_TRUE(playablePath(plain, playable, message, cache));
+    EXPECT_EQ(playable, plain);
+    EXPECT_FALSE(playablePath(zip + "//none.d64", playable, message, cache));
+    EXPECT_EQ(message, zip + "//none.d64: no such member");
+}
+
+}  // namespace
+}  // namespace quillmar::sources

@@ -1,0 +1,88 @@
+// Where the settings live: one file per user, a machine-wide emulator path beneath it, and
+// the values of the old locations carried over once.
+#include "ui/main/main_settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include "ui/main/ui_test_support.h"
+
+namespace quillmar::ui {
+namespace {
+
+QString userFile(const QString& name) { return testing::uiTestEnvironment().userSettings() + "/" + name; }
+QString systemFile(const QString& name) { return testing::uiTestEnvironment().systemSettings() + "/" + name; }
+
+void writeText(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::clearSettings(); }
+    static void clearUserFile() { QFile::remove(userFile("quillmar/quillmar.conf")); }
+};
+
+TEST_F(SettingsTest, EverythingGoesIntoOneFileUnderTheQuillmarFolder) {
+    writeVicePath("/usr/bin/x64sc");
+    writeLastFolder("/home/u/demos/");
+    writeWindowPosition({300, 200});
+    EXPECT_EQ(settingsFilePath(), userFile("quillmar/quillmar.conf"));
+    const QByteArray text = readText(userFile("quillmar/quillmar.conf"));
+    EXPECT_TRUE(text.contains("VicePath=/usr/bin/x64sc")) << text.toStdString();
+    EXPECT_TRUE(text.contains("[Prefs]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("DirLabel_Caption=/home/u/demos/")) << text.toStdString();
+    EXPECT_EQ(QDir(testing::uiTestEnvironment().userSettings()).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(SettingsTest, ReadsAMachineWideEmulatorPathAndKeepsTheUsersOwn) {
+    writeText(systemFile("quillmar/quillmar.conf"), "[General]\nVicePath=/opt/vice/x64sc\n");
+    writeLastFolder("/tmp/");  // a user file without an emulator path
+    EXPECT_EQ(readVicePath(), "/opt/vice/x64sc");
+    writeVicePath("/home/u/x64sc");
+    EXPECT_EQ(readVicePath(), "/home/u/x64sc");
+    EXPECT_EQ(readText(systemFile("quillmar/quillmar.conf")), "[General]\nVicePath=/opt/vice/x64sc\n");
+    // Only the emulator path has a machine-wide value.
+    writeText(systemFile("quillmar/quillmar.conf"), "[Prefs]\nDirLabel_Caption=/srv/\nLeft=1\nTop=2\n");
+    clearUserFile();
+    EXPECT_EQ(readLastFolder(), "");
+    EXPECT_EQ(readWindowPosition(), std::nullopt);
+}
+
+TEST_F(SettingsTest, CarriesTheOldLocationsOverOnceAndLeavesThemAlone) {
+    writeText(userFile("Tarvex.conf"), "[General]\nVicePath=/old/x64sc\n");
+    writeText(userFile("Quillmar.conf"), "[Prefs]\nDirLabel_Caption=/old/demos/\nLeft=10\nTop=20\nOther=x\n");
+    EXPECT_EQ(readVicePath(), "/old/x64sc");
+    EXPECT_EQ(readLastFolder(), "/old/demos/");
+    EXPECT_EQ(readWindowPosition(), QPoint(10, 20));
+    EXPECT_TRUE(QFile::exists(userFile("quillmar/quillmar.conf")));
+    EXPECT_EQ(readText(userFile("Tarvex.conf")), "[General]\nVicePath=/old/x64sc\n");
+
+    // Once the new file exists, the old ones are no longer read.
+    writeVicePath("/new/x64sc");
+    writeText(userFile("Tarvex.conf"), "[General]\nVicePath=/older/x64sc\n");
+    EXPECT_EQ(readVicePath(), "/new/x64sc");
+    EXPECT_EQ(readLastFolder(), "/old/demos/");
+}
+
+TEST_F(SettingsTest, AFirstRunWithNothingStoredWritesNothing) {
+    EXPECT_EQ(readVicePath(), "");
+    EXPECT_EQ(readLastFolder(), "");
+    EXPECT_EQ(readWindowPosition(), std::nullopt);
+    EXPECT_FALSE(QFile::exists(userFile("quillmar/quillmar.conf")));
+}
+
+}  // namespace
+}  // namespace quillmar::ui
