@@ -32,9 +32,14 @@ void FilenameEdit::setText(const QString& text) {
     emit textChanged(text);
 }
 
+void FilenameEdit::setDialog(const QString& title, const QString& filter) {
+    dialogTitle_ = title;
+    filter_ = filter;
+}
+
 void FilenameEdit::browse() {
     const QString start = text().isEmpty() ? QString() : QFileInfo(text()).absolutePath();
-    QFileDialog dialog(this, DialogTitle, start, Filter);
+    QFileDialog dialog(this, dialogTitle_, start, filter_);
     dialog.setFileMode(QFileDialog::ExistingFile);
     useNameOnlyIcons(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;

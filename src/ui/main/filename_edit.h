@@ -16,11 +16,8 @@ public:
 
     QString text() const;
     void setText(const QString& text);
-    QString DialogTitle;
-    QString Filter;
-
-    QLineEdit* edit() const { return edit_; }
-    QToolButton* browseButton() const { return browse_; }
+    // The browse dialog's title and its file filter.
+    void setDialog(const QString& title, const QString& filter);
 
 signals:
     void textChanged(const QString& text);
@@ -30,6 +27,8 @@ private:
 
     QLineEdit* edit_;
     QToolButton* browse_;
+    QString dialogTitle_;
+    QString filter_;
 };
 
 }  // namespace quillmar::ui

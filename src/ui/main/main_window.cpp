@@ -255,9 +255,8 @@ void MainWindow::buildControls() {
     directory_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(directory_, &QWidget::customContextMenuRequested, this, &MainWindow::showViewStyleMenu);
     emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 174, 145, 21});
-    emulatorPath_->DialogTitle = tr("Select path to VICE");
     // VICE's programs carry no extension on this system.
-    emulatorPath_->Filter = tr("Executable files (*)");
+    emulatorPath_->setDialog(tr("Select path to VICE"), tr("Executable files (*)"));
     emulatorPath_->setToolTip(tr("Path to VICE"));
 
     placed<Frame>(this, "keyFrame", {692, 202, 145, 60});
