@@ -8,7 +8,7 @@
 #include <fstream>
 #include <random>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
 #include "core/pictures/definitions_file.h"
 #include "core/thumbnails/disk_thumbnails.h"
@@ -91,8 +91,8 @@ void BM_ThumbnailPassFullDisk(benchmark::State& state) {
         state.SkipWithError("cc1541 is needed to build the disk");
         return;
     }
-    const cbm::DirectoryListing listing = cbm::ListDirectory(image);
-    if (listing.rows.size() != kEntries) {
+    const cbm::DirectoryListing listing = cbm::listDirectory(image);
+    if (listing.entries.size() != kEntries) {
         state.SkipWithError("the disk did not get 144 entries");
         return;
     }
@@ -105,7 +105,7 @@ void BM_ThumbnailPassFullDisk(benchmark::State& state) {
                                                                  });
         pictures += done;
     }
-    state.counters["rows"] = static_cast<double>(listing.rows.size());
+    state.counters["rows"] = static_cast<double>(listing.entries.size());
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ThumbnailPassFullDisk)->Unit(benchmark::kMillisecond);

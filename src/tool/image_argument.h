@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
 #include "tool/command.h"
 
@@ -17,6 +18,14 @@ inline int loadImageOrReport(const std::string& path, cbm::DiskImage& image) {
     if (cbm::loadKnownImage(path, image, message)) return kExitOk;
     printError(message);
     return kExitFailure;
+}
+
+// Says on stderr that the listing stops at its cap while the directory chain goes on.
+inline void noteCutListing(std::string_view command, const std::string& path, const cbm::DirectoryListing& listing) {
+    if (!listing.cut) return;
+    printError(std::string(command) + ": " + path + ": the directory lists more than " +
+               std::to_string(cbm::kMaxListedFiles) + " files; only the first " +
+               std::to_string(cbm::kMaxListedFiles) + " are shown");
 }
 
 // For subcommands whose only argument is the image: kExitUsage when the arguments are not
