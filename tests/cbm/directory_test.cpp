@@ -93,6 +93,26 @@ TEST(Listing, ChainsThatLoopOrBreakStopWithTheRowsReadSoFar) {
     }
 }
 
+TEST(Listing, AChainThroughTheWholeDiskIsFollowedUpToTheCap) {
+    DiskImage image;
+    image.loadBytes(endlessDirectoryD81());
+    const DirectoryListing l = listDirectory(image);
+    EXPECT_TRUE(l.cut);
+    ASSERT_EQ(l.entries.size(), kMaxListedFiles);
+    EXPECT_EQ(l.entries.back().slot, 4096);
+
+    // Exactly the cap is no cut: one file in each of the first 512 sectors' eight slots.
+    std::vector<std::uint8_t> bytes = endlessDirectoryD81();
+    for (std::size_t i = 512; i < 3200; ++i) {
+        const std::size_t index = (39 * 40 + 3 + i) % 3200;
+        for (int n = 0; n < 8; ++n) bytes[index * 256 + 32 * static_cast<std::size_t>(n) + 2] = 0;
+    }
+    image.loadBytes(bytes);
+    const DirectoryListing exact = listDirectory(image);
+    EXPECT_FALSE(exact.cut);
+    EXPECT_EQ(exact.entries.size(), kMaxListedFiles);
+}
+
 TEST(Listing, LaxSectorBoundReachesTheNextTrack) {
     // 18/19 is not a real sector of track 18; the lax bound makes it track 19 sector 0.
     ImageBuilder b = d64WithHeader();
