@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -42,11 +43,24 @@ inline void writeFile(const std::filesystem::path& p, const std::vector<std::uin
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A fresh folder under the test temp dir.
+// The folders freshDir made, removed when the test program ends.
+struct FreshDirs {
+    std::vector<std::filesystem::path> made;
+    ~FreshDirs() {
+        std::error_code ec;
+        for (const auto& dir : made) std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// A fresh folder under the test temp dir, of this process alone: test runs of other
+// builds may share the temp dir.
 inline std::filesystem::path freshDir(const std::string& name) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / ("quillmar-cbm-" + name);
+    static FreshDirs dirs;
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("quillmar-cbm-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    dirs.made.push_back(dir);
     return dir;
 }
 
