@@ -45,9 +45,10 @@ inline void noteReplacedName(const std::filesystem::path& path, OutputName befor
 }
 
 // Writes bytes as the file the user named; false after printing why.
-inline bool writeOutputFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+inline bool writeOutputFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                            FileWriteOptions options = {}) {
     std::string error;
-    if (writeFileAtomically(path, bytes, error)) return true;
+    if (writeFileAtomically(path, bytes, error, options)) return true;
     printError(path.string() + ": cannot be written: " + error);
     return false;
 }
@@ -57,7 +58,8 @@ inline bool writeFolderFile(const std::filesystem::path& dir, const std::string&
                             std::span<const std::uint8_t> bytes) {
     const std::filesystem::path path = dir / name;
     const OutputName before = outputNameState(path);
-    if (!writeOutputFile(path, bytes)) return false;
+    // One file per entry, each made again by running the command again: no flush per file.
+    if (!writeOutputFile(path, bytes, {.sync = false})) return false;
     noteReplacedName(path, before);
     return true;
 }

@@ -71,7 +71,8 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
     return result;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, FileWriteOptions options) : target_(path) {
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, FileWriteOptions options)
+    : target_(path), sync_(options.sync) {
     if (options.followSymlink) {
         std::error_code ec;
         // A link's target may itself not exist yet; weakly_canonical resolves what does.
@@ -140,7 +141,7 @@ bool AtomicFileWriter::write(std::span<const std::uint8_t> bytes) {
 
 bool AtomicFileWriter::commit() {
     if (!ok()) return false;
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
+    if (sync_ && ::fsync(fd_) != 0 && errno != EINVAL) {
         fail(errno);
         return false;
     }

@@ -38,6 +38,10 @@ struct FileWriteOptions {
     bool followSymlink = false;
     // Give the new file the mode of the one it replaces.
     bool keepMode = false;
+    // Flush the bytes to the disk before the rename, so that even a crash leaves the old file
+    // or the whole new one. Writers of many small files that can be made again (one per
+    // directory entry) leave it to the file system.
+    bool sync = true;
 };
 
 // A file written piece by piece and put in place only by commit(): the bytes go to a new
@@ -63,6 +67,7 @@ private:
     std::filesystem::path target_, temporary_;
     int fd_ = -1;
     std::string error_;
+    bool sync_ = true;
 };
 
 // Writes bytes to path through a temporary file and a rename. False with errorText set when
