@@ -14,7 +14,7 @@
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
 #include "tool/command.h"
-#include "tool/png_writer.h"
+#include "tool/png_encoder.h"
 
 namespace quillmar::tool {
 namespace {

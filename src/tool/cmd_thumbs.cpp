@@ -16,7 +16,7 @@
 #include "tool/command.h"
 #include "tool/image_argument.h"
 #include "tool/output_folder.h"
-#include "tool/png_writer.h"
+#include "tool/png_encoder.h"
 
 namespace quillmar::tool {
 namespace {

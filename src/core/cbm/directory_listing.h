@@ -18,7 +18,7 @@
 #include "core/cbm/block_map.h"
 #include "core/cbm/directory_entry.h"
 #include "core/cbm/disk_image.h"
-#include "core/cbm/geos_icon.h"
+#include "core/cbm/one_bit_icon.h"
 
 namespace quillmar::cbm {
 

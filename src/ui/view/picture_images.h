@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "core/cbm/geos_icon.h"
+#include "core/cbm/one_bit_icon.h"
 #include "core/pictures/picture24.h"
 
 namespace quillmar::ui {

@@ -212,6 +212,15 @@ TEST_F(DirectoryViewTest, ANewLoadDropsTheTilesOfTheLastOne) {
     EXPECT_EQ(view_->thumbnails().size(), static_cast<std::size_t>(testing::kSampleRows));
 }
 
+TEST_F(DirectoryViewTest, AViewClosedDuringThePassGetsNoTiles) {
+    view_->setViewStyle(ViewStyle::Thumbnails);
+    load(disk_);
+    view_.reset();  // the workers still have tiles to draw; they stop and nothing arrives
+    QTest::qWait(100);
+    view_ = std::make_unique<DirectoryView>();
+    EXPECT_TRUE(view_->thumbnails().empty());
+}
+
 TEST_F(DirectoryViewTest, SortedRowsKeepTheirThumbnails) {
     view_->setViewStyle(ViewStyle::Thumbnails);
     QSignalSpy finished(view_.get(), &DirectoryView::thumbnailsFinished);

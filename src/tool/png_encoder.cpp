@@ -1,4 +1,4 @@
-#include "tool/png_writer.h"
+#include "tool/png_encoder.h"
 
 #include <png.h>
 

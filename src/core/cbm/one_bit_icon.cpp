@@ -1,4 +1,4 @@
-#include "core/cbm/geos_icon.h"
+#include "core/cbm/one_bit_icon.h"
 
 namespace quillmar::cbm {
 
