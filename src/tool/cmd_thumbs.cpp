@@ -66,7 +66,7 @@ void fill(Picture24& picture, pictures::Rgb colour) {
 class ContactSheet {
 public:
     ContactSheet(const std::string& path, std::size_t count, int tileWidth, int tileHeight)
-        : file_(path),
+        : path_(path),
           tileHeight_(tileHeight),
           cellWidth_(std::max(tileWidth, kNameChars * charset::kGlyphSize) + kGap),
           cellHeight_(tileHeight + 4 + charset::kGlyphSize + kGap),
@@ -79,12 +79,13 @@ public:
 
     // Opens the file and writes the top margin. Throws PngError.
     void start() {
-        if (!file_.ok()) throw PngError("cannot write: " + file_.errorText());
-        encoder_.emplace([this](std::span<const std::uint8_t> bytes) { return file_.write(bytes); }, width(),
+        file_.emplace(path_);
+        if (!file_->ok()) throw PngError("cannot write: " + file_->errorText());
+        encoder_.emplace([this](std::span<const std::uint8_t> bytes) { return file_->write(bytes); }, width(),
                          static_cast<int>(height()));
         band_.setSize(width(), cellHeight_);
         fill(band_, kSheetBackground);
-        for (int y = 0; y < kGap; ++y) encoder_->writeRow(band_.row(y));
+        writeRows(kGap);
     }
     // The tile of entry index, in order. Throws PngError.
     void add(std::size_t index, const Picture24& tile, std::string_view name) {
@@ -98,17 +99,27 @@ public:
     void finish() {
         while (bandsWritten_ < rows_) flushBand();
         encoder_->finish();
-        if (!file_.commit()) throw PngError("cannot write: " + file_.errorText());
+        if (!file_->commit()) throw PngError("cannot write: " + file_->errorText());
     }
 
 private:
+    // The band's first rows to the encoder; a failed write names its cause.
+    void writeRows(int count) {
+        try {
+            for (int y = 0; y < count; ++y) encoder_->writeRow(band_.row(y));
+        } catch (const PngError&) {
+            if (!file_->ok()) throw PngError("cannot write: " + file_->errorText());
+            throw;
+        }
+    }
     void flushBand() {
-        for (int y = 0; y < cellHeight_; ++y) encoder_->writeRow(band_.row(y));
+        writeRows(cellHeight_);
         fill(band_, kSheetBackground);
         ++bandsWritten_;
     }
 
-    AtomicFileWriter file_;
+    std::string path_;
+    std::optional<AtomicFileWriter> file_;
     std::optional<PngEncoder> encoder_;
     Picture24 band_;
     int tileHeight_, cellWidth_, cellHeight_, columns_;
