@@ -184,13 +184,14 @@ int runThumbs(const std::vector<std::string>& args) {
         if (sheet) sheet->start();
         done = thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t i, const Picture24& tile) {
             const DirectoryEntry& entry = listing.entries[i];
+            // Nothing may leave this callback: the pass would take it for a failed decoder.
             try {
                 if (sheet) sheet->add(i, tile, entry.name);
+                if (eachDir) written = writeFolderFile(dir, hostFileName(entry) + ".png", encodePng(tile));
             } catch (const PngError& e) {
-                printError("thumbs: " + *sheetPath + ": " + e.what());
+                printError("thumbs: " + (sheetPath ? *sheetPath : dir.string()) + ": " + e.what());
                 written = false;
             }
-            if (written && eachDir) written = writeFolderFile(dir, hostFileName(entry) + ".png", encodePng(tile));
             return written;
         });
         if (written && done < listing.entries.size())
