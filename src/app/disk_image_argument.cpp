@@ -7,7 +7,7 @@
 #include "core/playlist/playlist_editing.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/main_form.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 
 namespace quillmar::app {
 
@@ -30,9 +30,9 @@ void openDiskImage(ui::TMainForm& form, const QString& path) {
     const std::string p = QFile::encodeName(path).toStdString();
     form.DirLabel->setText(QFile::decodeName(QByteArray::fromStdString(std::string(playlist::folderPart(p)))));
     form.VET->browseTo(path);
-    form.CbmView->D64Name = p;
-    form.CbmView->ListDirectory();
-    form.CbmView->setViewStyle(ui::vscReport);
+    form.CbmView->setImagePath(p);
+    form.CbmView->listDirectory();
+    form.CbmView->setViewStyle(ui::ViewStyle::Report);
 }
 
 }  // namespace quillmar::app

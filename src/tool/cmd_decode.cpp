@@ -1,25 +1,27 @@
 // quillmar-tool decode: runs one picture decoder on a file and writes its result as a PNG.
 // Without --decoder the file is routed as the thumbnail view would route it from a disk:
 // its host file name, upper-cased, as the C64 name, GEOS class "NONE".
-#include <cerrno>
-#include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/common/file_io.h"
 #include "core/pictures/decoder_registry.h"
 #include "core/pictures/definitions_file.h"
 #include "core/pictures/memory_stream.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
 #include "tool/command.h"
-#include "tool/png_writer.h"
+#include "tool/png_encoder.h"
 
 namespace quillmar::tool {
 namespace {
+
+// Every decoder holds at most 200,000 bytes of a file (GoDot's) and a file extracted from
+// a disk image is at most 152,654 bytes; a longer input is no picture file we read.
+constexpr std::size_t kMaxPictureFileSize = 256 * 1024;
 
 std::string joinedDecoderNames() {
     std::string out;
@@ -107,15 +109,14 @@ int runDecode(const std::vector<std::string>& args) {
         }
     }
 
-    std::ifstream in(input, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(input, ec)) {
-        printError("cannot read " + input + ": " + (in ? "is a directory" : std::strerror(errno)));
+    FileRead read = readRegularFile(input, kMaxPictureFileSize);
+    if (!read) {
+        printError("cannot read " + input + ": " + read.message);
         return kExitFailure;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        printError("cannot read " + input + ": " + std::strerror(errno));
+    std::vector<std::uint8_t> bytes = std::move(read.bytes);
+    if (bytes.empty()) {
+        printError("cannot decode " + input + ": empty input");
         return kExitFailure;
     }
 

@@ -12,7 +12,7 @@
 #include "ui/main/main_form.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 
 namespace quillmar::app {
 namespace {
@@ -63,9 +63,9 @@ TEST_F(DiskImageArgumentTest, OpensTheWindowWithTheImageListedAndItsFolderInTheT
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         openDiskImage(form, *diskImageArgument(arguments));
-        EXPECT_EQ(form.CbmView->D64Name, path.toStdString());
+        EXPECT_EQ(form.CbmView->imagePath(), path.toStdString());
         EXPECT_GT(form.CbmView->rowCount(), 0);
-        EXPECT_EQ(form.CbmView->ViewStyle(), ui::vscReport);
+        EXPECT_EQ(form.CbmView->viewStyle(), ui::ViewStyle::Report);
         EXPECT_EQ(form.VET->selectedPath(), path);
         EXPECT_EQ(form.DirLabel->text(), work_.path() + "/");
         // The image was not taken for a playlist.

@@ -9,7 +9,7 @@
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/cool_button.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 
 namespace quillmar::e2e {
 namespace {
@@ -118,9 +118,9 @@ TEST_F(DesktopPlay, ScreenshotWithTheSamples) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_GE(form.PlayList->playlist()->entries().size(), 5u);
-    form.CbmView->D64Name = (data / "Demos" / "sampler.d64").string();
-    form.CbmView->ListDirectory();
-    form.CbmView->setViewStyle(ui::vscReport);
+    form.CbmView->setImagePath((data / "Demos" / "sampler.d64").string());
+    form.CbmView->listDirectory();
+    form.CbmView->setViewStyle(ui::ViewStyle::Report);
     QTest::qWait(200);
     const fs::path out = kBinDir.parent_path() / "screenshots";
     fs::create_directories(out);

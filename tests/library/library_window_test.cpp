@@ -10,7 +10,7 @@
 #include "ui/main/main_form.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 
 namespace quillmar::ui {
 namespace {
@@ -38,9 +38,9 @@ TEST(LibrarySearchInTheWindow, AChosenRowListsItsImageAndAddTakesIt) {
     QTest::keyClicks(field, "main");
     QTRY_VERIFY_WITH_TIMEOUT(results->isVisible() && results->model()->rowCount() == 1, 5000);
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(results->model()->index(0, 0)).center());
-    EXPECT_EQ(form.CbmView->D64Name, (fs::canonical(dir / "c") / "demo.d64").string());
-    ASSERT_NE(form.CbmView->selectedFile(), nullptr);
-    EXPECT_EQ(form.CbmView->selectedFile()->slotNumber, 2);
+    EXPECT_EQ(form.CbmView->imagePath(), (fs::canonical(dir / "c") / "demo.d64").string());
+    ASSERT_NE(form.CbmView->selectedEntry(), nullptr);
+    EXPECT_EQ(form.CbmView->selectedEntry()->slot, 2);
     form.AddBtnClick();
     ASSERT_EQ(form.PlayList->playlist()->entries().size(), 1u);
     EXPECT_EQ(form.PlayList->playlist()->entries()[0].programName, "MAIN PART");

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <optional>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
 #include "core/thumbnails/disk_thumbnails.h"
 #include "thumbnails/thumbnail_test_support.h"
@@ -89,9 +89,9 @@ protected:
 TEST_F(MixedDisk, EveryRowGetsItsThumbnail) {
     cbm::DiskImage image;
     ASSERT_TRUE(image.loadFile(d64_.string()));
-    const cbm::DirectoryListing listing = cbm::ListDirectory(image);
-    ASSERT_EQ(listing.rows.size(), files_.size());
-    EXPECT_EQ(listing.rows[0].caption, "LOGO.KOA");
+    const cbm::DirectoryListing listing = cbm::listDirectory(image);
+    ASSERT_EQ(listing.entries.size(), files_.size());
+    EXPECT_EQ(listing.entries[0].name, "LOGO.KOA");
 
     std::vector<Picture24> tiles;
     const std::size_t done = buildDiskThumbnails(image, listing, 32, 32, [&](std::size_t i, const Picture24& t) {

@@ -34,7 +34,7 @@
 #include "ui/skin/cool_button.h"
 #include "ui/skin/cool_form.h"
 #include "ui/skin/directory_font.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 
 namespace quillmar::ui {
 namespace {
@@ -174,7 +174,7 @@ void TMainForm::buildControls() {
     VET = new ExplorerTree(this);
     VET->setGeometry(74, 174, 289, 249);
 
-    CbmView = placed<TCbmFileListView>(this, "CbmView", {370, 174, 313, 249});
+    CbmView = placed<DirectoryView>(this, "CbmView", {370, 174, 313, 249});
     hookUpLibrarySearch();
     ViceEdit = placed<FilenameEdit>(this, "ViceEdit", {692, 174, 145, 21});
     ViceEdit->DialogTitle = "Select path to VICE";
@@ -236,9 +236,9 @@ void TMainForm::buildControls() {
         watched->installEventFilter(this);
     }
     connect(VET, &ExplorerTree::viewClicked, this, &TMainForm::VETClick);
-    connect(CbmView, &TCbmFileListView::Enter, this, &TMainForm::CbmViewEnter);
-    connect(CbmView, &TCbmFileListView::Click, this, &TMainForm::CbmViewClick);
-    connect(CbmView, &TCbmFileListView::SelectItem, this, &TMainForm::CbmViewSelectItem);
+    connect(CbmView, &DirectoryView::focusEntered, this, &TMainForm::CbmViewEnter);
+    connect(CbmView, &DirectoryView::clicked, this, &TMainForm::CbmViewClick);
+    connect(CbmView, &DirectoryView::rowSelectionChanged, this, &TMainForm::CbmViewSelectItem);
     connect(PlayList, &PlaylistView::viewClicked, this, &TMainForm::PlayListClick);
     connect(PlayList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { PlayListSelectItem(); });
@@ -329,12 +329,12 @@ void TMainForm::hookUpLibrarySearch() {
     status->setFixedWidth(520);
     connect(search, &LibrarySearch::statusText, status, &QLabel::setText);
     connect(search, &LibrarySearch::fileChosen, this, [this](const QString& image, int slot) {
-        CbmView->D64Name = QFile::encodeName(image).toStdString();
-        CbmView->ListDirectory();
-        CbmView->setViewStyle(vscReport);
-        const auto& rows = CbmView->rows();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].slotNumber == slot) CbmView->selectRow(static_cast<int>(i));
+        CbmView->setImagePath(QFile::encodeName(image).toStdString());
+        CbmView->listDirectory();
+        CbmView->setViewStyle(ViewStyle::Report);
+        for (int row = 0; row < CbmView->rowCount(); ++row) {
+            const cbm::DirectoryEntry* entry = CbmView->entryAt(row);
+            if (entry && entry->slot == slot) CbmView->selectRow(row);
         }
     });
     QTimer::singleShot(0, search, &LibrarySearch::reindexKnownFolders);
@@ -345,9 +345,9 @@ void TMainForm::VETClick() {
     const std::string p = QFile::encodeName(path).toStdString();
     DirLabel->setText(QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(p)))));
     if (pl::isD64Path(p)) {
-        CbmView->D64Name = p;
-        CbmView->ListDirectory();
-        CbmView->setViewStyle(vscReport);
+        CbmView->setImagePath(p);
+        CbmView->listDirectory();
+        CbmView->setViewStyle(ViewStyle::Report);
     }
 }
 
@@ -358,7 +358,7 @@ void TMainForm::CbmViewSelectItem() { switchButtons(pl::ButtonEvent::ViewSelectI
 void TMainForm::PlayListSelectItem() { switchButtons(pl::ButtonEvent::PlaylistSelectItem); }
 
 void TMainForm::CbmViewClick() {
-    if (CbmView->SelCount() == 0) switchButtons(pl::ButtonEvent::ViewClickNoSelection);
+    if (CbmView->selectedCount() == 0) switchButtons(pl::ButtonEvent::ViewClickNoSelection);
 }
 
 void TMainForm::PlayListClick() {
@@ -374,10 +374,10 @@ void TMainForm::Shape3MouseDown() {
 QString TMainForm::demosFolder() { return qstringOf(dataFolder() / "Demos"); }
 
 void TMainForm::AddBtnClick() {
-    const cbm::DirectoryRow* row = CbmView->selectedFile();
-    if (!row || !pl::qualifiesForPlaylist(row->subItems[cbm::kSubType], row->subItems[cbm::kSubGft])) return;
+    const cbm::DirectoryEntry* row = CbmView->selectedEntry();
+    if (!row || !pl::qualifiesForPlaylist(cbm::fileTypeText(row->type), cbm::geosFileTypeText(row->geosType))) return;
     PlayList->playlist()->append(pl::makePlaylistEntry(
-        pathOf(demosFolder()), CbmView->D64Name, row->caption, row->subItems[cbm::kSubEnum],
+        pathOf(demosFolder()), CbmView->imagePath(), row->name, std::to_string(row->slot),
         {KeyBox->currentText().toStdString(), bytesOf(Interval->text()), bytesOf(PlayTime->text())}));
 }
 

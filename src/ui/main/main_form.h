@@ -27,7 +27,7 @@ class ExplorerTree;
 class FilenameEdit;
 class PlaylistView;
 class RunnerHost;
-class TCbmFileListView;
+class DirectoryView;
 class TEditForm;
 }  // namespace quillmar::ui
 
@@ -54,7 +54,7 @@ public:
     skin::TCoolForm* CoolForm1;
     QLabel* DirLabel;
     ExplorerTree* VET;
-    TCbmFileListView* CbmView;
+    DirectoryView* CbmView;
     FilenameEdit* ViceEdit;
     QComboBox* KeyBox;
     QLineEdit* Interval;

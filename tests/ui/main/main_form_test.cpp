@@ -24,7 +24,7 @@
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/cool_button.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 #include "ui/view/sample_disk.h"
 
 namespace quillmar::ui {
@@ -269,9 +269,9 @@ TEST_F(MainFormTest, ExplorerClicksStoreTheFolderAndListOnlyD64Images) {
     };
     click(file("games/DISK.D64"));
     EXPECT_EQ(form->DirLabel->text(), file("games") + "/");
-    EXPECT_EQ(form->CbmView->D64Name, file("games/DISK.D64").toStdString());
+    EXPECT_EQ(form->CbmView->imagePath(), file("games/DISK.D64").toStdString());
     click(file("games/other.d71"));
-    EXPECT_EQ(form->CbmView->D64Name, file("games/DISK.D64").toStdString());
+    EXPECT_EQ(form->CbmView->imagePath(), file("games/DISK.D64").toStdString());
     click(file("games"));
     EXPECT_EQ(form->DirLabel->text(), work_.path() + "/");  // a folder stores its parent
 }
@@ -285,8 +285,8 @@ namespace {
 TEST_F(MainFormTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos) {
     const std::string disk = testing::writeSampleDisk(file("My Disk.d64").toStdString());
     auto form = shownForm();
-    form->CbmView->D64Name = disk;
-    form->CbmView->ListDirectory();
+    form->CbmView->setImagePath(disk);
+    form->CbmView->listDirectory();
     ASSERT_EQ(form->CbmView->rowCount(), testing::kSampleRows);
     form->KeyBox->setCurrentIndex(4);
     form->Interval->setText("10");

@@ -1,38 +1,14 @@
 // quillmar-tool dir | bam | extract as a user runs them: output formats and exit statuses.
 #include <gtest/gtest.h>
 
-#include "cbm/image_builder.h"
-#include "cbm/peer_tools.h"
+#include "tool/tool_runner.h"
 
-namespace quillmar::cbm {
+namespace quillmar::tool {
 namespace {
 
-using namespace testing;
+using namespace cbm::testing;
+using namespace tool::testing;
 namespace fs = std::filesystem;
-
-using Result = ToolResult;
-constexpr auto tool = runTool;
-
-// Three files, one with a hostile name and one whose name needs escapes.
-fs::path sampleImage(const fs::path& dir) {
-    ImageBuilder b(kD64Size);
-    std::uint8_t* h = b.sector(18, 0);
-    h[0] = 18, h[1] = 1;
-    h[4] = 20, h[5] = 0xFF, h[6] = 0xFF, h[7] = 0x0F;  // track 1: 20 free
-    std::memset(h + 144, 0xA0, 27);
-    std::memcpy(h + 144, "TOOL", 4);
-    std::memcpy(h + 162, "T1\xA0" "2A", 5);
-    b.link(18, 1, 0, 255);
-    b.chain({{1, 0}}, {0x01, 0x08, 'H', 'I'});
-    b.chain({{1, 1}}, {'A', 'B', 'C'});
-    b.chain({{1, 2}}, {'Z'});
-    b.slot(18, 1, 0, {0x82, 1, 0, "HELLO", 0, 0, 0, 0, 1});
-    b.slot(18, 1, 2, {0xC1, 1, 1, "../\xC1\\B", 0, 0, 0, 0, 1});
-    b.slot(18, 1, 3, {0x82, 1, 2, "HELLO", 0, 0, 0, 0, 12});
-    const fs::path path = dir / "tool.d64";
-    writeFile(path, b.bytes());
-    return path;
-}
 
 TEST(ToolDir, ListsLikeAC64AndAsTabSeparatedRows) {
     const fs::path dir = freshDir("tool-dir");
@@ -116,4 +92,4 @@ TEST(ToolErrors, ExitStatusesAndMessages) {
 }
 
 }  // namespace
-}  // namespace quillmar::cbm
+}  // namespace quillmar::tool

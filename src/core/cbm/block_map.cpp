@@ -1,10 +1,10 @@
-#include "core/cbm/bam.h"
+#include "core/cbm/block_map.h"
 
 namespace quillmar::cbm {
 
 namespace {
 // Bit n of the k-th bitmap byte stands for sector 8k + n; set means free.
-void markFree(BamMap& map, int track, const std::uint8_t* bitmap, int byteCount) noexcept {
+void markFree(BlockMap& map, int track, const std::uint8_t* bitmap, int byteCount) noexcept {
     for (int k = 0; k < byteCount; ++k) {
         for (int n = 0; n < 8; ++n) {
             if (bitmap[k] & (1u << n)) map.free[track][8 * k + n] = true;
@@ -13,19 +13,19 @@ void markFree(BamMap& map, int track, const std::uint8_t* bitmap, int byteCount)
 }
 }  // namespace
 
-void ReadBam(const DiskImage& image, BamMap& out) {
+void readBlockMap(const DiskImage& image, BlockMap& out) {
     out.freeSectors = 0;
     for (auto& track : out.free) track.fill(false);
     Block block{};
     switch (image.family()) {
         case DiskFamily::cbm1581:
-            image.ReadSector(40, 1, block);
+            image.readSector(40, 1, block);
             for (int t = 1; t <= 40; ++t) {
                 const std::uint8_t* entry = block.data() + 16 + 6 * (t - 1);
                 if (t != 40 && entry[0] <= 40) out.freeSectors += entry[0];
                 markFree(out, t, entry + 1, 5);
             }
-            image.ReadSector(40, 2, block);
+            image.readSector(40, 2, block);
             for (int t = 41; t <= 80; ++t) {
                 const std::uint8_t* entry = block.data() + 16 + 6 * (t - 41);
                 out.freeSectors += entry[0];
@@ -34,7 +34,7 @@ void ReadBam(const DiskImage& image, BamMap& out) {
             break;
         case DiskFamily::cbm1541:
         case DiskFamily::cbm1571:
-            image.ReadSector(18, 0, block);
+            image.readSector(18, 0, block);
             for (int t = 1; t <= 35; ++t) {
                 const std::uint8_t* entry = block.data() + 4 + 4 * (t - 1);
                 if (t != 18) out.freeSectors += entry[0];
@@ -44,7 +44,7 @@ void ReadBam(const DiskImage& image, BamMap& out) {
                 // The second side's counts sit in track 18, its bitmaps in track 53; the
                 // second directory track is counted like any other.
                 for (int i = 221; i <= 255; ++i) out.freeSectors += block[i];
-                image.ReadSector(53, 0, block);
+                image.readSector(53, 0, block);
                 for (int t = 36; t <= 70; ++t) markFree(out, t, block.data() + 3 * (t - 36), 3);
             }
             break;
@@ -52,9 +52,9 @@ void ReadBam(const DiskImage& image, BamMap& out) {
     }
 }
 
-BamMap ReadBam(const DiskImage& image) {
-    BamMap map;
-    ReadBam(image, map);
+BlockMap readBlockMap(const DiskImage& image) {
+    BlockMap map;
+    readBlockMap(image, map);
     return map;
 }
 
@@ -67,33 +67,22 @@ std::string twoDigits(const char* prefix, int n) {
 }
 }  // namespace
 
-BamGrid ShowBam(const DiskImage& image) {
-    BamGrid grid;
-    int columns = 1;
-    int rows = 0;
-    switch (image.family()) {
-        case DiskFamily::cbm1581: columns = 40; break;
+std::string sectorCaption(int sector) { return twoDigits("", sector); }
+std::string trackCaption(int track) { return twoDigits("T", track); }
+
+BlockMapShape blockMapShape(DiskKind kind) noexcept {
+    switch (familyOf(kind)) {
+        case DiskFamily::cbm1581: return {40, trackCount(kind)};
         case DiskFamily::cbm1571:
-        case DiskFamily::cbm1541: columns = 21; break;
+        case DiskFamily::cbm1541: return {21, trackCount(kind)};
         case DiskFamily::none: break;
     }
-    rows = trackCount(image.kind());
-    for (int s = 0; s < columns; ++s) grid.columnCaptions.push_back(twoDigits("", s));
-    if (image.kind() == TDiskKind::dkUnknown) return grid;
+    return {};
+}
 
-    const BamMap map = ReadBam(image);
-    grid.freeSectors = map.freeSectors;
-    // The 40-track kind has tracks 36-40 in the grid although the BAM covers 1-35 only:
-    // they show as used.
-    for (int t = 1; t <= rows; ++t) {
-        BamGrid::Row row;
-        row.caption = twoDigits("T", t);
-        const int present = sectorsOnTrack(image.family(), t);
-        row.cells.reserve(static_cast<std::size_t>(columns));
-        for (int s = 0; s < columns; ++s) row.cells.emplace_back(s >= present ? "-" : (map.free[t][s] ? "O" : "X"));
-        grid.rows.push_back(std::move(row));
-    }
-    return grid;
+char blockMapCell(const BlockMap& map, DiskFamily family, int track, int sector) noexcept {
+    if (sector >= sectorsOnTrack(family, track)) return '-';
+    return map.isFree(track, sector) ? 'O' : 'X';
 }
 
 }  // namespace quillmar::cbm
