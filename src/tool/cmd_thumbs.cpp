@@ -9,6 +9,8 @@
 
 #include "core/cbm/directory.h"
 #include "core/cbm/petscii_text.h"
+#include "core/common/data_folder.h"
+#include "core/pictures/definitions.h"
 #include "core/charset/charset.h"
 #include "core/thumbnails/disk_thumbnails.h"
 #include "tool/command.h"
@@ -20,7 +22,7 @@ namespace quillmar::tool {
 namespace {
 
 using namespace quillmar::cbm;
-using pictures::Picture24;
+using pictures::Picture;
 
 constexpr int kSheetColumns = 6;
 constexpr int kNameChars = 16;  // a C64 name's length
@@ -42,7 +44,7 @@ std::optional<int> sizePart(std::string_view text) {
     return v;
 }
 
-void drawName(Picture24& sheet, std::string_view raw, int x, int y) {
+void drawName(Picture& sheet, std::string_view raw, int x, int y) {
     for (std::size_t i = 0; i < raw.size() && i < kNameChars; ++i) {
         const auto& glyph = charset::glyphForByte(static_cast<std::uint8_t>(raw[i]));
         for (int gy = 0; gy < charset::kGlyphSize; ++gy)
@@ -52,13 +54,13 @@ void drawName(Picture24& sheet, std::string_view raw, int x, int y) {
     }
 }
 
-Picture24 contactSheet(const std::vector<Picture24>& tiles, const DirectoryListing& listing, int w, int h) {
+Picture contactSheet(const std::vector<Picture>& tiles, const DirectoryListing& listing, int w, int h) {
     const int cellW = std::max(w, kNameChars * charset::kGlyphSize) + kGap;
     const int cellH = h + 4 + charset::kGlyphSize + kGap;
     const int count = static_cast<int>(tiles.size());
     const int columns = std::max(1, std::min(count, kSheetColumns));
     const int rows = std::max(1, (count + columns - 1) / columns);
-    Picture24 sheet(columns * cellW + kGap, rows * cellH + kGap);
+    Picture sheet(columns * cellW + kGap, rows * cellH + kGap);
     for (int y = 0; y < sheet.height(); ++y)
         for (int x = 0; x < sheet.width(); ++x) sheet.setPixel(x, y, kSheetBackground);
     for (int i = 0; i < count; ++i) {
@@ -105,11 +107,15 @@ int runThumbs(const std::vector<std::string>& args) {
     DiskImage image;
     if (const int status = loadImageOrReport(*imagePath, image); status != kExitOk) return status;
     const DirectoryListing listing = ListDirectory(image);
-    std::vector<Picture24> tiles;
-    thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t, const Picture24& tile) {
-        tiles.push_back(tile);
-        return true;
-    });
+    std::vector<Picture> tiles;
+    const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
+    thumbnails::buildDiskThumbnails(
+        image, listing, width, height,
+        [&](std::size_t, const Picture& tile) {
+            tiles.push_back(tile);
+            return true;
+        },
+        *definitions);
     if (tiles.size() < listing.rows.size())
         printError("thumbs: a decoder failed on row " + std::to_string(tiles.size() + 1) +
                    "; the pass ends there, as in the view");

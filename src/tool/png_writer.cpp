@@ -8,7 +8,7 @@
 
 namespace quillmar::tool {
 
-void writePng(const std::filesystem::path& path, const pictures::Picture24& picture) {
+void writePng(const std::filesystem::path& path, const pictures::Picture& picture) {
     if (picture.isNull())
         throw PngError("the picture is empty (" + std::to_string(picture.width()) + " x " +
                        std::to_string(picture.height()) + ")");

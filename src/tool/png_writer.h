@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/pictures/picture24.h"
+#include "core/pictures/picture.h"
 
 namespace quillmar::tool {
 
@@ -13,6 +13,6 @@ struct PngError : std::runtime_error {
 };
 
 // Throws PngError naming the cause (an empty picture, a file that cannot be written).
-void writePng(const std::filesystem::path& path, const pictures::Picture24& picture);
+void writePng(const std::filesystem::path& path, const pictures::Picture& picture);
 
 }  // namespace quillmar::tool

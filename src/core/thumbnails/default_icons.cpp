@@ -6,8 +6,8 @@
 namespace quillmar::thumbnails {
 namespace {
 
-Picture24 fromPixels(std::span<const std::uint32_t> pixels, int width, int height) {
-    Picture24 p(width, height);
+Picture fromPixels(std::span<const std::uint32_t> pixels, int width, int height) {
+    Picture p(width, height);
     std::size_t i = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width && i < pixels.size(); ++x) p.setPixel(x, y, pixels[i++]);
@@ -16,13 +16,13 @@ Picture24 fromPixels(std::span<const std::uint32_t> pixels, int width, int heigh
 
 }  // namespace
 
-const Picture24& defaultIcon() {
-    static const Picture24 icon = fromPixels(kC64IconPixels, kIconWidth, kIconHeight);
+const Picture& defaultIcon() {
+    static const Picture icon = fromPixels(kC64IconPixels, kIconWidth, kIconHeight);
     return icon;
 }
 
-const Picture24& defaultSmallIcon() {
-    static const Picture24 icon = fromPixels(kC64IconSmallPixels, kSmallIconSize, kSmallIconSize);
+const Picture& defaultSmallIcon() {
+    static const Picture icon = fromPixels(kC64IconSmallPixels, kSmallIconSize, kSmallIconSize);
     return icon;
 }
 

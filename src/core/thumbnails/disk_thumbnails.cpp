@@ -13,10 +13,11 @@ std::vector<ThumbnailRow> thumbnailRows(const cbm::DirectoryListing& listing) {
 }
 
 std::size_t buildDiskThumbnails(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
-                                int height, const ThumbnailReady& ready) {
+                                int height, const ThumbnailReady& ready, const pictures::Definitions& definitions) {
     const std::vector<ThumbnailRow> rows = thumbnailRows(listing);
     return buildThumbnails(
-        rows, [&](std::size_t i) { return cbm::ExtractFile(image, listing.rows[i]); }, width, height, ready);
+        rows, [&](std::size_t i) { return cbm::ExtractFile(image, listing.rows[i]); }, width, height, ready,
+        definitions);
 }
 
 }  // namespace quillmar::thumbnails

@@ -16,6 +16,6 @@ std::vector<ThumbnailRow> thumbnailRows(const cbm::DirectoryListing& listing);
 
 // buildThumbnails over the listing's rows; `ready` gets the row index into listing.rows.
 std::size_t buildDiskThumbnails(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
-                                int height, const ThumbnailReady& ready);
+                                int height, const ThumbnailReady& ready, const pictures::Definitions& definitions);
 
 }  // namespace quillmar::thumbnails

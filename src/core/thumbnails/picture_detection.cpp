@@ -2,22 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <initializer_list>
 
-#include "core/pictures/definitions_file.h"
+#include "core/pictures/definitions.h"
 
 namespace quillmar::thumbnails {
 namespace {
-
-using pictures::DefinitionsFile;
-
-constexpr std::string_view kDetectionFile = "tarvex.ini";
-constexpr std::string_view kFallbackFile = "tarvexshell.ini";
-
-// Only so many "FormatN" sections are looked at: a hostile "Num" must not make every
-// thumbnail loop for minutes. Real files hold a few dozen.
-constexpr int kMaxDefinitions = 4096;
 
 struct NameTest {
     enum Kind : std::uint8_t { kContains, kBeginsWith } kind;
@@ -81,20 +71,7 @@ bool matches(const SignatureRow& row, std::size_t size, std::string_view name, s
     return true;
 }
 
-// Two hexadecimal digits, nothing else (no sign, no blank).
-bool hexByte(std::string_view digits, std::uint8_t& out) {
-    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), out, 16);
-    return r.ec == std::errc{} && r.ptr == digits.data() + digits.size() && digits.size() == 2;
-}
-
 }  // namespace
-
-LoadAddressBytes parseLoadAddress(std::string_view text) {
-    LoadAddressBytes b{};
-    if (text.size() < 5 || text[0] != '$' || !hexByte(text.substr(1, 2), b.high) || !hexByte(text.substr(3, 2), b.low))
-        throw pictures::ConversionError("'" + std::string(text) + "' ist kein gültiger Integerwert");
-    return b;
-}
 
 std::vector<Signature> matchingSignatures(std::size_t size, std::string_view name, std::uint8_t b0,
                                           std::uint8_t b1) {
@@ -105,16 +82,12 @@ std::vector<Signature> matchingSignatures(std::size_t size, std::string_view nam
     return out;
 }
 
-Detection detectPictureFormat(const DefinitionsFile& definitions, std::size_t size, std::string_view name,
+Detection detectPictureFormat(const pictures::Definitions& definitions, std::size_t size, std::string_view name,
                               std::uint8_t b0, std::uint8_t b1, Detection d) {
-    const int count = std::min(definitions.readInteger("Formats", "Num", 0), kMaxDefinitions);
-    for (int n = 1; n <= count; ++n) {
-        const std::string section = "Format" + std::to_string(n);
-        if (!definitions.readFlag(section, "LoadAdressYes")) continue;
-        const LoadAddressBytes load = parseLoadAddress(definitions.readString(section, "LoadAdress", ""));
-        const int length = definitions.readInteger(section, "FileLength", 0);
-        if (length >= 0 && static_cast<std::size_t>(length) == size && b0 == load.low && b1 == load.high) {
-            d.ext = definitions.readString(section, "FileExt", "");
+    if (!definitions.detectionError.empty()) throw pictures::ConversionError(definitions.detectionError);
+    for (const pictures::DetectionEntry& e : definitions.detection) {
+        if (e.length >= 0 && static_cast<std::size_t>(e.length) == size && b0 == e.low && b1 == e.high) {
+            d.ext = e.ext;
             d.found = !d.ext.empty();
         }
     }
@@ -123,17 +96,6 @@ Detection detectPictureFormat(const DefinitionsFile& definitions, std::size_t si
         d.ext = s.ext;
     }
     return d;
-}
-
-DefinitionsFile openDetectionDefinitions() {
-    return DefinitionsFile::open(DefinitionsFile::exists(kDetectionFile) ? kDetectionFile : kFallbackFile);
-}
-
-void DetectPictureFormat(std::size_t size, std::string_view name, std::uint8_t b0, std::uint8_t b1, bool& found,
-                         std::string& ext) {
-    Detection d = detectPictureFormat(openDetectionDefinitions(), size, name, b0, b1, {found, ext});
-    found = d.found;
-    ext = std::move(d.ext);
 }
 
 }  // namespace quillmar::thumbnails

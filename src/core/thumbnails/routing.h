@@ -3,9 +3,8 @@
 // Nineteen rows, each tested on its own and in order, look at the C64 name (case-sensitive
 // substring and prefix tests on the raw bytes), the file's size, its first four bytes (the
 // load address first; bytes past a short file's end count as 0), the GEOS class and what
-// detection found. Every matching row runs its decoder and the last one decides what is
-// shown, so the order is part of the behaviour: a ".DRL" name passes rows 4 and 5 and shows
-// the interlace result of row 5.
+// detection found. The last matching row decides what is shown, so the order is part of the
+// behaviour: a ".DRL" name passes rows 4 and 5 and shows the interlace result of row 5.
 #pragma once
 
 #include <array>
@@ -16,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/pictures/decoder_registry.h"
 #include "core/thumbnails/picture_detection.h"
 
 namespace quillmar::thumbnails {
@@ -40,9 +40,8 @@ enum class RouteKind : std::uint8_t {
 struct Route {
     int row = 0;
     RouteKind kind = RouteKind::kDecoder;
-    std::string_view decoder;  // class name, e.g. "TFliPicL"; empty for the bitmap row
-    std::string extension;     // set before loading; empty: none
-    bool selectFormat = false; // the extension goes through SelectFormat (definition-driven)
+    const pictures::DecoderRow* decoder = nullptr;  // none for the bitmap row
+    std::string extension;                          // the hint the decoder gets; empty: none
 };
 
 inline constexpr int kRoutingRows = 19;

@@ -17,6 +17,7 @@
 #include <QTreeView>
 
 #include "core/cbm/extract.h"
+#include "core/common/data_folder.h"
 #include "core/thumbnails/thumbnail_pass.h"
 #include "ui/skin/directory_font.h"
 
@@ -55,7 +56,7 @@ QImage imageOf(const cbm::OneBitIcon<W, H>& icon) {
     return image;
 }
 
-QImage imageOf(const pictures::Picture24& picture) {
+QImage imageOf(const pictures::Picture& picture) {
     QImage image(picture.width(), picture.height(), QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -89,7 +90,8 @@ TCbmFileListView::TCbmFileListView(QWidget* parent)
       model_(new QStandardItemModel(this)),
       stack_(new QStackedLayout(this)),
       report_(new QTreeView(this)),
-      icons_(new QListView(this)) {
+      icons_(new QListView(this)),
+      definitions_(dataFolder()) {
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(report_);
     stack_->addWidget(icons_);
@@ -348,9 +350,10 @@ void TCbmFileListView::buildThumbnails() {
         passRows.push_back({r.caption, r.subItems[cbm::kSubDClass].substr(0, kThumbClassLength)});
     }
     QPointer<TCbmFileListView> self(this);
+    const std::shared_ptr<const pictures::Definitions> definitions = definitions_.current();
     thumbnails::buildThumbnails(
         passRows, [&](std::size_t i) { return cbm::ExtractFile(image, files[i]); }, ThumbWidth, ThumbHeight,
-        [&](std::size_t i, const pictures::Picture24& tile) {
+        [&](std::size_t i, const pictures::Picture& tile) {
             if (!self || loadGeneration_ != generation) return false;
             thumbIcons_.push_back(imageOf(tile));
             shown_[i].imageIndex = static_cast<int>(thumbIcons_.size()) - 1;
@@ -358,7 +361,8 @@ void TCbmFileListView::buildThumbnails() {
             icons_->update(model_->index(static_cast<int>(i), 0));
             QCoreApplication::processEvents();
             return self && loadGeneration_ == generation;
-        });
+        },
+        *definitions);
     if (self && loadGeneration_ == generation) icons_->doItemsLayout();
 }
 

@@ -18,6 +18,7 @@
 #include "core/cbm/bam.h"
 #include "core/cbm/directory.h"
 #include "core/cbm/disk_image.h"
+#include "core/pictures/definitions.h"
 
 class QItemSelection;
 class QListView;
@@ -129,6 +130,8 @@ private:
     QStackedLayout* stack_;
     QTreeView* report_;
     QListView* icons_;
+    // The picture format definitions of the data folder, read again when a file changes.
+    pictures::DefinitionsFolder definitions_;
 };
 
 }  // namespace quillmar::ui
