@@ -1,15 +1,17 @@
-// Decoding speed of a typical file of each decoder family, as the thumbnails use them: a new
-// decoder per file, LoadFromStream, the Bitmap read. Target: under 0.5 ms per 320 x 200.
+// Decoding speed of a typical file of each decoder family, as the thumbnails use them: one
+// decode per file into a new picture, the scratch kept by the caller. Target: under 0.5 ms
+// per 320 x 200.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/pictures/decoder_registry.h"
-#include "core/pictures/definitions_file.h"
+#include "core/pictures/definitions.h"
 
 namespace {
 
@@ -50,29 +52,29 @@ ByteVector packed(const ByteVector& data, std::uint8_t escape) {
 }
 
 // The shipped definitions, whatever the data folder of this build holds.
-void useShippedDefinitions() { setDefinitionsFolder(QUILLMAR_SHIPPED_DATA_DIR); }
+const Definitions& shippedDefinitions() {
+    static const Definitions definitions = Definitions::load(QUILLMAR_SHIPPED_DATA_DIR);
+    return definitions;
+}
 
+// As a thumbnail pass decodes: the scratch lives across files.
 void decode(benchmark::State& state, const char* decoderName, const char* ext, const ByteVector& file) {
-    useShippedDefinitions();
+    const DecoderRow& row = *findDecoder(decoderName);
+    DecodeScratch scratch;
     for (auto _ : state) {
-        auto d = createDecoder(decoderName);
-        d->setFormatExtension(ext);
-        MemoryStream s(file);
-        d->LoadFromStream(s);
-        benchmark::DoNotOptimize(d->Bitmap.memory().data());
+        std::optional<Picture> picture = row.decode(file, {ext}, shippedDefinitions(), scratch);
+        benchmark::DoNotOptimize(picture->memory().data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
-// The decoding alone: one decoder loading the same file again and again.
+// As the tool decodes one file: a fresh scratch for it.
 void reload(benchmark::State& state, const char* decoderName, const char* ext, const ByteVector& file) {
-    useShippedDefinitions();
-    auto d = createDecoder(decoderName);
-    d->setFormatExtension(ext);
-    MemoryStream s(file);
+    const DecoderRow& row = *findDecoder(decoderName);
     for (auto _ : state) {
-        d->LoadFromStream(s);
-        benchmark::DoNotOptimize(d->Bitmap.memory().data());
+        DecodeScratch scratch;
+        std::optional<Picture> picture = row.decode(file, {ext}, shippedDefinitions(), scratch);
+        benchmark::DoNotOptimize(picture->memory().data());
     }
 }
 

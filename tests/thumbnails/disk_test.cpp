@@ -67,9 +67,7 @@ protected:
     void SetUp() override {
         if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
         ASSERT_FALSE(d64_.empty()) << "cc1541 could not write the disk";
-        pictures::setDefinitionsFolder(QUILLMAR_BUILD_DATA_DIR);
     }
-    void TearDown() override { pictures::setDefinitionsFolder({}); }
 
     // Runs quillmar-tool; its standard output, or nothing when it failed.
     static std::optional<std::string> tool(const std::string& arguments) {
@@ -93,18 +91,21 @@ TEST_F(MixedDisk, EveryRowGetsItsThumbnail) {
     ASSERT_EQ(listing.rows.size(), files_.size());
     EXPECT_EQ(listing.rows[0].caption, "LOGO.KOA");
 
-    std::vector<Picture24> tiles;
-    const std::size_t done = buildDiskThumbnails(image, listing, 32, 32, [&](std::size_t i, const Picture24& t) {
-        EXPECT_EQ(i, tiles.size());
-        tiles.push_back(t);
-        return true;
-    });
+    std::vector<Picture> tiles;
+    const std::size_t done = buildDiskThumbnails(
+        image, listing, 32, 32,
+        [&](std::size_t i, const Picture& t) {
+            EXPECT_EQ(i, tiles.size());
+            tiles.push_back(t);
+            return true;
+        },
+        shippedDefinitions());
     ASSERT_EQ(done, files_.size());
 
     expectQuadrants(layout(".koa"), tiles[0], 0, 6);
     expectQuadrants(layout(".art"), tiles[1], 0, 6);
     expectQuadrants(layout(".jj"), tiles[2], 0, 6);
-    const auto showsIcon = [](const Picture24& t) {
+    const auto showsIcon = [](const Picture& t) {
         return t.pixel(4 + 12, 5 + 10) == defaultIcon().pixel(12, 10) && t.pixel(4 + 1, 5 + 1) == defaultIcon().pixel(1, 1);
     };
     EXPECT_TRUE(showsIcon(tiles[3]));

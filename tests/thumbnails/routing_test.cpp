@@ -13,7 +13,7 @@ struct RouteCase {
     std::string geosClass;
     std::string detected;            // extension detection found; empty: nothing
     std::vector<int> rows;           // matching rows in order
-    std::string decider;             // decoder of the last row ("" for the bitmap row)
+    std::string decider;             // decoder of the last row, by the name identify shows ("" for the bitmap row)
     std::string extension;           // extension the deciding decoder gets
 };
 
@@ -36,10 +36,8 @@ TEST_P(RoutingTable, PicksRowsInOrder) {
     for (const Route& r : routes) rows.push_back(r.row);
     EXPECT_EQ(rows, c.rows);
     if (routes.empty()) return;
-    EXPECT_EQ(routes.back().decoder, c.decider);
-    if (!c.decider.empty()) {
-        EXPECT_NE(pictures::findDecoder(c.decider), nullptr) << c.decider;
-    }
+    const pictures::DecoderRow* decider = routes.back().decoder;
+    EXPECT_EQ(decider ? std::string(decider->alias) : "", c.decider);
     EXPECT_EQ(routes.back().extension, c.extension);
 }
 

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "core/pictures/c64_palette.h"
-#include "core/pictures/definitions_file.h"
-#include "core/pictures/picture24.h"
+#include "core/pictures/definitions.h"
+#include "core/pictures/picture.h"
+#include "core/thumbnails/thumbnail_builder.h"
 
 namespace quillmar::thumbnails::testing_support {
 
@@ -27,26 +28,41 @@ inline std::filesystem::path uniqueTempFolder(std::string stem) {
     return std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(random()) + std::to_string(random()));
 }
 
-// Points the definitions folder at a fresh, empty temporary folder for one test.
-class DefinitionsFolder {
+// A fresh, empty temporary definitions folder for one test.
+class TempDefinitions {
 public:
-    DefinitionsFolder() {
+    TempDefinitions() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = uniqueTempFolder("quillmar-thumbs-" + std::string(info->test_suite_name()) + "-" + info->name());
         std::filesystem::create_directories(path_);
-        pictures::setDefinitionsFolder(path_);
     }
-    ~DefinitionsFolder() {
-        pictures::setDefinitionsFolder({});
+    ~TempDefinitions() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
     void write(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
     const std::filesystem::path& path() const { return path_; }
+    // What the folder holds now.
+    pictures::Definitions definitions() const { return pictures::Definitions::load(path_); }
 
 private:
     std::filesystem::path path_;
 };
+
+#ifdef QUILLMAR_BUILD_DATA_DIR
+// The definitions files this build ships.
+inline const pictures::Definitions& shippedDefinitions() {
+    static const pictures::Definitions definitions = pictures::Definitions::load(QUILLMAR_BUILD_DATA_DIR);
+    return definitions;
+}
+#endif
+
+// The tile of one file, as the pass draws it.
+inline void drawTile(const pictures::Definitions& definitions, std::string_view name,
+                     std::span<const std::uint8_t> bytes, std::string_view geosClass, pictures::Picture& tile) {
+    ThumbnailScratch scratch;
+    drawThumbnail(definitions, name, bytes, geosClass, tile, scratch);
+}
 
 // A bottom-up 24-bit Windows bitmap file of w x h pixels, all of colour rgb.
 inline std::vector<std::uint8_t> bitmapFile(int w, int h, std::uint32_t rgb) {
@@ -180,7 +196,7 @@ inline Bytes quadrantBody(const Layout& l) {
 }
 
 // The quadrant picture shrunk to 32 x 20 with its top-left corner at (x0, y0) of the tile.
-inline void expectQuadrants(const Layout& l, const pictures::Picture24& tile, int x0, int y0) {
+inline void expectQuadrants(const Layout& l, const pictures::Picture& tile, int x0, int y0) {
     const auto at = [&](int x, int y) { return tile.pixel(x0 + x, y0 + y); };
     const auto c = [](int code) { return drawnColour(code); };
     if (l.screen < 0) {

@@ -1,6 +1,6 @@
-#include "core/pictures/ifli_picture.h"
-
 #include <gtest/gtest.h>
+
+#include "core/pictures/ifli_decoder.h"
 
 #include "pictures/picture_test_support.h"
 
@@ -24,6 +24,14 @@ ByteVector gunpaint(const ByteVector& unpacked) {
     return file;
 }
 
+// The sample's codes as an interlaced FLI picture shows them: the screen colours of the three
+// leftmost cell columns, which a C64 cannot set in FLI, are brown.
+std::vector<std::pair<std::array<int, 2>, int>> withBugColumns(std::vector<std::pair<std::array<int, 2>, int>> codes) {
+    for (auto& [at, code] : codes)
+        if ((at[1] == 0 && at[0] >= 2 && at[0] <= 5) || (at[1] == 1 && at[0] < 8)) code = kBrown;
+    return codes;
+}
+
 ByteVector funpaintHeader(bool packed, std::uint8_t escape) {
     const std::string_view id = "FUNPAINT (MT) ";
     ByteVector h(18, 0);
@@ -42,14 +50,12 @@ TEST(IfliPicture, IdenticalFramesShowPlainColours) {
     u[0x3F4F] = 0x06;        // background of row 0
     u[0x3F4F + 100] = 0x06;  // row 100
     u[0x47E8 + 22] = 0x06;   // row 199
-    TIfliPicL d;
-    d.FliBugMode = 0;
-    loadWithExtension(d, gunpaint(u));
-    EXPECT_EQ(d.Width(), 320);
-    auto codes = multicolourSampleCodes(6, true);
+    const Picture d = decodeAs("ifli", gunpaint(u));
+    EXPECT_EQ(d.width(), 320);
+    auto codes = withBugColumns(multicolourSampleCodes(6, true));
     codes.back() = {{0, 100}, 6};
-    expectCodes(d.Bitmap, codes);
-    EXPECT_EQ(codeAt(d.Bitmap, 0, 150), 0);  // row 150 has background 0
+    expectCodes(d, codes);
+    EXPECT_EQ(codeAt(d, 0, 150), 0);  // row 150 has background 0
 }
 
 TEST(IfliPicture, FramesBlendThroughTheMixTable) {
@@ -59,22 +65,18 @@ TEST(IfliPicture, FramesBlendThroughTheMixTable) {
     u[0x6400 + 8] = 0xC0;  // frame 2, cell 1 line 0: first pair colour RAM (cell 1 = 06)
     u[0x4001] = 0x06;
     u[0x2008] = 0xC0;  // frame 1 cell 1: blue too -> plain blue
-    TIfliPicL d;
-    loadWithExtension(d, gunpaint(u));
-    EXPECT_EQ(d.Bitmap.pixel(0, 0), 0x888888u);  // white and black
-    EXPECT_EQ(d.Bitmap.pixel(8, 0), 0x0000AAu);  // blue and blue
-    EXPECT_EQ(d.Bitmap.pixel(10, 0), 0u);
+    const Picture d = decodeAs("ifli", gunpaint(u));
+    EXPECT_EQ(d.pixel(0, 0), 0x888888u);  // white and black
+    EXPECT_EQ(d.pixel(8, 0), 0x0000AAu);  // blue and blue
+    EXPECT_EQ(d.pixel(10, 0), 0u);
 
-    d.ShiftSecondFrame = true;
     u[0x2008] = 0x00;  // frame 1 cell 1 black, frame 2 blue at 8, 9
-    loadWithExtension(d, gunpaint(u));
-    EXPECT_EQ(d.Bitmap.pixel(8, 0), 0u);         // frame 2 at x = 7 is black
-    EXPECT_EQ(d.Bitmap.pixel(9, 0), 0x000022u);  // blue and black
-    EXPECT_EQ(d.Bitmap.pixel(10, 0), 0x000022u);
-    EXPECT_EQ(d.Bitmap.pixel(11, 0), 0u);
+    const Picture blended = decodeAs("ifli", gunpaint(u));
+    EXPECT_EQ(blended.pixel(8, 0), 0x000022u);  // blue and black
+    EXPECT_EQ(blended.pixel(10, 0), 0u);
 }
 
-TEST(IfliPicture, FliBugModes) {
+TEST(IfliPicture, TheFliBugColumnsAreBrown) {
     // Cell 0 line 0: pairs 00 01 10 11 in both frames; background 2, screen 52, colour F7.
     ByteVector u(0x8400, 0);
     placeMulticolourSample(u, kGunFrame1);
@@ -85,19 +87,12 @@ TEST(IfliPicture, FliBugModes) {
     u[0x0003] = 0x52;
     u[0x4400 + 3] = 0x52;
     u[0x4003] = 0x07;
-    struct Case {
-        std::uint8_t mode;
-        std::array<int, 8> cell0;
-    };
-    for (const Case& c : {Case{1, {2, 2, 9, 9, 9, 9, 7, 7}}, Case{2, {0, 0, 0, 0, 0, 0, 0, 0}},
-                          Case{0, {2, 2, 5, 5, 2, 2, 7, 7}}}) {
-        TIfliPicL d;
-        d.FliBugMode = c.mode;
-        loadWithExtension(d, gunpaint(u));
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(codeAt(d.Bitmap, x, 0), c.cell0[static_cast<std::size_t>(x)]) << "mode " << int(c.mode) << " x " << x;
-        const std::array<int, 8> cell3{2, 2, 5, 5, 2, 2, 7, 7};
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(codeAt(d.Bitmap, 24 + x, 0), cell3[static_cast<std::size_t>(x)]);
+    const Picture d = decodeAs("ifli", gunpaint(u));
+    const std::array<int, 8> cell0{2, 2, 9, 9, 9, 9, 7, 7};
+    const std::array<int, 8> cell3{2, 2, 5, 5, 2, 2, 7, 7};
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(codeAt(d, x, 0), cell0[static_cast<std::size_t>(x)]) << x;
+        EXPECT_EQ(codeAt(d, 24 + x, 0), cell3[static_cast<std::size_t>(x)]) << x;
     }
 }
 
@@ -118,30 +113,22 @@ TEST(IfliPicture, FunpaintPlainPackedAndItsBackgrounds) {
     packed.insert(packed.end(), {0x00, 0x00});  // the last two bytes are never items
 
     for (const ByteVector* file : {&plain, &packed}) {
-        TIfliPicL d;
-        d.FliBugMode = 0;
-        loadWithExtension(d, *file, ".FP2");
-        auto codes = multicolourSampleCodes(5, true);
+        auto codes = withBugColumns(multicolourSampleCodes(5, true));
         codes.back() = {{100, 10}, 5};
         codes.push_back({{100, 110}, 11});
-        expectCodes(d.Bitmap, codes);
-
-        loadWithExtension(d, *file, ".fun");  // no background on any row
-        expectCodes(d.Bitmap, multicolourSampleCodes(0, true));
+        expectCodes(decodeAs("ifli", *file, ".FP2"), codes);
+        // No background on any row.
+        expectCodes(decodeAs("ifli", *file, ".fun"), withBugColumns(multicolourSampleCodes(0, true)));
     }
 }
 
-TEST(IfliPicture, RecognitionAndDoNothingMembers) {
-    TIfliPicL d;
-    loadWithExtension(d, ByteVector(1000, 0x11));  // neither F0 nor 33602/33603 bytes
-    EXPECT_FALSE(d.Empty());
-    EXPECT_EQ(d.Width(), 320);
-    EXPECT_EQ(codeAt(d.Bitmap, 0, 0), 0);
-    Picture24 canvas(4, 4);
-    d.Draw(canvas, {0, 0, 4, 4});
-    EXPECT_EQ(canvas.pixel(0, 0), 0u);
-    d.SetWidth(7);
-    EXPECT_EQ(d.Width(), 320);
+TEST(IfliPicture, UnrecognisedFilesAreBlack) {
+    const ByteVector other(1000, 0x11);  // neither F0 nor 33602/33603 bytes
+    EXPECT_FALSE(sniffIfli(other, {}));
+    const Picture d = decodeAs("ifli", other);
+    EXPECT_EQ(d.width(), 320);
+    EXPECT_EQ(d.height(), 200);
+    EXPECT_EQ(codeAt(d, 0, 0), 0);
 }
 
 ByteVector eciUnpacked() {
@@ -155,30 +142,17 @@ TEST(EciPicture, PlainByLengthOtherwisePacked) {
     ByteVector plain = withLoadAddress(0x4000, eciUnpacked());
     ASSERT_EQ(plain.size(), 32770u);
     plain[2] = 0x80;  // looks like an escape, but a 32770-byte file is plain
-    TEciPicL d;
-    d.FliBugMode = 0;
-    loadWithExtension(d, plain);
-    expectCodes(d.Bitmap, hiresSampleCodes(true));
+    expectCodes(decodeAs("eci", plain), hiresSampleCodes(true));
 
     ByteVector packed = withLoadAddress(0x4000, ByteVector{0x80});
     const ByteVector runs = packRuns(eciUnpacked(), 0x80);
     packed.insert(packed.end(), runs.begin(), runs.end());
     ASSERT_LT(packed.size(), 32770u);
-    TEciPicL p;
-    p.FliBugMode = 0;
-    loadWithExtension(p, packed);
-    expectCodes(p.Bitmap, hiresSampleCodes(true));
-
-    p.FliBugMode = 2;
-    loadWithExtension(p, packed);
-    EXPECT_EQ(codeAt(p.Bitmap, 1, 0), 0);
-    EXPECT_EQ(codeAt(p.Bitmap, 319, 199), 6);
+    expectCodes(decodeAs("eci", packed), hiresSampleCodes(true));
 
     ByteVector other = plain;
     other[1] = 0x41;
-    TEciPicL fresh;
-    loadWithExtension(fresh, other);
-    EXPECT_EQ(codeAt(fresh.Bitmap, 1, 0), 0);
+    EXPECT_EQ(codeAt(decodeAs("eci", other), 1, 0), 0);
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/pictures/loadstar_picture.h"
+#include "core/pictures/loadstar_decoder.h"
 #include "pictures/picture_test_support.h"
 
 namespace quillmar::pictures {
 namespace {
 
 using testing::ByteVector;
+using testing::decodeAs;
 using testing::codeAt;
 
 // Runs of `escape, count, value` (count 0 = 256) giving `total` copies of value.
@@ -25,53 +26,50 @@ ByteVector loadstarHeader(bool multicolour, std::uint8_t escape, std::uint8_t ba
     return f;
 }
 
-TEST(TLoadPicL, MulticolourSections) {
+TEST(LoadstarDecoder, MulticolourSections) {
     ByteVector f = loadstarHeader(true, 0xFE, 6);
     appendRuns(f, 0xFE, 8000, 0x1B);
     appendRuns(f, 0x00, 1000, 0x52);
     appendRuns(f, 0xFF, 1000, 0xF7);
-    TLoadPicL d;
-    auto s = testing::streamOf(f);
-    d.LoadFromStream(s);
-    EXPECT_EQ(d.Width(), 320);
-    EXPECT_EQ(d.Bitmap.height(), 200);
+    Picture d;
+    d = decodeAs("loadstar", f);
+    EXPECT_EQ(d.width(), 320);
+    EXPECT_EQ(d.height(), 200);
     const std::array<int, 8> expected{6, 6, 5, 5, 2, 2, 7, 7};
     for (int x = 0; x < 8; ++x) {
-        EXPECT_EQ(codeAt(d.Bitmap, x, 0), expected[static_cast<std::size_t>(x)]) << x;
-        EXPECT_EQ(codeAt(d.Bitmap, 312 + x, 199), expected[static_cast<std::size_t>(x)]) << x;
+        EXPECT_EQ(codeAt(d, x, 0), expected[static_cast<std::size_t>(x)]) << x;
+        EXPECT_EQ(codeAt(d, 312 + x, 199), expected[static_cast<std::size_t>(x)]) << x;
     }
 }
 
-TEST(TLoadPicL, BitmapRunPastItsEndMovesTheScreenRam) {
+TEST(LoadstarDecoder, BitmapRunPastItsEndMovesTheScreenRam) {
     ByteVector f = loadstarHeader(true, 0xFE, 0);
     appendRuns(f, 0xFE, 8192, 0x1B);  // 192 bytes over: U[8000..8191] hold 1B
     appendRuns(f, 0x00, 1024, 0x52);  // from U = 8192 to 9216, past the colour RAM start
     appendRuns(f, 0xFF, 1000, 0xF7);
-    TLoadPicL d;
-    auto s = testing::streamOf(f);
-    d.LoadFromStream(s);
-    EXPECT_EQ(codeAt(d.Bitmap, 2, 0), 1);    // cell 0's screen byte is 1B: upper 1
-    EXPECT_EQ(codeAt(d.Bitmap, 4, 0), 11);   // lower B
-    EXPECT_EQ(codeAt(d.Bitmap, 6, 0), 2);    // colour RAM U[9000] = 52 from the screen section
-    EXPECT_EQ(codeAt(d.Bitmap, 2, 199), 5);  // cell 999: U[8999] = 52
+    Picture d;
+    d = decodeAs("loadstar", f);
+    EXPECT_EQ(codeAt(d, 2, 0), 1);    // cell 0's screen byte is 1B: upper 1
+    EXPECT_EQ(codeAt(d, 4, 0), 11);   // lower B
+    EXPECT_EQ(codeAt(d, 6, 0), 2);    // colour RAM U[9000] = 52 from the screen section
+    EXPECT_EQ(codeAt(d, 2, 199), 5);  // cell 999: U[8999] = 52
 }
 
-TEST(TLoadPicL, HiresHasNoBackgroundByteAndNoColourSection) {
+TEST(LoadstarDecoder, HiresHasNoBackgroundByteAndNoColourSection) {
     ByteVector f = loadstarHeader(false, 0xFE, 0);
     ASSERT_EQ(f.size(), 4u);
     f.insert(f.end(), {0xF0, 0xFE, 0x00, 0xF0});  // one literal, then a run of 256
     appendRuns(f, 0xFE, 8000 - 257, 0xF0);
     appendRuns(f, 0x00, 1000, 0x52);
-    TLoadPicL d;
-    auto s = testing::streamOf(f);
-    d.LoadFromStream(s);
-    EXPECT_EQ(codeAt(d.Bitmap, 0, 0), 5);
-    EXPECT_EQ(codeAt(d.Bitmap, 3, 0), 5);
-    EXPECT_EQ(codeAt(d.Bitmap, 4, 0), 2);
-    EXPECT_EQ(codeAt(d.Bitmap, 319, 199), 2);
+    Picture d;
+    d = decodeAs("loadstar", f);
+    EXPECT_EQ(codeAt(d, 0, 0), 5);
+    EXPECT_EQ(codeAt(d, 3, 0), 5);
+    EXPECT_EQ(codeAt(d, 4, 0), 2);
+    EXPECT_EQ(codeAt(d, 319, 199), 2);
 }
 
-TEST(TLoadPicL, RefusesLongFilesAndOtherLoadAddresses) {
+TEST(LoadstarDecoder, RefusesLongFilesAndOtherLoadAddresses) {
     struct Case {
         std::uint8_t hi;
         std::size_t size;
@@ -84,12 +82,10 @@ TEST(TLoadPicL, RefusesLongFilesAndOtherLoadAddresses) {
         appendRuns(f, 0xFE, 8000, 0x55);  // pairs 01: screen high nibble
         appendRuns(f, 0x00, 1000, 0x70);
         f.resize(c.size, 0x22);
-        TLoadPicL d;
-        auto s = testing::streamOf(f);
-        d.LoadFromStream(s);
-        EXPECT_FALSE(d.Empty());
-        EXPECT_EQ(d.Bitmap.width(), 320);
-        EXPECT_EQ(codeAt(d.Bitmap, 0, 0), c.decoded ? 7 : 0);
+        Picture d;
+        d = decodeAs("loadstar", f);
+        EXPECT_EQ(d.width(), 320);
+        EXPECT_EQ(codeAt(d, 0, 0), c.decoded ? 7 : 0);
     }
 }
 

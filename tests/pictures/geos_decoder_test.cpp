@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "core/pictures/geos_compaction.h"
-#include "core/pictures/geos_picture.h"
+#include "core/pictures/geos_decoder.h"
 #include "pictures/picture_test_support.h"
 
 namespace quillmar::pictures {
 namespace {
 
 using testing::ByteVector;
+using testing::decodeAs;
 using testing::codeAt;
 using Records = std::vector<std::optional<ByteVector>>;
 
@@ -57,12 +58,13 @@ ByteVector paintStrip(std::uint8_t bits, std::uint8_t colour, ByteVector prefix 
     return out;
 }
 
-std::unique_ptr<TGeoPicL> load(const ByteVector& bytes) {
-    auto d = std::make_unique<TGeoPicL>();
-    auto s = testing::streamOf(bytes);
-    d->LoadFromStream(s);
-    return d;
-}
+// The decoded picture and the kind the file's tag names.
+struct Loaded {
+    GeosPictureKind kind;
+    Picture picture;
+    const Picture* operator->() const { return &picture; }
+};
+Loaded load(const ByteVector& bytes) { return {geosPictureKind(bytes), decodeAs("geos", bytes)}; }
 
 TEST(GeosCompaction, PaintStripControls) {
     struct Case {
@@ -103,33 +105,33 @@ TEST(GeosCompaction, BitmapControls) {
     EXPECT_EQ(unpackGeosBitmap({ByteVector{0x02, 0x01, 0x02, 0x01}, 0, 2, 0}, small), 2u);
 }
 
-TEST(TGeoPicL, GeoPaintStripsOfPresentRecordsOnly) {
+TEST(GeosDecoder, GeoPaintStripsOfPresentRecordsOnly) {
     Records r(6);
     r[0] = paintStrip(0xFF, 0x20);  // red ink
     r[1] = paintStrip(0x00, 0x05);  // green paper
     r[5] = paintStrip(0xFF, 0x70);  // yellow ink
     auto d = load(transferLayout("Pai", ' ', r));
-    EXPECT_EQ(d->Kind(), GeosPictureKind::GeoPaint);
-    EXPECT_EQ(d->KindName(), "GeoPaint");
-    EXPECT_EQ(d->Width(), 640);
-    EXPECT_EQ(d->Height(), 48);
-    EXPECT_EQ(codeAt(d->Bitmap, 0, 0), 2);
-    EXPECT_EQ(codeAt(d->Bitmap, 639, 15), 2);
-    EXPECT_EQ(codeAt(d->Bitmap, 0, 16), 5);
-    EXPECT_EQ(codeAt(d->Bitmap, 0, 32), 7);
-    EXPECT_EQ(codeAt(d->Bitmap, 639, 47), 7);
+    EXPECT_EQ(d.kind, GeosPictureKind::GeoPaint);
+    EXPECT_EQ(geosKindName(d.kind), "GeoPaint");
+    EXPECT_EQ(d->width(), 640);
+    EXPECT_EQ(d->height(), 48);
+    EXPECT_EQ(codeAt(d.picture, 0, 0), 2);
+    EXPECT_EQ(codeAt(d.picture, 639, 15), 2);
+    EXPECT_EQ(codeAt(d.picture, 0, 16), 5);
+    EXPECT_EQ(codeAt(d.picture, 0, 32), 7);
+    EXPECT_EQ(codeAt(d.picture, 639, 47), 7);
 }
 
-TEST(TGeoPicL, GeoPaintColourZeroIsBlackOnWhite) {
+TEST(GeosDecoder, GeoPaintColourZeroIsBlackOnWhite) {
     // Controls 64 and 128 first: one byte each, nothing written.
     auto d = load(transferLayout("Pai", ' ', {paintStrip(0xF0, 0x00, {0x40, 0x80})}));
-    EXPECT_EQ(d->Height(), 16);
-    EXPECT_EQ(codeAt(d->Bitmap, 0, 0), 0);
-    EXPECT_EQ(codeAt(d->Bitmap, 4, 0), 1);
+    EXPECT_EQ(d->height(), 16);
+    EXPECT_EQ(codeAt(d.picture, 0, 0), 0);
+    EXPECT_EQ(codeAt(d.picture, 4, 0), 1);
     // A strip cut short shows blank (white) cards in its missing part.
     auto cut = load(transferLayout("Pai", ' ', {ByteVector{0x81, 0xFF}}));
-    EXPECT_EQ(codeAt(cut->Bitmap, 0, 0), 0);
-    EXPECT_EQ(codeAt(cut->Bitmap, 0, 1), 1);
+    EXPECT_EQ(codeAt(cut.picture, 0, 0), 0);
+    EXPECT_EQ(codeAt(cut.picture, 0, 1), 1);
 }
 
 // A scrap record: width in cards, height, compacted bitmap then colours, and a last byte
@@ -138,47 +140,45 @@ ByteVector scrap(std::uint8_t bits, std::uint8_t colour) {
     return {2, 8, 0, 16, bits, 2, colour, 0x00};
 }
 
-TEST(TGeoPicL, AlbumsShowTheFirstPresentRecord) {
+TEST(GeosDecoder, AlbumsShowTheFirstPresentRecord) {
     Records r(4);
     r[2] = scrap(0xF0, 0x26);  // red on blue
     r[3] = scrap(0xFF, 0x11);
     for (char version : {'1', '2'}) {
         auto d = load(transferLayout("pho", version, r));
-        EXPECT_EQ(d->KindName(), version == '1' ? "GeoAlbum 1.0" : "GeoAlbum 2.1");
-        EXPECT_EQ(d->Width(), 16);
-        EXPECT_EQ(d->Height(), 8);
-        EXPECT_EQ(codeAt(d->Bitmap, 0, 0), 2);
-        EXPECT_EQ(codeAt(d->Bitmap, 15, 7), 6);
+        EXPECT_EQ(geosKindName(d.kind), version == '1' ? "GeoAlbum 1.0" : "GeoAlbum 2.1");
+        EXPECT_EQ(d->width(), 16);
+        EXPECT_EQ(d->height(), 8);
+        EXPECT_EQ(codeAt(d.picture, 0, 0), 2);
+        EXPECT_EQ(codeAt(d.picture, 15, 7), 6);
     }
     r[2] = scrap(0xF0, 0x00);
     auto zero = load(transferLayout("pho", '1', r));
-    EXPECT_EQ(codeAt(zero->Bitmap, 0, 0), 0);
-    EXPECT_EQ(codeAt(zero->Bitmap, 4, 0), 1);  // colour 0: white paper
+    EXPECT_EQ(codeAt(zero.picture, 0, 0), 0);
+    EXPECT_EQ(codeAt(zero.picture, 4, 0), 1);  // colour 0: white paper
     auto unknownVersion = load(transferLayout("pho", '3', r));
-    EXPECT_EQ(unknownVersion->Kind(), GeosPictureKind::Unknown);
-    EXPECT_TRUE(unknownVersion->Bitmap.isNull());
+    EXPECT_EQ(unknownVersion.kind, GeosPictureKind::Unknown);
+    EXPECT_TRUE(unknownVersion.picture.isNull());
 }
 
-TEST(TGeoPicL, GeoWritePicturesFromRecord64On) {
+TEST(GeosDecoder, GeoWritePicturesFromRecord64On) {
     Records text(64);
     text[0] = ByteVector(600, 0x41);  // text pages occupy blocks before the picture
     text[1] = ByteVector(10, 0x42);
     auto none = load(transferLayout("Wri", ' ', text));
-    EXPECT_FALSE(none->Empty());
-    EXPECT_EQ(none->Width(), 0);
-    EXPECT_TRUE(none->Bitmap.isNull());
+    EXPECT_TRUE(none.picture.isNull());  // nothing to draw
 
     Records r = text;
     r.resize(71);
     r[70] = scrap(0xF0, 0x26);  // its colours are ignored: black on white
     auto d = load(transferLayout("Wri", ' ', r));
-    EXPECT_EQ(d->KindName(), "GeoWrite-Picture");
-    EXPECT_EQ(d->Width(), 16);
-    EXPECT_EQ(codeAt(d->Bitmap, 0, 0), 0);
-    EXPECT_EQ(codeAt(d->Bitmap, 4, 0), 1);
+    EXPECT_EQ(geosKindName(d.kind), "GeoWrite-Picture");
+    EXPECT_EQ(d->width(), 16);
+    EXPECT_EQ(codeAt(d.picture, 0, 0), 0);
+    EXPECT_EQ(codeAt(d.picture, 4, 0), 1);
 }
 
-TEST(TGeoPicL, PhotoScrapTakesItsColoursFromTheEnd) {
+TEST(GeosDecoder, PhotoScrapTakesItsColoursFromTheEnd) {
     const auto scrapFile = [](std::uint8_t colour) {
         ByteVector f = transferLayout("Pho", ' ', {});
         f.resize(508);
@@ -186,38 +186,30 @@ TEST(TGeoPicL, PhotoScrapTakesItsColoursFromTheEnd) {
         return f;
     };
     auto d = load(scrapFile(0x16));
-    EXPECT_EQ(d->KindName(), "GeoScrap");
-    EXPECT_EQ(d->Width(), 8);
-    EXPECT_EQ(d->Height(), 8);
-    EXPECT_EQ(codeAt(d->Bitmap, 0, 0), 1);
-    EXPECT_EQ(codeAt(d->Bitmap, 7, 7), 6);
+    EXPECT_EQ(geosKindName(d.kind), "GeoScrap");
+    EXPECT_EQ(d->width(), 8);
+    EXPECT_EQ(d->height(), 8);
+    EXPECT_EQ(codeAt(d.picture, 0, 0), 1);
+    EXPECT_EQ(codeAt(d.picture, 7, 7), 6);
     auto zero = load(scrapFile(0x00));
-    EXPECT_EQ(codeAt(zero->Bitmap, 7, 7), 0);  // colour 0: black on black
+    EXPECT_EQ(codeAt(zero.picture, 7, 7), 0);  // colour 0: black on black
 }
 
-TEST(TGeoPicL, HostileHeadersAndOtherData) {
+TEST(GeosDecoder, HostileHeadersAndOtherData) {
     // An album scrap claiming 255 cards x 65535 lines is held to the scrap buffer.
     auto huge = load(transferLayout("pho", '1', {ByteVector{255, 0xFF, 0xFF, 0x7F, 0x00, 0x00}}));
-    EXPECT_EQ(huge->Width(), 2040);
-    EXPECT_LE(static_cast<std::size_t>(huge->Height()) * 255, TGeoPicL::kScrapBufferSize);
+    EXPECT_EQ(huge->width(), 2040);
+    EXPECT_LE(static_cast<std::size_t>(huge->height()) * 255, std::size_t{200000});
     // A record table pointing past the stream reads as zeros.
     ByteVector f = transferLayout("Pai", ' ', {});
     for (std::size_t n = 0; n < 45; ++n) f[508 + 2 * n] = 255;
     auto far = load(f);
-    EXPECT_EQ(far->Height(), 45 * 16);
+    EXPECT_EQ(far->height(), 45 * 16);
 
     auto other = load(ByteVector(40, 0x50));
-    EXPECT_FALSE(other->Empty());
-    EXPECT_EQ(other->Kind(), GeosPictureKind::Unknown);
-    EXPECT_EQ(other->Width(), 0);
-    int changes = 0;
-    other->OnChange = [&](Graphic&) { ++changes; };
-    other->SetWidth(320);
-    EXPECT_EQ(changes, 0);
-    MemoryStream out;
-    other->SaveToStream(out);
-    EXPECT_EQ(out.size(), 100000u);
-    EXPECT_EQ(out.bytes()[0], 0x50);
+    EXPECT_EQ(other.kind, GeosPictureKind::Unknown);
+    EXPECT_FALSE(sniffGeos(ByteVector(40, 0x50), {}));
+    EXPECT_TRUE(other.picture.isNull());
 }
 
 }  // namespace

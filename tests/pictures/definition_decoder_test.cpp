@@ -1,5 +1,6 @@
-// TIniPicL and the definitions files: number conversion, key lookup, the two files and
-// their key subsets, acceptance, packing switches, offsets, colours, sizes and interlace.
+// The definition-driven decoder and the definitions files: number conversion, key lookup,
+// the two files and their key subsets, acceptance, packing switches, offsets, colours, sizes
+// and interlace.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/pictures/definitions_file.h"
-#include "core/pictures/ini_picture.h"
+#include "core/pictures/definition_decoder.h"
 #include "pictures/picture_test_support.h"
 
 namespace quillmar::pictures {
@@ -23,7 +24,7 @@ const Palette kIniPalette = [] {
     return p;
 }();
 
-int iniCode(const Picture24& p, int x, int y) { return testing::codeAt(p, x, y, kIniPalette); }
+int iniCode(const Picture& p, int x, int y) { return testing::codeAt(p, x, y, kIniPalette); }
 
 TEST(DefinitionsFile, Numbers) {
     struct Case {
@@ -56,7 +57,7 @@ TEST(DefinitionsFile, KeysIgnoreCaseAndTheFirstOccurrenceCounts) {
     EXPECT_EQ(indented.readInteger("Format1", "Num", 0), 2);
 }
 
-class IniPictureTest : public ::testing::Test {
+class DefinitionDecoder : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
@@ -64,12 +65,8 @@ protected:
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        setDefinitionsFolder(folder_);
     }
-    void TearDown() override {
-        setDefinitionsFolder({});
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
     // Writes a definitions file with one section per text, numbered from 1.
     void write(const char* name, std::initializer_list<std::string> definitions) {
         std::ofstream out(folder_ / name);
@@ -77,12 +74,9 @@ protected:
         int n = 0;
         for (const std::string& d : definitions) out << "[Format" << ++n << "]\n" << d << "\n";
     }
-    std::unique_ptr<TIniPicL> load(const std::string& ext, const ByteVector& bytes) {
-        auto d = std::make_unique<TIniPicL>();
-        d->SelectFormat(ext);
-        auto s = testing::streamOf(bytes);
-        d->LoadFromStream(s);
-        return d;
+    // Decodes with the definitions the folder holds now.
+    std::unique_ptr<Picture> load(const std::string& ext, const ByteVector& bytes) {
+        return std::make_unique<Picture>(testing::decodeAs("definition", bytes, ext, Definitions::load(folder_)));
     }
 
     std::filesystem::path folder_;
@@ -104,26 +98,23 @@ ByteVector koalaFile(std::uint16_t load = 0x6000, std::size_t size = 10003) {
     return f;
 }
 
-TEST_F(IniPictureTest, MulticolourDefinitionWithCaseBlindExtension) {
+TEST_F(DefinitionDecoder, MulticolourDefinitionWithCaseBlindExtension) {
     write("tarvexshell.ini", {"FileExt=.art\nPixels320=1\n", kKoala});
     auto d = load(".KOA", koalaFile());
-    EXPECT_FALSE(d->Empty());
-    EXPECT_EQ(d->Width(), 320);
-    EXPECT_EQ(d->Bitmap.width(), 320);
-    EXPECT_EQ(d->Bitmap.height(), 200);
+    EXPECT_EQ(d->width(), 320);
+    EXPECT_EQ(d->height(), 200);
     const int expected[8] = {6, 6, 5, 5, 2, 2, 7, 7};
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(iniCode(d->Bitmap, x, 0), expected[x]) << x;
-    EXPECT_EQ(d->Bitmap.pixel(0, 1), 0x0000AAu);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(iniCode(*d, x, 0), expected[x]) << x;
+    EXPECT_EQ(d->pixel(0, 1), 0x0000AAu);
 }
 
-TEST_F(IniPictureTest, RefusedFilesAreBlackAtTheDefinitionsSize) {
+TEST_F(DefinitionDecoder, RefusedFilesAreBlackAtTheDefinitionsSize) {
     write("tarvexshell.ini", {kKoala});
     for (const ByteVector& f : {koalaFile(0x6000, 10004), koalaFile(0x4000)}) {
         auto d = load(".koa", f);
-        EXPECT_FALSE(d->Empty());
-        EXPECT_EQ(d->Bitmap.width(), 320);
-        EXPECT_EQ(d->Bitmap.pixel(0, 0), 0u);
-        EXPECT_EQ(d->Bitmap.pixel(100, 100), 0u);
+        EXPECT_EQ(d->width(), 320);
+        EXPECT_EQ(d->pixel(0, 0), 0u);
+        EXPECT_EQ(d->pixel(100, 100), 0u);
     }
 }
 
@@ -132,14 +123,14 @@ TEST_F(IniPictureTest, RefusedFilesAreBlackAtTheDefinitionsSize) {
 const std::string kProbe =
     "FileExt=.prb\nLoadAdressYes=1\nLoadAdress=0\nBitmap1Yes=1\nBitmap1=2\nBRam1Yes=1\nBRAm1=0\nPixels320=1\n";
 
-std::uint8_t unpackedByte(const TIniPicL& d, int k) {
+std::uint8_t unpackedByte(const Picture& d, int k) {
     std::uint8_t v = 0;
     for (int x = 0; x < 8; ++x)
-        if (d.Bitmap.pixel(x, k) == kDrawnBlack) v = static_cast<std::uint8_t>(v | 0x80 >> x);
+        if (d.pixel(x, k) == kDrawnBlack) v = static_cast<std::uint8_t>(v | 0x80 >> x);
     return v;
 }
 
-TEST_F(IniPictureTest, PackingSwitches) {
+TEST_F(DefinitionDecoder, PackingSwitches) {
     struct Case {
         const char* keys;
         ByteVector file;
@@ -161,11 +152,11 @@ TEST_F(IniPictureTest, PackingSwitches) {
         auto d = load(".prb", c.file);
         for (std::size_t k = 0; k < c.unpacked.size(); ++k)
             EXPECT_EQ(unpackedByte(*d, static_cast<int>(k)), c.unpacked[k]) << "U[" << k << "]";
-        EXPECT_EQ(d->Bitmap.pixel(0, 7), 0xFFFFFFu);  // paper: white, "BRAm1" is 0
+        EXPECT_EQ(d->pixel(0, 7), 0xFFFFFFu);  // paper: white, "BRAm1" is 0
     }
 }
 
-TEST_F(IniPictureTest, BackgroundAndScreenRules) {
+TEST_F(DefinitionDecoder, BackgroundAndScreenRules) {
     // Without screen RAM a hires picture draws set bits black and clear ones in the
     // background, here colour 14 read from U[BRAm1 - 1] = file offset 9.
     write("tarvexshell.ini",
@@ -174,31 +165,27 @@ TEST_F(IniPictureTest, BackgroundAndScreenRules) {
            "FileExt=.scr\nBitmap1Yes=1\nBitmap1=2\nVRam1Yes=1\nVRAm1=3\nPixels320=1\n"});
     const ByteVector f{0, 0, 0x80, 0xA2, 0, 0, 0, 0, 0, 0x0E};
     auto bg = load(".bg", f);
-    EXPECT_EQ(iniCode(bg->Bitmap, 0, 0), 0);
-    EXPECT_EQ(iniCode(bg->Bitmap, 1, 0), 14);
+    EXPECT_EQ(iniCode(*bg, 0, 0), 0);
+    EXPECT_EQ(iniCode(*bg, 1, 0), 14);
     // No load address: U[0] is file offset 0; no background: black.
     auto nobg = load(".nobg", ByteVector{0xFF, 0xFF, 0x80});
-    EXPECT_EQ(nobg->Bitmap.pixel(0, 0), kDrawnBlack);
-    EXPECT_EQ(nobg->Bitmap.pixel(1, 0), kDrawnBlack);
+    EXPECT_EQ(nobg->pixel(0, 0), kDrawnBlack);
+    EXPECT_EQ(nobg->pixel(1, 0), kDrawnBlack);
     // Screen RAM at U[VRAm1 - 2] = U[1], the bitmap at U[0]: A2 gives set bits 10, clear bits 2.
     auto scr = load(".scr", ByteVector{0x80, 0xA2});
-    EXPECT_EQ(iniCode(scr->Bitmap, 0, 0), 10);
-    EXPECT_EQ(iniCode(scr->Bitmap, 1, 0), 2);
+    EXPECT_EQ(iniCode(*scr, 0, 0), 10);
+    EXPECT_EQ(iniCode(*scr, 1, 0), 2);
 }
 
-TEST_F(IniPictureTest, SizesAndUndrawnParts) {
+TEST_F(DefinitionDecoder, SizesAndUndrawnParts) {
     write("tarvexshell.ini",
           {"FileExt=.small\nBitmap1Yes=1\nBitmap1=2\nPixelsVarYes=1\nPixelsX=192\nPixelsY=100\n",
            "FileExt=.own\nBitmap1Yes=1\nBitmap1=2\nPixels320=1\nPixelsOffsetYes=1\nPixOffsetX=1\nPixOffsetY=2\n",
            "FileExt=.huge\nBitmap1Yes=1\nBitmap1=2\nPixelsVarYes=1\nPixelsX=100000\nPixelsY=100000\n"});
     auto small = load(".small", ByteVector(3000, 0x00));
-    EXPECT_EQ(small->Width(), 320);
-    EXPECT_EQ(small->Height(), 200);
-    EXPECT_EQ(small->Bitmap.width(), 192);
-    EXPECT_EQ(small->Bitmap.height(), 100);
-    EXPECT_EQ(small->Bitmap.pixel(191, 99), kDrawnBlack);
-    EXPECT_EQ(small->Dib.pixel(192, 0), 0u);  // never drawn
-    EXPECT_EQ(small->Dib.pixel(0, 100), 0u);
+    EXPECT_EQ(small->width(), 192);
+    EXPECT_EQ(small->height(), 100);
+    EXPECT_EQ(small->pixel(191, 99), kDrawnBlack);
 
     // A width that is no multiple of 8 cuts the last cell; its columns still take the
     // cell's colours (bits past the bitmap read as clear: the lower pen, 10 here).
@@ -207,21 +194,21 @@ TEST_F(IniPictureTest, SizesAndUndrawnParts) {
     ByteVector cutFile(8000, 0x00);
     cutFile.insert(cutFile.end(), 9000, 0x5A);
     auto cut = load(".cut", cutFile);
-    ASSERT_EQ(cut->Bitmap.width(), 100);
-    for (int x : {95, 96, 99}) EXPECT_EQ(iniCode(cut->Bitmap, x, 3), 10) << x;
+    ASSERT_EQ(cut->width(), 100);
+    for (int x : {95, 96, 99}) EXPECT_EQ(iniCode(*cut, x, 3), 10) << x;
     write("tarvexshell.ini", {"FileExt=.small\nBitmap1Yes=1\nBitmap1=2\nPixelsVarYes=1\nPixelsX=192\nPixelsY=100\n",
                               "FileExt=.own\nBitmap1Yes=1\nBitmap1=2\nPixels320=1\nPixelsOffsetYes=1\nPixOffsetX=1\nPixOffsetY=2\n",
                               "FileExt=.huge\nBitmap1Yes=1\nBitmap1=2\nPixelsVarYes=1\nPixelsX=100000\nPixelsY=100000\n"});
 
     auto own = load(".own", ByteVector{16, 8, 0, 0});
-    EXPECT_EQ(own->Bitmap.width(), 16);
-    EXPECT_EQ(own->Bitmap.height(), 8);
+    EXPECT_EQ(own->width(), 16);
+    EXPECT_EQ(own->height(), 8);
     auto huge = load(".huge", ByteVector(100, 0xFF));
-    EXPECT_EQ(huge->Bitmap.width(), 320);
-    EXPECT_EQ(huge->Bitmap.height(), 200);
+    EXPECT_EQ(huge->width(), 320);
+    EXPECT_EQ(huge->height(), 200);
 }
 
-TEST_F(IniPictureTest, TheTwoFilesAndTheirKeys) {
+TEST_F(DefinitionDecoder, TheTwoFilesAndTheirKeys) {
     // tarvex.ini alone: its definition stays in force, but it cannot set "HeaderLength".
     write("tarvex.ini", {kProbe + "HeaderLength=3\n"});
     auto only = load(".prb", ByteVector{0, 0, 0x81, 0x42});
@@ -231,36 +218,67 @@ TEST_F(IniPictureTest, TheTwoFilesAndTheirKeys) {
     auto both = load(".prb", ByteVector{0, 0, 0x81, 0x42});
     EXPECT_EQ(unpackedByte(*both, 0), 0x42);
 
-    // No definition anywhere: a 0 x 0 picture, not empty.
+    // No definition anywhere: nothing to draw.
     auto none = load(".xyz", ByteVector(100, 0xFF));
-    EXPECT_FALSE(none->Empty());
-    EXPECT_TRUE(none->Bitmap.isNull());
-    EXPECT_EQ(none->Width(), 320);
+    EXPECT_TRUE(none->isNull());
 
     // The count is kept in 8 bits: 256 definitions read as none.
     std::ofstream(folder_ / "tarvexshell.ini") << "[Formats]\nNum=256\n[Format1]\n" << kProbe;
     std::ofstream(folder_ / "tarvex.ini") << "";
-    EXPECT_TRUE(load(".prb", ByteVector(10, 0))->Bitmap.isNull());
+    EXPECT_TRUE(load(".prb", ByteVector(10, 0))->isNull());
 }
 
-TEST_F(IniPictureTest, MissingNumberFailsAndLeavesTheDecoderEmpty) {
+TEST_F(DefinitionDecoder, MissingNumberFailsWhenItsDefinitionIsUsed) {
     write("tarvex.ini", {"FileExt=.bad\nLoadAdressYes=1\n"});
-    write("tarvexshell.ini", {"FileExt=.bad\nPixels160=1\nBitmap1Yes=1\nBitmap1=$2Z\n"});
-    TIniPicL d;
+    write("tarvexshell.ini", {"FileExt=.bad\nPixels160=1\nBitmap1Yes=1\nBitmap1=$2Z\n", kProbe});
+    const Definitions definitions = Definitions::load(folder_);
+    DecodeScratch scratch;
+    // The selection file is asked first, as it is read first.
     try {
-        d.SelectFormat(".bad");
+        decodeDefinition(ByteVector(10, 0), {".bad"}, definitions, scratch);
         ADD_FAILURE();
     } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'' ist kein gültiger Integerwert");
     }
-    auto s = testing::streamOf(ByteVector(10, 0));
-    EXPECT_THROW(d.LoadFromStream(s), ConversionError);
-    EXPECT_TRUE(d.Empty());
-    MemoryStream out;
-    EXPECT_THROW(d.SaveToStream(out), AbstractError);
+    EXPECT_THROW(definitions.decoding.find(".bad"), ConversionError);
+    // The other definitions of the files are not touched by it.
+    EXPECT_FALSE(testing::decodeAs("definition", ByteVector(10, 0), ".prb", definitions).isNull());
 }
 
-TEST_F(IniPictureTest, TwoBitmapsBlendThroughMixTable) {
+TEST_F(DefinitionDecoder, TheFolderIsReadAgainOnlyWhenAFileChanged) {
+    DefinitionsFolder definitions(folder_);
+    const auto empty = definitions.current();
+    EXPECT_FALSE(empty->definitionFor(".prb"));
+    EXPECT_EQ(definitions.current(), empty);  // nothing changed: the same value
+
+    write("tarvexshell.ini", {kProbe});
+    const auto written = definitions.current();
+    EXPECT_NE(written, empty);
+    EXPECT_TRUE(written->definitionFor(".prb"));
+    EXPECT_EQ(definitions.current(), written);
+
+    std::filesystem::remove(folder_ / "tarvexshell.ini");
+    EXPECT_FALSE(definitions.current()->definitionFor(".prb"));
+    // Another folder is read at once.
+    definitions.setFolder(folder_ / "none");
+    EXPECT_FALSE(definitions.current()->definitionFor(".prb"));
+}
+
+// Offsets take any 32-bit value; the smallest must not overflow what is subtracted from it.
+TEST_F(DefinitionDecoder, ExtremeOffsetsReadAsZero) {
+    for (const char* value : {"-2147483648", "$80000000", "2147483647", "$7FFFFFFF"}) {
+        SCOPED_TRACE(value);
+        write("tarvexshell.ini", {std::string("FileExt=.x\nBitmap1Yes=1\nBitmap1=") + value + "\nBitmap2Yes=1\nBitmap2=" +
+                                  value + "\nVRam1Yes=1\nVRAm1=" + value + "\nCRamYes=1\nCRAm=" + value +
+                                  "\nBRam1Yes=1\nBRAm1=" + value + "\nPixels160=1\n"});
+        auto d = load(".x", ByteVector(10003, 0xFF));
+        ASSERT_EQ(d->width(), 320);
+        EXPECT_EQ(d->pixel(0, 0), kDrawnBlack);
+        EXPECT_EQ(d->pixel(319, 199), kDrawnBlack);
+    }
+}
+
+TEST_F(DefinitionDecoder, TwoBitmapsBlendThroughMixTable) {
     // Fixed colours: background 1, upper 12, lower 15, colour RAM 0.
     write("tarvexshell.ini", {"FileExt=.ilc\nBitmap1Yes=1\nBitmap1=2\nBitmap2Yes=1\nBitmap2=10\nBMOnly=1\n"
                               "Pixels160=1\n"});
@@ -268,12 +286,12 @@ TEST_F(IniPictureTest, TwoBitmapsBlendThroughMixTable) {
     f[0] = 0xD0;  // pairs 11 01 00 00
     f[8] = 0x00;
     auto d = load(".ilc", f);
-    EXPECT_EQ(d->Bitmap.pixel(0, 0), mixCodes(0, 1));
-    EXPECT_EQ(d->Bitmap.pixel(1, 0), mixCodes(0, 1));
-    EXPECT_EQ(d->Bitmap.pixel(2, 0), mixCodes(12, 1));
-    EXPECT_EQ(d->Bitmap.pixel(4, 0), 0xFFFFFFu);  // white twice
+    EXPECT_EQ(d->pixel(0, 0), mixCodes(0, 1));
+    EXPECT_EQ(d->pixel(1, 0), mixCodes(0, 1));
+    EXPECT_EQ(d->pixel(2, 0), mixCodes(12, 1));
+    EXPECT_EQ(d->pixel(4, 0), 0xFFFFFFu);  // white twice
     f[8] = 0xC0;
-    EXPECT_EQ(load(".ilc", f)->Bitmap.pixel(0, 0), kDrawnBlack);  // black twice
+    EXPECT_EQ(load(".ilc", f)->pixel(0, 0), kDrawnBlack);  // black twice
 
     // A screen RAM per line of the cell (1024 apart, from VRAm - 1) and a background per line.
     write("tarvexshell.ini", {"FileExt=.ifl\nBitmap1Yes=1\nBitmap1=2\nBitmap2Yes=1\nBitmap2=10\nVRam1Yes=1\n"
@@ -285,10 +303,10 @@ TEST_F(IniPictureTest, TwoBitmapsBlendThroughMixTable) {
     g[3000] = 7;
     g[3001] = 4;
     auto ifl = load(".ifl", g);
-    EXPECT_EQ(ifl->Bitmap.pixel(0, 0), C64Palette[2]);
-    EXPECT_EQ(ifl->Bitmap.pixel(0, 1), C64Palette[5]);
-    EXPECT_EQ(ifl->Bitmap.pixel(4, 0), C64Palette[7]);
-    EXPECT_EQ(ifl->Bitmap.pixel(4, 1), C64Palette[4]);
+    EXPECT_EQ(ifl->pixel(0, 0), C64Palette[2]);
+    EXPECT_EQ(ifl->pixel(0, 1), C64Palette[5]);
+    EXPECT_EQ(ifl->pixel(4, 0), C64Palette[7]);
+    EXPECT_EQ(ifl->pixel(4, 1), C64Palette[4]);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/pictures/fli_picture.h"
+#include "core/pictures/fli_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +49,11 @@ TEST(FliPicture, PlainLayoutsByExtensionAndLoadAddress) {
         SCOPED_TRACE(std::string(c.ext) + " " + std::to_string(c.length));
         ByteVector file = plainFile(c.load, c.length, c.layout);
         if (c.backgroundAt) file[2 + c.backgroundAt] = 0xF6;  // low nibble only
-        TFliPicL d;
-        loadWithExtension(d, file, c.ext);
-        EXPECT_FALSE(d.Empty());
-        EXPECT_EQ(d.Width(), 320);
-        EXPECT_EQ(d.Height(), 200);
-        EXPECT_EQ(d.Bitmap.width(), 320);
-        expectCodes(d.Bitmap, sampleCodes(c.backgroundAt ? 6 : 0, c.layout));
+        Picture d;
+        d = decodeAs("fli", file, c.ext);
+        EXPECT_EQ(d.width(), 320);
+        EXPECT_EQ(d.height(), 200);
+        expectCodes(d, sampleCodes(c.backgroundAt ? 6 : 0, c.layout));
     }
 }
 
@@ -63,9 +61,9 @@ TEST(FliPicture, McsTakesItsBackgroundFromTheLastFileByte) {
     for (std::uint16_t loadAddress : {0x4000, 0x3C00}) {
         ByteVector file = plainFile(loadAddress, 17410, {0x2000, 0x0000, 0x400, 0x4000});
         file.back() = 0x3A;
-        TFliPicL d;
-        loadWithExtension(d, file, ".mcs");
-        expectCodes(d.Bitmap, multicolourSampleCodes(10, true));
+        Picture d;
+        d = decodeAs("fli", file, ".mcs");
+        expectCodes(d, multicolourSampleCodes(10, true));
     }
 }
 
@@ -78,9 +76,9 @@ TEST(FliPicture, ForwardPackingFromItsStartOffset) {
     const ByteVector packed = packRuns(body, 0xFF);
     file.insert(file.end(), packed.begin(), packed.end());
     ASSERT_NE(file.size(), 17409u);
-    TFliPicL d;
-    loadWithExtension(d, file, ".fli");
-    expectCodes(d.Bitmap, multicolourSampleCodes(0, true));
+    Picture d;
+    d = decodeAs("fli", file, ".fli");
+    expectCodes(d, multicolourSampleCodes(0, true));
 
     // Drazlace-style packed files start at byte 16.
     const CellMemoryLayout drl{0x0800, 0x0400, 0x400, 0x0000};
@@ -90,8 +88,8 @@ TEST(FliPicture, ForwardPackingFromItsStartOffset) {
     ByteVector drlFile = withLoadAddress(0x5800, ByteVector(14, 0xEE));
     const ByteVector drlPacked = packRuns(drlBody, 0xFF);
     drlFile.insert(drlFile.end(), drlPacked.begin(), drlPacked.end());
-    loadWithExtension(d, drlFile, ".dlp");
-    expectCodes(d.Bitmap, sampleCodes(4, drl));
+    d = decodeAs("fli", drlFile, ".dlp");
+    expectCodes(d, sampleCodes(4, drl));
 }
 
 TEST(FliPicture, McsShortRunsRepeatTheEscape) {
@@ -102,16 +100,16 @@ TEST(FliPicture, McsShortRunsRepeatTheEscape) {
     file.insert(file.end(), {0xEE, 0x02});           // bitmap lines 0, 1: EE EE
     file.insert(file.end(), {0xEE, 0x05, 0x33});     // lines 2..6: 33
     file.push_back(0x07);                            // line 7, and the background (last byte)
-    TFliPicL d;
-    loadWithExtension(d, file, ".mcs");
+    Picture d;
+    d = decodeAs("fli", file, ".mcs");
     // EE = pairs 11 10 11 10; 33 = 00 11 00 11; 07 = 00 00 01 11.
-    EXPECT_EQ(codeAt(d.Bitmap, 0, 0), 0);  // colour RAM is 0
-    EXPECT_EQ(codeAt(d.Bitmap, 2, 0), 2);
-    EXPECT_EQ(codeAt(d.Bitmap, 2, 1), 2);
-    EXPECT_EQ(codeAt(d.Bitmap, 0, 2), 7);
-    EXPECT_EQ(codeAt(d.Bitmap, 0, 6), 7);
-    EXPECT_EQ(codeAt(d.Bitmap, 4, 7), 5);
-    EXPECT_EQ(codeAt(d.Bitmap, 0, 8), 7);  // past the items: zero bits, background
+    EXPECT_EQ(codeAt(d, 0, 0), 0);  // colour RAM is 0
+    EXPECT_EQ(codeAt(d, 2, 0), 2);
+    EXPECT_EQ(codeAt(d, 2, 1), 2);
+    EXPECT_EQ(codeAt(d, 0, 2), 7);
+    EXPECT_EQ(codeAt(d, 0, 6), 7);
+    EXPECT_EQ(codeAt(d, 4, 7), 5);
+    EXPECT_EQ(codeAt(d, 0, 8), 7);  // past the items: zero bits, background
 }
 
 TEST(FliPicture, FlpPacksBackwardFromTheEnd) {
@@ -128,10 +126,10 @@ TEST(FliPicture, FlpPacksBackwardFromTheEnd) {
         zeros -= n;
     }
     file.push_back(0x0D);  // screen 7, cell 999
-    TFliPicL d;
-    loadWithExtension(d, file, ".flp");
-    EXPECT_EQ(codeAt(d.Bitmap, 312, 199), 13);
-    EXPECT_EQ(codeAt(d.Bitmap, 314, 199), 0);
+    Picture d;
+    d = decodeAs("fli", file, ".flp");
+    EXPECT_EQ(codeAt(d, 312, 199), 13);
+    EXPECT_EQ(codeAt(d, 314, 199), 0);
 }
 
 TEST(FliPicture, UnrecognisedFilesAreNotDecoded) {
@@ -140,24 +138,23 @@ TEST(FliPicture, UnrecognisedFilesAreNotDecoded) {
     ByteVector wrong = good;
     wrong[0] = 0x34;
     wrong[1] = 0x12;
-    TFliPicL fresh;
-    loadWithExtension(fresh, wrong, ".fli");
-    EXPECT_FALSE(fresh.Empty());
-    EXPECT_EQ(codeAt(fresh.Bitmap, 2, 0), 0);
-    EXPECT_EQ(codeAt(fresh.Bitmap, 8, 10), 0);
+    Picture fresh;
+    fresh = decodeAs("fli", wrong, ".fli");
+    EXPECT_EQ(codeAt(fresh, 2, 0), 0);
+    EXPECT_EQ(codeAt(fresh, 8, 10), 0);
 
-    // A second load that is not recognised leaves the previous picture.
-    TFliPicL reused;
-    loadWithExtension(reused, good, ".fli");
-    loadWithExtension(reused, wrong, ".fli");
-    EXPECT_EQ(codeAt(reused.Bitmap, 8, 10), 14);
+    EXPECT_FALSE(sniffFli(wrong, {".fli"}));
+    EXPECT_TRUE(sniffFli(good, {".fli"}));
+    // A decode keeps nothing for the next one: after a good file, the wrong one is black.
+    EXPECT_EQ(codeAt(decodeAs("fli", good, ".fli"), 8, 10), 14);
+    EXPECT_EQ(codeAt(decodeAs("fli", wrong, ".fli"), 8, 10), 0);
 
     // Input longer than the file area, and packed runs past the unpacked area, stay inside.
     ByteVector huge(60000, 0xFF);
     huge[0] = 0x00;
     huge[1] = 0x3C;
-    loadWithExtension(fresh, huge, ".fli");
-    EXPECT_EQ(fresh.Width(), 320);
+    fresh = decodeAs("fli", huge, ".fli");
+    EXPECT_EQ(fresh.width(), 320);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/pictures/mci_picture.h"
+#include "core/pictures/mci_decoder.h"
 #include "core/pictures/rle.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +26,9 @@ TEST(MciPicture, TruePaintPlainOffsets) {
     ASSERT_EQ(file[1002], 0x0C);  // background at file byte 1002, bitmap 1 at 1026, colour RAM at 18434
     ASSERT_EQ(file[1026], 0x1B);
     ASSERT_EQ(file[18434], 0xF7);
-    TMciPicL d;
-    loadWithExtension(d, file, ".MCI");
-    expectCodes(d.Bitmap, multicolourSampleCodes(12, false));
+    Picture d;
+    d = decodeAs("mci", file, ".MCI");
+    expectCodes(d, multicolourSampleCodes(12, false));
 }
 
 TEST(MciPicture, TruePaintPackedCodes) {
@@ -73,10 +73,10 @@ TEST(MciPicture, TruePaintPackedCodes) {
             picture.insert(picture.end(), {body[i], static_cast<std::uint8_t>(run - 2), 0xE2});
         i += run;
     }
-    TMciPicL d;
-    loadWithExtension(d, picture, ".mci");
-    EXPECT_EQ(codeAt(d.Bitmap, 8, 10), 14);
-    EXPECT_EQ(codeAt(d.Bitmap, 312, 199), 13);
+    Picture d;
+    d = decodeAs("mci", picture, ".mci");
+    EXPECT_EQ(codeAt(d, 8, 10), 14);
+    EXPECT_EQ(codeAt(d, 312, 199), 13);
 }
 
 TEST(MciPicture, DrazlaceSharesItsScreenAndAcceptsBasicLoadAddress) {
@@ -86,9 +86,9 @@ TEST(MciPicture, DrazlaceSharesItsScreenAndAcceptsBasicLoadAddress) {
     placeMulticolourSample(u, {0x2800, 0x0400, 0, 0x0000});
     u[0x2740] = 0x0E;
     for (std::uint16_t loadAddress : {0x5800, 0x0801}) {
-        TMciPicL d;
-        loadWithExtension(d, withLoadAddress(loadAddress, u), ".drl");
-        expectCodes(d.Bitmap, multicolourSampleCodes(14, false));
+        Picture d;
+        d = decodeAs("mci", withLoadAddress(loadAddress, u), ".drl");
+        expectCodes(d, multicolourSampleCodes(14, false));
     }
     // Packed: escape at byte 15, data from 16.
     ByteVector packed(16, 0);
@@ -96,35 +96,35 @@ TEST(MciPicture, DrazlaceSharesItsScreenAndAcceptsBasicLoadAddress) {
     packed[15] = 0xC5;
     const ByteVector runs = packRuns(u, 0xC5);
     packed.insert(packed.end(), runs.begin(), runs.end());
-    TMciPicL d;
-    loadWithExtension(d, packed, ".dlp");
-    expectCodes(d.Bitmap, multicolourSampleCodes(14, false));
+    Picture d;
+    d = decodeAs("mci", packed, ".dlp");
+    expectCodes(d, multicolourSampleCodes(14, false));
 }
 
 TEST(MciPicture, IbmFixedGreys) {
     ByteVector u(16192, 0);
     std::fill_n(u.begin(), 8000, 0xFF);              // frame 1: pair 11 everywhere
     std::fill_n(u.begin() + 0x2000, 8000, 0xFF);     // frame 2 too
-    TMciPicL d;
-    loadWithExtension(d, withLoadAddress(0x2000, u), ".ibm");
-    EXPECT_EQ(d.Bitmap.pixel(17, 33), 0xFFFFFFu);
+    Picture d;
+    d = decodeAs("mci", withLoadAddress(0x2000, u), ".ibm");
+    EXPECT_EQ(d.pixel(17, 33), 0xFFFFFFu);
     std::fill_n(u.begin(), 8000, 0x55);              // 01: dark grey
     std::fill_n(u.begin() + 0x2000, 8000, 0xAA);     // 10: grey
-    loadWithExtension(d, withLoadAddress(0x2000, u), ".ibm");
-    EXPECT_EQ(d.Bitmap.pixel(17, 33), 0x555555u);
+    d = decodeAs("mci", withLoadAddress(0x2000, u), ".ibm");
+    EXPECT_EQ(d.pixel(17, 33), 0x555555u);
 }
 
 TEST(MciPicture, UndecodedFilesAreBlackEvenAfterAPicture) {
-    TMciPicL d;
-    loadWithExtension(d, withLoadAddress(0x9C00, truePaintBody()), ".mci");
-    ASSERT_EQ(codeAt(d.Bitmap, 8, 10), 14);
-    loadWithExtension(d, withLoadAddress(0x1234, truePaintBody()), ".mci");
-    EXPECT_EQ(codeAt(d.Bitmap, 8, 10), 0);
+    Picture d;
+    d = decodeAs("mci", withLoadAddress(0x9C00, truePaintBody()), ".mci");
+    ASSERT_EQ(codeAt(d, 8, 10), 14);
+    d = decodeAs("mci", withLoadAddress(0x1234, truePaintBody()), ".mci");
+    EXPECT_EQ(codeAt(d, 8, 10), 0);
     // Without a family extension only the layout's own load address decodes.
-    loadWithExtension(d, withLoadAddress(0x9C00, truePaintBody()), "");
-    EXPECT_EQ(codeAt(d.Bitmap, 8, 10), 14);
-    loadWithExtension(d, withLoadAddress(0x0801, truePaintBody()), ".xyz");
-    EXPECT_EQ(codeAt(d.Bitmap, 8, 10), 0);
+    d = decodeAs("mci", withLoadAddress(0x9C00, truePaintBody()), "");
+    EXPECT_EQ(codeAt(d, 8, 10), 14);
+    d = decodeAs("mci", withLoadAddress(0x0801, truePaintBody()), ".xyz");
+    EXPECT_EQ(codeAt(d, 8, 10), 0);
 }
 
 }  // namespace
