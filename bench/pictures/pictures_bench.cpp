@@ -57,13 +57,14 @@ const Definitions& shippedDefinitions() {
     return definitions;
 }
 
-// As a thumbnail pass decodes: the scratch lives across files.
+// As a thumbnail pass decodes: the scratch lives across files and gets each picture back.
 void decode(benchmark::State& state, const char* decoderName, const char* ext, const ByteVector& file) {
     const DecoderRow& row = *findDecoder(decoderName);
     DecodeScratch scratch;
     for (auto _ : state) {
         std::optional<Picture> picture = row.decode(file, {ext}, shippedDefinitions(), scratch);
         benchmark::DoNotOptimize(picture->memory().data());
+        scratch.recycle(std::move(*picture));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }

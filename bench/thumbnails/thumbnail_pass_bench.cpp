@@ -116,7 +116,8 @@ void BM_HermiteShrink320x200(benchmark::State& state) {
     pictures::Picture picture(320, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) picture.setPixel(x, y, static_cast<pictures::Rgb>(x * 0x10101 + y * 0x30201));
-    for (auto _ : state) benchmark::DoNotOptimize(thumbnails::resampleHermite(picture, 32, 20).pixel(3, 3));
+    thumbnails::ResampleScratch scratch;  // as a pass keeps it
+    for (auto _ : state) benchmark::DoNotOptimize(thumbnails::resampleHermite(picture, 32, 20, scratch).pixel(3, 3));
 }
 BENCHMARK(BM_HermiteShrink320x200)->Unit(benchmark::kMicrosecond);
 

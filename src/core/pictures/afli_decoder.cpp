@@ -22,7 +22,7 @@ constexpr AfliLayout kAfl{0x2000, 0x0000};  // AFLI editor
 bool sniffAfli(Bytes file, const FormatHint&) { return loadAddressOf(file) == kAfliLoadAddress; }
 
 std::optional<Picture> decodeAfli(Bytes whole, const FormatHint& hint, const Definitions&, DecodeScratch& scratch) {
-    Picture picture = blankPicture();
+    Picture picture = scratch.picture(kC64Width, kC64Height);
     if (!sniffAfli(whole, hint)) return picture;
     const Bytes file = fileArea(whole, kAfliFileArea);
     const std::size_t n = whole.size();

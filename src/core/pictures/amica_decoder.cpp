@@ -23,7 +23,7 @@ bool sniffAmica(Bytes file, const FormatHint&) {
 }
 
 std::optional<Picture> decodeAmica(Bytes file, const FormatHint& hint, const Definitions&, DecodeScratch& scratch) {
-    Picture picture = blankPicture();
+    Picture picture = scratch.picture(kC64Width, kC64Height);
     if (!sniffAmica(file, hint)) return picture;
     const std::span<std::uint8_t> unpacked = scratch.area(0, kUnpackedArea);
     Plane& bits = scratch.plane(0, kC64Width, kC64Height);

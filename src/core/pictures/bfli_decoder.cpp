@@ -18,7 +18,7 @@ bool sniffBfli(Bytes file, const FormatHint&) {
 }
 
 std::optional<Picture> decodeBfli(Bytes whole, const FormatHint& hint, const Definitions&, DecodeScratch& scratch) {
-    Picture picture = blankPicture(kC64Width, 2 * kC64Height);
+    Picture picture = scratch.picture(kC64Width, 2 * kC64Height);
     if (!sniffBfli(whole, hint)) return picture;
     const std::span<std::uint8_t> copy = scratch.area(0, kCopyArea);
     Plane* bits[2] = {&scratch.plane(0, kC64Width, kC64Height), &scratch.plane(1, kC64Width, kC64Height)};

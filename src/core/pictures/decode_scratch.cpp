@@ -31,4 +31,16 @@ Plane& DecodeScratch::planeToOverwrite(std::size_t index, int width, int height)
     return p;
 }
 
+Picture DecodeScratch::picture(int width, int height) {
+    if (spare_.empty()) return Picture(width, height);
+    std::vector<std::uint8_t> storage = std::move(spare_.back());
+    spare_.pop_back();
+    return Picture(width, height, std::move(storage));
+}
+
+void DecodeScratch::recycle(Picture&& picture) {
+    constexpr std::size_t kSpares = 2;
+    if (spare_.size() < kSpares) spare_.push_back(picture.releaseStorage());
+}
+
 }  // namespace quillmar::pictures

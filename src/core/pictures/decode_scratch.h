@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "core/pictures/picture.h"
 #include "core/pictures/plane.h"
 
 namespace quillmar::pictures {
@@ -31,9 +32,17 @@ public:
     std::span<std::uint8_t> areaToOverwrite(std::size_t index, std::size_t size);
     Plane& planeToOverwrite(std::size_t index, int width, int height);
 
+    // A new all-black picture for a decoder's result, in the memory of one handed back.
+    // Fresh memory for every picture costs more than the decoding: the system hands large
+    // freed blocks back and faults their pages in again.
+    Picture picture(int width, int height);
+    // A caller done with a decoded picture hands it back for the next one.
+    void recycle(Picture&& picture);
+
 private:
     std::array<std::vector<std::uint8_t>, kAreas> areas_;
     std::array<Plane, kPlanes> planes_;
+    std::vector<std::vector<std::uint8_t>> spare_;
 };
 
 }  // namespace quillmar::pictures

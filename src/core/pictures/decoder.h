@@ -45,8 +45,5 @@ inline std::uint16_t loadAddressOf(Bytes file) noexcept {
     return static_cast<std::uint16_t>(file.size() >= 2 ? file[0] | file[1] << 8 : 0);
 }
 
-// An all-black picture of the family's size: what a decoder answers for a file it does not
-// recognise.
-inline Picture blankPicture(int width = 320, int height = 200) { return Picture(width, height); }
 
 }  // namespace quillmar::pictures

@@ -200,15 +200,18 @@ std::optional<Picture> decodeDefinition(Bytes whole, const FormatHint& hint, con
     if (!found) return std::nullopt;
     const FormatDefinition& d = *found;
     const Bytes file = fileArea(whole, kDefinitionFileArea);
-    Picture picture = blankPicture();
+    Picture picture = scratch.picture(kC64Width, kC64Height);
     if (definitionAccepts(d, whole)) draw(d, file, picture, scratch);
     // The decoded size: the definition's, or bytes of the file; nothing outside the 320 x 200
     // picture can have been drawn.
     const std::int64_t width = d.PixelsOffsetYes ? filePosition(file, d.PixOffsetX) : d.multicolour() ? 2 * d.PixelsX : d.PixelsX;
     const std::int64_t height = d.PixelsOffsetYes ? filePosition(file, d.PixOffsetY) : d.PixelsY;
-    Picture shown = picture.cropped(static_cast<int>(std::clamp<std::int64_t>(width, 0, kC64Width)),
-                                    static_cast<int>(std::clamp<std::int64_t>(height, 0, kC64Height)));
-    if (shown.isNull()) return std::nullopt;
+    const int shownWidth = static_cast<int>(std::clamp<std::int64_t>(width, 0, kC64Width));
+    const int shownHeight = static_cast<int>(std::clamp<std::int64_t>(height, 0, kC64Height));
+    if (shownWidth == 0 || shownHeight == 0) return std::nullopt;
+    if (shownWidth == kC64Width && shownHeight == kC64Height) return picture;
+    Picture shown = picture.cropped(shownWidth, shownHeight);
+    scratch.recycle(std::move(picture));
     return shown;
 }
 

@@ -8,7 +8,7 @@ namespace quillmar::pictures {
 bool sniffEci(Bytes file, const FormatHint&) { return loadAddressOf(file) == 0x4000; }
 
 std::optional<Picture> decodeEci(Bytes whole, const FormatHint& hint, const Definitions&, DecodeScratch& scratch) {
-    Picture picture = blankPicture();
+    Picture picture = scratch.picture(kC64Width, kC64Height);
     if (!sniffEci(whole, hint)) return picture;
     const std::span<std::uint8_t> unpacked = scratch.area(0, kEciUnpackedArea);
     Plane* bits[2] = {&scratch.plane(0, kC64Width, kC64Height), &scratch.plane(1, kC64Width, kC64Height)};

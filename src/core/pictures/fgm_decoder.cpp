@@ -44,7 +44,7 @@ std::optional<Picture> decodeFgm(Bytes whole, const FormatHint&, const Definitio
     }
     Plane& bits = scratch.plane(0, columns * kCell, height);
     splitCellBitmap(unpacked, bits, columns, height / kCell);
-    Picture picture = drawBitGrid(bits, false);
+    Picture picture = drawBitGrid(bits, false, scratch);
     if (picture.isNull()) return std::nullopt;
     return picture;
 }

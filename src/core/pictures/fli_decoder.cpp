@@ -56,7 +56,7 @@ bool sniffFli(Bytes file, const FormatHint& hint) {
 }
 
 std::optional<Picture> decodeFli(Bytes whole, const FormatHint& hint, const Definitions&, DecodeScratch& scratch) {
-    Picture picture = blankPicture();
+    Picture picture = scratch.picture(kC64Width, kC64Height);
     if (!sniffFli(whole, hint)) return picture;
     const Bytes file = fileArea(whole, kFliFileArea);
     const std::size_t n = whole.size();

@@ -78,10 +78,10 @@ struct GeosFile {
 
 // Each present record is a strip of two card rows, 80 cards each: 1280 bitmap bytes, 8
 // unused, then 80 + 80 colour bytes. Missing records take no room.
-Picture decodeGeoPaint(const GeosFile& file) {
+Picture decodeGeoPaint(const GeosFile& file, DecodeScratch& scratch) {
     int strips = 0;
     for (int n = 0; n < kPaintRecords; ++n) strips += file.present(n) ? 1 : 0;
-    Picture picture(kPaintWidth, strips * kLinesPerPaintRecord);
+    Picture picture = scratch.picture(kPaintWidth, strips * kLinesPerPaintRecord);
     const auto colours = pens();
     std::array<std::uint8_t, kStripSize> strip{};
     int drawn = 0;
@@ -108,15 +108,18 @@ Picture decodeGeoPaint(const GeosFile& file) {
     return picture;
 }
 
+// Only the bytes a decode wrote are read, so the scrap buffer needs no clearing.
+std::span<std::uint8_t> scrapBuffer(DecodeScratch& scratch) { return scratch.areaToOverwrite(0, kScrapBufferSize); }
+
 // Draws a scrap of `cards` x `lines` from the decoded bytes (0 past them); colourAt(card)
 // gives the colour byte of a card, counted row by row.
 enum class CardColours { WhiteWhenZero, AsStored, BlackOnWhite };
 template <class ColourAt>
-Picture drawScrap(int cards, int lines, Bytes decoded, CardColours rule, ColourAt&& colourAt) {
+Picture drawScrap(int cards, int lines, Bytes decoded, CardColours rule, DecodeScratch& scratch, ColourAt&& colourAt) {
     // Lines whose bitmap bytes lie beyond the scrap buffer can never be decoded: a damaged
     // header must not make a picture of hundreds of megabytes.
     if (cards > 0) lines = std::min(lines, static_cast<int>(kScrapBufferSize / static_cast<std::size_t>(cards)));
-    Picture picture(cards * 8, lines);
+    Picture picture = scratch.picture(cards * 8, lines);
     const auto colours = pens();
     for (int y = 0; y < lines; ++y) {
         std::uint8_t* out = picture.row(y).data();
@@ -138,7 +141,7 @@ Picture drawScrap(int cards, int lines, Bytes decoded, CardColours rule, ColourA
 }
 
 // Albums and geoWrite documents hold scraps in records; the first picture record is shown.
-Picture decodeScrapRecord(const GeosFile& file, bool geoWrite, std::span<std::uint8_t> scrap) {
+Picture decodeScrapRecord(const GeosFile& file, bool geoWrite, DecodeScratch& scratch) {
     int chosen = -1;
     for (int n = 0; n < kAlbumRecords && chosen < 0; ++n)
         if (file.present(n) && !(geoWrite && n < kFirstWritePicture)) chosen = n;
@@ -151,20 +154,22 @@ Picture decodeScrapRecord(const GeosFile& file, bool geoWrite, std::span<std::ui
     const auto at = [&](std::size_t i) { return i < data.size() ? data[i] : std::uint8_t{1}; };
     const int cards = at(0);
     const int lines = at(1) | at(2) << 8;
+    const std::span<std::uint8_t> scrap = scrapBuffer(scratch);
     const Bytes decoded = scrap.first(unpackGeosBitmap(source, scrap));
     const std::size_t bitmapBytes = static_cast<std::size_t>(cards) * static_cast<std::size_t>(lines);
-    return drawScrap(cards, lines, decoded, geoWrite ? CardColours::BlackOnWhite : CardColours::WhiteWhenZero,
+    return drawScrap(cards, lines, decoded, geoWrite ? CardColours::BlackOnWhite : CardColours::WhiteWhenZero, scratch,
                      [&](std::size_t card) { return byteAt(decoded, bitmapBytes + card); });
 }
 
 // A photo scrap: the header at 508, compacted data from 511 to the end of the file, its
 // colour bytes the last ones decoded.
-Picture decodePhotoScrap(const GeosFile& file, std::span<std::uint8_t> scrap) {
+Picture decodePhotoScrap(const GeosFile& file, DecodeScratch& scratch) {
     const int cards = file.area[kScrapHeader];
     const int lines = file.area[kScrapHeader + 1] | file.area[kScrapHeader + 2] << 8;
+    const std::span<std::uint8_t> scrap = scrapBuffer(scratch);
     const Bytes decoded = scrap.first(unpackGeosBitmap({file.area, kScrapHeader + 3, file.size, 0}, scrap));
     const std::size_t cardCount = static_cast<std::size_t>(cards) * static_cast<std::size_t>((lines + 7) / 8);
-    return drawScrap(cards, lines, decoded, CardColours::AsStored, [&](std::size_t card) {
+    return drawScrap(cards, lines, decoded, CardColours::AsStored, scratch, [&](std::size_t card) {
         // Cards whose colour byte would lie before the decoded data read 0.
         return card + decoded.size() >= cardCount ? decoded[card + decoded.size() - cardCount] : std::uint8_t{0};
     });
@@ -205,22 +210,24 @@ std::optional<Picture> decodeGeos(Bytes whole, const FormatHint&, const Definiti
     const GeosPictureKind kind = geosPictureKind(whole);
     if (kind == GeosPictureKind::Unknown) return std::nullopt;
     // The records are read through an area of fixed size, zero past the file's end.
-    const std::span<std::uint8_t> area = scratch.area(1, kGeosFileArea);
     const Bytes file = fileArea(whole, kGeosFileArea);
+    const std::span<std::uint8_t> area = scratch.areaToOverwrite(1, kGeosFileArea);
     std::copy(file.begin(), file.end(), area.begin());
+    std::fill(area.begin() + static_cast<std::ptrdiff_t>(file.size()), area.end(), std::uint8_t{0});
     const GeosFile geos{area, file.size()};
-    // Only the bytes a decode wrote are read, so the scrap buffer needs no clearing.
-    const std::span<std::uint8_t> scrap = scratch.areaToOverwrite(0, kScrapBufferSize);
     Picture picture;
     switch (kind) {
-        case GeosPictureKind::GeoPaint: picture = decodeGeoPaint(geos); break;
+        case GeosPictureKind::GeoPaint: picture = decodeGeoPaint(geos, scratch); break;
         case GeosPictureKind::Album1:
-        case GeosPictureKind::Album2: picture = decodeScrapRecord(geos, false, scrap); break;
-        case GeosPictureKind::GeoWrite: picture = decodeScrapRecord(geos, true, scrap); break;
-        case GeosPictureKind::PhotoScrap: picture = decodePhotoScrap(geos, scrap); break;
+        case GeosPictureKind::Album2: picture = decodeScrapRecord(geos, false, scratch); break;
+        case GeosPictureKind::GeoWrite: picture = decodeScrapRecord(geos, true, scratch); break;
+        case GeosPictureKind::PhotoScrap: picture = decodePhotoScrap(geos, scratch); break;
         case GeosPictureKind::Unknown: break;
     }
-    if (picture.isNull()) return std::nullopt;
+    if (picture.isNull()) {
+        scratch.recycle(std::move(picture));
+        return std::nullopt;
+    }
     return picture;
 }
 

@@ -58,12 +58,12 @@ void drawTiles(Picture& picture, const std::uint8_t* in, int tilesPerRow, std::s
 bool sniffGodot(Bytes file, const FormatHint&) { return startsWith(file, "GOD0") || startsWith(file, "GOD1"); }
 
 std::optional<Picture> decodeGodot(Bytes whole, const FormatHint& hint, const Definitions&, DecodeScratch& scratch) {
-    if (!sniffGodot(whole, hint)) return blankPicture();
+    if (!sniffGodot(whole, hint)) return scratch.picture(kC64Width, kC64Height);
     const Bytes file = fileArea(whole, kGodotFileArea);
     const bool full = startsWith(file, "GOD0");
     const int tilesPerRow = full ? kCellsPerRow : byteAt(file, 6);
     const int tileRows = full ? kCellRows : byteAt(file, 7);
-    Picture picture(tilesPerRow * kTileSize, tileRows * kTileSize);
+    Picture picture = scratch.picture(tilesPerRow * kTileSize, tileRows * kTileSize);
     if (picture.isNull()) return std::nullopt;
     // Two pixel values per byte, high nibble first. Only the bytes unpacked are read, so the
     // area needs no clearing. The last byte of the file is never unpacked.

@@ -31,7 +31,7 @@ bool sniffIfli(Bytes file, const FormatHint&) {
 }
 
 std::optional<Picture> decodeIfli(Bytes whole, const FormatHint& hint, const Definitions&, DecodeScratch& scratch) {
-    Picture picture = blankPicture();
+    Picture picture = scratch.picture(kC64Width, kC64Height);
     if (!sniffIfli(whole, hint)) return picture;
     const Bytes file = fileArea(whole, kIfliFileArea);
     const std::size_t n = whole.size();

@@ -25,7 +25,7 @@ bool sniffLoadstar(Bytes file, const FormatHint&) {
 }
 
 std::optional<Picture> decodeLoadstar(Bytes file, const FormatHint& hint, const Definitions&, DecodeScratch& scratch) {
-    Picture picture = blankPicture();
+    Picture picture = scratch.picture(kC64Width, kC64Height);
     if (!sniffLoadstar(file, hint)) return picture;
     const bool multicolour = byteAt(file, 2) == 0;
     const std::uint8_t background = byteAt(file, 4) & 15;

@@ -94,7 +94,7 @@ bool sniffMci(Bytes file, const FormatHint& hint) {
 }
 
 std::optional<Picture> decodeMci(Bytes whole, const FormatHint& hint, const Definitions&, DecodeScratch& scratch) {
-    Picture picture = blankPicture();
+    Picture picture = scratch.picture(kC64Width, kC64Height);
     if (!sniffMci(whole, hint)) return picture;
     const MciLayout layout = *layoutOf(whole, hint);
     const Bytes file = fileArea(whole, kMciFileArea);

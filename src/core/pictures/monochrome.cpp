@@ -6,10 +6,10 @@
 
 namespace quillmar::pictures {
 
-Picture drawBitGrid(const Plane& bits, bool setBitsWhite) {
+Picture drawBitGrid(const Plane& bits, bool setBitsWhite, DecodeScratch& scratch) {
     Palette ink = C64Palette;
     if (!setBitsWhite) std::swap(ink[0], ink[1]);
-    Picture picture(bits.width(), bits.height());
+    Picture picture = scratch.picture(bits.width(), bits.height());
     drawCodes(bits, picture, ink);
     return picture;
 }

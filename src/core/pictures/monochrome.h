@@ -3,13 +3,12 @@
 // Print Master, Newsroom) have nothing to draw for data they refuse.
 #pragma once
 
-#include "core/pictures/picture.h"
-#include "core/pictures/plane.h"
+#include "core/pictures/decode_scratch.h"
 
 namespace quillmar::pictures {
 
 // The grid as a picture; setBitsWhite picks the ink (Newsroom), else set bits are black.
-Picture drawBitGrid(const Plane& bits, bool setBitsWhite);
+Picture drawBitGrid(const Plane& bits, bool setBitsWhite, DecodeScratch& scratch);
 
 inline int roundUpToCell(int v) { return v <= 0 ? 0 : (v + 7) / 8 * 8; }
 

@@ -18,7 +18,7 @@ std::optional<Picture> decodeNewsroom(Bytes whole, const FormatHint& hint, const
     const std::size_t start = blocks > 0 ? 26 + 13u * blocks : byteAt(file, 9) == 0xFF ? 10 : 26;
     Plane& bits = scratch.plane(0, width, height);
     splitLineBitmap(bytesFrom(file, start), bits, width / 8, height);
-    Picture picture = drawBitGrid(bits, true);
+    Picture picture = drawBitGrid(bits, true, scratch);
     if (picture.isNull()) return std::nullopt;
     return picture;
 }

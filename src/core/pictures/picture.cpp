@@ -5,6 +5,17 @@
 
 namespace quillmar::pictures {
 
+Picture::Picture(int width, int height, std::vector<std::uint8_t>&& storage) : pixels_(std::move(storage)) {
+    pixels_.clear();
+    setSize(width, height);
+}
+
+std::vector<std::uint8_t> Picture::releaseStorage() noexcept {
+    width_ = height_ = 0;
+    stride_ = 0;
+    return std::move(pixels_);
+}
+
 void Picture::setSize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -13,8 +24,8 @@ void Picture::setSize(int width, int height) {
     if (height != 0 && stride > kMaxBytes / static_cast<std::size_t>(height))
         throw std::length_error("picture of " + std::to_string(width) + " x " + std::to_string(height) +
                                 " pixels is too large");
-    std::vector<std::uint8_t> fresh(stride * static_cast<std::size_t>(height), 0);
-    pixels_.swap(fresh);
+    // The memory is kept when it is large enough: the new picture is all black either way.
+    pixels_.assign(stride * static_cast<std::size_t>(height), 0);
     width_ = width;
     height_ = height;
     stride_ = stride;

@@ -33,6 +33,11 @@ public:
 
     Picture() = default;
     Picture(int width, int height) { setSize(width, height); }
+    // An all-black picture in memory that held another one (see DecodeScratch::picture).
+    Picture(int width, int height, std::vector<std::uint8_t>&& storage);
+
+    // Gives the pixel memory away for another picture; this one is empty after it.
+    std::vector<std::uint8_t> releaseStorage() noexcept;
 
     // Same size: the pixels are kept. Another size: a new, all-black picture. Negative
     // sizes count as 0.

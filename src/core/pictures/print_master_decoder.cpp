@@ -19,7 +19,7 @@ std::optional<Picture> decodePrintMaster(Bytes whole, const FormatHint& hint, co
     if (!sniffPrintMaster(whole, hint)) return std::nullopt;
     Plane& bits = scratch.plane(0, kBytesPerLine * 8, kLines);
     splitLineBitmap(bytesFrom(fileArea(whole, kPrintMasterFileArea), kFirstLine), bits, kBytesPerLine, kLines, kLineStride);
-    return drawBitGrid(bits, false);
+    return drawBitGrid(bits, false, scratch);
 }
 
 }  // namespace quillmar::pictures

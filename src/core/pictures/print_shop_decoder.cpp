@@ -14,7 +14,7 @@ std::optional<Picture> decodePrintShop(Bytes whole, const FormatHint&, const Def
     const int lines = small ? 45 : 52;
     Plane& bits = scratch.plane(0, bytesPerLine * 8, lines);
     splitLineBitmap(bytesFrom(fileArea(whole, kPrintShopFileArea), 2), bits, bytesPerLine, lines);
-    return drawBitGrid(bits, false);
+    return drawBitGrid(bits, false, scratch);
 }
 
 }  // namespace quillmar::pictures

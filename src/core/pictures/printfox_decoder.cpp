@@ -40,7 +40,7 @@ std::optional<Picture> decodePrintfox(Bytes whole, const FormatHint& hint, const
     unpackRuns(file, start, unpacked, scheme, file.size() > tail ? file.size() - tail : 0);
     Plane& bits = scratch.plane(0, columns * 8, rows * 8);
     splitCellBitmap(unpacked, bits, columns, rows);
-    Picture picture = drawBitGrid(bits, false);
+    Picture picture = drawBitGrid(bits, false, scratch);
     if (picture.isNull()) return std::nullopt;
     return picture;
 }

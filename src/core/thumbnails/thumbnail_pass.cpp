@@ -56,15 +56,19 @@ void drawThumbnail(const pictures::Definitions& definitions, std::string_view na
         picture = decodeRoute(*route, bytes, definitions, scratch.decode);
         if (picture && route->kind == RouteKind::kStretchedDecoder) {
             tile.copyFrom(resampleHermite(*picture, tile.width(), tile.height(), scratch.resample));
+            scratch.decode.recycle(std::move(*picture));
             return;
         }
     }
 
     if (!picture) {
-        picture = defaultIcon();
-        tile.copyFrom(*picture, (tile.width() - picture->width()) / 2, (tile.height() - picture->height()) / 2);
+        const Picture& icon = defaultIcon();
+        tile.copyFrom(icon, (tile.width() - icon.width()) / 2, (tile.height() - icon.height()) / 2);
+        drawFitted(icon, tile, scratch.resample);
+        return;
     }
     drawFitted(*picture, tile, scratch.resample);
+    scratch.decode.recycle(std::move(*picture));
 }
 
 std::size_t buildThumbnails(std::span<const ThumbnailRow> rows, const FileSource& files, int width, int height,
