@@ -19,7 +19,7 @@ using testing::ByteVector;
 
 constexpr Rgb kDrawnBlack = 0x010101;
 const Palette kIniPalette = [] {
-    Palette p = C64Palette;
+    Palette p = kC64Palette;
     p[0] = kDrawnBlack;
     return p;
 }();
@@ -303,10 +303,10 @@ TEST_F(DefinitionDecoder, TwoBitmapsBlendThroughMixTable) {
     g[3000] = 7;
     g[3001] = 4;
     auto ifl = load(".ifl", g);
-    EXPECT_EQ(ifl->pixel(0, 0), C64Palette[2]);
-    EXPECT_EQ(ifl->pixel(0, 1), C64Palette[5]);
-    EXPECT_EQ(ifl->pixel(4, 0), C64Palette[7]);
-    EXPECT_EQ(ifl->pixel(4, 1), C64Palette[4]);
+    EXPECT_EQ(ifl->pixel(0, 0), kC64Palette[2]);
+    EXPECT_EQ(ifl->pixel(0, 1), kC64Palette[5]);
+    EXPECT_EQ(ifl->pixel(4, 0), kC64Palette[7]);
+    EXPECT_EQ(ifl->pixel(4, 1), kC64Palette[4]);
 }
 
 }  // namespace

@@ -25,20 +25,20 @@ namespace {
 
 using testing::ByteVector;
 
-TEST(C64Palette, ColoursRanksAndMixing) {
-    EXPECT_EQ(C64Palette[6], 0x0000AAu);
-    EXPECT_EQ(C64Palette[9], 0x664400u);
-    EXPECT_EQ(C64Palette[3], 0xAAFFEEu);
-    EXPECT_EQ(LumaOrder[1], 6);
-    for (std::uint8_t r = 0; r < 16; ++r) EXPECT_EQ(LumaRank[LumaOrder[r]], r);
+TEST(kC64Palette, ColoursRanksAndMixing) {
+    EXPECT_EQ(kC64Palette[6], 0x0000AAu);
+    EXPECT_EQ(kC64Palette[9], 0x664400u);
+    EXPECT_EQ(kC64Palette[3], 0xAAFFEEu);
+    EXPECT_EQ(kLumaOrder[1], 6);
+    for (std::uint8_t r = 0; r < 16; ++r) EXPECT_EQ(kLumaRank[kLumaOrder[r]], r);
     for (std::size_t a = 0; a < 16; ++a) {
-        EXPECT_EQ(MixTable[a][a], C64Palette[LumaOrder[a]]) << "rank " << a;
-        for (std::size_t b = 0; b < 16; ++b) EXPECT_EQ(MixTable[a][b], MixTable[b][a]) << a << "," << b;
+        EXPECT_EQ(kMixTable[a][a], kC64Palette[kLumaOrder[a]]) << "rank " << a;
+        for (std::size_t b = 0; b < 16; ++b) EXPECT_EQ(kMixTable[a][b], kMixTable[b][a]) << a << "," << b;
     }
-    EXPECT_EQ(MixTable[0][15], 0x888888u);
-    EXPECT_EQ(MixTable[0][1], 0x000022u);
-    EXPECT_EQ(MixTable[3][7], 0x555555u);
-    EXPECT_EQ(MixTable[8][13], 0x77BBBBu);
+    EXPECT_EQ(kMixTable[0][15], 0x888888u);
+    EXPECT_EQ(kMixTable[0][1], 0x000022u);
+    EXPECT_EQ(kMixTable[3][7], 0x555555u);
+    EXPECT_EQ(kMixTable[8][13], 0x77BBBBu);
     EXPECT_EQ(mixCodes(0, 1), 0x888888u);  // black and white
     EXPECT_EQ(lumaPalette()[12], 0xAAFFEEu);
 }
@@ -122,7 +122,7 @@ TEST(CellRules, HiresAndMulticolourPens) {
 
     Picture pic(8, 1);
     drawCodes(codes, pic);
-    EXPECT_EQ(pic.pixel(3, 0), C64Palette[5]);
+    EXPECT_EQ(pic.pixel(3, 0), kC64Palette[5]);
 
     Plane black(3, 1), white(3, 1);
     for (int x = 0; x < 3; ++x) white.set(x, 0, kWhite);
@@ -168,12 +168,12 @@ TEST(CellRules, DirectDrawingMatchesPaintingAPlane) {
             Plane codes(c.area.width, c.area.height);
             if (multicolour) {
                 paintMulticolour(bits, codes, pens, c.cellsPerRow);
-                drawMulticolour(bits, actual, pens, C64Palette, c.area, c.cellsPerRow);
+                drawMulticolour(bits, actual, pens, kC64Palette, c.area, c.cellsPerRow);
             } else {
                 paintHires(bits, codes, pens, c.cellsPerRow);
-                drawHires(bits, actual, pens, C64Palette, c.area, c.cellsPerRow);
+                drawHires(bits, actual, pens, kC64Palette, c.area, c.cellsPerRow);
             }
-            drawCodes(codes, expected, C64Palette, c.area.firstRow);
+            drawCodes(codes, expected, kC64Palette, c.area.firstRow);
             for (int y = 0; y < c.pictureHeight; ++y)
                 for (int x = 0; x < c.pictureWidth; ++x)
                     ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y))

@@ -1,4 +1,4 @@
-// TGeoPicL and the two GEOS packings: the transfer layout's record table and blocks, the
+// The GEOS decoder and the two GEOS packings: the transfer layout's record table and blocks, the
 // kind tags, geoPaint strips, albums, geoWrite pictures and photo scraps.
 #include <optional>
 #include <vector>

@@ -19,7 +19,7 @@ ByteVector godFile(std::string_view header, const ByteVector& body) {
     return file;
 }
 
-Rgb rank(int r) { return C64Palette[LumaOrder[static_cast<std::size_t>(r)]]; }
+Rgb rank(int r) { return kC64Palette[kLumaOrder[static_cast<std::size_t>(r)]]; }
 
 TEST(GodotDecoder, RunOfZeroCountFillsEightTilesAndStopsBeforeTheLastByte) {
     Picture d;

@@ -1,4 +1,4 @@
-// TLoadPicL: three packed sections with their own escapes, runs that carry the buffer past
+// Loadstar: three packed sections with their own escapes, runs that carry the buffer past
 // a section's end, hires and multicolour, and the files it refuses.
 #include <array>
 

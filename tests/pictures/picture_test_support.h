@@ -20,7 +20,7 @@ namespace quillmar::pictures::testing {
 using ByteVector = std::vector<std::uint8_t>;
 
 // The C64 colour code whose palette RGB the pixel holds; -1 for any other RGB.
-inline int codeAt(const Picture& picture, int x, int y, const Palette& palette = C64Palette) {
+inline int codeAt(const Picture& picture, int x, int y, const Palette& palette = kC64Palette) {
     const Rgb rgb = picture.pixel(x, y);
     for (int c = 0; c < 16; ++c)
         if (palette[static_cast<std::size_t>(c)] == rgb) return c;
@@ -147,7 +147,7 @@ inline std::vector<std::pair<std::array<int, 2>, int>> hiresSampleCodes(bool fli
 
 // Checks the pixels, reporting each one that differs.
 inline void expectCodes(const Picture& picture, const std::vector<std::pair<std::array<int, 2>, int>>& codes,
-                        int firstRow = 0, const Palette& palette = C64Palette) {
+                        int firstRow = 0, const Palette& palette = kC64Palette) {
     for (const auto& [at, code] : codes)
         EXPECT_EQ(codeAt(picture, at[0], firstRow + at[1], palette), code) << "pixel (" << at[0] << ", " << at[1] << ")";
 }

@@ -171,7 +171,7 @@ inline Bytes fileOf(const Layout& l, const Bytes& body) {
 
 
 inline pictures::Rgb drawnColour(int code) {
-    return code == 0 ? 0x010101 : pictures::C64Palette[static_cast<std::size_t>(code)];
+    return code == 0 ? 0x010101 : pictures::kC64Palette[static_cast<std::size_t>(code)];
 }
 
 // Colours of the quadrant picture: red, green, blue, yellow.

@@ -48,7 +48,7 @@ std::optional<Picture> decodeBfli(Bytes whole, const FormatHint& hint, const Def
             return CellPens::of(fliScreenByte(area, lowerScreens, static_cast<int>(cell), y),
                                 byteAt(area, colourRam + cell), 0);
         },
-        C64Palette, {kC64Width, kC64Height, kC64Height});
+        kC64Palette, {kC64Width, kC64Height, kC64Height});
     return picture;
 }
 

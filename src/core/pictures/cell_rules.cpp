@@ -65,7 +65,7 @@ void drawCodes(const Plane& codes, Picture& picture, const Palette& palette, int
 void drawInterlaced(const Plane& first, const Plane& second, Picture& picture) {
     std::array<std::array<Pen, 16>, 16> mix{};
     for (std::size_t a = 0; a < 16; ++a)
-        for (std::size_t b = 0; b < 16; ++b) mix[a][b] = penOf(MixTable[LumaRank[a]][LumaRank[b]]);
+        for (std::size_t b = 0; b < 16; ++b) mix[a][b] = penOf(kMixTable[kLumaRank[a]][kLumaRank[b]]);
     const int width = std::min({first.width(), second.width(), picture.width()});
     const int height = std::min({first.height(), second.height(), picture.height()});
     for (int y = 0; y < height; ++y) {

@@ -109,7 +109,7 @@ void paintHires(const Plane& bits, Plane& codes, Pens&& pens, int cellsPerRow = 
 
 // Writes the colour codes of `codes` through `palette` into `picture`, plane row y going to
 // picture row firstRow + y; clipped to both.
-void drawCodes(const Plane& codes, Picture& picture, const Palette& palette = C64Palette, int firstRow = 0);
+void drawCodes(const Plane& codes, Picture& picture, const Palette& palette = kC64Palette, int firstRow = 0);
 
 // Painting and drawing in one go, for a single bitmap: the picture gets what paintMulticolour
 // (paintHires) would paint into a cleared colour plane of area.width x area.height and
@@ -194,7 +194,7 @@ void drawCellLines(const Plane& bits, Picture& picture, const DrawArea& area, in
 }  // namespace detail
 
 template <class Pens>
-void drawMulticolour(const Plane& bits, Picture& picture, Pens&& pens, const Palette& palette = C64Palette,
+void drawMulticolour(const Plane& bits, Picture& picture, Pens&& pens, const Palette& palette = kC64Palette,
                      const DrawArea& area = {}, int cellsPerRow = kCellsPerRow) {
     const std::array<detail::PixelPair, 16> colours = detail::doubledColours(palette);
     detail::PixelPair cell[4];
@@ -209,7 +209,7 @@ void drawMulticolour(const Plane& bits, Picture& picture, Pens&& pens, const Pal
 }
 
 template <class Pens>
-void drawHires(const Plane& bits, Picture& picture, Pens&& pens, const Palette& palette = C64Palette,
+void drawHires(const Plane& bits, Picture& picture, Pens&& pens, const Palette& palette = kC64Palette,
                const DrawArea& area = {}, int cellsPerRow = kCellsPerRow) {
     detail::HiresPairs pairs;
     detail::buildHiresPairs(palette, pairs);
@@ -219,7 +219,7 @@ void drawHires(const Plane& bits, Picture& picture, Pens&& pens, const Palette& 
     });
 }
 
-// Both frames' colour codes, blended through MixTable by their luma ranks.
+// Both frames' colour codes, blended through kMixTable by their luma ranks.
 void drawInterlaced(const Plane& first, const Plane& second, Picture& picture);
 
 }  // namespace quillmar::pictures

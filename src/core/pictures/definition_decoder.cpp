@@ -15,7 +15,7 @@ namespace {
 constexpr Rgb kDrawnBlack = 0x010101;
 
 constexpr Palette iniPalette() {
-    Palette p = C64Palette;
+    Palette p = kC64Palette;
     p[kBlack] = kDrawnBlack;
     return p;
 }
@@ -142,7 +142,7 @@ void paintSingle(const FormatDefinition& d, const Work& work, bool multicolour, 
 }
 
 // Two bitmaps shown in turn: each output pixel pair is worked out once per bitmap, with a
-// screen RAM per line of the cell, and the two colours blend through MixTable.
+// screen RAM per line of the cell, and the two colours blend through kMixTable.
 void paintInterlaced(const FormatDefinition& d, const Work& work, Picture& picture, DecodeScratch& scratch) {
     const Bytes u = work.u;
     const auto background = [&](int y) -> std::uint8_t {

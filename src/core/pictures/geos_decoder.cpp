@@ -27,7 +27,7 @@ constexpr std::size_t kPaintColours = 1288;  // colour bytes of a strip's first 
 
 std::array<Bgr, 16> pens() {
     std::array<Bgr, 16> p{};
-    for (std::size_t i = 0; i < p.size(); ++i) p[i] = Bgr::of(C64Palette[i]);
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] = Bgr::of(kC64Palette[i]);
     return p;
 }
 

@@ -1,5 +1,5 @@
 // Interlaced multicolour FLI: two FLI frames a C64 shows alternately, drawn as the blend of
-// both (MixTable of the two frames' luma ranks), in the Gunpaint and Funpaint II layouts
+// both (kMixTable of the two frames' luma ranks), in the Gunpaint and Funpaint II layouts
 // (".fp2" and ".fun" pick Funpaint; ".fun" draws background 0 instead of the per-line table).
 // The three leftmost cell columns, which a C64 cannot colour in FLI, are drawn brown.
 #pragma once

@@ -7,7 +7,7 @@
 namespace quillmar::pictures {
 
 Picture drawBitGrid(const Plane& bits, bool setBitsWhite, DecodeScratch& scratch) {
-    Palette ink = C64Palette;
+    Palette ink = kC64Palette;
     if (!setBitsWhite) std::swap(ink[0], ink[1]);
     Picture picture = scratch.picture(bits.width(), bits.height());
     drawCodes(bits, picture, ink);
