@@ -140,3 +140,79 @@ TEST_F(MixedDisk, ToolIdentifiesAndDrawsTheRows) {
 
 }  // namespace
 }  // namespace quillmar::thumbnails
+
+namespace quillmar::thumbnails {
+namespace {
+
+// FNV-1a over a tile's pixels: one number per tile, so a table can hold a whole disk.
+std::uint64_t tileHash(const Picture& tile) {
+    std::uint64_t h = 14695981039346656037u;
+    for (std::uint8_t b : tile.memory()) h = (h ^ b) * 1099511628211u;
+    return h;
+}
+
+std::vector<std::uint64_t> sampleDiskHashes(const char* disk, int width, int height) {
+    cbm::DiskImage image;
+    EXPECT_TRUE(image.loadFile((std::filesystem::path(QUILLMAR_BUILD_DATA_DIR) / "Demos" / disk).string())) << disk;
+    const cbm::DirectoryListing listing = cbm::ListDirectory(image);
+    std::vector<std::uint64_t> hashes;
+    buildDiskThumbnails(
+        image, listing, width, height,
+        [&](std::size_t, const Picture& tile) {
+            hashes.push_back(tileHash(tile));
+            return true;
+        },
+        testing_support::shippedDefinitions());
+    return hashes;
+}
+
+// The sample disks' thumbnails, tile for tile as they were drawn when the table was made: a
+// change of any decoder, rule or definition that touches them shows here.
+TEST(SampleDisks, ThumbnailsStayAsTheyWere) {
+    struct Case {
+        const char* disk;
+        int width, height;
+        std::vector<std::uint64_t> hashes;
+    };
+    const std::vector<Case> cases{
+        {"pictures.d64", 32, 32,
+         {0xB1C6DE81279EF55Du, 0xCD06590C8F901A09u, 0x1AAD721B19AB295Cu, 0x3A2A0FE851D3A2C0u,
+          0x76FD9BC47E878267u}},
+        {"pictures.d64", 48, 40,
+         {0x7278581AEC6B3C8Fu, 0xF62A4026E178029Eu, 0xAB76A77DCED0B114u, 0x3A9A55A909F510C7u,
+          0x962233E07B072274u}},
+        {"geos.d64", 32, 32,
+         {0x3C02C3A0765B9392u, 0x9F6344C840630231u}},
+        {"geos.d64", 48, 40,
+         {0xB9C32AA401778016u, 0x223C5EF2ADE80421u}},
+        {"sampler.d64", 32, 32,
+         {0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u,
+          0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u}},
+        {"sampler.d64", 48, 40,
+         {0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u,
+          0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u}},
+        {"double.d71", 32, 32,
+         {0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u,
+          0xB1C6DE81279EF55Du, 0xCD06590C8F901A09u, 0x1AAD721B19AB295Cu, 0x3A2A0FE851D3A2C0u,
+          0x76FD9BC47E878267u}},
+        {"double.d71", 48, 40,
+         {0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u,
+          0x7278581AEC6B3C8Fu, 0xF62A4026E178029Eu, 0xAB76A77DCED0B114u, 0x3A9A55A909F510C7u,
+          0x962233E07B072274u}},
+        {"large.d81", 32, 32,
+         {0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u,
+          0xB1C6DE81279EF55Du, 0xCD06590C8F901A09u, 0x1AAD721B19AB295Cu, 0x3A2A0FE851D3A2C0u,
+          0x76FD9BC47E878267u, 0x3C02C3A0765B9392u, 0x9F6344C840630231u}},
+        {"large.d81", 48, 40,
+         {0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u,
+          0x7278581AEC6B3C8Fu, 0xF62A4026E178029Eu, 0xAB76A77DCED0B114u, 0x3A9A55A909F510C7u,
+          0x962233E07B072274u, 0xB9C32AA401778016u, 0x223C5EF2ADE80421u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.disk) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(sampleDiskHashes(c.disk, c.width, c.height), c.hashes);
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::thumbnails
