@@ -177,6 +177,34 @@ TEST_F(DefinitionDecoder, BackgroundAndScreenRules) {
     EXPECT_EQ(iniCode(*scr, 1, 0), 2);
 }
 
+// "InkColour" gives set pixels of a hires definition without screen RAM their colour; left
+// out, they stay black, so the definitions written before it draw as they did.
+TEST_F(DefinitionDecoder, InkColourOfHiresWithoutScreenRam) {
+    const std::string hires = "FileExt=.h\nBitmap1Yes=1\nBitmap1=2\nPixels320=1\n";
+    const std::string whitePaper = "BRam1Yes=1\nBRAm1=0\n";
+    struct Case {
+        std::string keys;
+        Rgb set, clear;
+    } cases[] = {
+        {hires + whitePaper, kDrawnBlack, 0xFFFFFF},             // the Gigapaint hires way
+        {hires + whitePaper + "InkColour=0\n", kDrawnBlack, 0xFFFFFF},
+        {hires + "InkColour=1\n", 0xFFFFFF, kDrawnBlack},       // the fixed-colour hires files
+        {hires + "InkColour=$1E\n", kC64Palette[14], kDrawnBlack},  // low nibble only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        write("tarvexshell.ini", {c.keys});
+        auto d = load(".h", ByteVector{0x80, 0x7F});  // no load address: U[0] is the first byte
+        EXPECT_EQ(d->pixel(0, 0), c.set);
+        EXPECT_EQ(d->pixel(1, 0), c.clear);
+        EXPECT_EQ(d->pixel(1, 1), c.set) << "line 1 of the cell: 7F";
+        EXPECT_EQ(d->pixel(0, 1), c.clear);
+    }
+    // Screen RAM, where there is one, still decides.
+    write("tarvexshell.ini", {hires + "InkColour=1\nVRam1Yes=1\nVRAm1=3\n"});
+    EXPECT_EQ(iniCode(*load(".h", ByteVector{0x80, 0x26}), 0, 0), 2);
+}
+
 TEST_F(DefinitionDecoder, SizesAndUndrawnParts) {
     write("tarvexshell.ini",
           {"FileExt=.small\nBitmap1Yes=1\nBitmap1=2\nPixelsVarYes=1\nPixelsX=192\nPixelsY=100\n",

@@ -3,6 +3,7 @@
 // says each pixel shows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "core/pictures/c64_palette.h"
@@ -20,7 +21,9 @@ using namespace testing_support;
 class ShippedDefinitions : public testing::TestWithParam<Layout> {};
 
 std::string layoutName(const testing::TestParamInfo<Layout>& info) {
-    return std::string(info.param.ext + 1) + std::to_string(info.param.bodySize + 2);
+    char load[8];
+    std::snprintf(load, sizeof load, "%04X", info.param.load);
+    return std::string(info.param.ext + 1) + std::to_string(info.param.bodySize + 2) + "at" + load;
 }
 
 TEST_P(ShippedDefinitions, DecodeEveryPixelAsTheLayoutSays) {
@@ -56,7 +59,7 @@ TEST_P(ShippedDefinitions, DecodeEveryPixelAsTheLayoutSays) {
 
     // "tarvex.ini" alone describes the same layout (at the format's own address), except for
     // the single colour-RAM byte: "OneCRam" is read from the other file only.
-    if (l.oneColour) return;
+    if (l.oneColour || l.otherAddress) return;
     TempDefinitions onlyFirst;
     std::filesystem::copy_file(std::filesystem::path(QUILLMAR_BUILD_DATA_DIR) / "tarvex.ini", onlyFirst.path() / "tarvex.ini");
     EXPECT_EQ(wrongPixels(decodeWith(onlyFirst.definitions(), file)), 0);

@@ -59,6 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Table, BuiltInSignatures, testing::Values(
     SignatureCase{10003, "G'LOGO.KOA", 0x6000, ".gig"},
     SignatureCase{8002, "G'LOGO", 0x6000, ".gih"},
     SignatureCase{8002, "LOGO.GIH", 0x2000, ""},
+    // A Koala file cut short, whatever its name: Koala's layout, never the packed reading.
+    SignatureCase{9503, "ANY", 0x6000, ".koa"},
+    SignatureCase{9503, "GGLOGO", 0x6000, ".koa"},
+    SignatureCase{9002, "X.KOA", 0x6000, ".koa"},
+    SignatureCase{10002, "ANY", 0x6000, ".koa"},
+    SignatureCase{9001, "GGLOGO", 0x6000, ".gg"},   // too short for bitmap and screen RAM: packed
+    SignatureCase{9503, "ANY", 0x4000, ""},
     SignatureCase{0, "", 0x0000, ""}));
 // clang-format on
 

@@ -98,6 +98,50 @@ TEST(DrawThumbnail, BfliIsStretchedOverTheWholeTile) {
         for (int x = 0; x < 32; x += 5) EXPECT_EQ(tile.pixel(x, y), 0u) << x << "," << y;
 }
 
+// A geoWrite document in the transfer layout with no picture in its records, and its info
+// block's icon: a black frame on its first and last rows and columns, one pixel inside.
+std::vector<std::uint8_t> geoWriteWithoutPicture(bool withIcon) {
+    std::vector<std::uint8_t> f(800, 0);
+    const char tag[] = "Wri";
+    std::copy(tag, tag + 3, f.begin() + 329);
+    if (withIcon) {
+        f[254] = 3;
+        f[255] = 21;
+        f[256] = 0xBF;
+        for (int y = 0; y < 21; ++y) {
+            const std::uint32_t row = y == 0 || y == 20 ? 0xFFFFFF : y == 10 ? 0x800401 : 0x800001;
+            for (int b = 0; b < 3; ++b) f[257 + static_cast<std::size_t>(3 * y + b)] = static_cast<std::uint8_t>(row >> (16 - 8 * b));
+        }
+    }
+    return f;
+}
+
+TEST(DrawThumbnail, GeosFileWithNothingToDrawShowsItsOwnIcon) {
+    TempDefinitions folder;
+    Picture tile(32, 32);
+    drawTile(folder.definitions(), "READ ME", geoWriteWithoutPicture(true), "WRITE IMAGE V2.1", tile);
+    // 24 x 21, unscaled at (4, 5) as the default icon would be.
+    EXPECT_EQ(tile.pixel(4, 5), 0u);
+    EXPECT_EQ(tile.pixel(4 + 23, 5 + 20), 0u);
+    EXPECT_EQ(tile.pixel(4 + 1, 5 + 1), kWhite);
+    EXPECT_EQ(tile.pixel(4 + 13, 5 + 10), 0u);  // the pixel inside
+    EXPECT_EQ(tile.pixel(3, 5), kWhite);        // the tile's ground around it
+    EXPECT_FALSE(showsIconAt(tile, 4, 5));
+
+    // No icon in the info block either: the default icon.
+    drawTile(folder.definitions(), "READ ME", geoWriteWithoutPicture(false), "WRITE IMAGE V2.1", tile);
+    EXPECT_TRUE(showsIconAt(tile, 4, 5));
+    // A GEOS picture that is there is still drawn, not its icon.
+    std::vector<std::uint8_t> paint = geoWriteWithoutPicture(true);
+    std::copy_n("Pai", 3, paint.begin() + 329);
+    paint[508] = 1;  // one strip record of one block
+    paint[509] = 4;
+    paint.resize(1016, 0);
+    drawTile(folder.definitions(), "ART", paint, "PAINT IMAGE V1.1", tile);
+    EXPECT_FALSE(showsIconAt(tile, 4, 5));
+    EXPECT_NE(tile.pixel(4 + 13, 5 + 10), 0u);
+}
+
 TEST(ThumbnailPass, HandsOutEveryTileInOrder) {
     TempDefinitions folder;
     const std::vector<ThumbnailRow> rows = {{"A", "NONE"}, {"B.BMP", "NONE"}, {"C", "NONE"}};

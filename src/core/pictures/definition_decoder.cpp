@@ -93,13 +93,14 @@ std::uint8_t unpackedAt(Bytes u, std::int64_t offset) {
     return offset >= 0 && static_cast<std::uint64_t>(offset) < u.size() ? u[static_cast<std::size_t>(offset)] : std::uint8_t{0};
 }
 
-// The pens of a cell: the screen byte at screenAt (none: lower = background, upper = 0) and
-// the colour RAM at colourAt (none: 0), both offsets into U.
-CellPens cellPens(Bytes u, std::uint8_t background, std::optional<std::int64_t> screenAt,
+// The pens of a cell: the screen byte at screenAt (none: lower = background, upper = the
+// definition's ink) and the colour RAM at colourAt (none: 0), both offsets into U.
+CellPens cellPens(Bytes u, std::uint8_t background, std::uint8_t ink, std::optional<std::int64_t> screenAt,
                   std::optional<std::int64_t> colourAt) {
     CellPens p;
     p.background = background;
     p.lower = background;
+    p.upper = ink;
     if (screenAt) {
         const std::uint8_t s = unpackedAt(u, *screenAt);
         p.upper = s >> 4;
@@ -129,7 +130,7 @@ void paintSingle(const FormatDefinition& d, const Work& work, bool multicolour, 
     std::array<CellPens, kCellsPerRow * kCellRows> cellTable;
     for (int cell = 0; cell < kCellsPerRow * kCellRows; ++cell)
         cellTable[static_cast<std::size_t>(cell)] =
-            cellPens(u, background, when(d.VRam1Yes, d.VRAm1 - 2 + cell), colourRamAt(d, cell, 2));
+            cellPens(u, background, d.InkColour, when(d.VRam1Yes, d.VRAm1 - 2 + cell), colourRamAt(d, cell, 2));
     const auto pens = [&](int column, int y) -> const CellPens& {
         return cellTable[static_cast<std::size_t>(cellIndex(column, y))];
     };
@@ -155,7 +156,7 @@ void paintInterlaced(const FormatDefinition& d, const Work& work, Picture& pictu
         return [&, hasScreen, screen](int column, int y) {
             if (d.BMOnly) return CellPens{kWhite, 12, 15, kBlack};
             const std::int64_t cell = cellIndex(column, y);
-            return cellPens(u, background(y), when(hasScreen, screen - 1 + 1024 * (y % 8) + cell),
+            return cellPens(u, background(y), d.InkColour, when(hasScreen, screen - 1 + 1024 * (y % 8) + cell),
                             colourRamAt(d, cell, 1));
         };
     };

@@ -47,6 +47,7 @@ FormatDefinition FormatDefinition::read(const DefinitionsFile& file, const std::
         }
         d.BMOnly = flag("BMOnly");
     }
+    d.InkColour = static_cast<std::uint8_t>(numberOr("InkColour", "0") & 15);
     if ((d.PixelsVarYes = flag("PixelsVarYes"))) {
         d.PixelsX = numberOr("PixelsX", "160");
         d.PixelsY = numberOr("PixelsY", "200");

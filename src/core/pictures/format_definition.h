@@ -48,6 +48,9 @@ struct FormatDefinition {
     std::int64_t BRAm2 = 0;
     std::uint8_t FromLine = 0;
     bool BMOnly = false;
+    // Ours: the upper pen (what set pixels of a hires picture take) when there is no screen
+    // RAM; 0 unless given, as every definition drew before the key existed.
+    std::uint8_t InkColour = 0;
     bool PixelsVarYes = false;
     int PixelsX = 0;  // 160: multicolour, else hires of this width
     int PixelsY = 0;

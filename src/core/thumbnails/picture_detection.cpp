@@ -16,12 +16,13 @@ struct NameTest {
 
 struct SignatureRow {
     int order;
-    std::size_t size;  // 0: any size
+    std::size_t size;  // 0: any size; with sizeEnd the smallest of a range
     std::array<NameTest, 4> names;
     int nameCount;  // 0: no name test
     std::array<std::uint16_t, 2> loads;
     int loadCount;  // 0: no load-address test
     std::string_view ext;
+    std::size_t sizeEnd = 0;  // sizes from `size` up to, not including, this one
 };
 
 constexpr NameTest contains(std::string_view t) { return {NameTest::kContains, t}; }
@@ -32,7 +33,7 @@ using L = std::array<std::uint16_t, 2>;
 using namespace std::string_view_literals;
 
 // clang-format off
-constexpr std::array<SignatureRow, 17> kSignatures = {{
+constexpr std::array<SignatureRow, 18> kSignatures = {{
     {1,  10003, N{contains(".KOA"), begins("\x81PIC"sv)}, 2, L{},               0, ".koa"},  // Koala
     {2,  9332,  N{},                                   0, L{0x3F8E},         1, ".pmg"},  // Paint Magic
     {3,  9009,  N{contains(".ART"), contains("PIC")},  2, L{0x2000},         1, ".art"},  // Art Studio
@@ -50,11 +51,15 @@ constexpr std::array<SignatureRow, 17> kSignatures = {{
     {15, 10018, N{contains(".OCP"), contains("MPIC")}, 2, L{0x2000},         1, ".ocp"},  // Advanced Art Studio
     {16, 10003, N{contains(".GIG"), contains("G'")},   2, L{0x6000},         1, ".gig"},  // Gigapaint MC
     {17, 8002,  N{contains(".GIH"), contains("G'")},   2, L{0x6000},         1, ".gih"},  // Gigapaint hires
+    // A Koala file cut short: its bitmap and screen RAM whole, part of the rest missing. Not
+    // packed, whatever its name says (a packed Koala file is far shorter), so it comes after
+    // the packed-Koala row and reads with Koala's offsets, missing bytes as 0.
+    {18, 9002,  N{},                                   0, L{0x6000},         1, ".koa", 10003},
 }};
 // clang-format on
 
 bool matches(const SignatureRow& row, std::size_t size, std::string_view name, std::uint16_t load) {
-    if (row.size != 0 && row.size != size) return false;
+    if (row.sizeEnd != 0 ? size < row.size || size >= row.sizeEnd : row.size != 0 && row.size != size) return false;
     if (row.nameCount > 0) {
         bool any = false;
         for (int i = 0; i < row.nameCount && !any; ++i) {

@@ -22,7 +22,7 @@ struct Detection {
     std::string ext;  // with its dot, e.g. ".koa"
 };
 
-// A built-in signature: the order number (1-17) and the extension it gives.
+// A built-in signature: the order number (1-18) and the extension it gives.
 struct Signature {
     int order;
     std::string_view ext;

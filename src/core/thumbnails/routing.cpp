@@ -16,6 +16,16 @@ bool classIs(const In& in, std::string_view start) {
     return in.geosClass.substr(0, 11) == start;
 }
 
+// Funpaint II's header: load address 3FF0, then its name; byte 16 is not 0 when packed.
+constexpr std::string_view kFunpaintName = "FUNPAINT (MT) ";
+constexpr std::size_t kFunpaintPlainLength = 33694;
+bool funpaintHeader(const In& in) {
+    if (in.bytes.size() < 2 + kFunpaintName.size() + 1 || in.bytes[0] != 0xF0 || in.bytes[1] != 0x3F) return false;
+    return std::equal(kFunpaintName.begin(), kFunpaintName.end(), in.bytes.begin() + 2,
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+bool funpaintPacked(const In& in) { return in.bytes.size() > 16 && in.bytes[16] != 0; }
+
 struct RowSpec {
     int row;
     bool (*matches)(const In&);
@@ -32,6 +42,11 @@ constexpr std::array<RowSpec, kRoutingRows> kRows = {{
     {2, [](const In& in) { return (begins(in, "^^") || has(in, ".FP2") || in.size == 33603) &&
                                   in.b[0] == 0xF0 && in.b[2] == 0x46 && in.b[3] == 0x55; },
      RouteKind::kDecoder, "ifli", ".fp2"},
+    // Funpaint II as real files come: unpacked at its exact length, or packed under a ".FP"
+    // name. They hold no background table, so they read as ".fun"; ".FP2" names stay row 2's.
+    {19, [](const In& in) { return funpaintHeader(in) && (in.size == kFunpaintPlainLength ||
+                                                          (funpaintPacked(in) && has(in, ".FP") && !has(in, ".FP2"))); },
+     RouteKind::kDecoder, "ifli", ".fun"},
     {3, [](const In& in) { return (has(in, ".MCI") || in.size == 19434) && in.b[1] == 0x9C; },
      RouteKind::kDecoder, "mci", ".mci"},
     {4, [](const In& in) { return has(in, ".FLI") || has(in, ".EMC") || has(in, ".BML") || has(in, ".DRL") ||
@@ -80,6 +95,7 @@ RoutingInput makeRoutingInput(std::string_view name, std::span<const std::uint8_
     for (std::size_t i = 0; i < in.b.size() && i < bytes.size(); ++i) in.b[i] = bytes[i];
     in.geosClass = geosClass.substr(0, std::min<std::size_t>(geosClass.size(), 16));
     in.detection = std::move(detection);
+    in.bytes = bytes;
     return in;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/pictures/decoder_registry.h"
+#include "core/pictures/geos_decoder.h"
 #include "core/thumbnails/hermite.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
@@ -52,8 +53,10 @@ void drawThumbnail(const pictures::Definitions& definitions, std::string_view na
     // The last matching row decides, and only it is decoded; the bitmap row, when it cannot
     // read the file, leaves the decision to the row before it.
     std::optional<Picture> picture;
+    const Route* decider = nullptr;
     for (auto route = routes.rbegin(); route != routes.rend() && !picture; ++route) {
         picture = decodeRoute(*route, bytes, definitions, scratch.decode);
+        decider = &*route;
         if (picture && route->kind == RouteKind::kStretchedDecoder) {
             tile.copyFrom(resampleHermite(*picture, tile.width(), tile.height(), scratch.resample));
             scratch.decode.recycle(std::move(*picture));
@@ -61,10 +64,17 @@ void drawThumbnail(const pictures::Definitions& definitions, std::string_view na
         }
     }
 
+    // A GEOS file with nothing to draw (most geoWrite documents) shows its own icon, as the
+    // listing does, and the default icon when it has none.
+    std::optional<Picture> icon;
+    if (picture && picture->isNull() && decider->decoder && decider->decoder->decode == pictures::decodeGeos) {
+        icon = geosFileIcon(bytes);
+        picture.reset();
+    }
     if (!picture) {
-        const Picture& icon = defaultIcon();
-        tile.copyFrom(icon, (tile.width() - icon.width()) / 2, (tile.height() - icon.height()) / 2);
-        drawFitted(icon, tile, scratch.resample);
+        const Picture& shown = icon ? *icon : defaultIcon();
+        tile.copyFrom(shown, (tile.width() - shown.width()) / 2, (tile.height() - shown.height()) / 2);
+        drawFitted(shown, tile, scratch.resample);
         return;
     }
     drawFitted(*picture, tile, scratch.resample);

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ inline constexpr int kMaxThumbnailSize = 1024;
 // The default file icons: "C64ICON" (24 × 21) and "C64ICONS" (16 × 16).
 const Picture& defaultIcon();
 const Picture& defaultSmallIcon();
+
+// The icon of a GEOS file's info block (24 × 21, set pixels black on white), from the GEOS
+// transfer layout extraction gives; nothing when the info block holds no icon of that size.
+std::optional<Picture> geosFileIcon(std::span<const std::uint8_t> transferLayout);
 
 // One listing row as the pass sees it.
 struct ThumbnailRow {
