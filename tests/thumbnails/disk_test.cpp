@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cctype>
 #include <optional>
+#include <stdexcept>
 
 #include "core/cbm/directory.h"
 #include "core/cbm/disk_image.h"
@@ -143,6 +145,121 @@ TEST_F(MixedDisk, ToolIdentifiesAndDrawsTheRows) {
 
 namespace quillmar::thumbnails {
 namespace {
+
+const Layout& layoutAt(std::string_view ext, std::uint16_t load, std::size_t fileSize) {
+    for (const Layout& l : kLayouts)
+        if (l.ext == ext && l.load == load && l.bodySize + 2 == fileSize) return l;
+    throw std::logic_error("no layout");
+}
+
+// Funpaint II with its header; packed files hold one run of count bytes of value 0.
+Bytes funpaintFile(bool packed) {
+    Bytes f{0xF0, 0x3F};
+    for (char c : std::string_view("FUNPAINT (MT) ")) f.push_back(static_cast<std::uint8_t>(c));
+    f.push_back(packed ? 1 : 0);
+    f.push_back(0xEE);  // the escape byte
+    if (packed)
+        f.insert(f.end(), {0xEE, 0xFF, 0x00, 0x00, 0x00});
+    else
+        f.resize(33694, 0);
+    return f;
+}
+
+// Files of the kinds real disks hold at other load addresses and lengths than the formats'
+// own, each named so that no name test can tell it.
+class RealFilesDisk : public testing::Test {
+protected:
+    struct Entry {
+        std::string c64Name;
+        const Layout* layout;  // none: not a definition-driven file
+        Bytes bytes;
+        std::string identified;  // identify's DETECTED, ROWS and DECODER columns
+    };
+    static void SetUpTestSuite() {
+        const auto picture = [](std::string name, const Layout& l) {
+            return Entry{std::move(name), &l, fileOf(l, quadrantBody(l)),
+                         std::string(l.ext) + "\t0\tTIniPicL " + l.ext};
+        };
+        entries_ = {
+            picture("art short", layoutAt(".art", 0x2000, 9002)),
+            picture("interpaint", layoutAt(".art", 0x4000, 9002)),
+            picture("interpaint mc", layoutAt(".koa", 0x4000, 10003)),
+            picture("koala low", layoutAt(".koa", 0x2000, 10003)),
+            picture("doodle zero", layoutAt(".dd", 0x0000, 9218)),
+            picture("doodle", layoutAt(".dd", 0x1C00, 9218)),
+            picture("hires bitmap", layoutAt(".fgs", 0x2000, 8002)),
+            picture("gigacad", layoutAt(".gcd", 0x2000, 8194)),
+            picture("ggcut", layoutAt(".koa", 0x6000, 9503)),
+            {"funpaint", nullptr, funpaintFile(false), "-\t19\tTIfliPicL .fun"},
+            {"pic.fp", nullptr, funpaintFile(true), "-\t19\tTIfliPicL .fun"},
+        };
+        if (!haveCc1541()) return;
+        dir_ = uniqueTempFolder("quillmar-thumbs-real");
+        fs::create_directories(dir_);
+        std::string command = "cc1541 -n real";
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const fs::path host = dir_ / ("f" + std::to_string(i) + ".prg");
+            std::ofstream(host, std::ios::binary)
+                .write(reinterpret_cast<const char*>(entries_[i].bytes.data()),
+                       static_cast<std::streamsize>(entries_[i].bytes.size()));
+            command += " -N -f '" + entries_[i].c64Name + "' -w '" + host.string() + "'";
+        }
+        const fs::path d64 = dir_ / "real.d64";
+        command += " '" + d64.string() + "' >/dev/null";
+        if (std::system(command.c_str()) == 0) d64_ = d64;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    void SetUp() override {
+        if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
+        ASSERT_FALSE(d64_.empty()) << "cc1541 could not write the disk";
+    }
+
+    static inline std::vector<Entry> entries_;
+    static inline fs::path dir_;
+    static inline fs::path d64_;
+};
+
+TEST_F(RealFilesDisk, EveryFileShowsItsPicture) {
+    cbm::DiskImage image;
+    ASSERT_TRUE(image.loadFile(d64_.string()));
+    const cbm::DirectoryListing listing = cbm::ListDirectory(image);
+    ASSERT_EQ(listing.rows.size(), entries_.size());
+    std::vector<Picture> tiles;
+    buildDiskThumbnails(
+        image, listing, 32, 32,
+        [&](std::size_t, const Picture& t) {
+            tiles.push_back(t);
+            return true;
+        },
+        testing_support::shippedDefinitions());
+    ASSERT_EQ(tiles.size(), entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        SCOPED_TRACE(entries_[i].c64Name);
+        if (entries_[i].layout) expectQuadrants(*entries_[i].layout, tiles[i], 0, 6);
+        else EXPECT_NE(tiles[i].pixel(4 + 12, 5 + 10), defaultIcon().pixel(12, 10)) << "a picture, not the icon";
+    }
+}
+
+TEST_F(RealFilesDisk, ToolIdentifiesAndDrawsThem) {
+    const fs::path tool = fs::path(QUILLMAR_BUILD_BIN_DIR) / "quillmar-tool";
+    if (!fs::exists(tool)) GTEST_SKIP() << "quillmar-tool is not built";
+    const fs::path out = dir_ / "identify.txt";
+    ASSERT_EQ(std::system(("'" + tool.string() + "' identify '" + d64_.string() + "' > '" + out.string() + "'").c_str()), 0);
+    std::ifstream in(out);
+    const std::string identify((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const Entry& e : entries_) {
+        std::string upper = e.c64Name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(identify.find("\t" + upper + "\t" + std::to_string(e.bytes.size()) + "\t"), std::string::npos) << upper;
+        EXPECT_NE(identify.find("\t" + e.identified + "\n"), std::string::npos) << upper << "\n" << identify;
+    }
+    const fs::path sheet = dir_ / "sheet.png";
+    EXPECT_EQ(std::system(("'" + tool.string() + "' thumbs '" + d64_.string() + "' -o '" + sheet.string() + "'").c_str()), 0);
+    EXPECT_TRUE(fs::exists(sheet));
+}
 
 // FNV-1a over a tile's pixels: one number per tile, so a table can hold a whole disk.
 std::uint64_t tileHash(const Picture& tile) {
