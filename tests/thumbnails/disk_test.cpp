@@ -29,42 +29,35 @@ const Layout& layout(std::string_view ext) {
     throw std::logic_error("no layout");
 }
 
-// cc1541 turns lower-case names into the C64's capitals.
+// Writes the files onto a new disk image in dir with cc1541 (with its `options`); an empty
+// path when it failed. cc1541 turns lower-case names into the C64's capitals.
+template <class Files>
+fs::path writeDisk(const fs::path& dir, const std::string& options, const Files& files) {
+    std::string command = "cc1541 " + options;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const fs::path host = dir / ("f" + std::to_string(i) + ".prg");
+        std::ofstream(host, std::ios::binary)
+            .write(reinterpret_cast<const char*>(files[i].bytes.data()), static_cast<std::streamsize>(files[i].bytes.size()));
+        command += " -N -f '" + files[i].c64Name + "' -w '" + host.string() + "'";
+    }
+    const fs::path d64 = dir / "disk.d64";
+    command += " '" + d64.string() + "' >/dev/null";
+    return std::system(command.c_str()) == 0 ? d64 : fs::path{};
+}
+
 struct File {
     std::string c64Name;
     Bytes bytes;
 };
 
-class MixedDisk : public testing::Test {
+// A disk written once for a suite, in a temporary folder, and the tool run on it.
+class DiskOfFiles : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        files_ = {
-            {"logo.koa", fileOf(layout(".koa"), quadrantBody(layout(".koa")))},
-            {"city.art", fileOf(layout(".art"), quadrantBody(layout(".art")))},
-            {"jjlogo", fileOf(layout(".jj"), quadrantBody(layout(".jj")))},
-            {"game", {0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0, 0, 0}},
-            {"photo.bmp", bitmapFile(6, 4, 0x336699)},
-            {"junk.bmp", Bytes(300, 0x42)},
-            {"logo.koa", Bytes(9009, 0)},  // same name, not a Koala file: must not borrow the first one's bytes
-        };
-        if (!haveCc1541()) return;
-        dir_ = uniqueTempFolder("quillmar-thumbs-disk");
-        fs::create_directories(dir_);
-        std::string command = "cc1541 -m -n mixed";  // -m: the same name twice is wanted
-        for (std::size_t i = 0; i < files_.size(); ++i) {
-            const fs::path host = dir_ / ("f" + std::to_string(i) + ".prg");
-            std::ofstream(host, std::ios::binary)
-                .write(reinterpret_cast<const char*>(files_[i].bytes.data()),
-                       static_cast<std::streamsize>(files_[i].bytes.size()));
-            command += " -N -f '" + files_[i].c64Name + "' -w '" + host.string() + "'";
-        }
-        const fs::path d64 = dir_ / "mixed.d64";
-        command += " '" + d64.string() + "' >/dev/null";
-        if (std::system(command.c_str()) == 0) d64_ = d64;
-    }
     static void TearDownTestSuite() {
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
+        dir_.clear();
+        d64_.clear();
     }
     void SetUp() override {
         if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
@@ -81,9 +74,28 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    static inline std::vector<File> files_;
     static inline fs::path dir_;
     static inline fs::path d64_;
+};
+
+class MixedDisk : public DiskOfFiles {
+protected:
+    static void SetUpTestSuite() {
+        files_ = {
+            {"logo.koa", fileOf(layout(".koa"), quadrantBody(layout(".koa")))},
+            {"city.art", fileOf(layout(".art"), quadrantBody(layout(".art")))},
+            {"jjlogo", fileOf(layout(".jj"), quadrantBody(layout(".jj")))},
+            {"game", {0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0, 0, 0}},
+            {"photo.bmp", bitmapFile(6, 4, 0x336699)},
+            {"junk.bmp", Bytes(300, 0x42)},
+            {"logo.koa", Bytes(9009, 0)},  // same name, not a Koala file: must not borrow the first one's bytes
+        };
+        if (!haveCc1541()) return;
+        dir_ = uniqueTempFolder("quillmar-thumbs-disk");
+        fs::create_directories(dir_);
+        d64_ = writeDisk(dir_, "-m -n mixed", files_);  // -m: the same name twice is wanted
+    }
+    static inline std::vector<File> files_;
 };
 
 TEST_F(MixedDisk, EveryRowGetsItsThumbnail) {
@@ -167,7 +179,7 @@ Bytes funpaintFile(bool packed) {
 
 // Files of the kinds real disks hold at other load addresses and lengths than the formats'
 // own, each named so that no name test can tell it.
-class RealFilesDisk : public testing::Test {
+class RealFilesDisk : public DiskOfFiles {
 protected:
     struct Entry {
         std::string c64Name;
@@ -196,30 +208,9 @@ protected:
         if (!haveCc1541()) return;
         dir_ = uniqueTempFolder("quillmar-thumbs-real");
         fs::create_directories(dir_);
-        std::string command = "cc1541 -n real";
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const fs::path host = dir_ / ("f" + std::to_string(i) + ".prg");
-            std::ofstream(host, std::ios::binary)
-                .write(reinterpret_cast<const char*>(entries_[i].bytes.data()),
-                       static_cast<std::streamsize>(entries_[i].bytes.size()));
-            command += " -N -f '" + entries_[i].c64Name + "' -w '" + host.string() + "'";
-        }
-        const fs::path d64 = dir_ / "real.d64";
-        command += " '" + d64.string() + "' >/dev/null";
-        if (std::system(command.c_str()) == 0) d64_ = d64;
+        d64_ = writeDisk(dir_, "-n real", entries_);
     }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    void SetUp() override {
-        if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
-        ASSERT_FALSE(d64_.empty()) << "cc1541 could not write the disk";
-    }
-
     static inline std::vector<Entry> entries_;
-    static inline fs::path dir_;
-    static inline fs::path d64_;
 };
 
 TEST_F(RealFilesDisk, EveryFileShowsItsPicture) {
@@ -244,12 +235,10 @@ TEST_F(RealFilesDisk, EveryFileShowsItsPicture) {
 }
 
 TEST_F(RealFilesDisk, ToolIdentifiesAndDrawsThem) {
-    const fs::path tool = fs::path(QUILLMAR_BUILD_BIN_DIR) / "quillmar-tool";
-    if (!fs::exists(tool)) GTEST_SKIP() << "quillmar-tool is not built";
-    const fs::path out = dir_ / "identify.txt";
-    ASSERT_EQ(std::system(("'" + tool.string() + "' identify '" + d64_.string() + "' > '" + out.string() + "'").c_str()), 0);
-    std::ifstream in(out);
-    const std::string identify((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!fs::exists(fs::path(QUILLMAR_BUILD_BIN_DIR) / "quillmar-tool")) GTEST_SKIP() << "quillmar-tool is not built";
+    const auto identified = tool("identify '" + d64_.string() + "'");
+    ASSERT_TRUE(identified);
+    const std::string& identify = *identified;
     for (const Entry& e : entries_) {
         std::string upper = e.c64Name;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -257,7 +246,7 @@ TEST_F(RealFilesDisk, ToolIdentifiesAndDrawsThem) {
         EXPECT_NE(identify.find("\t" + e.identified + "\n"), std::string::npos) << upper << "\n" << identify;
     }
     const fs::path sheet = dir_ / "sheet.png";
-    EXPECT_EQ(std::system(("'" + tool.string() + "' thumbs '" + d64_.string() + "' -o '" + sheet.string() + "'").c_str()), 0);
+    EXPECT_TRUE(tool("thumbs '" + d64_.string() + "' -o '" + sheet.string() + "'"));
     EXPECT_TRUE(fs::exists(sheet));
 }
 
