@@ -112,7 +112,6 @@ TEST(GeosDecoder, GeoPaintStripsOfPresentRecordsOnly) {
     r[5] = paintStrip(0xFF, 0x70);  // yellow ink
     auto d = load(transferLayout("Pai", ' ', r));
     EXPECT_EQ(d.kind, GeosPictureKind::GeoPaint);
-    EXPECT_EQ(geosKindName(d.kind), "GeoPaint");
     EXPECT_EQ(d->width(), 640);
     EXPECT_EQ(d->height(), 48);
     EXPECT_EQ(codeAt(d.picture, 0, 0), 2);
@@ -146,7 +145,7 @@ TEST(GeosDecoder, AlbumsShowTheFirstPresentRecord) {
     r[3] = scrap(0xFF, 0x11);
     for (char version : {'1', '2'}) {
         auto d = load(transferLayout("pho", version, r));
-        EXPECT_EQ(geosKindName(d.kind), version == '1' ? "GeoAlbum 1.0" : "GeoAlbum 2.1");
+        EXPECT_EQ(d.kind, version == '1' ? GeosPictureKind::Album1 : GeosPictureKind::Album2);
         EXPECT_EQ(d->width(), 16);
         EXPECT_EQ(d->height(), 8);
         EXPECT_EQ(codeAt(d.picture, 0, 0), 2);
@@ -172,7 +171,7 @@ TEST(GeosDecoder, GeoWritePicturesFromRecord64On) {
     r.resize(71);
     r[70] = scrap(0xF0, 0x26);  // its colours are ignored: black on white
     auto d = load(transferLayout("Wri", ' ', r));
-    EXPECT_EQ(geosKindName(d.kind), "GeoWrite-Picture");
+    EXPECT_EQ(d.kind, GeosPictureKind::GeoWrite);
     EXPECT_EQ(d->width(), 16);
     EXPECT_EQ(codeAt(d.picture, 0, 0), 0);
     EXPECT_EQ(codeAt(d.picture, 4, 0), 1);
@@ -186,7 +185,7 @@ TEST(GeosDecoder, PhotoScrapTakesItsColoursFromTheEnd) {
         return f;
     };
     auto d = load(scrapFile(0x16));
-    EXPECT_EQ(geosKindName(d.kind), "GeoScrap");
+    EXPECT_EQ(d.kind, GeosPictureKind::PhotoScrap);
     EXPECT_EQ(d->width(), 8);
     EXPECT_EQ(d->height(), 8);
     EXPECT_EQ(codeAt(d.picture, 0, 0), 1);

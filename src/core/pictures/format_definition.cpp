@@ -15,7 +15,6 @@ FormatDefinition FormatDefinition::read(const DefinitionsFile& file, const std::
     const auto numberOr = [&](const char* key, const char* fallback) { return file.readNumber(section, key, fallback); };
 
     d.FileExt = file.readString(section, "FileExt", "");
-    d.Name = file.readString(section, "Name", "");
     if ((d.LoadAdressYes = flag("LoadAdressYes"))) d.LoadAdress = number("LoadAdress");
     if ((d.FileLengthYes = flag("FileLengthYes"))) d.FileLength = number("FileLength");
     if (allKeys) d.HeaderLength = low8(numberOr("HeaderLength", "0"));

@@ -1,5 +1,6 @@
 // One format definition of a definitions file: where a bitmap picture's bitmap, screen RAM,
-// colour RAM and background lie, its packing and its size (the keys as the files name them).
+// colour RAM and background lie, its packing and its size (the keys as the files name them;
+// "Name" is the file reader's, not read here).
 //
 // Offsets are kept as written, in 64 bits: the decoder subtracts from them, and a file may
 // hold any 32-bit value (-2147483648 or $80000000 included).
@@ -14,7 +15,6 @@ namespace quillmar::pictures {
 
 struct FormatDefinition {
     std::string FileExt;
-    std::string Name;
     bool LoadAdressYes = false;
     std::int64_t LoadAdress = 0;
     bool FileLengthYes = false;

@@ -192,18 +192,6 @@ GeosPictureKind geosPictureKind(Bytes file) noexcept {
     return GeosPictureKind::Unknown;
 }
 
-std::string_view geosKindName(GeosPictureKind kind) noexcept {
-    switch (kind) {
-        case GeosPictureKind::GeoPaint: return "GeoPaint";
-        case GeosPictureKind::Album1: return "GeoAlbum 1.0";
-        case GeosPictureKind::Album2: return "GeoAlbum 2.1";
-        case GeosPictureKind::PhotoScrap: return "GeoScrap";
-        case GeosPictureKind::GeoWrite: return "GeoWrite-Picture";
-        case GeosPictureKind::Unknown: break;
-    }
-    return {};
-}
-
 bool sniffGeos(Bytes file, const FormatHint&) { return geosPictureKind(file) != GeosPictureKind::Unknown; }
 
 std::optional<Picture> decodeGeos(Bytes whole, const FormatHint&, const Definitions&, DecodeScratch& scratch) {

@@ -9,8 +9,6 @@
 // is shown. An unknown kind, or a document without pictures, has nothing to draw.
 #pragma once
 
-#include <string_view>
-
 #include "core/pictures/decoder.h"
 
 namespace quillmar::pictures {
@@ -19,10 +17,8 @@ inline constexpr std::size_t kGeosFileArea = 100000;
 
 enum class GeosPictureKind { Unknown, GeoPaint, Album1, Album2, PhotoScrap, GeoWrite };
 
+// The kind the tag names.
 GeosPictureKind geosPictureKind(Bytes file) noexcept;
-// "GeoPaint", "GeoAlbum 1.0", "GeoAlbum 2.1", "GeoScrap", "GeoWrite-Picture"; empty for an
-// unknown kind.
-std::string_view geosKindName(GeosPictureKind kind) noexcept;
 
 bool sniffGeos(Bytes file, const FormatHint& hint);
 std::optional<Picture> decodeGeos(Bytes file, const FormatHint& hint, const Definitions&, DecodeScratch& scratch);

@@ -2,13 +2,15 @@
 //
 // Each row's file is read, routed to the picture decoder its name, size, load address and
 // GEOS class call for (see routing.h), decoded and fitted into a Width × Height tile; a file
-// no decoder takes shows the default icon. The pass hands each finished tile to a callback,
-// so a view can show the tiles one by one. The format definitions come from the caller
-// (pictures::DefinitionsFolder::current()), read once for the whole pass.
+// no decoder takes shows the default icon, a GEOS file with nothing to draw its own icon.
+// The pass hands each finished tile to a callback, so a view can show the tiles one by one.
+// The format definitions come from the caller (pictures::DefinitionsFolder::current()), the
+// same for the whole pass; the pass keeps no state between calls, so passes may run on
+// several threads at once.
 //
-// A decoder that fails ends the pass where it is: the rows done so far keep their tiles,
-// the rest get none. That is the pass's only failure; it never throws. disk_thumbnails.h
-// runs the pass over a disk image's listing.
+// A definition whose numbers cannot be read ends the pass where it is used: the rows done so
+// far keep their tiles, the rest get none. That is the pass's only failure; it never throws.
+// disk_thumbnails.h runs the pass over a disk image's listing.
 #pragma once
 
 #include <cstddef>
