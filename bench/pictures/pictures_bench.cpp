@@ -69,8 +69,18 @@ void decode(benchmark::State& state, const char* decoderName, const char* ext, c
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
-// As the tool decodes one file: a fresh scratch for it.
+// The scratch kept, the pictures kept by the caller: each one in fresh memory.
 void reload(benchmark::State& state, const char* decoderName, const char* ext, const ByteVector& file) {
+    const DecoderRow& row = *findDecoder(decoderName);
+    DecodeScratch scratch;
+    for (auto _ : state) {
+        std::optional<Picture> picture = row.decode(file, {ext}, shippedDefinitions(), scratch);
+        benchmark::DoNotOptimize(picture->memory().data());
+    }
+}
+
+// As the tool decodes its one file: a new scratch, all memory fresh.
+void cold(benchmark::State& state, const char* decoderName, const char* ext, const ByteVector& file) {
     const DecoderRow& row = *findDecoder(decoderName);
     for (auto _ : state) {
         DecodeScratch scratch;
@@ -148,26 +158,28 @@ const ByteVector kPrintfox = printfox();
 
 }  // namespace
 
-BENCHMARK_CAPTURE(decode, fli_plain, "TFliPicL", ".fli", kFliPlain);
-BENCHMARK_CAPTURE(decode, fli_packed, "TFliPicL", ".fli", kFliPacked);
-BENCHMARK_CAPTURE(decode, afli_plain, "TAfliPicL", ".afl", kAfli);
-BENCHMARK_CAPTURE(decode, bfli_320x400, "TBfliPicL", "", kBfli);
-BENCHMARK_CAPTURE(decode, gunpaint_interlace, "TIfliPicL", "", kGunpaint);
-BENCHMARK_CAPTURE(decode, eci_packed_interlace, "TEciPicL", "", kEciPacked);
-BENCHMARK_CAPTURE(decode, drazlace_interlace, "TMciPicL", ".drl", kDrazlace);
-BENCHMARK_CAPTURE(decode, truepaint_interlace, "TMciPicL", ".mci", kTruePaint);
+BENCHMARK_CAPTURE(decode, fli_plain, "fli", ".fli", kFliPlain);
+BENCHMARK_CAPTURE(decode, fli_packed, "fli", ".fli", kFliPacked);
+BENCHMARK_CAPTURE(decode, afli_plain, "afli", ".afl", kAfli);
+BENCHMARK_CAPTURE(decode, bfli_320x400, "bfli", "", kBfli);
+BENCHMARK_CAPTURE(decode, gunpaint_interlace, "ifli", "", kGunpaint);
+BENCHMARK_CAPTURE(decode, eci_packed_interlace, "eci", "", kEciPacked);
+BENCHMARK_CAPTURE(decode, drazlace_interlace, "mci", ".drl", kDrazlace);
+BENCHMARK_CAPTURE(decode, truepaint_interlace, "mci", ".mci", kTruePaint);
 
-BENCHMARK_CAPTURE(reload, fli_plain, "TFliPicL", ".fli", kFliPlain);
-BENCHMARK_CAPTURE(reload, truepaint_interlace, "TMciPicL", ".mci", kTruePaint);
+BENCHMARK_CAPTURE(reload, fli_plain, "fli", ".fli", kFliPlain);
+BENCHMARK_CAPTURE(reload, truepaint_interlace, "mci", ".mci", kTruePaint);
 
-BENCHMARK_CAPTURE(decode, amica_packed, "TAmicaPicL", "", kAmica);
-BENCHMARK_CAPTURE(decode, godot_packed, "TGodPicL", "", kGodot);
-BENCHMARK_CAPTURE(decode, koala_by_definition, "TIniPicL", ".koa", kKoala);
-BENCHMARK_CAPTURE(decode, loadstar_packed, "TLoadPicL", "", kLoadstar);
-BENCHMARK_CAPTURE(decode, geopaint_640x192, "TGeoPicL", "", kGeoPaint);
-BENCHMARK_CAPTURE(decode, printfox_320x200, "TPFoxPicL", "", kPrintfox);
-BENCHMARK_CAPTURE(reload, godot_packed, "TGodPicL", "", kGodot);
-BENCHMARK_CAPTURE(reload, koala_by_definition, "TIniPicL", ".koa", kKoala);
-BENCHMARK_CAPTURE(reload, geopaint_640x192, "TGeoPicL", "", kGeoPaint);
+BENCHMARK_CAPTURE(decode, amica_packed, "amica", "", kAmica);
+BENCHMARK_CAPTURE(decode, godot_packed, "godot", "", kGodot);
+BENCHMARK_CAPTURE(decode, koala_by_definition, "definition", ".koa", kKoala);
+BENCHMARK_CAPTURE(decode, loadstar_packed, "loadstar", "", kLoadstar);
+BENCHMARK_CAPTURE(decode, geopaint_640x192, "geos", "", kGeoPaint);
+BENCHMARK_CAPTURE(decode, printfox_320x200, "printfox", "", kPrintfox);
+BENCHMARK_CAPTURE(reload, godot_packed, "godot", "", kGodot);
+BENCHMARK_CAPTURE(reload, koala_by_definition, "definition", ".koa", kKoala);
+BENCHMARK_CAPTURE(reload, geopaint_640x192, "geos", "", kGeoPaint);
+BENCHMARK_CAPTURE(cold, truepaint_interlace, "mci", ".mci", kTruePaint);
+BENCHMARK_CAPTURE(cold, geopaint_640x192, "geos", "", kGeoPaint);
 
 BENCHMARK_MAIN();
