@@ -350,6 +350,7 @@ void TCbmFileListView::buildThumbnails() {
         passRows.push_back({r.caption, r.subItems[cbm::kSubDClass].substr(0, kThumbClassLength)});
     }
     QPointer<TCbmFileListView> self(this);
+    if (definitions_.folder() != dataFolder()) definitions_.setFolder(dataFolder());
     const std::shared_ptr<const pictures::Definitions> definitions = definitions_.current();
     thumbnails::buildThumbnails(
         passRows, [&](std::size_t i) { return cbm::ExtractFile(image, files[i]); }, ThumbWidth, ThumbHeight,
