@@ -10,7 +10,7 @@
 
 #include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
-#include "core/pictures/definitions_file.h"
+#include "core/pictures/definitions.h"
 #include "core/thumbnails/disk_thumbnails.h"
 #include "core/thumbnails/hermite.h"
 #include "thumbnails/picture_disk.h"
@@ -24,7 +24,7 @@ using quillmar::bench::buildPictureDisk;
 using quillmar::bench::kPictureDiskEntries;
 
 void BM_ThumbnailPassFullDisk(benchmark::State& state) {
-    pictures::setDefinitionsFolder(QUILLMAR_SHIPPED_DATA_DIR);
+    const pictures::Definitions definitions = pictures::Definitions::load(QUILLMAR_SHIPPED_DATA_DIR);
     const fs::path d64 = buildPictureDisk();
     cbm::DiskImage image;
     const bool loaded = !d64.empty() && image.loadFile(d64.string());
@@ -38,26 +38,28 @@ void BM_ThumbnailPassFullDisk(benchmark::State& state) {
         state.SkipWithError("the disk did not get 144 entries");
         return;
     }
-    std::size_t pictures = 0;
+    std::size_t drawn = 0;
     for (auto _ : state) {
-        const std::size_t done = thumbnails::buildDiskThumbnails(image, listing, 32, 32,
-                                                                 [](std::size_t, const pictures::Picture24& tile) {
-                                                                     benchmark::DoNotOptimize(tile.pixel(16, 16));
-                                                                     return true;
-                                                                 });
-        pictures += done;
+        drawn += thumbnails::buildDiskThumbnails(
+            image, listing, 32, 32,
+            [](std::size_t, const pictures::Picture& tile) {
+                benchmark::DoNotOptimize(tile.pixel(16, 16));
+                return true;
+            },
+            definitions);
     }
     state.counters["rows"] = static_cast<double>(listing.entries.size());
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ThumbnailPassFullDisk)->Unit(benchmark::kMillisecond);
 
 // The resampler's share of one thumbnail: a 320 x 200 picture to 32 x 20.
 void BM_HermiteShrink320x200(benchmark::State& state) {
-    pictures::Picture24 picture(320, 200);
+    pictures::Picture picture(320, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) picture.setPixel(x, y, static_cast<pictures::Rgb>(x * 0x10101 + y * 0x30201));
-    for (auto _ : state) benchmark::DoNotOptimize(thumbnails::resampleHermite(picture, 32, 20).pixel(3, 3));
+    thumbnails::ResampleScratch scratch;  // as a pass keeps it
+    for (auto _ : state) benchmark::DoNotOptimize(thumbnails::resampleHermite(picture, 32, 20, scratch).pixel(3, 3));
 }
 BENCHMARK(BM_HermiteShrink320x200)->Unit(benchmark::kMicrosecond);
 

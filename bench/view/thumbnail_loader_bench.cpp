@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include "core/common/data_folder.h"
 #include "core/cbm/directory_listing.h"
 #include "core/pictures/definitions_file.h"
 #include "thumbnails/picture_disk.h"
@@ -25,7 +26,7 @@ using namespace quillmar;
 using Clock = std::chrono::steady_clock;
 
 void BM_ViewThumbnailPassFourWorkers(benchmark::State& state) {
-    pictures::setDefinitionsFolder(QUILLMAR_SHIPPED_DATA_DIR);
+    setDataFolder(QUILLMAR_SHIPPED_DATA_DIR);
     const auto d64 = bench::buildPictureDisk();
     auto image = std::make_shared<cbm::DiskImage>();
     const bool loaded = !d64.empty() && image->loadFile(d64.string());

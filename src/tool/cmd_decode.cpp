@@ -4,13 +4,14 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/common/data_folder.h"
 #include "core/common/file_io.h"
 #include "core/pictures/decoder_registry.h"
-#include "core/pictures/definitions_file.h"
-#include "core/pictures/memory_stream.h"
+#include "core/pictures/definitions.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
 #include "tool/command.h"
@@ -23,18 +24,9 @@ namespace {
 // a disk image is at most 152,654 bytes; a longer input is no picture file we read.
 constexpr std::size_t kMaxPictureFileSize = 256 * 1024;
 
-std::string joinedDecoderNames() {
-    std::string out;
-    for (auto name : pictures::decoderNames()) {
-        if (!out.empty()) out += ", ";
-        out += name;
-    }
-    return out;
-}
-
 int usageError(const std::string& message) {
     printError("decode: " + message);
-    printError("usage: decode [--decoder CLASS [--ext EXT]] FILE -o OUT.png");
+    printError("usage: decode [--decoder NAME [--ext EXT]] FILE -o OUT.png");
     return kExitUsage;
 }
 
@@ -46,18 +38,20 @@ std::string c64Name(const std::filesystem::path& file) {
     return name;
 }
 
-int decodeRouted(const std::string& input, const std::vector<std::uint8_t>& bytes, const std::string& output) {
+int decodeRouted(const std::string& input, const std::vector<std::uint8_t>& bytes, const std::string& output,
+                 const pictures::Definitions& definitions) {
     const std::string name = c64Name(input);
     try {
-        const auto routes = thumbnails::routesFor(thumbnails::openDetectionDefinitions(), name, bytes, "NONE");
+        const auto routes = thumbnails::routesFor(definitions, name, bytes, "NONE");
         if (routes.empty()) {
             printError("no picture decoder takes " + input + " (as '" + name + "', " + std::to_string(bytes.size()) +
                        " bytes)");
             return kExitFailure;
         }
         const thumbnails::Route& decider = routes.back();
-        const std::string what = decider.decoder.empty() ? "Windows bitmap" : std::string(decider.decoder);
-        const auto picture = thumbnails::decodeRoute(decider, bytes);
+        const std::string what = decider.decoder ? std::string(decider.decoder->alias) : "Windows bitmap";
+        pictures::DecodeScratch scratch;
+        const auto picture = thumbnails::decodeRoute(decider, bytes, definitions, scratch);
         if (!picture) {
             printError(what + " cannot read " + input);
             return kExitFailure;
@@ -96,18 +90,14 @@ int runDecode(const std::vector<std::string>& args) {
     if (output.empty()) return usageError("-o OUT.png is required");
     if (decoderName.empty() && haveExt) return usageError("--ext needs --decoder");
 
-    std::unique_ptr<pictures::PictureDecoder> decoder;
+    // --decoder takes a family name, or the class name older command lines used.
+    const pictures::DecoderRow* decoder = nullptr;
     if (!decoderName.empty()) {
-        decoder = pictures::createDecoder(decoderName);
-        if (!decoder) return usageError("unknown decoder '" + decoderName + "' (" + joinedDecoderNames() + ")");
-        // Choosing a format may read the definitions file, whose numbers can be malformed.
-        try {
-            if (haveExt && !decoder->setFormatExtension(ext)) return usageError(decoderName + " takes no --ext");
-        } catch (const std::exception& e) {
-            printError(decoderName + " cannot use format " + ext + ": " + e.what());
-            return kExitFailure;
-        }
+        decoder = pictures::findDecoder(decoderName);
+        if (!decoder) return usageError("unknown decoder '" + decoderName + "' (" + pictures::decoderNameList() + ")");
+        if (haveExt && !decoder->takesExtension) return usageError(decoderName + " takes no --ext");
     }
+    const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
 
     FileRead read = readRegularFile(input, kMaxPictureFileSize);
     if (!read) {
@@ -120,17 +110,19 @@ int runDecode(const std::vector<std::string>& args) {
         return kExitFailure;
     }
 
-    if (!decoder) return decodeRouted(input, bytes, output);
+    if (!decoder) return decodeRouted(input, bytes, output, *definitions);
 
+    std::optional<pictures::Picture> picture;
     try {
-        pictures::MemoryStream stream(std::move(bytes));
-        decoder->LoadFromStream(stream);
-    } catch (const std::exception& e) {
-        printError(decoderName + " failed on " + input + ": " + e.what());
+        pictures::DecodeScratch scratch;
+        picture = decoder->decode(bytes, {ext}, *definitions, scratch);
+    } catch (const pictures::ConversionError& e) {
+        // Only a definition whose numbers cannot be read fails.
+        printError(decoderName + " cannot use format " + ext + ": " + e.what());
         return kExitFailure;
     }
     try {
-        writePng(output, decoder->Bitmap);
+        writePng(output, picture ? *picture : pictures::Picture());
     } catch (const std::exception& e) {
         printError(decoderName + ": " + e.what());
         return kExitFailure;
@@ -140,6 +132,6 @@ int runDecode(const std::vector<std::string>& args) {
 
 }  // namespace
 
-QUILLMAR_COMMAND("decode", "decode [--decoder CLASS [--ext EXT]] FILE -o OUT.png", runDecode);
+QUILLMAR_COMMAND("decode", "decode [--decoder NAME [--ext EXT]] FILE -o OUT.png", runDecode);
 
 }  // namespace quillmar::tool

@@ -7,7 +7,8 @@
 
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
-#include "core/pictures/definitions_file.h"
+#include "core/common/data_folder.h"
+#include "core/pictures/definitions.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/routing.h"
 #include "tool/command.h"
@@ -27,7 +28,7 @@ std::string hex4(unsigned value) {
 
 std::string routeText(const Route& r) {
     if (r.kind == RouteKind::kWindowsBitmap) return "Windows bitmap";
-    std::string out(r.decoder);
+    std::string out(r.decoder ? r.decoder->alias : "");
     if (!r.extension.empty()) out += " " + r.extension;
     if (r.kind == RouteKind::kStretchedDecoder) out += " (stretched)";
     return out;
@@ -45,13 +46,13 @@ int runIdentify(const std::vector<std::string>& args) {
 
     std::string out = "ENUM\tNAME\tSIZE\tLOAD\tDETECTED\tROWS\tDECODER\n";
     try {
-        const pictures::DefinitionsFile definitions = openDetectionDefinitions();
+        const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
         std::vector<std::uint8_t> bytes;
         for (const DirectoryEntry& entry : listing.entries) {
             extractFile(image, entry, bytes);
             const std::string geosClass(fileClassText(entry).substr(0, 16));
             const std::uint8_t b0 = bytes.empty() ? 0 : bytes[0], b1 = bytes.size() < 2 ? 0 : bytes[1];
-            const Detection d = detectPictureFormat(definitions, bytes.size(), entry.name, b0, b1);
+            const Detection d = detectPictureFormat(*definitions, bytes.size(), entry.name, b0, b1);
             const std::vector<Route> routes = matchingRoutes(makeRoutingInput(entry.name, bytes, geosClass, d));
 
             out += std::to_string(entry.slot) + '\t' + tsvEscape(entry.name) + '\t' + std::to_string(bytes.size()) +

@@ -10,6 +10,8 @@
 
 #include "core/cbm/directory_listing.h"
 #include "core/cbm/petscii_text.h"
+#include "core/common/data_folder.h"
+#include "core/pictures/definitions.h"
 #include "core/charset/charset.h"
 #include "core/common/file_io.h"
 #include "core/thumbnails/disk_thumbnails.h"
@@ -23,7 +25,7 @@ namespace quillmar::tool {
 namespace {
 
 using namespace quillmar::cbm;
-using pictures::Picture24;
+using pictures::Picture;
 
 constexpr int kSheetColumns = 6;
 constexpr int kNameChars = 16;  // a C64 name's length
@@ -47,7 +49,7 @@ std::optional<int> sizePart(std::string_view text) {
     return v;
 }
 
-void drawName(Picture24& band, std::string_view raw, int x, int y) {
+void drawName(Picture& band, std::string_view raw, int x, int y) {
     for (std::size_t i = 0; i < raw.size() && i < kNameChars; ++i) {
         const auto& glyph = charset::glyphForByte(static_cast<std::uint8_t>(raw[i]));
         for (int gy = 0; gy < charset::kGlyphSize; ++gy)
@@ -57,7 +59,7 @@ void drawName(Picture24& band, std::string_view raw, int x, int y) {
     }
 }
 
-void fill(Picture24& picture, pictures::Rgb colour) {
+void fill(Picture& picture, pictures::Rgb colour) {
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, colour);
 }
@@ -89,7 +91,7 @@ public:
         writeRows(kGap);
     }
     // The tile of entry index, in order. Throws PngError.
-    void add(std::size_t index, const Picture24& tile, std::string_view name) {
+    void add(std::size_t index, const Picture& tile, std::string_view name) {
         const int column = static_cast<int>(index % static_cast<std::size_t>(columns_));
         const int x = kGap + column * cellWidth_;
         band_.copyFrom(tile, x, 0);
@@ -122,7 +124,7 @@ private:
     std::string path_;
     std::optional<AtomicFileWriter> file_;
     std::optional<PngEncoder> encoder_;
-    Picture24 band_;
+    Picture band_;
     int tileHeight_, cellWidth_, cellHeight_, columns_;
     std::size_t rows_, bandsWritten_ = 0;
 };
@@ -166,6 +168,7 @@ int runThumbs(const std::vector<std::string>& args) {
     noteCutListing("thumbs", *imagePath, listing);
     const std::filesystem::path dir(eachDir ? *eachDir : std::string());
     if (eachDir && !makeOutputFolder(dir)) return kExitFailure;
+    const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
 
     std::optional<ContactSheet> sheet;
     if (sheetPath) {
@@ -184,7 +187,7 @@ int runThumbs(const std::vector<std::string>& args) {
     ProgressLine progress(listing.entries.size());
     try {
         if (sheet) sheet->start();
-        done = thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t i, const Picture24& tile) {
+        done = thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t i, const Picture& tile) {
             const DirectoryEntry& entry = listing.entries[i];
             progress.next(petsciiToUtf8(entry.name));
             // Nothing may leave this callback: the pass would take it for a failed decoder.
@@ -196,7 +199,7 @@ int runThumbs(const std::vector<std::string>& args) {
                 written = false;
             }
             return written;
-        });
+        }, *definitions);
         if (written && done < listing.entries.size())
             printError("thumbs: a decoder failed on row " + std::to_string(done + 1) +
                        "; the pass ends there, as in the view");

@@ -88,14 +88,14 @@ void PngEncoder::finish() {
 }
 
 namespace {
-void encodeRows(const pictures::Picture24& picture, PngEncoder::Sink sink) {
+void encodeRows(const pictures::Picture& picture, PngEncoder::Sink sink) {
     PngEncoder encoder(std::move(sink), picture.width(), picture.height());
     for (int y = 0; y < picture.height(); ++y) encoder.writeRow(picture.row(y));
     encoder.finish();
 }
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(const pictures::Picture24& picture) {
+std::vector<std::uint8_t> encodePng(const pictures::Picture& picture) {
     std::vector<std::uint8_t> out;
     encodeRows(picture, [&](std::span<const std::uint8_t> bytes) {
         out.insert(out.end(), bytes.begin(), bytes.end());
@@ -104,7 +104,7 @@ std::vector<std::uint8_t> encodePng(const pictures::Picture24& picture) {
     return out;
 }
 
-void writePng(const std::filesystem::path& path, const pictures::Picture24& picture) {
+void writePng(const std::filesystem::path& path, const pictures::Picture& picture) {
     AtomicFileWriter file(path);
     const auto cannotWrite = [&] { return PngError("cannot write " + path.string() + ": " + file.errorText()); };
     if (!file.ok()) throw cannotWrite();

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/pictures/picture24.h"
+#include "core/pictures/picture.h"
 
 namespace quillmar::tool {
 
@@ -32,7 +32,7 @@ public:
     PngEncoder(const PngEncoder&) = delete;
     PngEncoder& operator=(const PngEncoder&) = delete;
 
-    // The next row from the top: width pixels as a Picture24 row holds them (blue, green,
+    // The next row from the top: width pixels as a Picture row holds them (blue, green,
     // red). Throws PngError when the sink or libpng fails.
     void writeRow(std::span<const std::uint8_t> bgrRow);
     // After the last row. Throws PngError when rows are missing or the sink fails.
@@ -45,9 +45,9 @@ private:
 };
 
 // The picture as a PNG file's bytes.
-std::vector<std::uint8_t> encodePng(const pictures::Picture24& picture);
+std::vector<std::uint8_t> encodePng(const pictures::Picture& picture);
 // Writes the picture through a temporary file (see output_folder.h). Throws PngError
 // naming the cause (an empty picture, a file that cannot be written).
-void writePng(const std::filesystem::path& path, const pictures::Picture24& picture);
+void writePng(const std::filesystem::path& path, const pictures::Picture& picture);
 
 }  // namespace quillmar::tool

@@ -11,7 +11,9 @@
 #include "core/playlist/emulator_command.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
+#include "core/pictures/definitions.h"
 #include "core/thumbnails/disk_thumbnails.h"
+#include "core/thumbnails/thumbnail_builder.h"
 
 namespace quillmar {
 namespace {
@@ -56,8 +58,10 @@ TEST(SampleDisks, EveryKindAndPicturesWithThumbnails) {
         EXPECT_GT(row.iconIndex, 0) << row.name << " has its own icon";
     }
 
-    thumbnails::Picture24 defaultTile(32, 32);
-    thumbnails::DrawThumbnail("NOTHING", {}, "NONE", defaultTile);
+    const pictures::Definitions definitions = pictures::Definitions::load(kData);
+    thumbnails::Picture defaultTile(32, 32);
+    thumbnails::ThumbnailScratch scratch;
+    thumbnails::drawThumbnail(definitions, "NOTHING", {}, "NONE", defaultTile, scratch);
     for (const auto& [image, kind, pictures] :
          {std::tuple{"pictures.d64", cbm::DiskKind::D64, 5}, {"geos.d64", cbm::DiskKind::D64, 1},
           {"large.d81", cbm::DiskKind::D81, 6}}) {
@@ -68,10 +72,13 @@ TEST(SampleDisks, EveryKindAndPicturesWithThumbnails) {
         EXPECT_EQ(disk.kind(), kind);
         const cbm::DirectoryListing dir = cbm::listDirectory(disk);
         int drawn = 0;
-        thumbnails::buildDiskThumbnails(disk, dir, 32, 32, [&](std::size_t, const thumbnails::Picture24& tile) {
-            drawn += std::ranges::equal(tile.memory(), defaultTile.memory()) ? 0 : 1;
-            return true;
-        });
+        thumbnails::buildDiskThumbnails(
+            disk, dir, 32, 32,
+            [&](std::size_t, const thumbnails::Picture& tile) {
+                drawn += std::ranges::equal(tile.memory(), defaultTile.memory()) ? 0 : 1;
+                return true;
+            },
+            definitions);
         EXPECT_EQ(drawn, pictures);
     }
 }

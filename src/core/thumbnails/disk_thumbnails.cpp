@@ -13,10 +13,11 @@ std::vector<ThumbnailRow> thumbnailRows(std::span<const cbm::DirectoryEntry> ent
 }
 
 std::size_t buildDiskThumbnails(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
-                                int height, const ThumbnailReady& ready) {
+                                int height, const ThumbnailReady& ready, const pictures::Definitions& definitions) {
     const std::vector<ThumbnailRow> rows = thumbnailRows(listing.entries);
     return buildThumbnails(
-        rows, [&](std::size_t i) { return cbm::extractFile(image, listing.entries[i]); }, width, height, ready);
+        rows, [&](std::size_t i) { return cbm::extractFile(image, listing.entries[i]); }, width, height, ready,
+        definitions);
 }
 
 }  // namespace quillmar::thumbnails

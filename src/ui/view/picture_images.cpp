@@ -2,7 +2,7 @@
 
 namespace quillmar::ui {
 
-QImage imageOf(const pictures::Picture24& picture) {
+QImage imageOf(const pictures::Picture& picture) {
     QImage image(picture.width(), picture.height(), QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

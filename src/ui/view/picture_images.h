@@ -5,11 +5,11 @@
 #include <QImage>
 
 #include "core/cbm/one_bit_icon.h"
-#include "core/pictures/picture24.h"
+#include "core/pictures/picture.h"
 
 namespace quillmar::ui {
 
-QImage imageOf(const pictures::Picture24& picture);
+QImage imageOf(const pictures::Picture& picture);
 
 template <int W, int H>
 QImage imageOf(const cbm::OneBitIcon<W, H>& icon) {

@@ -37,6 +37,8 @@ public:
     void cancel();
     bool isRunning() const { return running_; }
 
+    struct DefinitionsSource;
+
     struct Tile {
         QImage image;
         bool failed = false;  // the decoder of this entry failed
@@ -53,6 +55,7 @@ private:
     void end();
 
     QThreadPool* pool_ = nullptr;
+    std::shared_ptr<DefinitionsSource> definitions_;
     QFutureWatcher<Tile> watcher_;
     QFuture<Tile> future_;
     int next_ = 0, count_ = 0;

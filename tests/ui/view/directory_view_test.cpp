@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/common/data_folder.h"
 #include "core/pictures/definitions_file.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/view/sample_disk.h"
@@ -225,15 +226,15 @@ TEST_F(DirectoryViewTest, AViewClosedDuringThePassGetsNoTiles) {
 TEST_F(DirectoryViewTest, AFailingDecoderEndsThePassWhereItIs) {
     // A definitions file with a load address that is no number makes the first row fail;
     // the rows after it, drawn by other workers meanwhile, get no tile either.
-    const std::filesystem::path saved = pictures::definitionsFolder();
+    const std::filesystem::path saved = dataFolder();
     std::ofstream(dir_.filePath("tarvex.ini").toStdString())
         << "[Formats]\nNum=1\n[Format1]\nLoadAdressYes=1\nLoadAdress=nonsense\n";
-    pictures::setDefinitionsFolder(dir_.path().toStdString());
+    setDataFolder(dir_.path().toStdString());
     view_->setViewStyle(ViewStyle::Thumbnails);
     QSignalSpy finished(view_.get(), &DirectoryView::thumbnailsFinished);
     load(disk_);
     const bool ended = finished.wait(5000);
-    pictures::setDefinitionsFolder(saved);
+    setDataFolder(saved);
     ASSERT_TRUE(ended);
     EXPECT_TRUE(view_->thumbnails().empty());
     EXPECT_EQ(view_->iconIndex(3), -1);
