@@ -15,13 +15,14 @@ if(QUILLMAR_SANITIZE)
   add_link_options(-fsanitize=${QUILLMAR_SANITIZE})
 endif()
 
-# Adds each listed subfolder of BASE that has a CMakeLists.txt, so a subsystem joins the
-# build by creating its own file.
+# Adds each listed subfolder of BASE. A listed folder without a CMakeLists.txt stops the
+# configure run: a subsystem that went missing must not drop out of the build unnoticed.
 function(quillmar_add_existing_subdirs base)
   foreach(sub IN LISTS ARGN)
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${base}/${sub}/CMakeLists.txt)
-      add_subdirectory(${CMAKE_SOURCE_DIR}/${base}/${sub} ${CMAKE_BINARY_DIR}/${base}/${sub})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${base}/${sub}/CMakeLists.txt)
+      message(FATAL_ERROR "${base}/${sub} is listed but has no CMakeLists.txt")
     endif()
+    add_subdirectory(${CMAKE_SOURCE_DIR}/${base}/${sub} ${CMAKE_BINARY_DIR}/${base}/${sub})
   endforeach()
 endfunction()
 
@@ -96,7 +97,7 @@ function(quillmar_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/bench)
   quillmar_own_target(${name})
 endfunction()
 

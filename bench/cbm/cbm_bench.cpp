@@ -40,19 +40,23 @@ void BM_ListingAndBam(benchmark::State& state) {
     const DiskImage image = fullDisk();
     DirectoryListing listing;
     for (auto _ : state) {
-        ListDirectory(image, {}, listing);
-        benchmark::DoNotOptimize(listing.bam.freeSectors);
+        listDirectory(image, {}, listing);
+        benchmark::DoNotOptimize(listing.blockMap.freeSectors);
     }
-    if (listing.rows.size() != 144) state.SkipWithError("expected 144 rows");
+    if (listing.entries.size() != 144) state.SkipWithError("expected 144 rows");
 }
 BENCHMARK(BM_ListingAndBam);
 
 void BM_ExtractAll(benchmark::State& state) {
     const DiskImage image = fullDisk();
-    const DirectoryListing listing = ListDirectory(image);
+    const DirectoryListing listing = listDirectory(image);
     for (auto _ : state) {
         std::size_t total = 0;
-        for (const auto& row : listing.rows) total += ExtractFile(image, row).size();
+        std::vector<std::uint8_t> bytes;
+        for (const auto& entry : listing.entries) {
+            extractFile(image, entry, bytes);
+            total += bytes.size();
+        }
         benchmark::DoNotOptimize(total);
     }
 }

@@ -1,15 +1,17 @@
-// Decoding speed of a typical file of each decoder family, as the thumbnails use them: a new
-// decoder per file, LoadFromStream, the Bitmap read. Target: under 0.5 ms per 320 x 200.
+// Decoding speed of a typical file of each decoder family, as the thumbnails use them: one
+// decode per file into a new picture, the scratch kept by the caller. Target: under 0.5 ms
+// per 320 x 200.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/pictures/decoder_registry.h"
-#include "core/pictures/definitions_file.h"
+#include "core/pictures/definitions.h"
 
 namespace {
 
@@ -50,29 +52,40 @@ ByteVector packed(const ByteVector& data, std::uint8_t escape) {
 }
 
 // The shipped definitions, whatever the data folder of this build holds.
-void useShippedDefinitions() { setDefinitionsFolder(QUILLMAR_SHIPPED_DATA_DIR); }
+const Definitions& shippedDefinitions() {
+    static const Definitions definitions = Definitions::load(QUILLMAR_SHIPPED_DATA_DIR);
+    return definitions;
+}
 
+// As a thumbnail pass decodes: the scratch lives across files and gets each picture back.
 void decode(benchmark::State& state, const char* decoderName, const char* ext, const ByteVector& file) {
-    useShippedDefinitions();
+    const DecoderRow& row = *findDecoder(decoderName);
+    DecodeScratch scratch;
     for (auto _ : state) {
-        auto d = createDecoder(decoderName);
-        d->setFormatExtension(ext);
-        MemoryStream s(file);
-        d->LoadFromStream(s);
-        benchmark::DoNotOptimize(d->Bitmap.memory().data());
+        std::optional<Picture> picture = row.decode(file, {ext}, shippedDefinitions(), scratch);
+        benchmark::DoNotOptimize(picture->memory().data());
+        scratch.recycle(std::move(*picture));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
-// The decoding alone: one decoder loading the same file again and again.
+// The scratch kept, the pictures kept by the caller: each one in fresh memory.
 void reload(benchmark::State& state, const char* decoderName, const char* ext, const ByteVector& file) {
-    useShippedDefinitions();
-    auto d = createDecoder(decoderName);
-    d->setFormatExtension(ext);
-    MemoryStream s(file);
+    const DecoderRow& row = *findDecoder(decoderName);
+    DecodeScratch scratch;
     for (auto _ : state) {
-        d->LoadFromStream(s);
-        benchmark::DoNotOptimize(d->Bitmap.memory().data());
+        std::optional<Picture> picture = row.decode(file, {ext}, shippedDefinitions(), scratch);
+        benchmark::DoNotOptimize(picture->memory().data());
+    }
+}
+
+// As the tool decodes its one file: a new scratch, all memory fresh.
+void cold(benchmark::State& state, const char* decoderName, const char* ext, const ByteVector& file) {
+    const DecoderRow& row = *findDecoder(decoderName);
+    for (auto _ : state) {
+        DecodeScratch scratch;
+        std::optional<Picture> picture = row.decode(file, {ext}, shippedDefinitions(), scratch);
+        benchmark::DoNotOptimize(picture->memory().data());
     }
 }
 
@@ -145,26 +158,28 @@ const ByteVector kPrintfox = printfox();
 
 }  // namespace
 
-BENCHMARK_CAPTURE(decode, fli_plain, "TFliPicL", ".fli", kFliPlain);
-BENCHMARK_CAPTURE(decode, fli_packed, "TFliPicL", ".fli", kFliPacked);
-BENCHMARK_CAPTURE(decode, afli_plain, "TAfliPicL", ".afl", kAfli);
-BENCHMARK_CAPTURE(decode, bfli_320x400, "TBfliPicL", "", kBfli);
-BENCHMARK_CAPTURE(decode, gunpaint_interlace, "TIfliPicL", "", kGunpaint);
-BENCHMARK_CAPTURE(decode, eci_packed_interlace, "TEciPicL", "", kEciPacked);
-BENCHMARK_CAPTURE(decode, drazlace_interlace, "TMciPicL", ".drl", kDrazlace);
-BENCHMARK_CAPTURE(decode, truepaint_interlace, "TMciPicL", ".mci", kTruePaint);
+BENCHMARK_CAPTURE(decode, fli_plain, "fli", ".fli", kFliPlain);
+BENCHMARK_CAPTURE(decode, fli_packed, "fli", ".fli", kFliPacked);
+BENCHMARK_CAPTURE(decode, afli_plain, "afli", ".afl", kAfli);
+BENCHMARK_CAPTURE(decode, bfli_320x400, "bfli", "", kBfli);
+BENCHMARK_CAPTURE(decode, gunpaint_interlace, "ifli", "", kGunpaint);
+BENCHMARK_CAPTURE(decode, eci_packed_interlace, "eci", "", kEciPacked);
+BENCHMARK_CAPTURE(decode, drazlace_interlace, "mci", ".drl", kDrazlace);
+BENCHMARK_CAPTURE(decode, truepaint_interlace, "mci", ".mci", kTruePaint);
 
-BENCHMARK_CAPTURE(reload, fli_plain, "TFliPicL", ".fli", kFliPlain);
-BENCHMARK_CAPTURE(reload, truepaint_interlace, "TMciPicL", ".mci", kTruePaint);
+BENCHMARK_CAPTURE(reload, fli_plain, "fli", ".fli", kFliPlain);
+BENCHMARK_CAPTURE(reload, truepaint_interlace, "mci", ".mci", kTruePaint);
 
-BENCHMARK_CAPTURE(decode, amica_packed, "TAmicaPicL", "", kAmica);
-BENCHMARK_CAPTURE(decode, godot_packed, "TGodPicL", "", kGodot);
-BENCHMARK_CAPTURE(decode, koala_by_definition, "TIniPicL", ".koa", kKoala);
-BENCHMARK_CAPTURE(decode, loadstar_packed, "TLoadPicL", "", kLoadstar);
-BENCHMARK_CAPTURE(decode, geopaint_640x192, "TGeoPicL", "", kGeoPaint);
-BENCHMARK_CAPTURE(decode, printfox_320x200, "TPFoxPicL", "", kPrintfox);
-BENCHMARK_CAPTURE(reload, godot_packed, "TGodPicL", "", kGodot);
-BENCHMARK_CAPTURE(reload, koala_by_definition, "TIniPicL", ".koa", kKoala);
-BENCHMARK_CAPTURE(reload, geopaint_640x192, "TGeoPicL", "", kGeoPaint);
+BENCHMARK_CAPTURE(decode, amica_packed, "amica", "", kAmica);
+BENCHMARK_CAPTURE(decode, godot_packed, "godot", "", kGodot);
+BENCHMARK_CAPTURE(decode, koala_by_definition, "definition", ".koa", kKoala);
+BENCHMARK_CAPTURE(decode, loadstar_packed, "loadstar", "", kLoadstar);
+BENCHMARK_CAPTURE(decode, geopaint_640x192, "geos", "", kGeoPaint);
+BENCHMARK_CAPTURE(decode, printfox_320x200, "printfox", "", kPrintfox);
+BENCHMARK_CAPTURE(reload, godot_packed, "godot", "", kGodot);
+BENCHMARK_CAPTURE(reload, koala_by_definition, "definition", ".koa", kKoala);
+BENCHMARK_CAPTURE(reload, geopaint_640x192, "geos", "", kGeoPaint);
+BENCHMARK_CAPTURE(cold, truepaint_interlace, "mci", ".mci", kTruePaint);
+BENCHMARK_CAPTURE(cold, geopaint_640x192, "geos", "", kGeoPaint);
 
 BENCHMARK_MAIN();

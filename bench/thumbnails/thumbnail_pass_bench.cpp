@@ -8,82 +8,24 @@
 #include <fstream>
 #include <random>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
-#include "core/pictures/definitions_file.h"
+#include "core/pictures/definitions.h"
 #include "core/thumbnails/disk_thumbnails.h"
 #include "core/thumbnails/hermite.h"
-#include "thumbnails/thumbnail_test_support.h"
+#include "thumbnails/picture_disk.h"
 
 namespace {
 
 using namespace quillmar;
 using namespace quillmar::thumbnails::testing_support;
 namespace fs = std::filesystem;
-
-constexpr int kEntries = 144;
-
-const Layout& layoutOf(std::string_view ext) {
-    for (const Layout& l : kLayouts)
-        if (l.ext == ext) return l;
-    std::abort();
-}
-
-// Builds the disk with cc1541; an empty path when it is not installed.
-fs::path buildDisk() {
-    if (std::system("command -v cc1541 >/dev/null 2>&1") != 0) return {};
-    const fs::path dir = uniqueTempFolder("quillmar-thumbs-bench");
-    fs::create_directories(dir);
-    std::mt19937 random(1);
-    const auto write = [&](const std::string& name, const Bytes& bytes) {
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    };
-    const auto picture = [&](const Layout& l) {
-        Bytes body = quadrantBody(l);
-        for (std::size_t i = 0; i < 2000; ++i) body[random() % body.size()] = static_cast<std::uint8_t>(random());
-        return fileOf(l, body);
-    };
-    struct Kind {
-        const char* ext;
-        const char* pattern;  // C64 name, %d the number
-        int count;
-    };
-    const Kind kinds[] = {{".koa", "pic%02d.koa", 4}, {".gg", "gg%02d", 3}, {".art", "pic%02d.art", 3},
-                          {".dd", "dd%02d", 3}, {".jj", "jj%02d", 3}};
-    std::string command = "cc1541 -n bench";
-    std::vector<std::string> names;
-    int n = 0;
-    for (const Kind& k : kinds)
-        for (int i = 0; i < k.count; ++i, ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, k.pattern, n);
-            const std::string host = "f" + std::to_string(n) + ".prg";
-            write(host, picture(layoutOf(k.ext)));
-            command += std::string(" -f '") + name + "' -w '" + (dir / host).string() + "'";
-            names.push_back(name);
-        }
-    Bytes fli(17409, 0);  // an FLI picture by its name and size
-    fli[1] = 0x3C;
-    for (std::size_t i = 2; i < fli.size(); ++i) fli[i] = static_cast<std::uint8_t>(random());
-    write("fli.prg", fli);
-    command += " -f 'pic.fli' -w '" + (dir / "fli.prg").string() + "'";
-    names.push_back("pic.fli");
-    // Loop entries: more directory slots naming the same files.
-    for (int i = static_cast<int>(names.size()); i < kEntries; ++i) {
-        const std::string& target = names[static_cast<std::size_t>(i) % names.size()];
-        const std::string ext = target.find('.') != std::string::npos ? target.substr(target.find('.')) : "";
-        const std::string stem = target.substr(0, target.find('.'));
-        command += " -f '" + stem + "x" + std::to_string(i) + ext + "' -l '" + target + "'";
-    }
-    const fs::path d64 = dir / "bench.d64";
-    command += " '" + d64.string() + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 ? d64 : fs::path{};
-}
+using quillmar::bench::buildPictureDisk;
+using quillmar::bench::kPictureDiskEntries;
 
 void BM_ThumbnailPassFullDisk(benchmark::State& state) {
-    pictures::setDefinitionsFolder(QUILLMAR_SHIPPED_DATA_DIR);
-    const fs::path d64 = buildDisk();
+    const pictures::Definitions definitions = pictures::Definitions::load(QUILLMAR_SHIPPED_DATA_DIR);
+    const fs::path d64 = buildPictureDisk();
     cbm::DiskImage image;
     const bool loaded = !d64.empty() && image.loadFile(d64.string());
     if (!d64.empty()) fs::remove_all(d64.parent_path());
@@ -91,31 +33,33 @@ void BM_ThumbnailPassFullDisk(benchmark::State& state) {
         state.SkipWithError("cc1541 is needed to build the disk");
         return;
     }
-    const cbm::DirectoryListing listing = cbm::ListDirectory(image);
-    if (listing.rows.size() != kEntries) {
+    const cbm::DirectoryListing listing = cbm::listDirectory(image);
+    if (listing.entries.size() != kPictureDiskEntries) {
         state.SkipWithError("the disk did not get 144 entries");
         return;
     }
-    std::size_t pictures = 0;
+    std::size_t drawn = 0;
     for (auto _ : state) {
-        const std::size_t done = thumbnails::buildDiskThumbnails(image, listing, 32, 32,
-                                                                 [](std::size_t, const pictures::Picture24& tile) {
-                                                                     benchmark::DoNotOptimize(tile.pixel(16, 16));
-                                                                     return true;
-                                                                 });
-        pictures += done;
+        drawn += thumbnails::buildDiskThumbnails(
+            image, listing, 32, 32,
+            [](std::size_t, const pictures::Picture& tile) {
+                benchmark::DoNotOptimize(tile.pixel(16, 16));
+                return true;
+            },
+            definitions);
     }
-    state.counters["rows"] = static_cast<double>(listing.rows.size());
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
+    state.counters["rows"] = static_cast<double>(listing.entries.size());
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ThumbnailPassFullDisk)->Unit(benchmark::kMillisecond);
 
 // The resampler's share of one thumbnail: a 320 x 200 picture to 32 x 20.
 void BM_HermiteShrink320x200(benchmark::State& state) {
-    pictures::Picture24 picture(320, 200);
+    pictures::Picture picture(320, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) picture.setPixel(x, y, static_cast<pictures::Rgb>(x * 0x10101 + y * 0x30201));
-    for (auto _ : state) benchmark::DoNotOptimize(thumbnails::resampleHermite(picture, 32, 20).pixel(3, 3));
+    thumbnails::ResampleScratch scratch;  // as a pass keeps it
+    for (auto _ : state) benchmark::DoNotOptimize(thumbnails::resampleHermite(picture, 32, 20, scratch).pixel(3, 3));
 }
 BENCHMARK(BM_HermiteShrink320x200)->Unit(benchmark::kMicrosecond);
 

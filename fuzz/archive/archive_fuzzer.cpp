@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ArchiveFormat format : {ArchiveFormat::zip, ArchiveFormat::gzip}) {
         const ArchiveContents contents = listArchive({data, size}, format, "fuzz.d64.gz");
         for (const ArchiveMember& member : contents.members)
-            (void)unpackMember({data, size}, format, "fuzz.d64.gz", member.name, quillmar::cbm::kImageReadCap);
+            (void)unpackMember({data, size}, format, "fuzz.d64.gz", member.name, quillmar::cbm::kMaxImageSize);
     }
     return 0;
 }

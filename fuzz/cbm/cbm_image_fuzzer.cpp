@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "core/cbm/directory_columns.h"
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
 
@@ -14,14 +16,19 @@ namespace {
 using namespace quillmar::cbm;
 
 void exercise(const DiskImage& image) {
-    const DirectoryListing listing = ListDirectory(image, ListOptions{true});
-    for (const auto& row : listing.rows) {
-        (void)ExtractFile(image, row);
-        (void)hostFileName(row);
-        (void)tsvUnescape(tsvEscape(row.caption));
-        (void)petsciiToUtf8(row.caption);
+    const DirectoryListing listing = listDirectory(image, ListOptions{true});
+    std::string text;
+    for (const auto& entry : listing.entries) {
+        (void)extractFile(image, entry);
+        (void)hostFileName(entry);
+        (void)tsvUnescape(tsvEscape(entry.name));
+        (void)petsciiToUtf8(entry.name);
+        for (int c = 0; c < kColumnCount; ++c) appendColumnText(text, entry, static_cast<Column>(c));
     }
-    (void)ShowBam(image);
+    const BlockMap map = readBlockMap(image);
+    const BlockMapShape shape = blockMapShape(image.kind());
+    for (int t = 1; t <= shape.trackRows; ++t)
+        for (int s = 0; s < shape.sectorColumns; ++s) (void)blockMapCell(map, image.family(), t, s);
 }
 }  // namespace
 

@@ -1,14 +1,15 @@
-// Points the definition-driven decoder at the fuzzing definitions beside this file, so the
-// fuzzer reaches every kind of layout whatever the data folder holds.
+// The definitions the fuzzer decodes with: the files beside this one, which reach every kind
+// of layout whatever the data folder holds.
+#include "fuzz_definitions.h"
+
 #include <filesystem>
 
-#include "core/pictures/definitions_file.h"
+namespace quillmar::fuzzing {
 
-namespace {
+const pictures::Definitions& fuzzDefinitions() {
+    static const pictures::Definitions definitions =
+        pictures::Definitions::load(std::filesystem::path(__FILE__).parent_path() / "definitions");
+    return definitions;
+}
 
-[[maybe_unused]] const bool definitionsSet = [] {
-    quillmar::pictures::setDefinitionsFolder(std::filesystem::path(__FILE__).parent_path() / "definitions");
-    return true;
-}();
-
-}  // namespace
+}  // namespace quillmar::fuzzing

@@ -1,8 +1,8 @@
 // Feeds any bytes to every picture decoder. Byte 0 picks the decoder from the registry,
-// byte 1 the extension (low 4 bits) and the decoder's settings (bits 4 to 6); the rest is
-// the file. With bit 7 of byte 1 set, byte 2 gives a length up to twice the decoder's file
-// area (255: twice) and the remaining bytes are repeated to that length, so files longer
-// than the area are reached without huge inputs; inputs may also be that long themselves.
+// byte 1 the extension (low 4 bits); the rest is the file. With bit 7 of byte 1 set, byte 2
+// gives a length up to twice the largest file a decoder reads (255: twice) and the remaining
+// bytes are repeated to that length, so files longer than the areas are reached without huge
+// inputs; inputs may also be that long themselves.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "core/pictures/decoder_registry.h"
-#include "core/pictures/ifli_picture.h"
-#include "core/pictures/mci_picture.h"
+#include "fuzz_definitions.h"
 
 using namespace quillmar::pictures;
+
+namespace {
+constexpr std::size_t kLargestArea = 200000;  // GoDot's
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     for (int i = 1; i < *argc; ++i)
         if (std::strncmp((*argv)[i], "-max_len=", 9) == 0) return 0;
-    std::size_t largest = 0;
-    for (const auto& d : decoders()) largest = std::max(largest, d.fileAreaSize);
-    static std::string maxLen = "-max_len=" + std::to_string(2 * largest + 2);
+    static std::string maxLen = "-max_len=" + std::to_string(2 * kLargestArea + 2);
     static std::vector<char*> args(*argv, *argv + *argc);
     args.push_back(maxLen.data());
     args.push_back(nullptr);
@@ -33,34 +34,32 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const auto all = decoders();
-    const DecoderInfo& info = all[data[0] % all.size()];
-    auto decoder = info.create();
+    const DecoderRow& row = all[data[0] % all.size()];
     const std::uint8_t settings = data[1];
-    if (!info.extensions.empty())
-        decoder->setFormatExtension(std::string(info.extensions[(settings & 15) % info.extensions.size()]));
-    if (auto* ifli = dynamic_cast<TIfliPicL*>(decoder.get())) {
-        ifli->FliBugMode = static_cast<std::uint8_t>(settings >> 4 & 3);
-        ifli->ShiftSecondFrame = settings & 0x40;
-    }
-    if (auto* eci = dynamic_cast<TEciPicL*>(decoder.get())) eci->FliBugMode = static_cast<std::uint8_t>(settings >> 4 & 3);
-    if (auto* mci = dynamic_cast<TMciPicL*>(decoder.get())) mci->ShiftSecondFrame = settings & 0x40;
+    const FormatHint hint{row.extensions.empty() ? std::string_view{}
+                                                 : row.extensions[(settings & 15) % row.extensions.size()]};
 
     std::vector<std::uint8_t> file(data + 2, data + size);
     if ((settings & 0x80) && size > 3) {
-        const std::size_t length = 2 * info.fileAreaSize * data[2] / 255;
+        const std::size_t length = 2 * kLargestArea * data[2] / 255;
         const std::vector<std::uint8_t> unit(data + 3, data + size);
         file.clear();
         file.reserve(length);
         while (file.size() < length) file.push_back(unit[file.size() % unit.size()]);
     }
-    MemoryStream stream(std::move(file));
-    decoder->LoadFromStream(stream);
-    if (decoder->Empty()) std::abort();  // every load makes the decoder non-empty
-
-    Picture24 canvas(40, 25);
-    decoder->Draw(canvas, {0, 0, 40, 25});
-    // A second load over the first must be as safe.
-    stream.seek(0);
-    decoder->LoadFromStream(stream);
+    DecodeScratch scratch;
+    const auto& definitions = quillmar::fuzzing::fuzzDefinitions();
+    std::optional<Picture> first;
+    try {
+        first = row.decode(file, hint, definitions, scratch);
+    } catch (const ConversionError&) {
+        return 0;  // a fuzzing definition whose numbers cannot be read
+    }
+    // A second decode with the same scratch must give the same picture: nothing is kept.
+    const std::optional<Picture> again = row.decode(file, hint, definitions, scratch);
+    if (first.has_value() != again.has_value()) std::abort();
+    if (first && !std::equal(first->memory().begin(), first->memory().end(), again->memory().begin(),
+                             again->memory().end()))
+        std::abort();
     return 0;
 }

@@ -1,16 +1,19 @@
 // Detection, routing and drawing of one file over any bytes, with the shipped definitions.
 //
 // Byte 0: bits 0-4 pick a name from the list below (the rest a name from the input), bits 5-6
-// the GEOS class, bit 7 a definitions text taken from the input for detection. Byte 1: the
+// the GEOS class, bit 7 a selection-file text taken from the input (what detection reads). Byte 1: the
 // tile size. Then, if bit 7: a length byte and that many bytes of definitions text; if no
 // listed name: a length byte and the name bytes. The remainder is the file.
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "core/pictures/definitions_file.h"
+#include "core/pictures/definitions.h"
+#include "core/common/file_io.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
 #include "core/thumbnails/thumbnail_pass.h"
@@ -25,10 +28,19 @@ constexpr std::array<std::string_view, 26> kNames = {
     "BN.X", "X.PSA", "..X", "X.GB", "^X", "X.BMP", "JJX", "GGX", "X.GIG", "G'X", "X.DD", "X.PI", "MPIC"};
 constexpr std::array<std::string_view, 4> kClasses = {"NONE", "PAINT IMAGE V1.1", "PHOTO SCRAP V1.0", "WRITE IMAGE V2.1"};
 
-[[maybe_unused]] const bool definitionsSet = [] {
-    pictures::setDefinitionsFolder(QUILLMAR_SHIPPED_DATA_DIR);
-    return true;
-}();
+const pictures::Definitions& shippedDefinitions() {
+    static const pictures::Definitions definitions = pictures::Definitions::load(QUILLMAR_SHIPPED_DATA_DIR);
+    return definitions;
+}
+
+const std::string& shippedDecodingText() {
+    static const std::string text = [] {
+        const FileRead read = readRegularFile(std::filesystem::path(QUILLMAR_SHIPPED_DATA_DIR) / pictures::kDecodingFileName,
+                                              pictures::kDefinitionsFileCap);
+        return std::string(read.bytes.begin(), read.bytes.end());
+    }();
+    return text;
+}
 
 }  // namespace
 
@@ -47,17 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return s;
     };
 
-    pictures::DefinitionsFile definitions = thumbnails::openDetectionDefinitions();
-    if (mode & 0x80) definitions = pictures::DefinitionsFile::fromText(std::string(take()));
+    std::optional<pictures::Definitions> fromInput;
+    if (mode & 0x80) fromInput = pictures::Definitions::fromTexts(take(), shippedDecodingText());
+    const pictures::Definitions& definitions = fromInput ? *fromInput : shippedDefinitions();
     const std::size_t pick = mode & 0x1F;
     const std::string name(pick < kNames.size() ? kNames[pick] : take());
     const std::string_view geosClass = kClasses[(mode >> 5) & 3];
 
-    pictures::Picture24 tile(tileSize, tileSize);
+    pictures::Picture tile(tileSize, tileSize);
+    thumbnails::ThumbnailScratch scratch;
     try {
-        thumbnails::drawThumbnail(definitions, name, in, geosClass, tile);
-    } catch (const std::exception&) {
-        // Decoders and malformed definitions may fail; the pass catches that.
+        thumbnails::drawThumbnail(definitions, name, in, geosClass, tile, scratch);
+    } catch (const pictures::ConversionError&) {
+        // Malformed definitions fail; the pass ends there.
     }
     return 0;
 }

@@ -11,23 +11,36 @@ tarvexshell.ini is what the definition-driven decoder reads last: one definition
 
 Offsets are the file offsets of the data, counting the two load-address bytes. A background
 byte at file offset F is written as F - 1 when the definition is tied to a load address and
-as F - 3 when it is not (the decoder counts "BRAm1" that way); 0 means white. The 8002/8194-byte hires
-formats with fixed colours (".gcd", ".fgs": set pixels white, clear black) are not here:
-without screen RAM the decoder draws set pixels black, so no definition can describe them.
+as F - 3 when it is not (the decoder counts "BRAm1" that way); 0 means white.
+
+Besides its own load address a format may list others it is found at in real files (with
+their lengths): each gives one more detection entry in tarvex.ini, written before the
+format's own entries, so that a definition read from tarvex.ini alone is still the one at the
+format's own address.
+
+"InkColour" is a key of ours: the colour (0-15) that set pixels of a hires definition without
+screen RAM take (the upper pen, which screen RAM would give); 0 when absent, so definitions
+without it draw set pixels black as they always did. The fixed-colour hires files (".gcd",
+".fgs": set pixels white, clear black) use it with 1 and no background.
 """
 import os
 
 MC, HIRES = "mc", "hires"
 
-# ext, name, load, lengths, mode, bitmap, screen, colour RAM, background file offset, extras
+# ext, name, load, lengths, mode, bitmap, screen, colour RAM, background file offset, extras,
+# and other (load, lengths) pairs real files of the layout are found at
 FORMATS = [
-    (".koa", "Koala Painter", 0x6000, [10003, 10006], MC, 2, 8002, 9002, 10002, {}),
+    # Interpaint multicolour files and Koala files saved at $2000 have Koala's layout.
+    (".koa", "Koala Painter", 0x6000, [10003, 10006], MC, 2, 8002, 9002, 10002, {},
+     [(0x4000, [10003]), (0x2000, [10003])]),
     (".pmg", "Paint Magic", 0x3F8E, [9332], MC, 116, 8308, 8119, 8116, {"OneCRam": 1}),
-    (".art", "Art Studio hires", 0x2000, [9009], HIRES, 2, 8002, None, None, {}),
+    # Short Art Studio files, and Interpaint hires files at $4000, have its layout.
+    (".art", "Art Studio hires", 0x2000, [9009], HIRES, 2, 8002, None, None, {},
+     [(0x4000, [9002, 9003, 9009]), (0x2000, [9002])]),
     (".ish", "Image System hires", 0x4000, [9194], HIRES, 2, 8194, None, None, {}),
     (".hed", "Hi-Eddi", 0x2000, [9218], HIRES, 2, 8194, None, None, {}),
     (".a64", "Wigmore Artist 64", 0x4000, [10242], MC, 2, 8194, 9218, 10241, {}),
-    (".dd", "Doodle", 0x5C00, [9218, 9026], HIRES, 1026, 2, None, None, {}),
+    (".dd", "Doodle", 0x5C00, [9218, 9026], HIRES, 1026, 2, None, None, {}, [(0x0000, [9218]), (0x1C00, [9218])]),
     # Packed: escape $FE, then the value, then the count (0 writes nothing). The unpacked data
     # carry no load address: U[0] is the first byte after it.
     (".jj", "Doodle packed", 0x5C00, [], HIRES, 1026, 2, None, None, {"Packd": 1, "IfPackByte": 1, "PackByte": "$FE"}),
@@ -41,6 +54,11 @@ FORMATS = [
     (".gig", "Gigapaint multicolour", 0x6000, [], MC, 2, 8002, 9002, 10002, {}),
     # No screen RAM: set pixels black, clear pixels in the background, which "BRAm1" 0 makes white.
     (".gih", "Gigapaint hires", 0x6000, [8002], HIRES, 2, None, None, 0, {}),
+    # No screen RAM, fixed colours the other way round: set pixels white, clear black (no
+    # background). Real files of this kind often have no extension, so their length and
+    # address must find them.
+    (".gcd", "Gigacad hires", 0x2000, [8194], HIRES, 2, None, None, None, {"InkColour": 1}),
+    (".fgs", "Hires bitmap, fixed colours", 0x2000, [8002], HIRES, 2, None, None, None, {"InkColour": 1}),
 ]
 
 HEADER = """; Picture format definitions: one [FormatN] section per layout, N from 1 to Num.
@@ -71,9 +89,14 @@ def section(n, ext, name, load, length, mode, bitmap, screen, colour, background
 
 def write(path, any_load, purpose):
     sections = []
-    for ext, name, load, lengths, mode, bm, scr, col, bg, extras in FORMATS:
-        for length in ([None] if any_load else lengths or [None]):
-            sections.append((ext, name, load, length, mode, bm, scr, col, bg, extras))
+    for ext, name, load, lengths, mode, bm, scr, col, bg, extras, *found in FORMATS:
+        if any_load:
+            places = [(load, [None])]
+        else:
+            places = (found[0] if found else []) + [(load, lengths or [None])]
+        for place, place_lengths in places:
+            for length in place_lengths:
+                sections.append((ext, name, place, length, mode, bm, scr, col, bg, extras))
     text = HEADER.format(purpose=purpose) + f"\n[Formats]\nNum={len(sections)}\n"
     for n, s in enumerate(sections, 1):
         text += "\n" + section(n, *s, any_load=any_load)

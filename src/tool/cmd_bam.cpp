@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/cbm/bam.h"
+#include "core/cbm/block_map.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 using namespace quillmar::cbm;
 
-void appendCell(std::string& line, const std::string& text, bool last) {
+void appendCell(std::string& line, std::string_view text, bool last) {
     line += text;
     if (!last && text.size() < 2) line.append(2 - text.size(), ' ');
 }
@@ -19,22 +19,24 @@ void appendCell(std::string& line, const std::string& text, bool last) {
 int runBam(const std::vector<std::string>& args) {
     DiskImage image;
     if (const int status = loadSingleImageArgument("bam", args, image); status != kExitOk) return status;
-    const BamGrid grid = ShowBam(image);
+    const BlockMapShape shape = blockMapShape(image.kind());
+    const BlockMap map = readBlockMap(image);
     std::string out = "   ";
-    for (std::size_t i = 0; i < grid.columnCaptions.size(); ++i) {
+    for (int s = 0; s < shape.sectorColumns; ++s) {
         out += ' ';
-        appendCell(out, grid.columnCaptions[i], i + 1 == grid.columnCaptions.size());
+        appendCell(out, sectorCaption(s), s + 1 == shape.sectorColumns);
     }
     out += '\n';
-    for (const auto& row : grid.rows) {
-        out += row.caption;
-        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+    for (int t = 1; t <= shape.trackRows; ++t) {
+        out += trackCaption(t);
+        for (int s = 0; s < shape.sectorColumns; ++s) {
             out += ' ';
-            appendCell(out, row.cells[i], i + 1 == row.cells.size());
+            const char cell = blockMapCell(map, image.family(), t, s);
+            appendCell(out, std::string_view(&cell, 1), s + 1 == shape.sectorColumns);
         }
         out += '\n';
     }
-    out += "FREE " + std::to_string(grid.freeSectors) + '\n';
+    out += "FREE " + std::to_string(map.freeSectors) + '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }

@@ -1,38 +1,32 @@
 // quillmar-tool decode: runs one picture decoder on a file and writes its result as a PNG.
 // Without --decoder the file is routed as the thumbnail view would route it from a disk:
 // its host file name, upper-cased, as the C64 name, GEOS class "NONE".
-#include <cerrno>
-#include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/common/data_folder.h"
+#include "core/common/file_io.h"
 #include "core/pictures/decoder_registry.h"
-#include "core/pictures/definitions_file.h"
-#include "core/pictures/memory_stream.h"
+#include "core/pictures/definitions.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
 #include "tool/command.h"
-#include "tool/png_writer.h"
+#include "tool/png_encoder.h"
 
 namespace quillmar::tool {
 namespace {
 
-std::string joinedDecoderNames() {
-    std::string out;
-    for (auto name : pictures::decoderNames()) {
-        if (!out.empty()) out += ", ";
-        out += name;
-    }
-    return out;
-}
+// Every decoder holds at most 200,000 bytes of a file (GoDot's) and a file extracted from
+// a disk image is at most 152,654 bytes; a longer input is no picture file we read.
+constexpr std::size_t kMaxPictureFileSize = 256 * 1024;
 
 int usageError(const std::string& message) {
     printError("decode: " + message);
-    printError("usage: decode [--decoder CLASS [--ext EXT]] FILE -o OUT.png");
+    printError("usage: decode [--decoder NAME [--ext EXT]] FILE -o OUT.png");
     return kExitUsage;
 }
 
@@ -44,18 +38,20 @@ std::string c64Name(const std::filesystem::path& file) {
     return name;
 }
 
-int decodeRouted(const std::string& input, const std::vector<std::uint8_t>& bytes, const std::string& output) {
+int decodeRouted(const std::string& input, const std::vector<std::uint8_t>& bytes, const std::string& output,
+                 const pictures::Definitions& definitions) {
     const std::string name = c64Name(input);
     try {
-        const auto routes = thumbnails::routesFor(thumbnails::openDetectionDefinitions(), name, bytes, "NONE");
+        const auto routes = thumbnails::routesFor(definitions, name, bytes, "NONE");
         if (routes.empty()) {
             printError("no picture decoder takes " + input + " (as '" + name + "', " + std::to_string(bytes.size()) +
                        " bytes)");
             return kExitFailure;
         }
         const thumbnails::Route& decider = routes.back();
-        const std::string what = decider.decoder.empty() ? "Windows bitmap" : std::string(decider.decoder);
-        const auto picture = thumbnails::decodeRoute(decider, bytes);
+        const std::string what = decider.decoder ? std::string(decider.decoder->alias) : "Windows bitmap";
+        pictures::DecodeScratch scratch;
+        const auto picture = thumbnails::decodeRoute(decider, bytes, definitions, scratch);
         if (!picture) {
             printError(what + " cannot read " + input);
             return kExitFailure;
@@ -94,42 +90,39 @@ int runDecode(const std::vector<std::string>& args) {
     if (output.empty()) return usageError("-o OUT.png is required");
     if (decoderName.empty() && haveExt) return usageError("--ext needs --decoder");
 
-    std::unique_ptr<pictures::PictureDecoder> decoder;
+    // --decoder takes a family name, or the class name older command lines used.
+    const pictures::DecoderRow* decoder = nullptr;
     if (!decoderName.empty()) {
-        decoder = pictures::createDecoder(decoderName);
-        if (!decoder) return usageError("unknown decoder '" + decoderName + "' (" + joinedDecoderNames() + ")");
-        // Choosing a format may read the definitions file, whose numbers can be malformed.
-        try {
-            if (haveExt && !decoder->setFormatExtension(ext)) return usageError(decoderName + " takes no --ext");
-        } catch (const std::exception& e) {
-            printError(decoderName + " cannot use format " + ext + ": " + e.what());
-            return kExitFailure;
-        }
+        decoder = pictures::findDecoder(decoderName);
+        if (!decoder) return usageError("unknown decoder '" + decoderName + "' (" + pictures::decoderNameList() + ")");
+        if (haveExt && !decoder->takesExtension) return usageError(decoderName + " takes no --ext");
     }
+    const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
 
-    std::ifstream in(input, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(input, ec)) {
-        printError("cannot read " + input + ": " + (in ? "is a directory" : std::strerror(errno)));
+    FileRead read = readRegularFile(input, kMaxPictureFileSize);
+    if (!read) {
+        printError("cannot read " + input + ": " + read.message);
         return kExitFailure;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        printError("cannot read " + input + ": " + std::strerror(errno));
+    std::vector<std::uint8_t> bytes = std::move(read.bytes);
+    if (bytes.empty()) {
+        printError("cannot decode " + input + ": empty input");
         return kExitFailure;
     }
 
-    if (!decoder) return decodeRouted(input, bytes, output);
+    if (!decoder) return decodeRouted(input, bytes, output, *definitions);
 
+    std::optional<pictures::Picture> picture;
     try {
-        pictures::MemoryStream stream(std::move(bytes));
-        decoder->LoadFromStream(stream);
-    } catch (const std::exception& e) {
-        printError(decoderName + " failed on " + input + ": " + e.what());
+        pictures::DecodeScratch scratch;
+        picture = decoder->decode(bytes, {ext}, *definitions, scratch);
+    } catch (const pictures::ConversionError& e) {
+        // Only a definition whose numbers cannot be read fails.
+        printError(decoderName + " cannot use format " + ext + ": " + e.what());
         return kExitFailure;
     }
     try {
-        writePng(output, decoder->Bitmap);
+        writePng(output, picture ? *picture : pictures::Picture());
     } catch (const std::exception& e) {
         printError(decoderName + ": " + e.what());
         return kExitFailure;
@@ -139,6 +132,6 @@ int runDecode(const std::vector<std::string>& args) {
 
 }  // namespace
 
-QUILLMAR_COMMAND("decode", "decode [--decoder CLASS [--ext EXT]] FILE -o OUT.png", runDecode);
+QUILLMAR_COMMAND("decode", "decode [--decoder NAME [--ext EXT]] FILE -o OUT.png", runDecode);
 
 }  // namespace quillmar::tool

@@ -2,7 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_columns.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/petscii_text.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
@@ -18,16 +19,16 @@ void printC64Listing(const DirectoryListing& listing, std::string& out) {
     out += "\" ";
     out += petsciiToUtf8(listing.diskId);
     out += '\n';
-    for (const auto& row : listing.rows) {
-        std::string blocks = row.subItems[kSubBlocks];
+    for (const auto& entry : listing.entries) {
         // Block counts are left-aligned so the names line up, as on the C64.
-        if (blocks.size() < 4) blocks.resize(4, ' ');
-        out += blocks;
+        const std::size_t start = out.size();
+        appendColumnText(out, entry, Column::Blocks);
+        if (out.size() - start < 4) out.append(4 - (out.size() - start), ' ');
         out += " \"";
-        out += petsciiToUtf8(row.caption);
+        out += petsciiToUtf8(entry.name);
         out += '"';
-        out.append(row.caption.size() < 16 ? 16 - row.caption.size() : 0, ' ');
-        std::string_view type = row.subItems[kSubType];
+        out.append(entry.name.size() < 16 ? 16 - entry.name.size() : 0, ' ');
+        std::string_view type = fileTypeText(entry.type);
         const bool locked = !type.empty() && type.front() == '>';
         if (locked) type.remove_prefix(1);
         out += ' ';
@@ -35,7 +36,7 @@ void printC64Listing(const DirectoryListing& listing, std::string& out) {
         if (locked) out += '<';
         out += '\n';
     }
-    out += std::to_string(listing.bam.freeSectors);
+    out += std::to_string(listing.blockMap.freeSectors);
     out += " BLOCKS FREE.\n";
 }
 
@@ -45,11 +46,13 @@ void printTsv(const DirectoryListing& listing, std::string& out) {
         out += kColumnCaptions[i];
     }
     out += '\n';
-    for (const auto& row : listing.rows) {
-        out += tsvEscape(row.caption);
-        for (const auto& sub : row.subItems) {
-            out += '\t';
-            out += tsvEscape(sub);
+    std::string text;
+    for (const auto& entry : listing.entries) {
+        for (int c = 0; c < kColumnCount; ++c) {
+            if (c) out += '\t';
+            text.clear();
+            appendColumnText(text, entry, static_cast<Column>(c));
+            out += tsvEscape(text);
         }
         out += '\n';
     }
@@ -80,6 +83,7 @@ int runDir(const std::vector<std::string>& args) {
     }
     DirectoryListing listing;
     if (const int status = loadListingOrReport(path, ListOptions{small}, listing); status != kExitOk) return status;
+    noteCutListing("dir", path, listing);
     std::string out;
     if (tsv) {
         printTsv(listing, out);

@@ -2,8 +2,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,17 +16,6 @@ namespace quillmar::tool {
 namespace {
 
 using namespace quillmar::cbm;
-
-bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& message) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file) file.close();
-    if (!file) {
-        message = path.string() + ": cannot be written";
-        return false;
-    }
-    return true;
-}
 
 int runExtract(const std::vector<std::string>& args) {
     bool all = false;
@@ -80,37 +67,30 @@ int runExtract(const std::vector<std::string>& args) {
     const std::string& path = positional[0];
     DiskImage image;
     if (const int status = loadImageOrReport(path, image); status != kExitOk) return status;
-    const DirectoryListing listing = ListDirectory(image);
-    std::string message;
+    const DirectoryListing listing = listDirectory(image);
+    noteCutListing("extract", path, listing);
 
     if (all) {
         const std::filesystem::path dir(*output);
         if (!makeOutputFolder(dir)) return kExitFailure;
-        ProgressLine progress(listing.rows.size());
-        for (const auto& row : listing.rows) {
-            progress.next(petsciiToUtf8(row.caption));
-            if (!writeFile(dir / hostFileName(row), ExtractFile(image, row), message)) {
-                printError(message);
-                return kExitFailure;
-            }
+        std::vector<std::uint8_t> bytes;
+        ProgressLine progress(listing.entries.size());
+        for (const auto& entry : listing.entries) {
+            progress.next(petsciiToUtf8(entry.name));
+            extractFile(image, entry, bytes);
+            if (!writeFolderFile(dir, hostFileName(entry), bytes)) return kExitFailure;
         }
         return kExitOk;
     }
 
-    const DirectoryRow* row = slot ? listing.findBySlot(*slot) : listing.findByCaption(*name);
-    if (!row) {
+    const DirectoryEntry* entry = slot ? listing.findBySlot(*slot) : listing.findByName(*name);
+    if (!entry) {
         printError(path + ": " + (slot ? "no listed file in slot " + std::to_string(*slot)
                                        : "no file named \"" + tsvEscape(*name) + "\""));
         return kExitFailure;
     }
-    const std::vector<std::uint8_t> bytes = ExtractFile(image, *row);
-    if (output) {
-        if (!writeFile(*output, bytes, message)) {
-            printError(message);
-            return kExitFailure;
-        }
-        return kExitOk;
-    }
+    const std::vector<std::uint8_t> bytes = extractFile(image, *entry);
+    if (output) return writeOutputFile(*output, bytes) ? kExitOk : kExitFailure;
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }

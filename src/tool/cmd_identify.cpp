@@ -7,7 +7,8 @@
 
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
-#include "core/pictures/definitions_file.h"
+#include "core/common/data_folder.h"
+#include "core/pictures/definitions.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/routing.h"
 #include "tool/command.h"
@@ -27,7 +28,7 @@ std::string hex4(unsigned value) {
 
 std::string routeText(const Route& r) {
     if (r.kind == RouteKind::kWindowsBitmap) return "Windows bitmap";
-    std::string out(r.decoder);
+    std::string out(r.decoder ? r.decoder->alias : "");
     if (!r.extension.empty()) out += " " + r.extension;
     if (r.kind == RouteKind::kStretchedDecoder) out += " (stretched)";
     return out;
@@ -40,19 +41,21 @@ int runIdentify(const std::vector<std::string>& args) {
     }
     DiskImage image;
     if (const int status = loadImageOrReport(args[0], image); status != kExitOk) return status;
-    const DirectoryListing listing = ListDirectory(image);
+    const DirectoryListing listing = listDirectory(image);
+    noteCutListing("identify", args[0], listing);
 
     std::string out = "ENUM\tNAME\tSIZE\tLOAD\tDETECTED\tROWS\tDECODER\n";
     try {
-        const pictures::DefinitionsFile definitions = openDetectionDefinitions();
-        for (const DirectoryRow& row : listing.rows) {
-            const std::vector<std::uint8_t> bytes = ExtractFile(image, row);
-            const std::string geosClass = row.subItems[kSubDClass].substr(0, 16);
+        const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
+        std::vector<std::uint8_t> bytes;
+        for (const DirectoryEntry& entry : listing.entries) {
+            extractFile(image, entry, bytes);
+            const std::string geosClass(fileClassText(entry).substr(0, 16));
             const std::uint8_t b0 = bytes.empty() ? 0 : bytes[0], b1 = bytes.size() < 2 ? 0 : bytes[1];
-            const Detection d = detectPictureFormat(definitions, bytes.size(), row.caption, b0, b1);
-            const std::vector<Route> routes = matchingRoutes(makeRoutingInput(row.caption, bytes, geosClass, d));
+            const Detection d = detectPictureFormat(*definitions, bytes.size(), entry.name, b0, b1);
+            const std::vector<Route> routes = matchingRoutes(makeRoutingInput(entry.name, bytes, geosClass, d));
 
-            out += row.subItems[kSubEnum] + '\t' + tsvEscape(row.caption) + '\t' + std::to_string(bytes.size()) +
+            out += std::to_string(entry.slot) + '\t' + tsvEscape(entry.name) + '\t' + std::to_string(bytes.size()) +
                    '\t' + (bytes.size() >= 2 ? hex4(b0 | b1 << 8) : "-") + '\t' + (d.found ? d.ext : "-") + '\t';
             std::string rows;
             for (const Route& r : routes) rows += (rows.empty() ? "" : ",") + std::to_string(r.row);

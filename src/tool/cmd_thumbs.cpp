@@ -1,33 +1,39 @@
 // quillmar-tool thumbs: every row's thumbnail of a disk image, built as the thumbnail view
 // builds it, on a contact sheet (tiles in rows, each file's name under its tile in the C64
 // font) and/or one PNG per row named like `extract --all` names the files.
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/petscii_text.h"
+#include "core/common/data_folder.h"
+#include "core/pictures/definitions.h"
 #include "core/charset/charset.h"
+#include "core/common/file_io.h"
 #include "core/thumbnails/disk_thumbnails.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
 #include "tool/output_folder.h"
-#include "tool/png_writer.h"
+#include "tool/png_encoder.h"
 #include "tool/progress.h"
 
 namespace quillmar::tool {
 namespace {
 
 using namespace quillmar::cbm;
-using pictures::Picture24;
+using pictures::Picture;
 
 constexpr int kSheetColumns = 6;
 constexpr int kNameChars = 16;  // a C64 name's length
 constexpr int kGap = 8;
 constexpr pictures::Rgb kSheetBackground = 0x0000AA;  // the C64's blue screen
 constexpr pictures::Rgb kNameInk = 0x0088FF;          // and its light-blue letters
+// Larger sheets are refused: 256 Mpx is a 144-file disk at 1024 x 1024 with room to spare.
+constexpr long long kMaxSheetPixels = 1LL << 28;
 
 int usage(const std::string& message) {
     printError("thumbs: " + message);
@@ -43,32 +49,85 @@ std::optional<int> sizePart(std::string_view text) {
     return v;
 }
 
-void drawName(Picture24& sheet, std::string_view raw, int x, int y) {
+void drawName(Picture& band, std::string_view raw, int x, int y) {
     for (std::size_t i = 0; i < raw.size() && i < kNameChars; ++i) {
         const auto& glyph = charset::glyphForByte(static_cast<std::uint8_t>(raw[i]));
         for (int gy = 0; gy < charset::kGlyphSize; ++gy)
             for (int gx = 0; gx < charset::kGlyphSize; ++gx)
                 if (glyph[static_cast<std::size_t>(gy)] >> (7 - gx) & 1)
-                    sheet.setPixel(x + static_cast<int>(i) * charset::kGlyphSize + gx, y + gy, kNameInk);
+                    band.setPixel(x + static_cast<int>(i) * charset::kGlyphSize + gx, y + gy, kNameInk);
     }
 }
 
-Picture24 contactSheet(const std::vector<Picture24>& tiles, const DirectoryListing& listing, int w, int h) {
-    const int cellW = std::max(w, kNameChars * charset::kGlyphSize) + kGap;
-    const int cellH = h + 4 + charset::kGlyphSize + kGap;
-    const int count = static_cast<int>(tiles.size());
-    const int columns = std::max(1, std::min(count, kSheetColumns));
-    const int rows = std::max(1, (count + columns - 1) / columns);
-    Picture24 sheet(columns * cellW + kGap, rows * cellH + kGap);
-    for (int y = 0; y < sheet.height(); ++y)
-        for (int x = 0; x < sheet.width(); ++x) sheet.setPixel(x, y, kSheetBackground);
-    for (int i = 0; i < count; ++i) {
-        const int x = kGap + (i % columns) * cellW, y = kGap + (i / columns) * cellH;
-        sheet.copyFrom(tiles[static_cast<std::size_t>(i)], x, y);
-        drawName(sheet, listing.rows[static_cast<std::size_t>(i)].caption, x, y + h + 4);
-    }
-    return sheet;
+void fill(Picture& picture, pictures::Rgb colour) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, colour);
 }
+
+// The contact sheet, written as the tiles arrive: one band (a row of cells) is held at a
+// time and goes to the PNG encoder once it is full, so the sheet never exists whole.
+class ContactSheet {
+public:
+    ContactSheet(const std::string& path, std::size_t count, int tileWidth, int tileHeight)
+        : path_(path),
+          tileHeight_(tileHeight),
+          cellWidth_(std::max(tileWidth, kNameChars * charset::kGlyphSize) + kGap),
+          cellHeight_(tileHeight + 4 + charset::kGlyphSize + kGap),
+          columns_(static_cast<int>(std::clamp<std::size_t>(count, 1, kSheetColumns))),
+          rows_(std::max<std::size_t>(1, (count + static_cast<std::size_t>(columns_) - 1) /
+                                             static_cast<std::size_t>(columns_))) {}
+
+    int width() const { return columns_ * cellWidth_ + kGap; }
+    long long height() const { return static_cast<long long>(rows_) * cellHeight_ + kGap; }
+
+    // Opens the file and writes the top margin. Throws PngError.
+    void start() {
+        file_.emplace(path_);
+        if (!file_->ok()) throw PngError("cannot write: " + file_->errorText());
+        encoder_.emplace([this](std::span<const std::uint8_t> bytes) { return file_->write(bytes); }, width(),
+                         static_cast<int>(height()));
+        band_.setSize(width(), cellHeight_);
+        fill(band_, kSheetBackground);
+        writeRows(kGap);
+    }
+    // The tile of entry index, in order. Throws PngError.
+    void add(std::size_t index, const Picture& tile, std::string_view name) {
+        const int column = static_cast<int>(index % static_cast<std::size_t>(columns_));
+        const int x = kGap + column * cellWidth_;
+        band_.copyFrom(tile, x, 0);
+        drawName(band_, name, x, tileHeight_ + 4);
+        if (column == columns_ - 1) flushBand();
+    }
+    // Writes what is left, cells without a tile as background, and puts the file in place.
+    void finish() {
+        while (bandsWritten_ < rows_) flushBand();
+        encoder_->finish();
+        if (!file_->commit()) throw PngError("cannot write: " + file_->errorText());
+    }
+
+private:
+    // The band's first rows to the encoder; a failed write names its cause.
+    void writeRows(int count) {
+        try {
+            for (int y = 0; y < count; ++y) encoder_->writeRow(band_.row(y));
+        } catch (const PngError&) {
+            if (!file_->ok()) throw PngError("cannot write: " + file_->errorText());
+            throw;
+        }
+    }
+    void flushBand() {
+        writeRows(cellHeight_);
+        fill(band_, kSheetBackground);
+        ++bandsWritten_;
+    }
+
+    std::string path_;
+    std::optional<AtomicFileWriter> file_;
+    std::optional<PngEncoder> encoder_;
+    Picture band_;
+    int tileHeight_, cellWidth_, cellHeight_, columns_;
+    std::size_t rows_, bandsWritten_ = 0;
+};
 
 int runThumbs(const std::vector<std::string>& args) {
     int width = thumbnails::kDefaultThumbnailSize, height = thumbnails::kDefaultThumbnailSize;
@@ -105,31 +164,51 @@ int runThumbs(const std::vector<std::string>& args) {
 
     DiskImage image;
     if (const int status = loadImageOrReport(*imagePath, image); status != kExitOk) return status;
-    const DirectoryListing listing = ListDirectory(image);
-    std::vector<Picture24> tiles;
-    ProgressLine progress(listing.rows.size());
-    thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t row, const Picture24& tile) {
-        progress.next(petsciiToUtf8(listing.rows[row].caption));
-        tiles.push_back(tile);
-        return true;
-    });
-    if (tiles.size() < listing.rows.size())
-        printError("thumbs: a decoder failed on row " + std::to_string(tiles.size() + 1) +
-                   "; the pass ends there, as in the view");
+    const DirectoryListing listing = listDirectory(image);
+    noteCutListing("thumbs", *imagePath, listing);
+    const std::filesystem::path dir(eachDir ? *eachDir : std::string());
+    if (eachDir && !makeOutputFolder(dir)) return kExitFailure;
+    const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
 
-    try {
-        if (eachDir) {
-            const std::filesystem::path dir(*eachDir);
-            if (!makeOutputFolder(dir)) return kExitFailure;
-            for (std::size_t i = 0; i < tiles.size(); ++i)
-                writePng(dir / (hostFileName(listing.rows[i]) + ".png"), tiles[i]);
+    std::optional<ContactSheet> sheet;
+    if (sheetPath) {
+        sheet.emplace(*sheetPath, listing.entries.size(), width, height);
+        if (static_cast<long long>(sheet->width()) * sheet->height() > kMaxSheetPixels) {
+            printError("thumbs: a contact sheet of " + std::to_string(sheet->width()) + " x " +
+                       std::to_string(sheet->height()) + " pixels is larger than " + std::to_string(kMaxSheetPixels) +
+                       " pixels; choose a smaller --size or use --each");
+            return kExitFailure;
         }
-        if (sheetPath) writePng(*sheetPath, contactSheet(tiles, listing, width, height));
-    } catch (const std::exception& e) {
-        printError(std::string("thumbs: ") + e.what());
+    }
+    // Each tile goes to its file and into the sheet as soon as it is drawn; the pass holds
+    // one extracted file at a time.
+    bool written = true;
+    std::size_t done = 0;
+    ProgressLine progress(listing.entries.size());
+    try {
+        if (sheet) sheet->start();
+        done = thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t i, const Picture& tile) {
+            const DirectoryEntry& entry = listing.entries[i];
+            progress.next(petsciiToUtf8(entry.name));
+            // Nothing may leave this callback: the pass would take it for a failed decoder.
+            try {
+                if (sheet) sheet->add(i, tile, entry.name);
+                if (eachDir) written = writeFolderFile(dir, hostFileName(entry) + ".png", encodePng(tile));
+            } catch (const PngError& e) {
+                printError("thumbs: " + (sheetPath ? *sheetPath : dir.string()) + ": " + e.what());
+                written = false;
+            }
+            return written;
+        }, *definitions);
+        if (written && done < listing.entries.size())
+            printError("thumbs: a decoder failed on row " + std::to_string(done + 1) +
+                       "; the pass ends there, as in the view");
+        if (written && sheet) sheet->finish();
+    } catch (const PngError& e) {
+        printError("thumbs: " + *sheetPath + ": " + e.what());
         return kExitFailure;
     }
-    return kExitOk;
+    return written ? kExitOk : kExitFailure;
 }
 
 }  // namespace

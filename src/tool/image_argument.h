@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
 #include "core/sources/open_source.h"
 #include "tool/command.h"
@@ -38,9 +38,17 @@ inline int loadImageOrReport(const std::string& path, cbm::DiskImage& image) {
 inline int loadListingOrReport(const std::string& path, cbm::ListOptions options, cbm::DirectoryListing& listing) {
     sources::Source source;
     if (const int status = openSourceOrReport(path, source); status != kExitOk) return status;
-    listing = sources::yieldsDiskImage(source.kind) ? cbm::ListDirectory(source.image, options)
+    listing = sources::yieldsDiskImage(source.kind) ? cbm::listDirectory(source.image, options)
                                                     : sources::programsAsDirectory(source, options);
     return kExitOk;
+}
+
+// Says on stderr that the listing stops at its cap while the directory chain goes on.
+inline void noteCutListing(std::string_view command, const std::string& path, const cbm::DirectoryListing& listing) {
+    if (!listing.cut) return;
+    printError(std::string(command) + ": " + path + ": the directory lists more than " +
+               std::to_string(cbm::kMaxListedFiles) + " files; only the first " +
+               std::to_string(cbm::kMaxListedFiles) + " are shown");
 }
 
 // For subcommands whose only argument is the image: kExitUsage when the arguments are not

@@ -11,7 +11,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 
 namespace quillmar::app {
 namespace {
@@ -62,10 +62,10 @@ TEST_F(DiskImageArgumentTest, OpensTheWindowWithTheImageListedAndItsFolderInTheT
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         form.openDiskImage(*diskImageArgument(arguments));
-        auto* directory = ui::testing::child<ui::TCbmFileListView>(form, "directory");
-        EXPECT_EQ(directory->D64Name, path.toStdString());
+        auto* directory = ui::testing::child<ui::DirectoryView>(form, "directory");
+        EXPECT_EQ(directory->imagePath(), path.toStdString());
         EXPECT_GT(directory->rowCount(), 0);
-        EXPECT_EQ(directory->ViewStyle(), ui::vscReport);
+        EXPECT_EQ(directory->viewStyle(), ui::ViewStyle::Report);
         EXPECT_EQ(ui::testing::child<ui::ExplorerTree>(form, "explorer")->selectedPath(), path);
         EXPECT_EQ(form.currentFolder(), work_.path() + "/");
         // The image was not taken for a playlist.

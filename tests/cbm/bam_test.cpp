@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cbm/image_builder.h"
-#include "core/cbm/bam.h"
+#include "core/cbm/block_map.h"
 
 namespace quillmar::cbm {
 namespace {
@@ -25,22 +25,24 @@ void allFree1541(ImageBuilder& b, bool secondSide) {
     }
 }
 
-std::string rowText(const BamGrid::Row& row) {
+// The cells of track t's row as the grid shows them.
+std::string rowText(const DiskImage& image, int t) {
+    const BlockMap map = readBlockMap(image);
     std::string s;
-    for (const auto& c : row.cells) s += c;
+    for (int c = 0; c < blockMapShape(image.kind()).sectorColumns; ++c) s += blockMapCell(map, image.family(), t, c);
     return s;
 }
 
-TEST(ReadBam, FreeCountsLeaveOutTheDirectoryTrack) {
+TEST(BlockMap, FreeCountsLeaveOutTheDirectoryTrack) {
     ImageBuilder d64(kD64Size);
     allFree1541(d64, false);
-    EXPECT_EQ(ReadBam(d64.image()).freeSectors, 664);
+    EXPECT_EQ(readBlockMap(d64.image()).freeSectors, 664);
 
     ImageBuilder d71(kD71Size);
     allFree1541(d71, true);
     // Second side: 683 sectors, track 53 counted like any other.
-    EXPECT_EQ(ReadBam(d71.image()).freeSectors, 664 + 683);
-    EXPECT_TRUE(ReadBam(d71.image()).isFree(70, 16));
+    EXPECT_EQ(readBlockMap(d71.image()).freeSectors, 664 + 683);
+    EXPECT_TRUE(readBlockMap(d71.image()).isFree(70, 16));
 
     ImageBuilder d81(kD81Size);
     for (int t = 1; t <= 80; ++t) {
@@ -48,57 +50,56 @@ TEST(ReadBam, FreeCountsLeaveOutTheDirectoryTrack) {
         e[0] = t == 7 ? 41 : 40;  // a count above 40 on tracks 1-39 is not added
         std::memset(e + 1, 0xFF, 5);
     }
-    const BamMap m = ReadBam(d81.image());
+    const BlockMap m = readBlockMap(d81.image());
     EXPECT_EQ(m.freeSectors, 40 * 78);
     EXPECT_TRUE(m.isFree(80, 39));
 }
 
-TEST(ShowBam, GridShapeCaptionsAndCells) {
+TEST(BlockMapGrid, ShapeCaptionsAndCells) {
     ImageBuilder d64(kD64Size);
     allFree1541(d64, false);
     d64.sector(18, 0)[73] &= 0xFE;  // 18/0 used
-    const BamGrid g = ShowBam(d64.image());
-    ASSERT_EQ(g.columnCaptions.size(), 21u);
-    EXPECT_EQ(g.columnCaptions[0], "00");
-    EXPECT_EQ(g.columnCaptions[20], "20");
-    ASSERT_EQ(g.rows.size(), 35u);
-    EXPECT_EQ(g.rows[0].caption, "T01");
-    EXPECT_EQ(g.rows[9].caption, "T10");
-    EXPECT_EQ(rowText(g.rows[0]), std::string(21, 'O'));
-    EXPECT_EQ(rowText(g.rows[17]), "X" + std::string(18, 'O') + "--");
-    EXPECT_EQ(rowText(g.rows[30]), std::string(17, 'O') + "----");
-    EXPECT_EQ(g.freeSectors, 664);
+    const DiskImage g = d64.image();
+    EXPECT_EQ(blockMapShape(g.kind()).sectorColumns, 21);
+    EXPECT_EQ(blockMapShape(g.kind()).trackRows, 35);
+    EXPECT_EQ(sectorCaption(0), "00");
+    EXPECT_EQ(sectorCaption(20), "20");
+    EXPECT_EQ(trackCaption(1), "T01");
+    EXPECT_EQ(trackCaption(10), "T10");
+    EXPECT_EQ(rowText(g, 1), std::string(21, 'O'));
+    EXPECT_EQ(rowText(g, 18), "X" + std::string(18, 'O') + "--");
+    EXPECT_EQ(rowText(g, 31), std::string(17, 'O') + "----");
+    EXPECT_EQ(readBlockMap(g).freeSectors, 664);
 
     // 40 tracks: the BAM covers 1-35, tracks 36-40 show used.
     ImageBuilder d40(kD64Track40Size);
     allFree1541(d40, false);
-    const BamGrid g40 = ShowBam(d40.image());
-    ASSERT_EQ(g40.rows.size(), 40u);
-    EXPECT_EQ(rowText(g40.rows[39]), std::string(17, 'X') + "----");
-    EXPECT_EQ(g40.freeSectors, 664);
+    const DiskImage g40 = d40.image();
+    EXPECT_EQ(blockMapShape(g40.kind()).trackRows, 40);
+    EXPECT_EQ(rowText(g40, 40), std::string(17, 'X') + "----");
+    EXPECT_EQ(readBlockMap(g40).freeSectors, 664);
 
-    const BamGrid g81 = ShowBam(ImageBuilder(kD81Size).image());
-    ASSERT_EQ(g81.rows.size(), 80u);
-    EXPECT_EQ(g81.columnCaptions.back(), "39");
-    EXPECT_EQ(rowText(g81.rows[79]), std::string(40, 'X'));
+    const DiskImage g81 = ImageBuilder(kD81Size).image();
+    EXPECT_EQ(blockMapShape(g81.kind()).trackRows, 80);
+    EXPECT_EQ(blockMapShape(g81.kind()).sectorColumns, 40);
+    EXPECT_EQ(rowText(g81, 80), std::string(40, 'X'));
 
-    const BamGrid g71 = ShowBam(ImageBuilder(kD71Size).image());
-    ASSERT_EQ(g71.rows.size(), 70u);
-    EXPECT_EQ(rowText(g71.rows[52]), std::string(19, 'X') + "--");
+    const DiskImage g71 = ImageBuilder(kD71Size).image();
+    EXPECT_EQ(blockMapShape(g71.kind()).trackRows, 70);
+    EXPECT_EQ(rowText(g71, 53), std::string(19, 'X') + "--");
 
     DiskImage unknown;
     unknown.loadBytes(std::vector<std::uint8_t>(10));
-    const BamGrid gu = ShowBam(unknown);
-    EXPECT_EQ(gu.columnCaptions, std::vector<std::string>{"00"});
-    EXPECT_TRUE(gu.rows.empty());
+    EXPECT_EQ(blockMapShape(unknown.kind()).sectorColumns, 1);
+    EXPECT_EQ(blockMapShape(unknown.kind()).trackRows, 0);
 }
 
-TEST(ReadBam, ReusedMapKeepsNoStaleFreeSectors) {
+TEST(BlockMap, ReusedMapKeepsNoStaleFreeSectors) {
     ImageBuilder full(kD64Size);
     allFree1541(full, false);
-    BamMap m;
-    ReadBam(full.image(), m);
-    ReadBam(ImageBuilder(kD64Size).image(), m);
+    BlockMap m;
+    readBlockMap(full.image(), m);
+    readBlockMap(ImageBuilder(kD64Size).image(), m);
     EXPECT_EQ(m.freeSectors, 0);
     EXPECT_FALSE(m.isFree(1, 0));
 }

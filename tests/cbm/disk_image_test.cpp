@@ -9,28 +9,29 @@ namespace {
 using namespace testing;
 
 TEST(DiskKind, EachSizeGivesItsKindAndAnyOtherIsUnknown) {
-    const struct { std::size_t size; TDiskKind kind; } cases[] = {
-        {174848, TDiskKind::dkD64},        {175531, TDiskKind::dkD64Errors}, {196608, TDiskKind::dkD64Track40},
-        {197376, TDiskKind::dkD64Track40}, {349696, TDiskKind::dkD71},       {351062, TDiskKind::dkD71Errors},
-        {819200, TDiskKind::dkD81},        {822400, TDiskKind::dkD81Errors}, {174849, TDiskKind::dkUnknown},
-        {0, TDiskKind::dkUnknown},         {823000, TDiskKind::dkUnknown},
+    const struct { std::size_t size; DiskKind kind; } cases[] = {
+        {174848, DiskKind::D64},        {175531, DiskKind::D64Errors}, {196608, DiskKind::D64Track40},
+        {197376, DiskKind::D64Track40}, {349696, DiskKind::D71},       {351062, DiskKind::D71Errors},
+        {819200, DiskKind::D81},        {822400, DiskKind::D81Errors}, {174849, DiskKind::Unknown},
+        {0, DiskKind::Unknown},         {823000, DiskKind::Unknown},
     };
     for (const auto& c : cases) {
         DiskImage image;
         image.loadBytes(std::vector<std::uint8_t>(c.size));
         EXPECT_EQ(image.kind(), c.kind) << c.size;
-        EXPECT_EQ(image.track40(), c.kind == TDiskKind::dkD64Track40) << c.size;
+        EXPECT_EQ(image.track40(), c.kind == DiskKind::D64Track40) << c.size;
     }
 }
 
-TEST(DiskKind, ReadIsCappedSoAnOversizedFileIsUnknown) {
+TEST(DiskKind, AnOversizedImageIsUnknownAndNotKept) {
     DiskImage image;
-    image.loadBytes(std::vector<std::uint8_t>(900000));
-    EXPECT_EQ(image.imageSize(), kImageReadCap);
-    EXPECT_EQ(image.kind(), TDiskKind::dkUnknown);
+    image.loadBytes(std::vector<std::uint8_t>(kMaxImageSize + 1));
+    EXPECT_EQ(image.imageSize(), 0u);
+    EXPECT_EQ(image.sourceSize(), kMaxImageSize + 1);
+    EXPECT_EQ(image.kind(), DiskKind::Unknown);
 }
 
-TEST(ReadSector, OffsetsFollowTheZonesAndTheLaxSectorBound) {
+TEST(SectorAccess, OffsetsFollowTheZonesAndTheLaxSectorBound) {
     const struct { std::size_t size; int t, s; std::int32_t offset; } cases[] = {
         {kD64Size, 1, 0, 0},           {kD64Size, 1, 21, 21 * 256},  // lax bound: the block of track 2 sector 0
         {kD64Size, 18, 0, 91392},      {kD64Size, 25, 0, 125440},     {kD64Size, 31, 0, 153088},
@@ -46,25 +47,25 @@ TEST(ReadSector, OffsetsFollowTheZonesAndTheLaxSectorBound) {
         DiskImage image;
         image.loadBytes(std::vector<std::uint8_t>(c.size));
         Block block{};
-        EXPECT_EQ(image.ReadSector(static_cast<std::uint8_t>(c.t), static_cast<std::uint8_t>(c.s), block), c.offset)
+        EXPECT_EQ(image.readSector(static_cast<std::uint8_t>(c.t), static_cast<std::uint8_t>(c.s), block), c.offset)
             << c.size << " " << c.t << "/" << c.s;
     }
 }
 
-TEST(ReadSector, CopiesTheBlockAndLeavesItUntouchedWhenRefused) {
+TEST(SectorAccess, CopiesTheBlockAndLeavesItUntouchedWhenRefused) {
     std::vector<std::uint8_t> bytes = pattern(kD64Size);
     DiskImage image;
     image.loadBytes(bytes);
     Block block{};
-    ASSERT_EQ(image.ReadSector(18, 1, block), 91392 + 256);
+    ASSERT_EQ(image.readSector(18, 1, block), 91392 + 256);
     EXPECT_TRUE(std::equal(block.begin(), block.end(), bytes.begin() + 91392 + 256));
     const Block before = block;
-    EXPECT_EQ(image.ReadSector(0, 0, block), -1);
-    EXPECT_EQ(image.ReadSector(18, 22, block), -1);
+    EXPECT_EQ(image.readSector(0, 0, block), -1);
+    EXPECT_EQ(image.readSector(18, 22, block), -1);
     EXPECT_EQ(block, before);
 }
 
-TEST(ReadSector, ErrorBytesAreNeverRead) {
+TEST(SectorAccess, ErrorBytesAreNeverRead) {
     // The sector bound lets the last track's sectors past its end reach the error bytes
     // right behind the last sector; they must read as in the plain twin.
     const struct { std::size_t plainSize, errorCount; int tracks, maxSector; } cases[] = {
@@ -77,27 +78,27 @@ TEST(ReadSector, ErrorBytesAreNeverRead) {
         DiskImage a, b;
         a.loadBytes(plain);
         b.loadBytes(withErrors);
-        ASSERT_NE(b.kind(), TDiskKind::dkUnknown) << c.plainSize;
+        ASSERT_NE(b.kind(), DiskKind::Unknown) << c.plainSize;
         Block x{}, y{};
         for (int t = 1; t <= c.tracks; ++t) {
             for (int s : {0, c.maxSector - 4, c.maxSector - 1, c.maxSector}) {
                 const auto ts = static_cast<std::uint8_t>(t), ss = static_cast<std::uint8_t>(s);
-                ASSERT_EQ(a.ReadSector(ts, ss, x), b.ReadSector(ts, ss, y)) << c.plainSize << " " << t << "/" << s;
+                ASSERT_EQ(a.readSector(ts, ss, x), b.readSector(ts, ss, y)) << c.plainSize << " " << t << "/" << s;
                 ASSERT_EQ(x, y) << c.plainSize << " " << t << "/" << s;
             }
         }
     }
 }
 
-TEST(ReadSector, PastTheEndOfAShortFileReadsZerosEvenAfterALongerImage) {
+TEST(SectorAccess, PastTheEndOfAShortFileReadsZerosEvenAfterALongerImage) {
     DiskImage image;
     image.loadBytes(std::vector<std::uint8_t>(kD81Size, 0xEE));
     image.loadBytes(std::vector<std::uint8_t>(kD64Size, 0x11));
     Block block{};
     // Track 35 sector 20 lies entirely past the last real sector (35/16).
-    ASSERT_EQ(image.ReadSector(35, 20, block), 174592 + 4 * 256);
+    ASSERT_EQ(image.readSector(35, 20, block), 174592 + 4 * 256);
     EXPECT_EQ(block, Block{});
-    ASSERT_EQ(image.ReadSector(35, 16, block), 174592);
+    ASSERT_EQ(image.readSector(35, 16, block), 174592);
     EXPECT_EQ(block[255], 0x11);
 }
 

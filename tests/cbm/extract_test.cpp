@@ -18,7 +18,7 @@ ImageBuilder withDirectory() {
 
 Bytes extractOnly(ImageBuilder& b, const std::string& name) {
     const DiskImage image = b.image();
-    return ExtractFile(image, ListDirectory(image), name);
+    return extractFile(image, listDirectory(image), name);
 }
 
 TEST(ExtractSequential, ChainOrderStopsAndBrokenChains) {
@@ -49,11 +49,11 @@ TEST(ExtractSequential, FindsTheLastRowOfANameOrTheSlotAndNothingForUnknownNames
     b.slot(18, 1, 0, {0x82, 1, 0, "TWIN", 0, 0, 0, 0, 1});
     b.slot(18, 1, 1, {0x82, 1, 1, "TWIN", 0, 0, 0, 0, 1});
     const DiskImage image = b.image();
-    const DirectoryListing l = ListDirectory(image);
-    EXPECT_EQ(ExtractFile(image, l, "TWIN"), (Bytes{4, 5}));
-    EXPECT_EQ(ExtractFileBySlot(image, l, 1), (Bytes{1, 2, 3}));
-    EXPECT_TRUE(ExtractFile(image, l, "twin").empty());
-    EXPECT_TRUE(ExtractFileBySlot(image, l, 3).empty());
+    const DirectoryListing l = listDirectory(image);
+    EXPECT_EQ(extractFile(image, l, "TWIN"), (Bytes{4, 5}));
+    EXPECT_EQ(extractFileBySlot(image, l, 1), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(extractFile(image, l, "twin").empty());
+    EXPECT_TRUE(extractFileBySlot(image, l, 3).empty());
 }
 
 // A VLIR file: index block at 1/0, info block at 1/1, records on tracks 2 and 3.

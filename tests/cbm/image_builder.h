@@ -93,3 +93,30 @@ inline std::vector<std::uint8_t> pattern(std::size_t n, unsigned salt = 1) {
 }
 
 }  // namespace quillmar::cbm::testing
+
+namespace quillmar::cbm::testing {
+
+// A 1581 image whose directory chain runs through all 3,200 sectors, from 40/3 on and
+// round to 40/2, every slot a listed program whose chain starts in the directory itself:
+// 25,600 slots, the most a chain that never comes back to a sector can give.
+inline std::vector<std::uint8_t> endlessDirectoryD81() {
+    ImageBuilder b(kD81Size);
+    std::vector<std::pair<int, int>> order;
+    for (int i = 0; i < 3200; ++i) {
+        const int index = (39 * 40 + 3 + i) % 3200;
+        order.emplace_back(index / 40 + 1, index % 40);
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto [t, s] = order[i];
+        for (int n = 0; n < 8; ++n) {
+            const auto [ft, fs] = order[(i * 8 + static_cast<std::size_t>(n) * 37) % order.size()];
+            b.slot(t, s, n, {0x82, static_cast<std::uint8_t>(ft), static_cast<std::uint8_t>(fs),
+                             "F" + std::to_string(i * 8 + static_cast<std::size_t>(n)) + ".KOA", 0, 0, 0, 0, 40});
+        }
+        const bool last = i + 1 == order.size();
+        b.link(t, s, last ? 0 : order[i + 1].first, last ? 255 : order[i + 1].second);
+    }
+    return b.bytes();
+}
+
+}  // namespace quillmar::cbm::testing

@@ -6,6 +6,7 @@
 
 #include "cbm/image_builder.h"
 #include "cbm/peer_tools.h"
+#include "core/cbm/directory_columns.h"
 #include "core/cbm/extract.h"
 
 namespace quillmar::cbm {
@@ -33,7 +34,7 @@ std::string hexName(const std::string& raw) {
 
 // Writes the files with cc1541 into a new image and checks listing and contents.
 void checkCc1541Image(const std::string& imageName, const std::vector<std::string>& extra,
-                      const std::vector<PeerFile>& files, TDiskKind kind) {
+                      const std::vector<PeerFile>& files, DiskKind kind) {
     const auto dir = freshDir("cc1541-" + imageName);
     std::vector<std::string> argv = {"cc1541", "-q", "-n", "peer disk", "-i", "qm 2a"};
     argv.insert(argv.end(), extra.begin(), extra.end());
@@ -51,26 +52,26 @@ void checkCc1541Image(const std::string& imageName, const std::vector<std::strin
     std::string message;
     ASSERT_TRUE(loadKnownImage((dir / imageName).string(), image, message)) << message;
     EXPECT_EQ(image.kind(), kind);
-    const DirectoryListing listing = ListDirectory(image);
+    const DirectoryListing listing = listDirectory(image);
     EXPECT_EQ(listing.diskName, std::string("PEER DISK") + std::string(7, '\xA0'));
     EXPECT_EQ(listing.diskId, "QM 2A");
-    ASSERT_EQ(listing.rows.size(), files.size());
+    ASSERT_EQ(listing.entries.size(), files.size());
     int usedBlocks = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const DirectoryRow& row = listing.rows[i];
+        const DirectoryEntry& row = listing.entries[i];
         const PeerFile& f = files[i];
-        EXPECT_EQ(row.caption, f.rawName) << i;
-        EXPECT_EQ(row.subItems[kSubType], std::string(f.locked ? ">" : "") + f.type) << i;
+        EXPECT_EQ(row.name, f.rawName) << i;
+        EXPECT_EQ(columnText(row, Column::Type), std::string(f.locked ? ">" : "") + f.type) << i;
         const int blocks = static_cast<int>((f.data.size() + 253) / 254);
-        EXPECT_EQ(row.blocks(), blocks) << i;
+        EXPECT_EQ(row.blocks, blocks) << i;
         usedBlocks += blocks;
-        EXPECT_EQ(row.slotNumber, static_cast<int>(i) + 1);
-        EXPECT_EQ(ExtractFile(image, *listing.findBySlot(row.slotNumber)), f.data) << "file " << i;
+        EXPECT_EQ(row.slot, static_cast<int>(i) + 1);
+        EXPECT_EQ(extractFile(image, *listing.findBySlot(row.slot)), f.data) << "file " << i;
     }
     // cc1541 leaves the 1571's second-side counts in track 18 at zero, and the 40-track
     // map beyond track 35 is not counted, so the count is checked on 1541 and 1581 images.
-    if (kind == TDiskKind::dkD64 || kind == TDiskKind::dkD81) {
-        EXPECT_EQ(listing.bam.freeSectors, (kind == TDiskKind::dkD81 ? 3160 : 664) - usedBlocks);
+    if (kind == DiskKind::D64 || kind == DiskKind::D81) {
+        EXPECT_EQ(listing.blockMap.freeSectors, (kind == DiskKind::D81 ? 3160 : 664) - usedBlocks);
     }
 }
 
@@ -93,26 +94,26 @@ std::vector<PeerFile> assortedFiles() {
     };
 }
 
-TEST_F(Cc1541, Plain35TrackImage) { checkCc1541Image("plain.d64", {}, assortedFiles(), TDiskKind::dkD64); }
+TEST_F(Cc1541, Plain35TrackImage) { checkCc1541Image("plain.d64", {}, assortedFiles(), DiskKind::D64); }
 
 TEST_F(Cc1541, FortyTrackImage) {
     std::vector<PeerFile> files = assortedFiles();
     // More than the 664 blocks of tracks 1-35, each file below the 400-block extraction stop.
     for (int i = 0; i < 3; ++i) files.push_back({"TRACK 36 UP " + std::to_string(i), pattern(200 * 254, 8 + i)});
-    checkCc1541Image("forty.d64", {"-4"}, files, TDiskKind::dkD64Track40);
+    checkCc1541Image("forty.d64", {"-4"}, files, DiskKind::D64Track40);
 }
 
 TEST_F(Cc1541, D71AndD81Images) {
     std::vector<PeerFile> files = assortedFiles();
     files.push_back({"BIG", pattern(100000, 9)});
-    checkCc1541Image("double.d71", {}, files, TDiskKind::dkD71);
-    checkCc1541Image("large.d81", {}, files, TDiskKind::dkD81);
+    checkCc1541Image("double.d71", {}, files, DiskKind::D71);
+    checkCc1541Image("large.d81", {}, files, DiskKind::D81);
 }
 
 TEST_F(Cc1541, FullDirectoryOf144Files) {
     std::vector<PeerFile> files;
     for (int i = 0; i < 144; ++i) files.push_back({"FILE " + std::to_string(i), pattern(1 + i * 7 % 500, i)});
-    checkCc1541Image("full.d64", {}, files, TDiskKind::dkD64);
+    checkCc1541Image("full.d64", {}, files, DiskKind::D64);
 }
 
 // A GEOS convert file: the entry block with the signature, the info block, then for a
@@ -214,20 +215,20 @@ TEST_F(Cbmconvert, GeosFilesBecomeRealGeosFilesAndExtractAsTheirConvertFile) {
         DiskImage im;
         std::string message;
         ASSERT_TRUE(loadKnownImage(image, im, message)) << message;
-        const DirectoryListing listing = ListDirectory(im);
-        ASSERT_EQ(listing.rows.size(), 1u);
-        const DirectoryRow& row = listing.rows[0];
-        EXPECT_EQ(row.subItems[kSubType], "USR");
-        EXPECT_EQ(row.subItems[kSubGft], "DOC");
-        EXPECT_EQ(row.subItems[kSubStructure], vlir ? "VLIR" : "SEQ");
+        const DirectoryListing listing = listDirectory(im);
+        ASSERT_EQ(listing.entries.size(), 1u);
+        const DirectoryEntry& row = listing.entries[0];
+        EXPECT_EQ(columnText(row, Column::Type), "USR");
+        EXPECT_EQ(columnText(row, Column::GeosType), "DOC");
+        EXPECT_EQ(columnText(row, Column::Structure), vlir ? "VLIR" : "SEQ");
         if (im.family() == DiskFamily::cbm1581) {
-            EXPECT_GT(row.firstTrack(), 40);
+            EXPECT_GT(row.track, 40);
         }
-        EXPECT_EQ(row.subItems[kSubDClass].substr(0, 16), vlir ? "PAINT IMAGE V1.1" : "TEXT  SCRAP V1.1");
-        EXPECT_EQ(row.imageIndex, 1);
+        EXPECT_EQ(columnText(row, Column::FileClass).substr(0, 16), vlir ? "PAINT IMAGE V1.1" : "TEXT  SCRAP V1.1");
+        EXPECT_EQ(row.iconIndex, 1);
         EXPECT_EQ(listing.largeIcons[1], geosLargeIcon(cvt.bytes.data() + 254 + 3));
 
-        const Bytes ours = ExtractFile(im, row);
+        const Bytes ours = extractFile(im, row);
         ASSERT_GE(ours.size(), cvt.bytes.size());
         EXPECT_EQ(std::string(ours.begin() + 30, ours.begin() + 58), kGeosTransferSignature);
         if (vlir) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -57,11 +58,24 @@ inline ToolResult runTool(const std::vector<std::string>& args, const std::files
     return {status, std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
 }
 
-// A fresh folder under the test temp dir.
+// The folders freshDir made, removed when the test program ends.
+struct FreshDirs {
+    std::vector<std::filesystem::path> made;
+    ~FreshDirs() {
+        std::error_code ec;
+        for (const auto& dir : made) std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// A fresh folder under the test temp dir, of this process alone: test runs of other
+// builds may share the temp dir.
 inline std::filesystem::path freshDir(const std::string& name) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / ("quillmar-cbm-" + name);
+    static FreshDirs dirs;
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("quillmar-cbm-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    dirs.made.push_back(dir);
     return dir;
 }
 

@@ -22,10 +22,9 @@ TEST(PetsciiText, ReadableCharactersAndGraphics) {
 }
 
 TEST(HostFileName, SafeUniqueNamesWithTheTypeExtension) {
-    DirectoryRow row;
-    row.slotNumber = 12;
-    row.entry[0] = 0xC1;
-    row.subItems[kSubGft] = "C64";
+    DirectoryEntry row;
+    row.slot = 12;
+    row.type = 0xC1;
     const struct { std::string caption; const char* name; } cases[] = {
         {"../ETC/PASSWD", "12-..%2FETC%2FPASSWD.seq"},
         {"..", "12-...seq"},
@@ -33,10 +32,10 @@ TEST(HostFileName, SafeUniqueNamesWithTheTypeExtension) {
         {"A\\B%\xC1", "12-A%5CB%25%C1.seq"},
     };
     for (const auto& c : cases) {
-        row.caption = c.caption;
+        row.name = c.caption;
         EXPECT_EQ(hostFileName(row), c.name);
     }
-    row.subItems[kSubGft] = "APP";
+    row.geosType = 6;
     EXPECT_EQ(hostFileName(row).substr(hostFileName(row).size() - 4), ".cvt");
 }
 

@@ -78,13 +78,14 @@ class ProgressLine(unittest.TestCase):
 
     def test_extract_all_counts_every_file(self):
         names = listed_names()
+        # A new folder for each run: a second run into the same folder says on stderr what it replaced.
         with tempfile.TemporaryDirectory() as d:
-            self.check(lambda: [TOOL, "extract", "--all", DISK, "-o", d], len(names), names[0])
+            self.check(lambda: [TOOL, "extract", "--all", DISK, "-o", tempfile.mkdtemp(dir=d)], len(names), names[0])
 
     def test_thumbs_each_counts_every_file(self):
         names = listed_names()
         with tempfile.TemporaryDirectory() as d:
-            self.check(lambda: [TOOL, "thumbs", DISK, "--each", d], len(names))
+            self.check(lambda: [TOOL, "thumbs", DISK, "--each", tempfile.mkdtemp(dir=d)], len(names))
 
     def test_play_shows_the_entry_being_played(self):
         with tempfile.TemporaryDirectory() as d:

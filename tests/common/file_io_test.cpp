@@ -89,5 +89,28 @@ TEST_F(FileIoTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+TEST_F(FileIoTest, AWriterGivenUpMidwayLeavesTheOldFileAndNoTemporary) {
+    put(dir_ / "out", "old");
+    const std::string part = "part of it";
+    {
+        AtomicFileWriter out(dir_ / "out");
+        ASSERT_TRUE(out.write({reinterpret_cast<const std::uint8_t*>(part.data()), part.size()}));
+        EXPECT_EQ(get(dir_ / "out"), "old");  // nothing reaches the name before commit()
+    }
+    EXPECT_EQ(get(dir_ / "out"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    AtomicFileWriter again(dir_ / "out");
+    ASSERT_TRUE(again.write({reinterpret_cast<const std::uint8_t*>(part.data()), part.size()}));
+    ASSERT_TRUE(again.commit());
+    EXPECT_EQ(get(dir_ / "out"), part);
+}
+
+TEST_F(FileIoTest, ATooLargeFileStillTellsItsSize) {
+    put(dir_ / "ten", "0123456789");
+    const FileRead read = readRegularFile(dir_ / "ten", 4);
+    EXPECT_EQ(read.error, FileReadError::TooLarge);
+    EXPECT_EQ(read.fileSize, 10u);
+}
+
 }  // namespace
 }  // namespace quillmar

@@ -10,7 +10,7 @@
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/image_button.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 
 namespace quillmar::e2e {
 namespace {

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
 #include "core/playlist/emulator_command.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
+#include "core/pictures/definitions.h"
 #include "core/thumbnails/disk_thumbnails.h"
+#include "core/thumbnails/thumbnail_builder.h"
 
 namespace quillmar {
 namespace {
@@ -19,12 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kData = QUILLMAR_BUILD_DATA_DIR;
 
-cbm::DirectoryListing listing(const std::string& image, cbm::TDiskKind kind) {
+cbm::DirectoryListing listing(const std::string& image, cbm::DiskKind kind) {
     cbm::DiskImage disk;
     std::string message;
     EXPECT_TRUE(cbm::loadKnownImage((kData / "Demos" / image).string(), disk, message)) << image << ": " << message;
     EXPECT_EQ(disk.kind(), kind) << image;
-    return cbm::ListDirectory(disk);
+    return cbm::listDirectory(disk);
 }
 
 TEST(SampleDisks, AutoPlayNamesProgramsOnTheirImages) {
@@ -36,42 +38,47 @@ TEST(SampleDisks, AutoPlayNamesProgramsOnTheirImages) {
         cbm::DiskImage disk;
         std::string message;
         ASSERT_TRUE(cbm::loadKnownImage((kData / e.d64).string(), disk, message)) << message;
-        const cbm::DirectoryListing dir = cbm::ListDirectory(disk);
-        const cbm::DirectoryRow* row = dir.findBySlot(std::stoi(e.programId));
+        const cbm::DirectoryListing dir = cbm::listDirectory(disk);
+        const cbm::DirectoryEntry* row = dir.findBySlot(std::stoi(e.programId));
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->caption, e.programName);
-        EXPECT_TRUE(playlist::qualifiesForPlaylist(row->subItems[cbm::kSubType], row->subItems[cbm::kSubGft]));
+        EXPECT_EQ(row->name, e.programName);
+        EXPECT_TRUE(playlist::qualifiesForPlaylist(cbm::fileTypeText(row->type), cbm::geosFileTypeText(row->geosType)));
         EXPECT_TRUE(playlist::parseInteger(e.playtime) > 0);
     }
 }
 
 TEST(SampleDisks, EveryKindAndPicturesWithThumbnails) {
-    listing("sampler.d64", cbm::TDiskKind::dkD64);
-    listing("double.d71", cbm::TDiskKind::dkD71);
+    listing("sampler.d64", cbm::DiskKind::D64);
+    listing("double.d71", cbm::DiskKind::D71);
 
-    const auto geos = listing("geos.d64", cbm::TDiskKind::dkD64);
-    ASSERT_EQ(geos.rows.size(), 2u);
-    for (const auto& row : geos.rows) {
-        EXPECT_TRUE(row.isGeos()) << row.caption;
-        EXPECT_GT(row.imageIndex, 0) << row.caption << " has its own icon";
+    const auto geos = listing("geos.d64", cbm::DiskKind::D64);
+    ASSERT_EQ(geos.entries.size(), 2u);
+    for (const auto& row : geos.entries) {
+        EXPECT_TRUE(row.isGeos()) << row.name;
+        EXPECT_GT(row.iconIndex, 0) << row.name << " has its own icon";
     }
 
-    thumbnails::Picture24 defaultTile(32, 32);
-    thumbnails::DrawThumbnail("NOTHING", {}, "NONE", defaultTile);
+    const pictures::Definitions definitions = pictures::Definitions::load(kData);
+    thumbnails::Picture defaultTile(32, 32);
+    thumbnails::ThumbnailScratch scratch;
+    thumbnails::drawThumbnail(definitions, "NOTHING", {}, "NONE", defaultTile, scratch);
     for (const auto& [image, kind, pictures] :
-         {std::tuple{"pictures.d64", cbm::TDiskKind::dkD64, 5}, {"geos.d64", cbm::TDiskKind::dkD64, 1},
-          {"large.d81", cbm::TDiskKind::dkD81, 6}}) {
+         {std::tuple{"pictures.d64", cbm::DiskKind::D64, 5}, {"geos.d64", cbm::DiskKind::D64, 1},
+          {"large.d81", cbm::DiskKind::D81, 6}}) {
         SCOPED_TRACE(image);
         cbm::DiskImage disk;
         std::string message;
         ASSERT_TRUE(cbm::loadKnownImage((kData / "Demos" / image).string(), disk, message)) << message;
         EXPECT_EQ(disk.kind(), kind);
-        const cbm::DirectoryListing dir = cbm::ListDirectory(disk);
+        const cbm::DirectoryListing dir = cbm::listDirectory(disk);
         int drawn = 0;
-        thumbnails::buildDiskThumbnails(disk, dir, 32, 32, [&](std::size_t, const thumbnails::Picture24& tile) {
-            drawn += std::ranges::equal(tile.memory(), defaultTile.memory()) ? 0 : 1;
-            return true;
-        });
+        thumbnails::buildDiskThumbnails(
+            disk, dir, 32, 32,
+            [&](std::size_t, const thumbnails::Picture& tile) {
+                drawn += std::ranges::equal(tile.memory(), defaultTile.memory()) ? 0 : 1;
+                return true;
+            },
+            definitions);
         EXPECT_EQ(drawn, pictures);
     }
 }

@@ -182,7 +182,7 @@ TEST(CollectionIndex, FollowsTouchedDeletedReplacedAndDamagedImages) {
     const auto recorded = library.images();
     ASSERT_EQ(recorded.size(), 5u);
     EXPECT_EQ(recorded[2].kind, "");
-    EXPECT_EQ(recorded[2].error, "larger than 823000 bytes");
+    EXPECT_EQ(recorded[2].error, "larger than 822400 bytes");
     EXPECT_EQ(recorded[3].error, "1000 bytes, matches no D64/D71/D81 size");
 
     IndexReport still = library.index({c});

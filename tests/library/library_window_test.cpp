@@ -11,7 +11,7 @@
 #include "ui/main/playlist_view.h"
 #include "ui/skin/image_button.h"
 #include "ui/main/ui_test_support.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 
 namespace quillmar::ui {
 namespace {
@@ -28,7 +28,7 @@ TEST(LibrarySearchInTheWindow, AChosenRowListsItsImageAndAddTakesIt) {
         library.index({dir / "c"});
     }
     MainWindow form({"quillmar"});
-    auto* directory = ui::testing::child<TCbmFileListView>(form, "directory");
+    auto* directory = ui::testing::child<DirectoryView>(form, "directory");
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* field = form.findChild<QLineEdit*>("LibrarySearchField");
@@ -40,9 +40,9 @@ TEST(LibrarySearchInTheWindow, AChosenRowListsItsImageAndAddTakesIt) {
     QTest::keyClicks(field, "main");
     QTRY_VERIFY_WITH_TIMEOUT(results->isVisible() && results->model()->rowCount() == 1, 5000);
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(results->model()->index(0, 0)).center());
-    EXPECT_EQ(directory->D64Name, (fs::canonical(dir / "c") / "demo.d64").string());
-    ASSERT_NE(directory->selectedFile(), nullptr);
-    EXPECT_EQ(directory->selectedFile()->slotNumber, 2);
+    EXPECT_EQ(directory->imagePath(), (fs::canonical(dir / "c") / "demo.d64").string());
+    ASSERT_NE(directory->selectedEntry(), nullptr);
+    EXPECT_EQ(directory->selectedEntry()->slot, 2);
     ui::testing::clickOn(ui::testing::child<skin::ImageButton>(form, "addButton"));
     ASSERT_EQ(form.playlist().size(), 1u);
     EXPECT_EQ(form.playlist()[0].programName, "MAIN PART");

@@ -62,6 +62,24 @@ TEST_F(DecodeTool, WritesThePictureAsPng) {
     EXPECT_EQ(static_cast<unsigned char>(header[22]) << 8 | static_cast<unsigned char>(header[23]), 200);
 }
 
+TEST_F(DecodeTool, FamilyNamesAndTheOldClassNamesPickTheSameDecoder) {
+    testing::ByteVector file(17409, 0x5A);
+    file[0] = 0x00;
+    file[1] = 0x3C;
+    const fs::path in = write("pic.fli", file);
+    const auto png = [&](const std::string& decoder) {
+        const fs::path out = dir_ / (decoder + ".png");
+        EXPECT_EQ(run("--decoder " + decoder + " --ext .fli '" + in.string() + "' -o '" + out.string() + "'"), 0) << errors();
+        std::ifstream bytes(out, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>());
+    };
+    const std::string byFamily = png("fli");
+    EXPECT_FALSE(byFamily.empty());
+    EXPECT_EQ(png("TFliPicL"), byFamily);
+    EXPECT_EQ(run("--decoder bfli --ext .x '" + in.string() + "' -o '" + (dir_ / "b.png").string() + "'"), 2);
+    EXPECT_NE(errors().find("bfli takes no --ext"), std::string::npos) << errors();
+}
+
 TEST_F(DecodeTool, ExitStatuses) {
     const fs::path in = write("x.bin", testing::ByteVector(100, 0));
     const std::string out = "-o '" + (dir_ / "x.png").string() + "'";

@@ -1,7 +1,5 @@
-// The shared pieces: colour tables, the picture, the stream, planes, cell rules, run-length
-// unpacking, and the behaviour every registered decoder has in common.
-#include <unistd.h>
-
+// The shared pieces: colour tables, the picture, planes, cell rules, run-length unpacking,
+// and the behaviour every registered decoder has in common.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +14,8 @@
 #include "core/pictures/c64_palette.h"
 #include "core/pictures/cell_rules.h"
 #include "core/pictures/decoder_registry.h"
-#include "core/pictures/memory_stream.h"
-#include "core/pictures/picture24.h"
+#include "core/pictures/definitions.h"
+#include "core/pictures/picture.h"
 #include "core/pictures/plane.h"
 #include "core/pictures/rle.h"
 #include "pictures/picture_test_support.h"
@@ -27,26 +25,26 @@ namespace {
 
 using testing::ByteVector;
 
-TEST(C64Palette, ColoursRanksAndMixing) {
-    EXPECT_EQ(C64Palette[6], 0x0000AAu);
-    EXPECT_EQ(C64Palette[9], 0x664400u);
-    EXPECT_EQ(C64Palette[3], 0xAAFFEEu);
-    EXPECT_EQ(LumaOrder[1], 6);
-    for (std::uint8_t r = 0; r < 16; ++r) EXPECT_EQ(LumaRank[LumaOrder[r]], r);
+TEST(kC64Palette, ColoursRanksAndMixing) {
+    EXPECT_EQ(kC64Palette[6], 0x0000AAu);
+    EXPECT_EQ(kC64Palette[9], 0x664400u);
+    EXPECT_EQ(kC64Palette[3], 0xAAFFEEu);
+    EXPECT_EQ(kLumaOrder[1], 6);
+    for (std::uint8_t r = 0; r < 16; ++r) EXPECT_EQ(kLumaRank[kLumaOrder[r]], r);
     for (std::size_t a = 0; a < 16; ++a) {
-        EXPECT_EQ(MixTable[a][a], C64Palette[LumaOrder[a]]) << "rank " << a;
-        for (std::size_t b = 0; b < 16; ++b) EXPECT_EQ(MixTable[a][b], MixTable[b][a]) << a << "," << b;
+        EXPECT_EQ(kMixTable[a][a], kC64Palette[kLumaOrder[a]]) << "rank " << a;
+        for (std::size_t b = 0; b < 16; ++b) EXPECT_EQ(kMixTable[a][b], kMixTable[b][a]) << a << "," << b;
     }
-    EXPECT_EQ(MixTable[0][15], 0x888888u);
-    EXPECT_EQ(MixTable[0][1], 0x000022u);
-    EXPECT_EQ(MixTable[3][7], 0x555555u);
-    EXPECT_EQ(MixTable[8][13], 0x77BBBBu);
+    EXPECT_EQ(kMixTable[0][15], 0x888888u);
+    EXPECT_EQ(kMixTable[0][1], 0x000022u);
+    EXPECT_EQ(kMixTable[3][7], 0x555555u);
+    EXPECT_EQ(kMixTable[8][13], 0x77BBBBu);
     EXPECT_EQ(mixCodes(0, 1), 0x888888u);  // black and white
     EXPECT_EQ(lumaPalette()[12], 0xAAFFEEu);
 }
 
-TEST(Picture24, IsBottomUpWithPaddedRowsAndClipsEveryAccess) {
-    Picture24 p(5, 3);
+TEST(Picture, IsBottomUpWithPaddedRowsAndClipsEveryAccess) {
+    Picture p(5, 3);
     EXPECT_EQ(p.stride(), 16u);  // 15 bytes padded to 16
     p.setPixel(1, 0, 0x112233);
     // Top row is the last memory row; blue first.
@@ -65,39 +63,18 @@ TEST(Picture24, IsBottomUpWithPaddedRowsAndClipsEveryAccess) {
     EXPECT_EQ(p.pixel(1, 0), 0u);
     EXPECT_THROW(p.setSize(1 << 20, 1 << 20), std::length_error);
 
-    Picture24 small(2, 2);
+    Picture small(2, 2);
     small.setPixel(1, 1, 0xABCDEF);
-    Picture24 big(3, 3);
+    Picture big(3, 3);
     big.copyFrom(small, 2, 2);  // clipped to one pixel
     EXPECT_EQ(big.pixel(2, 2), 0u);
     big.copyFrom(small, 1, 1);
     EXPECT_EQ(big.pixel(2, 2), 0xABCDEFu);
-    Picture24 canvas(4, 4);
-    canvas.stretchFrom(small, {0, 0, 4, 4});  // twice the size
-    EXPECT_EQ(canvas.pixel(2, 2), 0xABCDEFu);
-    EXPECT_EQ(canvas.pixel(3, 3), 0xABCDEFu);
-    EXPECT_EQ(canvas.pixel(1, 1), 0u);
-}
-
-TEST(MemoryStream, ReadsStopAtTheEndAndWritesGrow) {
-    MemoryStream s(ByteVector{1, 2, 3});
-    std::array<std::uint8_t, 5> buf{};
-    s.seek(1);
-    EXPECT_EQ(s.read(buf), 2u);
-    EXPECT_EQ(buf[0], 2);
-    s.seek(10);
-    EXPECT_EQ(s.read(buf), 0u);
-    s.seek(4);
-    s.write(ByteVector{9});
-    EXPECT_EQ(s.size(), 5u);
-    s.setSize(2);
-    EXPECT_EQ(s.position(), 2u);
-    EXPECT_THROW(MemoryStream::fromFile("/nonexistent/x.fli"), StreamError);
-    try {
-        MemoryStream::fromFile("/nonexistent/x.fli");
-    } catch (const StreamError& e) {
-        EXPECT_STREQ(e.what(), "Datei /nonexistent/x.fli kann nicht geöffnet werden");
-    }
+    const Picture corner = big.cropped(2, 3);
+    EXPECT_EQ(corner.width(), 2);
+    EXPECT_EQ(corner.height(), 3);
+    EXPECT_EQ(big.cropped(10, 10).pixel(2, 2), 0xABCDEFu);  // clipped to the picture
+    EXPECT_EQ(big.cropped(10, 10).width(), 3);
 }
 
 TEST(Planes, SplitCellAndLineBitmaps) {
@@ -143,20 +120,16 @@ TEST(CellRules, HiresAndMulticolourPens) {
     EXPECT_EQ(codes.at(3, 0), 5);
     EXPECT_EQ(codes.at(0, 0), 2);
 
-    Picture24 pic(8, 1);
+    Picture pic(8, 1);
     drawCodes(codes, pic);
-    EXPECT_EQ(pic.pixel(3, 0), C64Palette[5]);
+    EXPECT_EQ(pic.pixel(3, 0), kC64Palette[5]);
 
     Plane black(3, 1), white(3, 1);
     for (int x = 0; x < 3; ++x) white.set(x, 0, kWhite);
-    Picture24 mixed(3, 1);
+    Picture mixed(3, 1);
     drawInterlaced(black, white, mixed);
     EXPECT_EQ(mixed.pixel(1, 0), 0x888888u);
-    drawInterlaced(white, white, mixed, {.shiftSecondFrame = true, .blackColumns = 0});
-    EXPECT_EQ(mixed.pixel(0, 0), 0x888888u);  // second frame's colour at x = 0 is black
-    EXPECT_EQ(mixed.pixel(1, 0), 0xFFFFFFu);
-    drawInterlaced(white, white, mixed, {.shiftSecondFrame = false, .blackColumns = 2});
-    EXPECT_EQ(mixed.pixel(1, 0), 0u);
+    drawInterlaced(white, white, mixed);
     EXPECT_EQ(mixed.pixel(2, 0), 0xFFFFFFu);
 }
 
@@ -189,18 +162,18 @@ TEST(CellRules, DirectDrawingMatchesPaintingAPlane) {
                  static_cast<std::uint8_t>(random() & 15), static_cast<std::uint8_t>(random() & 31)};
         const auto pens = [&](int column, int y) { return table[static_cast<std::size_t>(y / 8 * 40 + column) % table.size()]; };
         for (bool multicolour : {true, false}) {
-            Picture24 expected(c.pictureWidth, c.pictureHeight), actual(c.pictureWidth, c.pictureHeight);
+            Picture expected(c.pictureWidth, c.pictureHeight), actual(c.pictureWidth, c.pictureHeight);
             for (int y = 0; y < c.pictureHeight; ++y)
                 for (int x = 0; x < c.pictureWidth; ++x) expected.setPixel(x, y, 0x123456), actual.setPixel(x, y, 0x123456);
             Plane codes(c.area.width, c.area.height);
             if (multicolour) {
                 paintMulticolour(bits, codes, pens, c.cellsPerRow);
-                drawMulticolour(bits, actual, pens, C64Palette, c.area, c.cellsPerRow);
+                drawMulticolour(bits, actual, pens, kC64Palette, c.area, c.cellsPerRow);
             } else {
                 paintHires(bits, codes, pens, c.cellsPerRow);
-                drawHires(bits, actual, pens, C64Palette, c.area, c.cellsPerRow);
+                drawHires(bits, actual, pens, kC64Palette, c.area, c.cellsPerRow);
             }
-            drawCodes(codes, expected, C64Palette, c.area.firstRow);
+            drawCodes(codes, expected, kC64Palette, c.area.firstRow);
             for (int y = 0; y < c.pictureHeight; ++y)
                 for (int x = 0; x < c.pictureWidth; ++x)
                     ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y))
@@ -210,7 +183,7 @@ TEST(CellRules, DirectDrawingMatchesPaintingAPlane) {
 }
 
 TEST(Picture, ClearAroundKeepsTheTopLeftPart) {
-    Picture24 p(5, 4);
+    Picture p(5, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x) p.setPixel(x, y, 0xABCDEF);
     p.clearAround(3, 2);
@@ -282,114 +255,33 @@ TEST(RunLength, BackwardRunsEndAtOffsetZero) {
 // What every decoder does alike, over the whole registry.
 TEST(Decoders, SharedContract) {
     std::set<std::string_view> names;
-    for (const DecoderInfo& info : decoders()) {
-        SCOPED_TRACE(std::string(info.className));
-        EXPECT_TRUE(names.insert(info.className).second);
-        auto d = info.create();
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->ClassName(), info.className);
-        EXPECT_TRUE(d->Empty());
-        EXPECT_EQ(d->Width(), 0);
-        EXPECT_EQ(d->Height(), 0);
-        Picture24 canvas(4, 4);
-        canvas.setPixel(0, 0, 0x123456);
-        d->Draw(canvas, {0, 0, 4, 4});
-        EXPECT_EQ(canvas.pixel(0, 0), 0x123456u) << "an empty decoder draws nothing";
+    DecodeScratch scratch;
+    const Definitions none;
+    for (const DecoderRow& row : decoders()) {
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_TRUE(names.insert(row.name).second);
+        EXPECT_TRUE(names.insert(row.alias).second);
+        EXPECT_EQ(findDecoder(row.name), &row);
+        EXPECT_EQ(findDecoder(row.alias), &row);
+        EXPECT_EQ(row.takesExtension, !row.extensions.empty());
 
-        const std::string name(d->traits().messageName.empty() ? d->traits().className : d->traits().messageName);
-        try {
-            d->LoadFromClipboardFormat(0, 0, 0);
-            ADD_FAILURE() << "no exception";
-        } catch (const GraphicError& e) {
-            EXPECT_EQ(e.what(), name + " does not support loading from clipboard format");
+        // Unrelated bytes never fail; a decode keeps nothing for the next one, so the same
+        // bytes after other ones give the same picture.
+        const ByteVector junk(300, 0x5A);
+        const std::optional<Picture> first = row.decode(junk, {}, none, scratch);
+        row.decode(ByteVector(20000, 0xFF), {}, none, scratch);
+        const std::optional<Picture> again = row.decode(junk, {}, none, scratch);
+        ASSERT_EQ(first.has_value(), again.has_value());
+        if (first) {
+            EXPECT_EQ(first->width(), again->width());
+            EXPECT_TRUE(std::equal(first->memory().begin(), first->memory().end(), again->memory().begin()));
         }
-        try {
-            ClipboardFormat f = 0;
-            ClipboardHandle h = 0;
-            PaletteHandle p = 0;
-            d->SaveToClipboardFormat(f, h, p);
-            ADD_FAILURE() << "no exception";
-        } catch (const GraphicError& e) {
-            EXPECT_EQ(e.what(), name + " does not yet support saving to clipboard format");
+        // A file the decoder does not recognise shows its blank: black, or nothing at all.
+        if (!row.sniff(junk, {}) && first) {
+            EXPECT_TRUE(std::all_of(first->memory().begin(), first->memory().end(), [](std::uint8_t b) { return b == 0; }));
         }
-        // Assign from any other class fails; from its own class it copies no picture.
-        const DecoderInfo& other = decoders()[&info == &decoders()[0] ? decoders().size() - 1 : 0];
-        if (&other != &info) {
-            try {
-                d->Assign(*other.create());
-                ADD_FAILURE() << "no exception";
-            } catch (const GraphicError& e) {
-                EXPECT_EQ(e.what(), name + ".Assign can only assign from other " + name + "'s");
-            }
-        }
-        auto same = info.create();
-        d->Assign(*same);
-        EXPECT_TRUE(d->Empty());
-
-        // Unrelated bytes never fail, and the decoder becomes non-empty.
-        int changes = 0;
-        d->OnChange = [&](Graphic&) { ++changes; };
-        MemoryStream junk(ByteVector(300, 0x5A));
-        d->LoadFromStream(junk);
-        EXPECT_FALSE(d->Empty());
-        EXPECT_EQ(changes, 1);
     }
-}
-
-TEST(Decoders, SizeSettersAndAssignRestoreTheDefaultSize) {
-    struct Case {
-        const char* name;
-        int width, height;  // after SetWidth or Assign
-        int notifications;  // from SetWidth
-    };
-    const std::vector<Case> cases{
-        {"TFliPicL", 320, 200, 1}, {"TAfliPicL", 320, 200, 1}, {"TBfliPicL", 320, 400, 1},
-        {"TEciPicL", 320, 200, 1}, {"TMciPicL", 320, 200, 1},  {"TIfliPicL", 0, 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto d = createDecoder(c.name);
-        ASSERT_NE(d, nullptr);
-        int changes = 0;
-        d->OnChange = [&](Graphic&) { ++changes; };
-        d->SetWidth(17);
-        d->SetHeight(19);
-        EXPECT_EQ(d->Width(), c.width);
-        EXPECT_EQ(d->Height(), c.height);
-        EXPECT_EQ(changes, 2 * c.notifications);
-
-        auto loaded = createDecoder(c.name);
-        MemoryStream junk(ByteVector(10, 1));
-        loaded->LoadFromStream(junk);
-        auto target = createDecoder(c.name);
-        target->Assign(*loaded);
-        EXPECT_FALSE(target->Empty());
-        EXPECT_EQ(target->Width(), c.width);
-    }
-}
-
-TEST(Decoders, LoadFromFileTakesTheExtensionFromTheName) {
-    const auto dir = std::filesystem::temp_directory_path() / ("quillmar-pictures-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "a.b");
-    const auto file = dir / "a.b" / "PIC.FP2";
-    std::ofstream(file, std::ios::binary) << "x";
-    struct Case {
-        const char* name;
-        const char* extension;
-    };
-    for (const Case& c : {Case{"TFliPicL", ".fp2"}, Case{"TIfliPicL", ".FP2"}, Case{"TEciPicL", ".fp2"}}) {
-        auto d = createDecoder(c.name);
-        d->LoadFromFile(file);
-        EXPECT_EQ(d->Extension, c.extension) << c.name;
-        EXPECT_FALSE(d->Empty());
-    }
-    auto d = createDecoder("TMciPicL");
-    std::ofstream(dir / "a.b" / "noext", std::ios::binary) << "x";
-    d->Extension = ".mci";
-    d->LoadFromFile(dir / "a.b" / "noext");  // a dot in the folder is not an extension
-    EXPECT_EQ(d->Extension, "");
-    EXPECT_THROW(d->LoadFromFile(dir / "missing.mci"), StreamError);
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(findDecoder("TNoPicL"), nullptr);
 }
 
 }  // namespace

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "core/pictures/c64_palette.h"
-#include "core/pictures/memory_stream.h"
-#include "core/pictures/picture24.h"
+#include "core/pictures/decoder_registry.h"
+#include "core/pictures/picture.h"
 
 namespace quillmar::pictures::testing {
 
 using ByteVector = std::vector<std::uint8_t>;
 
 // The C64 colour code whose palette RGB the pixel holds; -1 for any other RGB.
-inline int codeAt(const Picture24& picture, int x, int y, const Palette& palette = C64Palette) {
+inline int codeAt(const Picture& picture, int x, int y, const Palette& palette = kC64Palette) {
     const Rgb rgb = picture.pixel(x, y);
     for (int c = 0; c < 16; ++c)
         if (palette[static_cast<std::size_t>(c)] == rgb) return c;
@@ -29,8 +29,10 @@ inline int codeAt(const Picture24& picture, int x, int y, const Palette& palette
 
 // A file: the load address (low byte first) followed by `body`.
 inline ByteVector withLoadAddress(std::uint16_t load, std::span<const std::uint8_t> body) {
-    ByteVector out{static_cast<std::uint8_t>(load), static_cast<std::uint8_t>(load >> 8)};
-    out.insert(out.end(), body.begin(), body.end());
+    ByteVector out(body.size() + 2);
+    out[0] = static_cast<std::uint8_t>(load);
+    out[1] = static_cast<std::uint8_t>(load >> 8);
+    std::copy(body.begin(), body.end(), out.begin() + 2);
     return out;
 }
 
@@ -66,14 +68,16 @@ inline ByteVector packRuns(std::span<const std::uint8_t> data, std::uint8_t esca
     return out;
 }
 
-inline MemoryStream streamOf(std::span<const std::uint8_t> bytes) { return MemoryStream(bytes); }
-
-// Sets the decoder's Extension and loads `file` through a memory stream.
-template <class Decoder>
-void loadWithExtension(Decoder& d, std::span<const std::uint8_t> file, const std::string& ext = {}) {
-    d.Extension = ext;
-    MemoryStream s(file);
-    d.LoadFromStream(s);
+// Decodes `file` with the registry's decoder `name` and the extension as hint: the picture,
+// or an empty one when the decoder has nothing to draw.
+inline Picture decodeAs(std::string_view name, std::span<const std::uint8_t> file, std::string_view ext = {},
+                        const Definitions& definitions = {}) {
+    const DecoderRow* row = findDecoder(name);
+    EXPECT_NE(row, nullptr) << name;
+    if (!row) return {};
+    DecodeScratch scratch;
+    std::optional<Picture> picture = row->decode(file, {ext}, definitions, scratch);
+    return picture ? std::move(*picture) : Picture();
 }
 
 // Where a picture's bitmap, screen RAM(s) and colour RAM lie in a byte area.
@@ -142,8 +146,8 @@ inline std::vector<std::pair<std::array<int, 2>, int>> hiresSampleCodes(bool fli
 }
 
 // Checks the pixels, reporting each one that differs.
-inline void expectCodes(const Picture24& picture, const std::vector<std::pair<std::array<int, 2>, int>>& codes,
-                        int firstRow = 0, const Palette& palette = C64Palette) {
+inline void expectCodes(const Picture& picture, const std::vector<std::pair<std::array<int, 2>, int>>& codes,
+                        int firstRow = 0, const Palette& palette = kC64Palette) {
     for (const auto& [at, code] : codes)
         EXPECT_EQ(codeAt(picture, at[0], firstRow + at[1], palette), code) << "pixel (" << at[0] << ", " << at[1] << ")";
 }

@@ -3,6 +3,7 @@
 
 #include "archive/archive_builder.h"
 #include "cbm/peer_tools.h"
+#include "core/cbm/directory_columns.h"
 #include "core/sources/open_source.h"
 #include "core/tape/program_file.h"
 #include "tape/tape_builder.h"
@@ -108,13 +109,15 @@ TEST_F(Sources, ProgramRowsListLikeADirectory) {
     const cbm::DirectoryListing listing = programsAsDirectory(source);
     EXPECT_EQ(listing.diskName, "MY TAPE");
     EXPECT_EQ(listing.diskId, "T64");
-    ASSERT_EQ(listing.rows.size(), 1u);
-    const cbm::DirectoryRow& row = listing.rows[0];
-    EXPECT_EQ(row.caption, "AZ");
-    EXPECT_EQ(row.rawName(), std::string("A\x01Z") + std::string(13, '\xA0'));
-    EXPECT_EQ(row.typeByte(), 0x82);
-    EXPECT_EQ(row.blocks(), 2);
-    EXPECT_EQ(row.subItems, (std::array<std::string, cbm::kSubItemCount>{"PRG", "0", "0", "2", "C64", "0", "0", "SEQ", "NONE", "NONE", "1"}));
+    ASSERT_EQ(listing.entries.size(), 1u);
+    const cbm::DirectoryEntry& row = listing.entries[0];
+    EXPECT_EQ(row.name, "AZ");
+    EXPECT_EQ(std::string(row.rawName.begin(), row.rawName.end()), std::string("A\x01Z") + std::string(13, '\xA0'));
+    EXPECT_EQ(row.type, 0x82);
+    EXPECT_EQ(row.blocks, 2);
+    std::vector<std::string> columns;
+    for (int c = 1; c < cbm::kColumnCount; ++c) columns.push_back(cbm::columnText(row, static_cast<cbm::Column>(c)));
+    EXPECT_EQ(columns, (std::vector<std::string>{"PRG", "0", "0", "2", "C64", "0", "0", "SEQ", "NONE", "NONE", "1"}));
     EXPECT_FALSE(row.isGeos());
 }
 

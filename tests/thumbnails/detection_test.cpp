@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "core/pictures/definitions_file.h"
+#include "core/pictures/definitions.h"
 #include "core/thumbnails/picture_detection.h"
 
 namespace quillmar::thumbnails {
 namespace {
 
-using pictures::DefinitionsFile;
+using pictures::Definitions;
 
 struct SignatureCase {
     std::size_t size;
@@ -21,7 +21,7 @@ class BuiltInSignatures : public testing::TestWithParam<SignatureCase> {};
 
 TEST_P(BuiltInSignatures, GiveTheirExtension) {
     const SignatureCase& c = GetParam();
-    const Detection d = detectPictureFormat(DefinitionsFile{}, c.size, c.name, static_cast<std::uint8_t>(c.load),
+    const Detection d = detectPictureFormat(Definitions{}, c.size, c.name, static_cast<std::uint8_t>(c.load),
                                             static_cast<std::uint8_t>(c.load >> 8));
     EXPECT_EQ(d.found, !c.ext.empty());
     EXPECT_EQ(d.ext, c.ext);
@@ -59,6 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Table, BuiltInSignatures, testing::Values(
     SignatureCase{10003, "G'LOGO.KOA", 0x6000, ".gig"},
     SignatureCase{8002, "G'LOGO", 0x6000, ".gih"},
     SignatureCase{8002, "LOGO.GIH", 0x2000, ""},
+    // A Koala file cut short, whatever its name: Koala's layout, never the packed reading.
+    SignatureCase{9503, "ANY", 0x6000, ".koa"},
+    SignatureCase{9503, "GGLOGO", 0x6000, ".koa"},
+    SignatureCase{9002, "X.KOA", 0x6000, ".koa"},
+    SignatureCase{10002, "ANY", 0x6000, ".koa"},
+    SignatureCase{9001, "GGLOGO", 0x6000, ".gg"},   // too short for bitmap and screen RAM: packed
+    SignatureCase{9503, "ANY", 0x4000, ""},
     SignatureCase{0, "", 0x0000, ""}));
 // clang-format on
 
@@ -69,7 +76,8 @@ TEST(BuiltInSignatures, ListEveryMatchInOrder) {
     EXPECT_EQ(m[1].order, 16);
 }
 
-DefinitionsFile definitions(const std::string& body) { return DefinitionsFile::fromText(body); }
+// Definitions whose selection file (the one detection reads while it exists) is `body`.
+Definitions definitions(const std::string& body) { return Definitions::fromTexts(body, std::nullopt); }
 
 TEST(DefinitionsDetection, MatchesLengthAndLoadAddressOfTiedDefinitions) {
     const auto file = definitions(
@@ -105,9 +113,16 @@ TEST(DefinitionsDetection, MalformedLoadAddressOfATiedDefinitionFails) {
 }
 
 TEST(DefinitionsDetection, LoadAddressIsTakenApartByPosition) {
-    const LoadAddressBytes b = parseLoadAddress("$3F8E trailing");
+    const pictures::LoadAddressBytes b = pictures::parseLoadAddress("$3F8E trailing");
     EXPECT_EQ(b.high, 0x3F);
     EXPECT_EQ(b.low, 0x8E);
+}
+
+TEST(DefinitionsDetection, TheDecodingFileIsReadWhenTheSelectionFileIsMissing) {
+    const std::string tied = "[Formats]\nNum=1\n[Format1]\nLoadAdressYes=1\nLoadAdress=$4000\nFileLength=7\nFileExt=.q\n";
+    EXPECT_EQ(detectPictureFormat(Definitions::fromTexts(std::nullopt, tied), 7, "", 0x00, 0x40).ext, ".q");
+    // An empty selection file exists: the decoding file is not looked at.
+    EXPECT_FALSE(detectPictureFormat(Definitions::fromTexts("", tied), 7, "", 0x00, 0x40).found);
 }
 
 TEST(DefinitionsDetection, HugeCountDoesNotHang) {

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cctype>
 #include <optional>
+#include <stdexcept>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
 #include "core/thumbnails/disk_thumbnails.h"
 #include "thumbnails/thumbnail_test_support.h"
@@ -27,13 +29,56 @@ const Layout& layout(std::string_view ext) {
     throw std::logic_error("no layout");
 }
 
-// cc1541 turns lower-case names into the C64's capitals.
+// Writes the files onto a new disk image in dir with cc1541 (with its `options`); an empty
+// path when it failed. cc1541 turns lower-case names into the C64's capitals.
+template <class Files>
+fs::path writeDisk(const fs::path& dir, const std::string& options, const Files& files) {
+    std::string command = "cc1541 " + options;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const fs::path host = dir / ("f" + std::to_string(i) + ".prg");
+        std::ofstream(host, std::ios::binary)
+            .write(reinterpret_cast<const char*>(files[i].bytes.data()), static_cast<std::streamsize>(files[i].bytes.size()));
+        command += " -N -f '" + files[i].c64Name + "' -w '" + host.string() + "'";
+    }
+    const fs::path d64 = dir / "disk.d64";
+    command += " '" + d64.string() + "' >/dev/null";
+    return std::system(command.c_str()) == 0 ? d64 : fs::path{};
+}
+
 struct File {
     std::string c64Name;
     Bytes bytes;
 };
 
-class MixedDisk : public testing::Test {
+// A disk written once for a suite, in a temporary folder, and the tool run on it.
+class DiskOfFiles : public testing::Test {
+protected:
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+        dir_.clear();
+        d64_.clear();
+    }
+    void SetUp() override {
+        if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
+        ASSERT_FALSE(d64_.empty()) << "cc1541 could not write the disk";
+    }
+
+    // Runs quillmar-tool; its standard output, or nothing when it failed.
+    static std::optional<std::string> tool(const std::string& arguments) {
+        const fs::path out = dir_ / "tool-output.txt";
+        const std::string command = std::string("'") + QUILLMAR_BUILD_BIN_DIR + "/quillmar-tool' " + arguments +
+                                    " > '" + out.string() + "'";
+        if (std::system(command.c_str()) != 0) return std::nullopt;
+        std::ifstream in(out);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static inline fs::path dir_;
+    static inline fs::path d64_;
+};
+
+class MixedDisk : public DiskOfFiles {
 protected:
     static void SetUpTestSuite() {
         files_ = {
@@ -48,63 +93,33 @@ protected:
         if (!haveCc1541()) return;
         dir_ = uniqueTempFolder("quillmar-thumbs-disk");
         fs::create_directories(dir_);
-        std::string command = "cc1541 -m -n mixed";  // -m: the same name twice is wanted
-        for (std::size_t i = 0; i < files_.size(); ++i) {
-            const fs::path host = dir_ / ("f" + std::to_string(i) + ".prg");
-            std::ofstream(host, std::ios::binary)
-                .write(reinterpret_cast<const char*>(files_[i].bytes.data()),
-                       static_cast<std::streamsize>(files_[i].bytes.size()));
-            command += " -N -f '" + files_[i].c64Name + "' -w '" + host.string() + "'";
-        }
-        const fs::path d64 = dir_ / "mixed.d64";
-        command += " '" + d64.string() + "' >/dev/null";
-        if (std::system(command.c_str()) == 0) d64_ = d64;
+        d64_ = writeDisk(dir_, "-m -n mixed", files_);  // -m: the same name twice is wanted
     }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    void SetUp() override {
-        if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
-        ASSERT_FALSE(d64_.empty()) << "cc1541 could not write the disk";
-        pictures::setDefinitionsFolder(QUILLMAR_BUILD_DATA_DIR);
-    }
-    void TearDown() override { pictures::setDefinitionsFolder({}); }
-
-    // Runs quillmar-tool; its standard output, or nothing when it failed.
-    static std::optional<std::string> tool(const std::string& arguments) {
-        const fs::path out = dir_ / "tool-output.txt";
-        const std::string command = std::string("'") + QUILLMAR_BUILD_BIN_DIR + "/quillmar-tool' " + arguments +
-                                    " > '" + out.string() + "'";
-        if (std::system(command.c_str()) != 0) return std::nullopt;
-        std::ifstream in(out);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     static inline std::vector<File> files_;
-    static inline fs::path dir_;
-    static inline fs::path d64_;
 };
 
 TEST_F(MixedDisk, EveryRowGetsItsThumbnail) {
     cbm::DiskImage image;
     ASSERT_TRUE(image.loadFile(d64_.string()));
-    const cbm::DirectoryListing listing = cbm::ListDirectory(image);
-    ASSERT_EQ(listing.rows.size(), files_.size());
-    EXPECT_EQ(listing.rows[0].caption, "LOGO.KOA");
+    const cbm::DirectoryListing listing = cbm::listDirectory(image);
+    ASSERT_EQ(listing.entries.size(), files_.size());
+    EXPECT_EQ(listing.entries[0].name, "LOGO.KOA");
 
-    std::vector<Picture24> tiles;
-    const std::size_t done = buildDiskThumbnails(image, listing, 32, 32, [&](std::size_t i, const Picture24& t) {
-        EXPECT_EQ(i, tiles.size());
-        tiles.push_back(t);
-        return true;
-    });
+    std::vector<Picture> tiles;
+    const std::size_t done = buildDiskThumbnails(
+        image, listing, 32, 32,
+        [&](std::size_t i, const Picture& t) {
+            EXPECT_EQ(i, tiles.size());
+            tiles.push_back(t);
+            return true;
+        },
+        shippedDefinitions());
     ASSERT_EQ(done, files_.size());
 
     expectQuadrants(layout(".koa"), tiles[0], 0, 6);
     expectQuadrants(layout(".art"), tiles[1], 0, 6);
     expectQuadrants(layout(".jj"), tiles[2], 0, 6);
-    const auto showsIcon = [](const Picture24& t) {
+    const auto showsIcon = [](const Picture& t) {
         return t.pixel(4 + 12, 5 + 10) == defaultIcon().pixel(12, 10) && t.pixel(4 + 1, 5 + 1) == defaultIcon().pixel(1, 1);
     };
     EXPECT_TRUE(showsIcon(tiles[3]));
@@ -135,6 +150,174 @@ TEST_F(MixedDisk, ToolIdentifiesAndDrawsTheRows) {
     EXPECT_TRUE(tool("decode '" + koala.string() + "' -o '" + (dir_ / "logo.png").string() + "'"));
     EXPECT_TRUE(fs::exists(dir_ / "logo.png"));
     EXPECT_FALSE(tool("decode '" + (dir_ / "f3.prg").string() + "' -o '" + (dir_ / "game.png").string() + "' 2>/dev/null"));
+}
+
+}  // namespace
+}  // namespace quillmar::thumbnails
+
+namespace quillmar::thumbnails {
+namespace {
+
+const Layout& layoutAt(std::string_view ext, std::uint16_t load, std::size_t fileSize) {
+    for (const Layout& l : kLayouts)
+        if (l.ext == ext && l.load == load && l.bodySize + 2 == fileSize) return l;
+    throw std::logic_error("no layout");
+}
+
+// Funpaint II with its header; packed files hold one run of count bytes of value 0.
+Bytes funpaintFile(bool packed) {
+    Bytes f{0xF0, 0x3F};
+    for (char c : std::string_view("FUNPAINT (MT) ")) f.push_back(static_cast<std::uint8_t>(c));
+    f.push_back(packed ? 1 : 0);
+    f.push_back(0xEE);  // the escape byte
+    if (packed)
+        f.insert(f.end(), {0xEE, 0xFF, 0x00, 0x00, 0x00});
+    else
+        f.resize(33694, 0);
+    return f;
+}
+
+// Files of the kinds real disks hold at other load addresses and lengths than the formats'
+// own, each named so that no name test can tell it.
+class RealFilesDisk : public DiskOfFiles {
+protected:
+    struct Entry {
+        std::string c64Name;
+        const Layout* layout;  // none: not a definition-driven file
+        Bytes bytes;
+        std::string identified;  // identify's DETECTED, ROWS and DECODER columns
+    };
+    static void SetUpTestSuite() {
+        const auto picture = [](std::string name, const Layout& l) {
+            return Entry{std::move(name), &l, fileOf(l, quadrantBody(l)),
+                         std::string(l.ext) + "\t0\tTIniPicL " + l.ext};
+        };
+        entries_ = {
+            picture("art short", layoutAt(".art", 0x2000, 9002)),
+            picture("interpaint", layoutAt(".art", 0x4000, 9002)),
+            picture("interpaint mc", layoutAt(".koa", 0x4000, 10003)),
+            picture("koala low", layoutAt(".koa", 0x2000, 10003)),
+            picture("doodle zero", layoutAt(".dd", 0x0000, 9218)),
+            picture("doodle", layoutAt(".dd", 0x1C00, 9218)),
+            picture("hires bitmap", layoutAt(".fgs", 0x2000, 8002)),
+            picture("gigacad", layoutAt(".gcd", 0x2000, 8194)),
+            picture("ggcut", layoutAt(".koa", 0x6000, 9503)),
+            {"funpaint", nullptr, funpaintFile(false), "-\t19\tTIfliPicL .fun"},
+            {"pic.fp", nullptr, funpaintFile(true), "-\t19\tTIfliPicL .fun"},
+        };
+        if (!haveCc1541()) return;
+        dir_ = uniqueTempFolder("quillmar-thumbs-real");
+        fs::create_directories(dir_);
+        d64_ = writeDisk(dir_, "-n real", entries_);
+    }
+    static inline std::vector<Entry> entries_;
+};
+
+TEST_F(RealFilesDisk, EveryFileShowsItsPicture) {
+    cbm::DiskImage image;
+    ASSERT_TRUE(image.loadFile(d64_.string()));
+    const cbm::DirectoryListing listing = cbm::listDirectory(image);
+    ASSERT_EQ(listing.entries.size(), entries_.size());
+    std::vector<Picture> tiles;
+    buildDiskThumbnails(
+        image, listing, 32, 32,
+        [&](std::size_t, const Picture& t) {
+            tiles.push_back(t);
+            return true;
+        },
+        testing_support::shippedDefinitions());
+    ASSERT_EQ(tiles.size(), entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        SCOPED_TRACE(entries_[i].c64Name);
+        if (entries_[i].layout) expectQuadrants(*entries_[i].layout, tiles[i], 0, 6);
+        else EXPECT_NE(tiles[i].pixel(4 + 12, 5 + 10), defaultIcon().pixel(12, 10)) << "a picture, not the icon";
+    }
+}
+
+TEST_F(RealFilesDisk, ToolIdentifiesAndDrawsThem) {
+    if (!fs::exists(fs::path(QUILLMAR_BUILD_BIN_DIR) / "quillmar-tool")) GTEST_SKIP() << "quillmar-tool is not built";
+    const auto identified = tool("identify '" + d64_.string() + "'");
+    ASSERT_TRUE(identified);
+    const std::string& identify = *identified;
+    for (const Entry& e : entries_) {
+        std::string upper = e.c64Name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(identify.find("\t" + upper + "\t" + std::to_string(e.bytes.size()) + "\t"), std::string::npos) << upper;
+        EXPECT_NE(identify.find("\t" + e.identified + "\n"), std::string::npos) << upper << "\n" << identify;
+    }
+    const fs::path sheet = dir_ / "sheet.png";
+    EXPECT_TRUE(tool("thumbs '" + d64_.string() + "' -o '" + sheet.string() + "'"));
+    EXPECT_TRUE(fs::exists(sheet));
+}
+
+// FNV-1a over a tile's pixels: one number per tile, so a table can hold a whole disk.
+std::uint64_t tileHash(const Picture& tile) {
+    std::uint64_t h = 14695981039346656037u;
+    for (std::uint8_t b : tile.memory()) h = (h ^ b) * 1099511628211u;
+    return h;
+}
+
+std::vector<std::uint64_t> sampleDiskHashes(const char* disk, int width, int height) {
+    cbm::DiskImage image;
+    EXPECT_TRUE(image.loadFile((std::filesystem::path(QUILLMAR_BUILD_DATA_DIR) / "Demos" / disk).string())) << disk;
+    const cbm::DirectoryListing listing = cbm::listDirectory(image);
+    std::vector<std::uint64_t> hashes;
+    buildDiskThumbnails(
+        image, listing, width, height,
+        [&](std::size_t, const Picture& tile) {
+            hashes.push_back(tileHash(tile));
+            return true;
+        },
+        testing_support::shippedDefinitions());
+    return hashes;
+}
+
+// The sample disks' thumbnails, tile for tile as they were drawn when the table was made: a
+// change of any decoder, rule or definition that touches them shows here.
+TEST(SampleDisks, ThumbnailsStayAsTheyWere) {
+    struct Case {
+        const char* disk;
+        int width, height;
+        std::vector<std::uint64_t> hashes;
+    };
+    const std::vector<Case> cases{
+        {"pictures.d64", 32, 32,
+         {0xB1C6DE81279EF55Du, 0xCD06590C8F901A09u, 0x1AAD721B19AB295Cu, 0x3A2A0FE851D3A2C0u,
+          0x76FD9BC47E878267u}},
+        {"pictures.d64", 48, 40,
+         {0x7278581AEC6B3C8Fu, 0xF62A4026E178029Eu, 0xAB76A77DCED0B114u, 0x3A9A55A909F510C7u,
+          0x962233E07B072274u}},
+        {"geos.d64", 32, 32,
+         {0x3C02C3A0765B9392u, 0x9F6344C840630231u}},
+        {"geos.d64", 48, 40,
+         {0xB9C32AA401778016u, 0x223C5EF2ADE80421u}},
+        {"sampler.d64", 32, 32,
+         {0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u,
+          0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u}},
+        {"sampler.d64", 48, 40,
+         {0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u,
+          0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u}},
+        {"double.d71", 32, 32,
+         {0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u,
+          0xB1C6DE81279EF55Du, 0xCD06590C8F901A09u, 0x1AAD721B19AB295Cu, 0x3A2A0FE851D3A2C0u,
+          0x76FD9BC47E878267u}},
+        {"double.d71", 48, 40,
+         {0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u,
+          0x7278581AEC6B3C8Fu, 0xF62A4026E178029Eu, 0xAB76A77DCED0B114u, 0x3A9A55A909F510C7u,
+          0x962233E07B072274u}},
+        {"large.d81", 32, 32,
+         {0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u,
+          0xB1C6DE81279EF55Du, 0xCD06590C8F901A09u, 0x1AAD721B19AB295Cu, 0x3A2A0FE851D3A2C0u,
+          0x76FD9BC47E878267u, 0x3C02C3A0765B9392u, 0x9F6344C840630231u}},
+        {"large.d81", 48, 40,
+         {0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u,
+          0x7278581AEC6B3C8Fu, 0xF62A4026E178029Eu, 0xAB76A77DCED0B114u, 0x3A9A55A909F510C7u,
+          0x962233E07B072274u, 0xB9C32AA401778016u, 0x223C5EF2ADE80421u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.disk) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(sampleDiskHashes(c.disk, c.width, c.height), c.hashes);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace quillmar::thumbnails {
 namespace {
 
-using pictures::Picture24;
+using pictures::Picture;
 
 struct FitCase {
     int w, h, tileW, tileH;
@@ -46,16 +46,16 @@ TEST(HermiteKernel, HasItsShape) {
     EXPECT_DOUBLE_EQ(hermiteKernel(3.0), 0.0);
 }
 
-Picture24 halves(int w, int h, pictures::Rgb left, pictures::Rgb right) {
-    Picture24 p(w, h);
+Picture halves(int w, int h, pictures::Rgb left, pictures::Rgb right) {
+    Picture p(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) p.setPixel(x, y, x < w / 2 ? left : right);
     return p;
 }
 
 TEST(HermiteResample, KeepsFlatAreasExactAndBlendsEdges) {
-    const Picture24 src = halves(320, 200, 0x880000, 0x00CC55);
-    const Picture24 out = resampleHermite(src, 32, 20);
+    const Picture src = halves(320, 200, 0x880000, 0x00CC55);
+    const Picture out = resampleHermite(src, 32, 20);
     ASSERT_EQ(out.width(), 32);
     ASSERT_EQ(out.height(), 20);
     for (int y = 0; y < 20; ++y) {
@@ -73,18 +73,19 @@ TEST(HermiteResample, KeepsFlatAreasExactAndBlendsEdges) {
 }
 
 TEST(HermiteResample, EnlargesAndHandlesDegenerateSizes) {
-    Picture24 one(1, 1);
+    Picture one(1, 1);
     one.setPixel(0, 0, 0x123456);
-    const Picture24 big = resampleHermite(one, 5, 3);
+    const Picture big = resampleHermite(one, 5, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(big.pixel(x, y), 0x123456u);
     EXPECT_TRUE(resampleHermite(one, 0, 5).isNull());
-    EXPECT_TRUE(resampleHermite(Picture24{}, 4, 4).isNull());
+    EXPECT_TRUE(resampleHermite(Picture{}, 4, 4).isNull());
 }
 
 TEST(DrawFitted, ShrinksA320x200PictureTo32x20AtRow6) {
-    Picture24 tile(32, 32);  // black
-    drawFitted(halves(320, 200, 0xFFFFFF, 0xFFFFFF), tile);
+    Picture tile(32, 32);  // black
+    ResampleScratch scratch;
+    drawFitted(halves(320, 200, 0xFFFFFF, 0xFFFFFF), tile, scratch);
     EXPECT_EQ(tile.pixel(0, 5), 0u);
     EXPECT_EQ(tile.pixel(0, 6), 0xFFFFFFu);
     EXPECT_EQ(tile.pixel(31, 25), 0xFFFFFFu);

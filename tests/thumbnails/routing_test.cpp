@@ -13,9 +13,17 @@ struct RouteCase {
     std::string geosClass;
     std::string detected;            // extension detection found; empty: nothing
     std::vector<int> rows;           // matching rows in order
-    std::string decider;             // decoder of the last row ("" for the bitmap row)
+    std::string decider;             // decoder of the last row, by the name identify shows ("" for the bitmap row)
     std::string extension;           // extension the deciding decoder gets
 };
+
+// Funpaint II's header, with its packing flag.
+std::vector<std::uint8_t> funpaint(std::uint8_t packed) {
+    std::vector<std::uint8_t> h{0xF0, 0x3F};
+    for (char c : std::string_view("FUNPAINT (MT) ")) h.push_back(static_cast<std::uint8_t>(c));
+    h.push_back(packed);
+    return h;
+}
 
 void PrintTo(const RouteCase& c, std::ostream* os) { *os << '"' << c.name << "\" " << c.size << " " << c.geosClass; }
 
@@ -36,10 +44,8 @@ TEST_P(RoutingTable, PicksRowsInOrder) {
     for (const Route& r : routes) rows.push_back(r.row);
     EXPECT_EQ(rows, c.rows);
     if (routes.empty()) return;
-    EXPECT_EQ(routes.back().decoder, c.decider);
-    if (!c.decider.empty()) {
-        EXPECT_NE(pictures::findDecoder(c.decider), nullptr) << c.decider;
-    }
+    const pictures::DecoderRow* decider = routes.back().decoder;
+    EXPECT_EQ(decider ? std::string(decider->alias) : "", c.decider);
     EXPECT_EQ(routes.back().extension, c.extension);
 }
 
@@ -50,6 +56,15 @@ INSTANTIATE_TEST_SUITE_P(Table, RoutingTable, testing::Values(
     RouteCase{"X.AMI", 5000, {0x00, 0x41}, "NONE", "", {}, "", ""},
     RouteCase{"^^FUN", 20000, {0xF0, 0x3F, 0x46, 0x55}, "NONE", "", {2}, "TIfliPicL", ".fp2"},
     RouteCase{"ANY", 33603, {0xF0, 0x3F, 0x46, 0x54}, "NONE", "", {}, "", ""},
+    // Funpaint II by its header: unpacked at its exact length, or packed under a ".FP" name,
+    // read as ".fun"; ".FP2" names stay with row 2.
+    RouteCase{"ANY", 33694, funpaint(0), "NONE", "", {19}, "TIfliPicL", ".fun"},
+    RouteCase{"^^FUN", 33694, funpaint(0), "NONE", "", {2, 19}, "TIfliPicL", ".fun"},
+    RouteCase{"ANY", 33695, funpaint(0), "NONE", "", {}, "", ""},
+    RouteCase{"ANY", 33694, {0xF0, 0x3F, 'F', 'U', 'N'}, "NONE", "", {}, "", ""},  // no whole header
+    RouteCase{"PIC.FP", 15000, funpaint(1), "NONE", "", {19}, "TIfliPicL", ".fun"},
+    RouteCase{"PIC.FP", 15000, funpaint(0), "NONE", "", {}, "", ""},  // a plain file of another length
+    RouteCase{"PIC.FP2", 15000, funpaint(1), "NONE", "", {2}, "TIfliPicL", ".fp2"},
     RouteCase{"ANY", 19434, {0x00, 0x9C}, "NONE", "", {3}, "TMciPicL", ".mci"},
     RouteCase{"X.FLI", 17409, {0x00, 0x3C}, "NONE", "", {4}, "TFliPicL", ".fli"},
     RouteCase{"ANY", 17474, {}, "NONE", "", {4}, "TFliPicL", ".fli"},

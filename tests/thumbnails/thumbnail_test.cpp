@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/thumbnails/thumbnail_builder.h"
 #include "core/thumbnails/thumbnail_pass.h"
 #include "thumbnails/thumbnail_test_support.h"
 
@@ -7,11 +8,12 @@ namespace quillmar::thumbnails {
 namespace {
 
 using testing_support::bitmapFile;
-using testing_support::DefinitionsFolder;
+using testing_support::drawTile;
+using testing_support::TempDefinitions;
 
 constexpr pictures::Rgb kWhite = 0xFFFFFF;
 
-bool isBlankTile(const Picture24& t) {
+bool isBlankTile(const Picture& t) {
     for (int y = 0; y < t.height(); ++y)
         for (int x = 0; x < t.width(); ++x) {
             const bool edge = x == 0 || y == 0 || x == t.width() - 1 || y == t.height() - 1;
@@ -20,8 +22,8 @@ bool isBlankTile(const Picture24& t) {
     return true;
 }
 
-bool showsIconAt(const Picture24& t, int x0, int y0) {
-    const Picture24& icon = defaultIcon();
+bool showsIconAt(const Picture& t, int x0, int y0) {
+    const Picture& icon = defaultIcon();
     for (int y = 0; y < icon.height(); ++y)
         for (int x = 0; x < icon.width(); ++x)
             if (t.pixel(x0 + x, y0 + y) != icon.pixel(x, y)) return false;
@@ -29,7 +31,7 @@ bool showsIconAt(const Picture24& t, int x0, int y0) {
 }
 
 TEST(DefaultIcons, HaveTheirSizesAndABlackFrameAroundLightGrey) {
-    for (const Picture24* icon : {&defaultIcon(), &defaultSmallIcon()}) {
+    for (const Picture* icon : {&defaultIcon(), &defaultSmallIcon()}) {
         const int w = icon->width(), h = icon->height();
         EXPECT_EQ(icon->pixel(0, 0), 0u);
         EXPECT_EQ(icon->pixel(w - 1, h - 1), 0u);
@@ -42,26 +44,26 @@ TEST(DefaultIcons, HaveTheirSizesAndABlackFrameAroundLightGrey) {
 }
 
 TEST(DrawThumbnail, UnknownFileShowsTheDefaultIconCentred) {
-    DefinitionsFolder folder;
-    Picture24 tile(32, 32);
+    TempDefinitions folder;
+    Picture tile(32, 32);
     const std::vector<std::uint8_t> bytes = {0x01, 0x08, 0x0B, 0x08};
-    DrawThumbnail("GAME", bytes, "NONE", tile);
+    drawTile(folder.definitions(), "GAME", bytes, "NONE", tile);
     EXPECT_TRUE(showsIconAt(tile, 4, 5));
     EXPECT_EQ(tile.pixel(0, 0), 0u);     // the tile's frame
     EXPECT_EQ(tile.pixel(2, 2), kWhite);  // and its white ground
 
     // Too small for the icon: it is drawn unscaled at (-4, -2), then shrunk to 16 x 14 at (0, 1)
     // over that, so row 0 still shows the unscaled copy.
-    Picture24 small(16, 16);
-    DrawThumbnail("GAME", bytes, "NONE", small);
+    Picture small(16, 16);
+    drawTile(folder.definitions(), "GAME", bytes, "NONE", small);
     EXPECT_EQ(small.pixel(0, 0), defaultIcon().pixel(4, 2));
     EXPECT_NE(small.pixel(8, 8), kWhite);
 }
 
 TEST(DrawThumbnail, BitmapNamesReadWindowsBitmapsOnly) {
-    DefinitionsFolder folder;
-    Picture24 tile(32, 32);
-    DrawThumbnail("LOGO.BMP", bitmapFile(4, 2, 0x336699), "NONE", tile);
+    TempDefinitions folder;
+    Picture tile(32, 32);
+    drawTile(folder.definitions(), "LOGO.BMP", bitmapFile(4, 2, 0x336699), "NONE", tile);
     EXPECT_EQ(tile.pixel(14, 15), 0x336699u);  // 4 x 2 unscaled at (14, 15)
     EXPECT_EQ(tile.pixel(17, 16), 0x336699u);
     EXPECT_EQ(tile.pixel(13, 15), kWhite);
@@ -69,72 +71,119 @@ TEST(DrawThumbnail, BitmapNamesReadWindowsBitmapsOnly) {
     std::vector<std::uint8_t> broken = bitmapFile(4, 2, 0x336699);
     broken.resize(30);
     for (const auto& bytes : {broken, std::vector<std::uint8_t>{'G', 'I', 'F', '8'}}) {
-        DrawThumbnail("LOGO.BMP", bytes, "NONE", tile);
+        drawTile(folder.definitions(), "LOGO.BMP", bytes, "NONE", tile);
         EXPECT_TRUE(showsIconAt(tile, 4, 5));
     }
     // A bitmap under a GIF name is still read: the name only says "try".
-    DrawThumbnail("LOGO.GIF", bitmapFile(2, 2, 0x112233), "NONE", tile);
+    drawTile(folder.definitions(), "LOGO.GIF", bitmapFile(2, 2, 0x112233), "NONE", tile);
     EXPECT_EQ(tile.pixel(15, 15), 0x112233u);
 }
 
 TEST(DrawThumbnail, DetectedFormatWithoutDefinitionDrawsNothing) {
-    DefinitionsFolder folder;  // no definitions files at all
-    Picture24 tile(32, 32);
-    DrawThumbnail("A.KOA", std::vector<std::uint8_t>(10003, 0), "NONE", tile);
+    TempDefinitions folder;  // no definitions files at all
+    Picture tile(32, 32);
+    drawTile(folder.definitions(), "A.KOA", std::vector<std::uint8_t>(10003, 0), "NONE", tile);
     EXPECT_TRUE(isBlankTile(tile));
 }
 
 TEST(DrawThumbnail, BfliIsStretchedOverTheWholeTile) {
-    DefinitionsFolder folder;
+    TempDefinitions folder;
     std::vector<std::uint8_t> bytes(33795, 0);
     bytes[0] = 0xFF;
     bytes[1] = 0x3B;
-    Picture24 tile(32, 32);
-    DrawThumbnail("LOGO", bytes, "NONE", tile);
+    Picture tile(32, 32);
+    drawTile(folder.definitions(), "LOGO", bytes, "NONE", tile);
     // An all-zero BFLI picture is black, frame included.
     for (int y = 0; y < 32; y += 5)
         for (int x = 0; x < 32; x += 5) EXPECT_EQ(tile.pixel(x, y), 0u) << x << "," << y;
 }
 
+// A geoWrite document in the transfer layout with no picture in its records, and its info
+// block's icon: a black frame on its first and last rows and columns, one pixel inside.
+std::vector<std::uint8_t> geoWriteWithoutPicture(bool withIcon) {
+    std::vector<std::uint8_t> f(800, 0);
+    const char tag[] = "Wri";
+    std::copy(tag, tag + 3, f.begin() + 329);
+    if (withIcon) {
+        f[254] = 3;
+        f[255] = 21;
+        f[256] = 0xBF;
+        for (int y = 0; y < 21; ++y) {
+            const std::uint32_t row = y == 0 || y == 20 ? 0xFFFFFF : y == 10 ? 0x800401 : 0x800001;
+            for (int b = 0; b < 3; ++b) f[257 + static_cast<std::size_t>(3 * y + b)] = static_cast<std::uint8_t>(row >> (16 - 8 * b));
+        }
+    }
+    return f;
+}
+
+TEST(DrawThumbnail, GeosFileWithNothingToDrawShowsItsOwnIcon) {
+    TempDefinitions folder;
+    Picture tile(32, 32);
+    drawTile(folder.definitions(), "READ ME", geoWriteWithoutPicture(true), "WRITE IMAGE V2.1", tile);
+    // 24 x 21, unscaled at (4, 5) as the default icon would be.
+    EXPECT_EQ(tile.pixel(4, 5), 0u);
+    EXPECT_EQ(tile.pixel(4 + 23, 5 + 20), 0u);
+    EXPECT_EQ(tile.pixel(4 + 1, 5 + 1), kWhite);
+    EXPECT_EQ(tile.pixel(4 + 13, 5 + 10), 0u);  // the pixel inside
+    EXPECT_EQ(tile.pixel(3, 5), kWhite);        // the tile's ground around it
+    EXPECT_FALSE(showsIconAt(tile, 4, 5));
+
+    // No icon in the info block either: the default icon.
+    drawTile(folder.definitions(), "READ ME", geoWriteWithoutPicture(false), "WRITE IMAGE V2.1", tile);
+    EXPECT_TRUE(showsIconAt(tile, 4, 5));
+    // A GEOS picture that is there is still drawn, not its icon.
+    std::vector<std::uint8_t> paint = geoWriteWithoutPicture(true);
+    std::copy_n("Pai", 3, paint.begin() + 329);
+    paint[508] = 1;  // one strip record of one block
+    paint[509] = 4;
+    paint.resize(1016, 0);
+    drawTile(folder.definitions(), "ART", paint, "PAINT IMAGE V1.1", tile);
+    EXPECT_FALSE(showsIconAt(tile, 4, 5));
+    EXPECT_NE(tile.pixel(4 + 13, 5 + 10), 0u);
+}
+
 TEST(ThumbnailPass, HandsOutEveryTileInOrder) {
-    DefinitionsFolder folder;
+    TempDefinitions folder;
     const std::vector<ThumbnailRow> rows = {{"A", "NONE"}, {"B.BMP", "NONE"}, {"C", "NONE"}};
     std::vector<std::size_t> seen;
     const std::size_t done = buildThumbnails(
         rows,
         [](std::size_t i) { return i == 1 ? bitmapFile(2, 2, 0x00FF00) : std::vector<std::uint8_t>{}; }, 0, 0,
-        [&](std::size_t i, const Picture24& tile) {
+        [&](std::size_t i, const Picture& tile) {
             EXPECT_EQ(tile.width(), 32);
             EXPECT_EQ(tile.pixel(15, 15) == 0x00FF00u, i == 1);
             seen.push_back(i);
             return true;
-        });
+        },
+        folder.definitions());
     EXPECT_EQ(done, 3u);
     EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2}));
 }
 
 TEST(ThumbnailPass, AFailingDecoderEndsThePassAndTheCallbackCanStopIt) {
-    DefinitionsFolder folder;
+    TempDefinitions folder;
     // The decoder needs "Bitmap1" here and finds none: it fails on the second row.
     folder.write("tarvexshell.ini", "[Formats]\nNum=1\n[Format1]\nFileExt=.koa\nBitmap1Yes=1\n");
     const std::vector<ThumbnailRow> rows = {{"A", "NONE"}, {"B.KOA", "NONE"}, {"C", "NONE"}};
     const FileSource files = [](std::size_t i) { return std::vector<std::uint8_t>(i == 1 ? 10003 : 10, 0); };
     std::size_t calls = 0;
-    const auto count = [&](std::size_t, const Picture24&) { return ++calls, true; };
-    EXPECT_EQ(buildThumbnails(rows, files, 32, 32, count), 1u);
+    const auto count = [&](std::size_t, const Picture&) { return ++calls, true; };
+    EXPECT_EQ(buildThumbnails(rows, files, 32, 32, count, folder.definitions()), 1u);
     EXPECT_EQ(calls, 1u);
 
     calls = 0;
-    const auto once = [&](std::size_t, const Picture24&) { return ++calls, false; };
-    EXPECT_EQ(buildThumbnails(rows, files, 32, 32, once), 1u);
+    const auto once = [&](std::size_t, const Picture&) { return ++calls, false; };
+    EXPECT_EQ(buildThumbnails(rows, files, 32, 32, once, folder.definitions()), 1u);
     EXPECT_EQ(calls, 1u);
 }
 
 TEST(ThumbnailPass, MalformedDefinitionEndsThePassAtOnce) {
-    DefinitionsFolder folder;
+    TempDefinitions folder;
     folder.write("tarvex.ini", "[Formats]\nNum=1\n[Format1]\nLoadAdressYes=1\nLoadAdress=6000\n");
     const std::vector<ThumbnailRow> rows = {{"A", "NONE"}};
-    EXPECT_EQ(buildThumbnails(rows, [](std::size_t) { return std::vector<std::uint8_t>{}; }, 32, 32, nullptr), 0u);
+    EXPECT_EQ(buildThumbnails(rows, [](std::size_t) { return std::vector<std::uint8_t>{}; }, 32, 32, nullptr,
+                              folder.definitions()),
+              0u);
 }
 
 }  // namespace

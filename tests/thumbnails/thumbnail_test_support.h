@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "core/pictures/c64_palette.h"
-#include "core/pictures/definitions_file.h"
-#include "core/pictures/picture24.h"
+#include "core/pictures/definitions.h"
+#include "core/pictures/picture.h"
+#include "core/thumbnails/thumbnail_builder.h"
 
 namespace quillmar::thumbnails::testing_support {
 
@@ -27,26 +28,41 @@ inline std::filesystem::path uniqueTempFolder(std::string stem) {
     return std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(random()) + std::to_string(random()));
 }
 
-// Points the definitions folder at a fresh, empty temporary folder for one test.
-class DefinitionsFolder {
+// A fresh, empty temporary definitions folder for one test.
+class TempDefinitions {
 public:
-    DefinitionsFolder() {
+    TempDefinitions() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = uniqueTempFolder("quillmar-thumbs-" + std::string(info->test_suite_name()) + "-" + info->name());
         std::filesystem::create_directories(path_);
-        pictures::setDefinitionsFolder(path_);
     }
-    ~DefinitionsFolder() {
-        pictures::setDefinitionsFolder({});
+    ~TempDefinitions() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
     void write(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
     const std::filesystem::path& path() const { return path_; }
+    // What the folder holds now.
+    pictures::Definitions definitions() const { return pictures::Definitions::load(path_); }
 
 private:
     std::filesystem::path path_;
 };
+
+#ifdef QUILLMAR_BUILD_DATA_DIR
+// The definitions files this build ships.
+inline const pictures::Definitions& shippedDefinitions() {
+    static const pictures::Definitions definitions = pictures::Definitions::load(QUILLMAR_BUILD_DATA_DIR);
+    return definitions;
+}
+#endif
+
+// The tile of one file, as the pass draws it.
+inline void drawTile(const pictures::Definitions& definitions, std::string_view name,
+                     std::span<const std::uint8_t> bytes, std::string_view geosClass, pictures::Picture& tile) {
+    ThumbnailScratch scratch;
+    drawThumbnail(definitions, name, bytes, geosClass, tile, scratch);
+}
 
 // A bottom-up 24-bit Windows bitmap file of w x h pixels, all of colour rgb.
 inline std::vector<std::uint8_t> bitmapFile(int w, int h, std::uint32_t rgb) {
@@ -88,6 +104,8 @@ struct Layout {
     int bitmap, screen, colour, background;  // -1: none
     bool oneColour = false;                  // one colour-RAM byte for every cell
     bool packed = false;
+    bool whiteInk = false;      // no screen RAM: set pixels white, clear black (else the reverse)
+    bool otherAddress = false;  // a load address real files have besides the format's own
 };
 
 // clang-format off
@@ -109,23 +127,42 @@ inline const Layout kLayouts[] = {
     {".ocp", "LOGO",      0x2000, 10016, true,  0,    8000, 9016, 9001},
     {".gig", "LOGO.GIG",  0x6000, 10001, true,  0,    8000, 9000, 10000},
     {".gih", "LOGO.GIH",  0x6000, 8000,  false, 0,    -1,   -1,   -1},   // set black, clear white
+    // Found at other addresses and lengths in real files, told by length and address alone.
+    {".art", "LOGO",      0x2000, 9000,  false, 0,    8000, -1,   -1,    false, false, false, true},
+    {".art", "LOGO",      0x4000, 9000,  false, 0,    8000, -1,   -1,    false, false, false, true},  // Interpaint
+    {".art", "LOGO",      0x4000, 9001,  false, 0,    8000, -1,   -1,    false, false, false, true},
+    {".art", "LOGO",      0x4000, 9007,  false, 0,    8000, -1,   -1,    false, false, false, true},
+    {".koa", "LOGO",      0x4000, 10001, true,  0,    8000, 9000, 10000, false, false, false, true},  // Interpaint
+    {".koa", "LOGO",      0x2000, 10001, true,  0,    8000, 9000, 10000, false, false, false, true},
+    {".dd",  "LOGO",      0x0000, 9216,  false, 1024, 0,    -1,   -1,    false, false, false, true},
+    {".dd",  "LOGO",      0x1C00, 9216,  false, 1024, 0,    -1,   -1,    false, false, false, true},
+    {".fgs", "LOGO",      0x2000, 8000,  false, 0,    -1,   -1,   -1,    false, false, true},  // set white, clear black
+    {".gcd", "LOGO",      0x2000, 8192,  false, 0,    -1,   -1,   -1,    false, false, true},
+    {".koa", "LOGO",      0x6000, 9501,  true,  0,    8000, 9000, 10000},  // cut short: half its colour RAM
 };
 // clang-format on
 
-inline void PrintTo(const Layout& l, std::ostream* os) { *os << l.ext << " " << l.bodySize + 2 << " bytes"; }
+inline void PrintTo(const Layout& l, std::ostream* os) {
+    *os << l.ext << " " << l.bodySize + 2 << " bytes at $" << std::hex << l.load;
+}
 
-// The colour code the layout gives pixel (x, y) of a 320 x 200 picture.
+// The colour code the layout gives pixel (x, y) of a 320 x 200 picture; bytes past the file
+// (cut short) read as 0.
 inline int expectedCode(const Layout& l, const Bytes& u, int x, int y) {
+    const auto at = [&u](int offset) { return static_cast<std::size_t>(offset) < u.size() ? u[static_cast<std::size_t>(offset)] : 0; };
     const int cell = (y / 8) * 40 + x / 8;
-    const std::uint8_t bits = u[static_cast<std::size_t>(l.bitmap + cell * 8 + y % 8)];
-    if (l.screen < 0) return (bits >> (7 - x % 8) & 1) ? 0 : 1;
-    const std::uint8_t s = u[static_cast<std::size_t>(l.screen + cell)];
+    const std::uint8_t bits = at(l.bitmap + cell * 8 + y % 8);
+    if (l.screen < 0) {
+        const bool set = bits >> (7 - x % 8) & 1;
+        return set == l.whiteInk ? 1 : 0;
+    }
+    const std::uint8_t s = at(l.screen + cell);
     if (!l.multicolour) return (bits >> (7 - x % 8) & 1) ? s >> 4 : s & 15;
     switch (bits >> (6 - (x % 8) / 2 * 2) & 3) {
-        case 0: return u[static_cast<std::size_t>(l.background)] & 15;
+        case 0: return at(l.background) & 15;
         case 1: return s >> 4;
         case 2: return s & 15;
-        default: return u[static_cast<std::size_t>(l.colour + (l.oneColour ? 0 : cell))] & 15;
+        default: return at(l.colour + (l.oneColour ? 0 : cell)) & 15;
     }
 }
 
@@ -155,7 +192,7 @@ inline Bytes fileOf(const Layout& l, const Bytes& body) {
 
 
 inline pictures::Rgb drawnColour(int code) {
-    return code == 0 ? 0x010101 : pictures::C64Palette[static_cast<std::size_t>(code)];
+    return code == 0 ? 0x010101 : pictures::kC64Palette[static_cast<std::size_t>(code)];
 }
 
 // Colours of the quadrant picture: red, green, blue, yellow.
@@ -165,7 +202,7 @@ inline constexpr int kHigh = 2, kLow = 5, kColour = 6, kBackground = 7;
 // its low nibble, bottom left the colour RAM, bottom right the background. Hires: high, low /
 // low, high. Without screen RAM: set pixels left, clear right on top, swapped below.
 inline Bytes quadrantBody(const Layout& l) {
-    Bytes body(l.bodySize, 0);
+    Bytes body(std::max<std::size_t>(l.bodySize, 10240), 0);  // cut to the layout's size below
     for (int cell = 0; cell < 1000; ++cell)
         for (int line = 0; line < 8; ++line) {
             const bool left = cell % 40 < 20, top = cell / 40 * 8 + line < 100;
@@ -176,27 +213,17 @@ inline Bytes quadrantBody(const Layout& l) {
     if (l.screen >= 0) std::fill_n(body.begin() + l.screen, 1000, std::uint8_t{kHigh << 4 | kLow});
     if (l.colour >= 0) std::fill_n(body.begin() + l.colour, l.oneColour ? 1 : 1000, std::uint8_t{kColour});
     if (l.background >= 0) body[static_cast<std::size_t>(l.background)] = kBackground;
+    body.resize(l.bodySize);
     return body;
 }
 
-// The quadrant picture shrunk to 32 x 20 with its top-left corner at (x0, y0) of the tile.
-inline void expectQuadrants(const Layout& l, const pictures::Picture24& tile, int x0, int y0) {
-    const auto at = [&](int x, int y) { return tile.pixel(x0 + x, y0 + y); };
-    const auto c = [](int code) { return drawnColour(code); };
-    if (l.screen < 0) {
-        EXPECT_EQ(at(8, 5), c(0)) << l.ext;
-        EXPECT_EQ(at(24, 5), c(1)) << l.ext;
-    } else if (l.multicolour) {
-        EXPECT_EQ(at(8, 5), c(kHigh)) << l.ext;
-        EXPECT_EQ(at(24, 5), c(kLow)) << l.ext;
-        EXPECT_EQ(at(8, 15), c(kColour)) << l.ext;
-        EXPECT_EQ(at(24, 15), c(kBackground)) << l.ext;
-    } else {
-        EXPECT_EQ(at(8, 5), c(kHigh)) << l.ext;
-        EXPECT_EQ(at(24, 5), c(kLow)) << l.ext;
-        EXPECT_EQ(at(8, 15), c(kLow)) << l.ext;
-        EXPECT_EQ(at(24, 15), c(kHigh)) << l.ext;
-    }
+// The quadrant picture shrunk to 32 x 20 with its top-left corner at (x0, y0) of the tile:
+// each quadrant's middle shows the colour the layout gives it.
+inline void expectQuadrants(const Layout& l, const pictures::Picture& tile, int x0, int y0) {
+    const Bytes body = quadrantBody(l);
+    for (const auto& [x, y] : {std::pair{8, 5}, std::pair{24, 5}, std::pair{8, 15}, std::pair{24, 15}})
+        EXPECT_EQ(tile.pixel(x0 + x, y0 + y), drawnColour(expectedCode(l, body, x * 10 + 5, y * 10 + 5)))
+            << l.ext << " at " << x << ", " << y;
 }
 
 }  // namespace quillmar::thumbnails::testing_support

@@ -62,9 +62,9 @@ ArchiveImage openArchiveImage(const ArchivePath& path) {
         if (image.diskImages[i] == image.memberName) image.index = i;
     image.displayName = std::string(memberFileName(image.memberName));
 
-    UnpackedMember unpacked = unpackMember(file.bytes, *format, fileName, image.memberName, cbm::kImageReadCap);
+    UnpackedMember unpacked = unpackMember(file.bytes, *format, fileName, image.memberName, cbm::kMaxImageSize);
     if (!unpacked) return fail(unpacked.error, where, unpacked.message);
-    if (cbm::DetectDiskKind(unpacked.bytes.size()) == cbm::TDiskKind::dkUnknown)
+    if (cbm::diskKindForSize(unpacked.bytes.size()) == cbm::DiskKind::Unknown)
         return fail(ArchiveError::notDiskImage, where,
                     std::to_string(unpacked.bytes.size()) + " bytes, matches no D64/D71/D81 size");
     image.bytes = std::move(unpacked.bytes);

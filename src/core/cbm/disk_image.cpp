@@ -1,66 +1,63 @@
 #include "core/cbm/disk_image.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
+
+#include "core/common/file_io.h"
 
 namespace quillmar::cbm {
 
-TDiskKind DetectDiskKind(std::size_t imageSize) noexcept {
+DiskKind diskKindForSize(std::size_t imageSize) noexcept {
     switch (imageSize) {
-        case 174848: return TDiskKind::dkD64;
-        case 175531: return TDiskKind::dkD64Errors;
+        case 174848: return DiskKind::D64;
+        case 175531: return DiskKind::D64Errors;
         case 196608:
-        case 197376: return TDiskKind::dkD64Track40;
-        case 349696: return TDiskKind::dkD71;
-        case 351062: return TDiskKind::dkD71Errors;
-        case 819200: return TDiskKind::dkD81;
-        case 822400: return TDiskKind::dkD81Errors;
-        default: return TDiskKind::dkUnknown;
+        case 197376: return DiskKind::D64Track40;
+        case 349696: return DiskKind::D71;
+        case 351062: return DiskKind::D71Errors;
+        case 819200: return DiskKind::D81;
+        case 822400: return DiskKind::D81Errors;
+        default: return DiskKind::Unknown;
     }
 }
 
-DiskFamily familyOf(TDiskKind kind) noexcept {
+DiskFamily familyOf(DiskKind kind) noexcept {
     switch (kind) {
-        case TDiskKind::dkD64:
-        case TDiskKind::dkD64Track40:
-        case TDiskKind::dkD64Errors: return DiskFamily::cbm1541;
-        case TDiskKind::dkD71:
-        case TDiskKind::dkD71Errors: return DiskFamily::cbm1571;
-        case TDiskKind::dkD81:
-        case TDiskKind::dkD81Errors: return DiskFamily::cbm1581;
-        case TDiskKind::dkUnknown: break;
+        case DiskKind::D64:
+        case DiskKind::D64Track40:
+        case DiskKind::D64Errors: return DiskFamily::cbm1541;
+        case DiskKind::D71:
+        case DiskKind::D71Errors: return DiskFamily::cbm1571;
+        case DiskKind::D81:
+        case DiskKind::D81Errors: return DiskFamily::cbm1581;
+        case DiskKind::Unknown: break;
     }
     return DiskFamily::none;
 }
 
-int trackCount(TDiskKind kind) noexcept {
+int trackCount(DiskKind kind) noexcept {
     switch (kind) {
-        case TDiskKind::dkD64:
-        case TDiskKind::dkD64Errors: return 35;
-        case TDiskKind::dkD64Track40: return 40;
-        case TDiskKind::dkD71:
-        case TDiskKind::dkD71Errors: return 70;
-        case TDiskKind::dkD81:
-        case TDiskKind::dkD81Errors: return 80;
-        case TDiskKind::dkUnknown: break;
+        case DiskKind::D64:
+        case DiskKind::D64Errors: return 35;
+        case DiskKind::D64Track40: return 40;
+        case DiskKind::D71:
+        case DiskKind::D71Errors: return 70;
+        case DiskKind::D81:
+        case DiskKind::D81Errors: return 80;
+        case DiskKind::Unknown: break;
     }
     return 0;
 }
 
-int sectorCount(TDiskKind kind) noexcept {
+int sectorCount(DiskKind kind) noexcept {
     switch (kind) {
-        case TDiskKind::dkD64:
-        case TDiskKind::dkD64Errors: return 683;
-        case TDiskKind::dkD64Track40: return 768;
-        case TDiskKind::dkD71:
-        case TDiskKind::dkD71Errors: return 1366;
-        case TDiskKind::dkD81:
-        case TDiskKind::dkD81Errors: return 3200;
-        case TDiskKind::dkUnknown: break;
+        case DiskKind::D64:
+        case DiskKind::D64Errors: return 683;
+        case DiskKind::D64Track40: return 768;
+        case DiskKind::D71:
+        case DiskKind::D71Errors: return 1366;
+        case DiskKind::D81:
+        case DiskKind::D81Errors: return 3200;
+        case DiskKind::Unknown: break;
     }
     return 0;
 }
@@ -98,57 +95,41 @@ int sectorsOnTrack(DiskFamily family, int track) noexcept {
     return 0;
 }
 
-const char* kindName(TDiskKind kind) noexcept {
+const char* kindName(DiskKind kind) noexcept {
     switch (kind) {
-        case TDiskKind::dkD64: return "D64";
-        case TDiskKind::dkD64Track40: return "D64 (40 tracks)";
-        case TDiskKind::dkD71: return "D71";
-        case TDiskKind::dkD81: return "D81";
-        case TDiskKind::dkD64Errors: return "D64 with error bytes";
-        case TDiskKind::dkD71Errors: return "D71 with error bytes";
-        case TDiskKind::dkD81Errors: return "D81 with error bytes";
-        case TDiskKind::dkUnknown: break;
+        case DiskKind::D64: return "D64";
+        case DiskKind::D64Track40: return "D64 (40 tracks)";
+        case DiskKind::D71: return "D71";
+        case DiskKind::D81: return "D81";
+        case DiskKind::D64Errors: return "D64 with error bytes";
+        case DiskKind::D71Errors: return "D71 with error bytes";
+        case DiskKind::D81Errors: return "D81 with error bytes";
+        case DiskKind::Unknown: break;
     }
     return "unknown";
 }
 
 bool DiskImage::loadFile(const std::string& path, std::string* error) {
-    data_.clear();
-    kind_ = TDiskKind::dkUnknown;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        if (error) *error = std::strerror(errno);
+    FileRead read = readRegularFile(path, kMaxImageSize);
+    if (!read && read.error != FileReadError::TooLarge) {
+        if (error) *error = read.message;
+        adopt({}, 0);
         return false;
     }
-    // At most the cap; a file that is longer reads exactly the cap and so matches no kind.
-    // The buffer starts at the file's size (one byte more, to see its end in one read) and
-    // grows only for a file that grows or has no size: clearing the whole cap for every
-    // image costs a command-line listing more than the listing itself.
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-    data_.resize(sizeError ? kImageReadCap
-                           : static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, kImageReadCap)));
-    std::size_t got = 0;
-    while (got < kImageReadCap) {
-        if (got == data_.size()) data_.resize(std::min(kImageReadCap, data_.size() * 2));
-        const std::size_t n = std::fread(data_.data() + got, 1, data_.size() - got, file.get());
-        if (n == 0) break;
-        got += n;
-    }
-    if (std::ferror(file.get())) {
-        if (error) *error = std::strerror(errno ? errno : EIO);
-        data_.clear();
-        return false;
-    }
-    data_.resize(got);
-    kind_ = DetectDiskKind(got);
+    adopt(std::move(read.bytes), read.fileSize);
     return true;
 }
 
 void DiskImage::loadBytes(std::span<const std::uint8_t> bytes) {
-    const std::size_t n = std::min(bytes.size(), kImageReadCap);
-    data_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-    kind_ = DetectDiskKind(n);
+    adopt(bytes.size() > kMaxImageSize ? std::vector<std::uint8_t>{}
+                                       : std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+          bytes.size());
+}
+
+void DiskImage::adopt(std::vector<std::uint8_t> bytes, std::uintmax_t sourceSize) {
+    data_ = std::move(bytes);
+    sourceSize_ = sourceSize;
+    kind_ = sourceSize > kMaxImageSize ? DiskKind::Unknown : diskKindForSize(data_.size());
 }
 
 std::int32_t DiskImage::sectorOffset(std::uint8_t track, std::uint8_t sector) const noexcept {
@@ -173,7 +154,7 @@ std::int32_t DiskImage::sectorOffset(std::uint8_t track, std::uint8_t sector) co
     return -1;
 }
 
-std::int32_t DiskImage::ReadSector(std::uint8_t track, std::uint8_t sector, Block& block) const noexcept {
+std::int32_t DiskImage::readSector(std::uint8_t track, std::uint8_t sector, Block& block) const noexcept {
     const std::int32_t offset = sectorOffset(track, sector);
     if (offset < 0) return -1;
     // The lax sector bound can reach past the last sector on the last track; those bytes
@@ -193,12 +174,8 @@ bool loadKnownImage(const std::string& path, DiskImage& image, std::string& mess
         message = path + ": " + reason;
         return false;
     }
-    if (image.kind() == TDiskKind::dkUnknown) {
-        // Name the real size, not the capped count that was read.
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        message = path + ": " + std::to_string(ec ? image.imageSize() : size) +
-                  " bytes, matches no D64/D71/D81 size";
+    if (image.kind() == DiskKind::Unknown) {
+        message = path + ": " + std::to_string(image.sourceSize()) + " bytes, matches no D64/D71/D81 size";
         return false;
     }
     return true;

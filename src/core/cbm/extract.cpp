@@ -27,12 +27,12 @@ bool startsWith(std::string_view text, std::string_view prefix) noexcept {
 // Track 0 in the record table means "no record" (0/255) or the end of the table; any
 // other track is followed, so records on a 1571's second side, on tracks 36-40 of a
 // 40-track disk or on a 1581's upper half come out too. A track the image lacks is
-// refused by ReadSector and ends the record there.
+// refused by readSector and ends the record there.
 bool isRecordTrack(std::uint8_t t) noexcept { return t != 0; }
 
-// The class as the kind-tag rules see it: the first 16 characters of the D-CLASS text.
-std::string_view classOf(const DirectoryRow& row) noexcept {
-    return std::string_view(row.subItems[kSubDClass]).substr(0, 16);
+// The class as the kind-tag rules see it: its first 16 characters.
+std::string_view classOf(const DirectoryEntry& entry) noexcept {
+    return std::string_view(entry.geosClass).substr(0, 16);
 }
 
 void copyBlockData(std::vector<std::uint8_t>& out, std::size_t at, const Block& block, std::size_t count) {
@@ -42,15 +42,15 @@ void copyBlockData(std::vector<std::uint8_t>& out, std::size_t at, const Block& 
 
 // Plain chain order. GEOS rows get their data after the two header blocks so the header
 // does not overwrite any of it.
-void extractSequential(const DiskImage& image, const DirectoryRow& row, std::size_t dataStart,
+void extractSequential(const DiskImage& image, const DirectoryEntry& row, std::size_t dataStart,
                        std::vector<std::uint8_t>& out) {
     Block block{};
-    std::uint8_t t = row.firstTrack();
-    std::uint8_t s = row.firstSector();
-    std::int32_t offset = image.ReadSector(t, s, block);
-    const std::size_t limit = static_cast<std::size_t>(row.blocks()) * kSectorSize;
+    std::uint8_t t = row.track;
+    std::uint8_t s = row.sector;
+    std::int32_t offset = image.readSector(t, s, block);
+    const std::size_t limit = static_cast<std::size_t>(row.blocks) * kSectorSize;
     std::size_t length = 0;
-    std::bitset<kImageReadCap / kSectorSize + 1> visited;
+    std::bitset<kMaxBlocks> visited;
     for (int j = 0; t != 0 && j < kSequentialBlockStop && length < limit && offset >= 0; ++j) {
         // A chain that comes back to a block already copied would repeat it to the stop.
         const auto index = static_cast<std::size_t>(offset) / kSectorSize;
@@ -62,19 +62,19 @@ void extractSequential(const DiskImage& image, const DirectoryRow& row, std::siz
         const std::size_t count = n >= 1 ? n - 1 : 0;
         copyBlockData(out, dataStart + static_cast<std::size_t>(j) * kDataPerBlock, block, count);
         length += count;
-        offset = image.ReadSector(t, s, block);
+        offset = image.readSector(t, s, block);
     }
     out.resize(dataStart + length);
 }
 
-void extractRecords(const DiskImage& image, const DirectoryRow& row, std::vector<std::uint8_t>& out) {
+void extractRecords(const DiskImage& image, const DirectoryEntry& row, std::vector<std::uint8_t>& out) {
     out.assign(kRecordOutputSize, 0);
     Block block{};
-    image.ReadSector(row.firstTrack(), row.firstSector(), block);
+    image.readSector(row.track, row.sector, block);
     std::copy_n(block.begin() + 2, kDataPerBlock, out.begin() + kInfoOffset);
     // For a record file the index block has no successor: the read is refused and the
     // block keeps the index. For a sequential PHOTO SCRAP it is the second block.
-    image.ReadSector(block[0], block[1], block);
+    image.readSector(block[0], block[1], block);
     std::array<std::uint8_t, kDataPerBlock> table{};
     std::copy_n(block.begin() + 2, kDataPerBlock, table.begin());
 
@@ -84,10 +84,10 @@ void extractRecords(const DiskImage& image, const DirectoryRow& row, std::vector
         std::uint8_t t = table[2 * e];
         std::uint8_t s = table[2 * e + 1];
         if (!isRecordTrack(t)) continue;
-        std::bitset<kImageReadCap / kSectorSize + 1> visited;
+        std::bitset<kMaxBlocks> visited;
         int count = 0;
         while (isRecordTrack(t)) {
-            const std::int32_t offset = image.ReadSector(t, s, block);
+            const std::int32_t offset = image.readSector(t, s, block);
             if (offset < 0) break;
             const auto index = static_cast<std::size_t>(offset) / kSectorSize;
             if (visited.test(index)) break;
@@ -115,12 +115,13 @@ void extractRecords(const DiskImage& image, const DirectoryRow& row, std::vector
     out.resize((j + 1) * kDataPerBlock);
 }
 
-void writeGeosHeader(const DiskImage& image, const DirectoryRow& row, std::vector<std::uint8_t>& out) {
+void writeGeosHeader(const DiskImage& image, const DirectoryEntry& row, std::vector<std::uint8_t>& out) {
     if (out.size() < kRecordTableOffset) out.resize(kRecordTableOffset, 0);
-    std::copy(row.entry.begin(), row.entry.end(), out.begin());
+    const auto entry = row.slotBytes();
+    std::copy(entry.begin(), entry.end(), out.begin());
     std::memcpy(out.data() + kSignatureOffset, kGeosTransferSignature, sizeof kGeosTransferSignature - 1);
     Block info{};  // an unreadable info block comes out as zeros
-    image.ReadSector(row.entry[19], row.entry[20], info);
+    image.readSector(row.infoTrack, row.infoSector, info);
     std::copy_n(info.begin() + 2, kDataPerBlock, out.begin() + kInfoOffset);
 }
 
@@ -143,13 +144,13 @@ void writeKindTag(std::string_view cls, std::vector<std::uint8_t>& out) {
 }
 }  // namespace
 
-bool usesRecordPath(const DirectoryRow& row) noexcept {
-    return startsWith(row.subItems[kSubStructure], "VLIR") || startsWith(classOf(row), "PHOTO SCRAP");
+bool usesRecordPath(const DirectoryEntry& row) noexcept {
+    return row.isVlir() || startsWith(classOf(row), "PHOTO SCRAP");
 }
 
-std::vector<std::uint8_t> ExtractFile(const DiskImage& image, const DirectoryRow& row) {
-    std::vector<std::uint8_t> out;
-    if (image.kind() == TDiskKind::dkUnknown) return out;
+void extractFile(const DiskImage& image, const DirectoryEntry& row, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (image.kind() == DiskKind::Unknown) return;
     const bool geos = row.isGeos();
     const bool records = usesRecordPath(row);
     if (records) {
@@ -159,19 +160,23 @@ std::vector<std::uint8_t> ExtractFile(const DiskImage& image, const DirectoryRow
     }
     if (geos) writeGeosHeader(image, row, out);
     if (records && out.size() > kClassVersionOffset) writeKindTag(classOf(row), out);
+}
+
+std::vector<std::uint8_t> extractFile(const DiskImage& image, const DirectoryEntry& entry) {
+    std::vector<std::uint8_t> out;
+    extractFile(image, entry, out);
     return out;
 }
 
-std::vector<std::uint8_t> ExtractFile(const DiskImage& image, const DirectoryListing& listing,
+std::vector<std::uint8_t> extractFile(const DiskImage& image, const DirectoryListing& listing,
                                       std::string_view name) {
-    const DirectoryRow* row = listing.findByCaption(name);
-    return row ? ExtractFile(image, *row) : std::vector<std::uint8_t>{};
+    const DirectoryEntry* entry = listing.findByName(name);
+    return entry ? extractFile(image, *entry) : std::vector<std::uint8_t>{};
 }
 
-std::vector<std::uint8_t> ExtractFileBySlot(const DiskImage& image, const DirectoryListing& listing,
-                                            int slotNumber) {
-    const DirectoryRow* row = listing.findBySlot(slotNumber);
-    return row ? ExtractFile(image, *row) : std::vector<std::uint8_t>{};
+std::vector<std::uint8_t> extractFileBySlot(const DiskImage& image, const DirectoryListing& listing, int slot) {
+    const DirectoryEntry* entry = listing.findBySlot(slot);
+    return entry ? extractFile(image, *entry) : std::vector<std::uint8_t>{};
 }
 
 }  // namespace quillmar::cbm

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
 
 namespace quillmar::cbm {
@@ -17,16 +17,17 @@ inline constexpr char kGeosTransferSignature[] = "PRG formatted GEOS file v1.0";
 inline constexpr int kSequentialBlockStop = 400;
 inline constexpr int kRecordBlockStop = 600;
 
-// The file of the given row. An empty result for a file with no readable data.
-std::vector<std::uint8_t> ExtractFile(const DiskImage& image, const DirectoryRow& row);
-// The file whose caption is name (the last such row); empty when no row carries it.
-std::vector<std::uint8_t> ExtractFile(const DiskImage& image, const DirectoryListing& listing,
+// The file of the given entry. An empty result for a file with no readable data.
+std::vector<std::uint8_t> extractFile(const DiskImage& image, const DirectoryEntry& entry);
+// The same into out, reusing its storage.
+void extractFile(const DiskImage& image, const DirectoryEntry& entry, std::vector<std::uint8_t>& out);
+// The file listed under name (the last such entry); empty when no entry carries it.
+std::vector<std::uint8_t> extractFile(const DiskImage& image, const DirectoryListing& listing,
                                       std::string_view name);
-// The file listed from directory slot slotNumber (ENUM); empty when none is.
-std::vector<std::uint8_t> ExtractFileBySlot(const DiskImage& image, const DirectoryListing& listing,
-                                            int slotNumber);
+// The file listed from directory slot slot (ENUM); empty when none is.
+std::vector<std::uint8_t> extractFileBySlot(const DiskImage& image, const DirectoryListing& listing, int slot);
 
-// True when the row's extraction takes the record path (VLIR structure or a PHOTO SCRAP class).
-bool usesRecordPath(const DirectoryRow& row) noexcept;
+// True when the entry's extraction takes the record path (VLIR structure or a PHOTO SCRAP class).
+bool usesRecordPath(const DirectoryEntry& entry) noexcept;
 
 }  // namespace quillmar::cbm

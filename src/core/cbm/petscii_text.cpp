@@ -96,9 +96,9 @@ std::optional<std::string> tsvUnescape(std::string_view escaped) {
 }
 
 namespace {
-std::string_view extensionOf(const DirectoryRow& row) noexcept {
+std::string_view extensionOf(const DirectoryEntry& row) noexcept {
     if (row.isGeos()) return ".cvt";
-    switch (row.typeByte() & 0x0F) {
+    switch (row.type & 0x0F) {
         case 0: return ".del";
         case 1: return ".seq";
         case 2: return ".prg";
@@ -114,11 +114,11 @@ bool hostSafe(unsigned char c) noexcept {
 }
 }  // namespace
 
-std::string hostFileName(const DirectoryRow& row) {
+std::string hostFileName(const DirectoryEntry& row) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = std::to_string(row.slotNumber);
+    std::string out = std::to_string(row.slot);
     out += '-';
-    for (char c : row.caption) {
+    for (char c : row.name) {
         const auto b = static_cast<unsigned char>(c);
         if (hostSafe(b)) {
             out += c;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_entry.h"
 
 namespace quillmar::cbm {
 
@@ -22,10 +22,10 @@ std::string tsvEscape(std::string_view raw);
 // The inverse; nullopt for a malformed escape.
 std::optional<std::string> tsvUnescape(std::string_view escaped);
 
-// "ENUM-name.ext" for a row: the name in host-safe characters (letters, digits, '-',
+// "ENUM-name.ext" for an entry: the name in host-safe characters (letters, digits, '-',
 // '_', '.', ' ' kept; '/' '\\' and every other byte as "%XX"), never "." or ".." nor
-// empty. The ENUM prefix makes every row's file name unique within a listing. The
-// extension is .prg/.seq/.usr/.rel/.del/.cbm, .cvt for GEOS rows.
-std::string hostFileName(const DirectoryRow& row);
+// empty. The ENUM prefix makes every entry's file name unique within a listing. The
+// extension is .prg/.seq/.usr/.rel/.del/.cbm, .cvt for GEOS entries.
+std::string hostFileName(const DirectoryEntry& row);
 
 }  // namespace quillmar::cbm

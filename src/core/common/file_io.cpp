@@ -45,6 +45,7 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
     struct stat st {};
     if (::fstat(file.fd, &st) != 0) return fail(FileReadError::Unreadable, errnoText(errno));
     if (!S_ISREG(st.st_mode)) return fail(FileReadError::NotRegular, "not a regular file");
+    result.fileSize = st.st_size < 0 ? 0 : static_cast<std::uintmax_t>(st.st_size);
     if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > maxBytes)
         return fail(FileReadError::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
 
@@ -70,78 +71,96 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
     return result;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                         std::string& errorText, FileWriteOptions options) {
-    std::filesystem::path target = path;
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, FileWriteOptions options)
+    : target_(path), sync_(options.sync) {
     if (options.followSymlink) {
         std::error_code ec;
         // A link's target may itself not exist yet; weakly_canonical resolves what does.
         if (std::filesystem::is_symlink(path, ec)) {
             const auto resolved = std::filesystem::weakly_canonical(path, ec);
             if (ec) {
-                errorText = ec.message();
-                return false;
+                error_ = ec.message();
+                return;
             }
-            target = resolved;
+            target_ = resolved;
         }
     }
     mode_t mode = 0666;
     bool fixedMode = false;
     if (options.keepMode) {
         struct stat st {};
-        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             mode = st.st_mode & 07777;
             fixedMode = true;
         }
     }
 
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
     std::mt19937_64 random{std::random_device{}()};
-    std::filesystem::path temporary;
-    Descriptor out;
-    for (int attempt = 0; attempt < 32 && out.fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + "." + std::to_string(random() % 1000000000) + ".tmp");
-        out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (out.fd < 0 && errno != EEXIST) break;
+    for (int attempt = 0; attempt < 32 && fd_ < 0; ++attempt) {
+        temporary_ = folder / ("." + target_.filename().string() + "." + std::to_string(random() % 1000000000) + ".tmp");
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (out.fd < 0) {
-        errorText = errnoText(errno);
-        return false;
+    if (fd_ < 0) {
+        error_ = errnoText(errno);
+        temporary_.clear();
+        return;
     }
-    const auto discard = [&](int error) {
-        errorText = errnoText(error);
-        ::close(out.fd);
-        out.fd = -1;
-        ::unlink(temporary.c_str());
-        return false;
-    };
     // The umask applies at creation; a kept mode is the old file's exactly.
-    if (fixedMode && ::fchmod(out.fd, mode) != 0) return discard(errno);
+    if (fixedMode && ::fchmod(fd_, mode) != 0) fail(errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void AtomicFileWriter::fail(int error) {
+    if (error_.empty()) error_ = errnoText(error);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool AtomicFileWriter::write(std::span<const std::uint8_t> bytes) {
+    if (!ok()) return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(out.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return discard(errno);
+            fail(errno);
+            return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(out.fd) != 0 && errno != EINVAL) return discard(errno);
-    const int closed = ::close(out.fd);
-    out.fd = -1;
-    if (closed != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errorText = errnoText(error);
-        return false;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errorText = errnoText(error);
-        return false;
-    }
     return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (!ok()) return false;
+    if (sync_ && ::fsync(fd_) != 0 && errno != EINVAL) {
+        fail(errno);
+        return false;
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        fail(errno);
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         std::string& errorText, FileWriteOptions options) {
+    AtomicFileWriter out(path, options);
+    if (out.write(bytes) && out.commit()) return true;
+    errorText = out.errorText();
+    return false;
 }
 
 }  // namespace quillmar

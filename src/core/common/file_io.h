@@ -22,6 +22,7 @@ struct FileRead {
     std::vector<std::uint8_t> bytes;
     FileReadError error = FileReadError::None;
     std::string message;  // for a failure: "not a regular file", "larger than N bytes", strerror
+    std::uintmax_t fileSize = 0;  // the size the file had when opened (also when refused as too large)
     explicit operator bool() const noexcept { return error == FileReadError::None; }
 };
 
@@ -37,6 +38,36 @@ struct FileWriteOptions {
     bool followSymlink = false;
     // Give the new file the mode of the one it replaces.
     bool keepMode = false;
+    // Flush the bytes to the disk before the rename, so that even a crash leaves the old file
+    // or the whole new one. Writers of many small files that can be made again (one per
+    // directory entry) leave it to the file system.
+    bool sync = true;
+};
+
+// A file written piece by piece and put in place only by commit(): the bytes go to a new
+// temporary file beside the target (created exclusively, never through a link), and commit()
+// renames it over the target. Destroying the writer without a successful commit removes the
+// temporary file, so a failure midway leaves the old file (or no file) in place.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::filesystem::path& path, FileWriteOptions options = {});
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once anything failed; errorText() then says why and later calls do nothing.
+    bool ok() const noexcept { return error_.empty(); }
+    const std::string& errorText() const noexcept { return error_; }
+    bool write(std::span<const std::uint8_t> bytes);
+    bool commit();
+
+private:
+    void fail(int error);
+
+    std::filesystem::path target_, temporary_;
+    int fd_ = -1;
+    std::string error_;
+    bool sync_ = true;
 };
 
 // Writes bytes to path through a temporary file and a rename. False with errorText set when

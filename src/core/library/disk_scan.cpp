@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
 #include "core/common/file_io.h"
@@ -43,26 +43,26 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
     result.hash = contentHash(bytes);
     cbm::DiskImage image;
     image.loadBytes(bytes);
-    if (image.kind() == cbm::TDiskKind::dkUnknown) {
+    if (image.kind() == cbm::DiskKind::Unknown) {
         result.error = std::to_string(bytes.size()) + " bytes, matches no D64/D71/D81 size";
         return result;
     }
     result.kind = cbm::kindName(image.kind());
-    const cbm::DirectoryListing listing = cbm::ListDirectory(image);
+    const cbm::DirectoryListing listing = cbm::listDirectory(image);
     result.diskName = listing.diskName;
     result.diskId = listing.diskId;
     result.diskSearch = searchForm(listing.diskName);
-    result.freeBlocks = listing.bam.freeSectors;
-    result.files.reserve(listing.rows.size());
-    for (const cbm::DirectoryRow& row : listing.rows) {
+    result.freeBlocks = listing.blockMap.freeSectors;
+    result.files.reserve(listing.entries.size());
+    for (const cbm::DirectoryEntry& row : listing.entries) {
         ScannedFile& file = result.files.emplace_back();
-        file.slot = row.slotNumber;
-        file.rawName = row.rawName();
-        file.caption = row.caption;
-        file.search = searchForm(row.caption);
-        file.type = row.typeByte();
-        file.blocks = row.blocks();
-        const std::vector<std::uint8_t> data = cbm::ExtractFile(image, row);
+        file.slot = row.slot;
+        file.rawName.assign(row.rawName.begin(), row.rawName.end());
+        file.caption = row.name;
+        file.search = searchForm(row.name);
+        file.type = row.type;
+        file.blocks = row.blocks;
+        const std::vector<std::uint8_t> data = cbm::extractFile(image, row);
         file.size = data.size();
         file.hash = contentHash(data);
         // A GEOS file extracts to its transfer layout, whose first bytes are no address.
@@ -72,7 +72,7 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
 }
 
 ScannedImage scanImageFile(const std::filesystem::path& path) {
-    const FileRead read = readRegularFile(path, cbm::kImageReadCap);
+    const FileRead read = readRegularFile(path, cbm::kMaxImageSize);
     if (!read) {
         ScannedImage result;
         result.error = read.message;

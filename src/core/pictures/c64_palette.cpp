@@ -2,7 +2,7 @@
 
 namespace quillmar::pictures {
 
-const std::array<std::array<Rgb, 16>, 16> MixTable = {{
+const std::array<std::array<Rgb, 16>, 16> kMixTable = {{
     {0x000000, 0x000022, 0x221100, 0x111111, 0x220000, 0x662266, 0x664422, 0x333333,
      0x004477, 0x883333, 0x004422, 0x555555, 0x558877, 0x777733, 0x558833, 0x888888},
     {0x000022, 0x0000AA, 0x332255, 0x222266, 0x440055, 0x6622BB, 0x664477, 0x333399,
@@ -39,7 +39,7 @@ const std::array<std::array<Rgb, 16>, 16> MixTable = {{
 
 Palette lumaPalette() {
     Palette p{};
-    for (std::size_t r = 0; r < p.size(); ++r) p[r] = C64Palette[LumaOrder[r]];
+    for (std::size_t r = 0; r < p.size(); ++r) p[r] = kC64Palette[kLumaOrder[r]];
     return p;
 }
 

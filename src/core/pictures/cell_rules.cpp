@@ -37,31 +37,20 @@ std::array<PixelPair, 16> doubledColours(const Palette& palette) {
     return out;
 }
 
-const HiresPairs& hiresPairs(const Palette& palette) {
-    // Built for the last palette a thread drew with: decoders keep to one or two palettes.
-    struct Cached {
-        Palette palette{};
-        HiresPairs pairs{};
-        bool built = false;
-    };
-    thread_local Cached cached;
-    if (cached.built && cached.palette == palette) return cached.pairs;
+void buildHiresPairs(const Palette& palette, HiresPairs& pairs) {
     const std::array<PixelPair, 16> colours = doubledColours(palette);
     for (std::size_t lower = 0; lower < 16; ++lower)
         for (std::size_t upper = 0; upper < 16; ++upper)
             for (std::size_t bits = 0; bits < 4; ++bits) {
-                PixelPair& pair = cached.pairs[lower | upper << 4][bits];
+                PixelPair& pair = pairs[lower | upper << 4][bits];
                 std::memcpy(pair.data(), colours[bits & 2 ? upper : lower].data(), 3);
                 std::memcpy(pair.data() + 3, colours[bits & 1 ? upper : lower].data(), 3);
             }
-    cached.palette = palette;
-    cached.built = true;
-    return cached.pairs;
 }
 
 }  // namespace detail
 
-void drawCodes(const Plane& codes, Picture24& picture, const Palette& palette, int firstRow) {
+void drawCodes(const Plane& codes, Picture& picture, const Palette& palette, int firstRow) {
     std::array<Pen, 16> pens{};
     for (std::size_t i = 0; i < pens.size(); ++i) pens[i] = penOf(palette[i]);
     const int width = std::min(codes.width(), picture.width());
@@ -73,22 +62,16 @@ void drawCodes(const Plane& codes, Picture24& picture, const Palette& palette, i
     }
 }
 
-void drawInterlaced(const Plane& first, const Plane& second, Picture24& picture, const InterlaceOptions& options) {
+void drawInterlaced(const Plane& first, const Plane& second, Picture& picture) {
     std::array<std::array<Pen, 16>, 16> mix{};
     for (std::size_t a = 0; a < 16; ++a)
-        for (std::size_t b = 0; b < 16; ++b) mix[a][b] = penOf(MixTable[LumaRank[a]][LumaRank[b]]);
-    const Pen black = penOf(MixTable[0][0]);
+        for (std::size_t b = 0; b < 16; ++b) mix[a][b] = penOf(kMixTable[kLumaRank[a]][kLumaRank[b]]);
     const int width = std::min({first.width(), second.width(), picture.width()});
     const int height = std::min({first.height(), second.height(), picture.height()});
-    const int shift = options.shiftSecondFrame ? 1 : 0;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* a = first.row(y).data();
         const std::uint8_t* b = second.row(y).data();
-        writeRow(picture.row(y).data(), width, [&](int x) -> const Pen& {
-            if (x < options.blackColumns) return black;
-            const std::uint8_t bx = x - shift < 0 ? 0 : b[x - shift];
-            return mix[a[x] & 15][bx & 15];
-        });
+        writeRow(picture.row(y).data(), width, [&](int x) -> const Pen& { return mix[a[x] & 15][b[x] & 15]; });
     }
 }
 

@@ -19,7 +19,7 @@
 #include <span>
 
 #include "core/pictures/c64_palette.h"
-#include "core/pictures/picture24.h"
+#include "core/pictures/picture.h"
 #include "core/pictures/plane.h"
 
 namespace quillmar::pictures {
@@ -109,7 +109,7 @@ void paintHires(const Plane& bits, Plane& codes, Pens&& pens, int cellsPerRow = 
 
 // Writes the colour codes of `codes` through `palette` into `picture`, plane row y going to
 // picture row firstRow + y; clipped to both.
-void drawCodes(const Plane& codes, Picture24& picture, const Palette& palette = C64Palette, int firstRow = 0);
+void drawCodes(const Plane& codes, Picture& picture, const Palette& palette = kC64Palette, int firstRow = 0);
 
 // Painting and drawing in one go, for a single bitmap: the picture gets what paintMulticolour
 // (paintHires) would paint into a cleared colour plane of area.width x area.height and
@@ -130,7 +130,7 @@ using PixelPair = std::array<std::uint8_t, 8>;
 std::array<PixelPair, 16> doubledColours(const Palette& palette);
 // The four pixel pairs a hires cell line can show, [lower | upper << 4][left bit << 1 | right bit].
 using HiresPairs = std::array<std::array<PixelPair, 4>, 256>;
-const HiresPairs& hiresPairs(const Palette& palette);
+void buildHiresPairs(const Palette& palette, HiresPairs& pairs);
 
 // The bit pairs of a cell line's 8 bit-plane bytes (bit 0 of each), left pair in bits 0-1 of
 // the result, the next pair in bits 16-17 and so on.
@@ -152,7 +152,7 @@ inline std::uint64_t bitPairs(const std::uint8_t* bits) noexcept {
 // gives for bit pairs 00..11, clipped to the picture; the rest of the area is drawn in
 // `blank`.
 template <class PairsOf>
-void drawCellLines(const Plane& bits, Picture24& picture, const DrawArea& area, int cellsPerRow,
+void drawCellLines(const Plane& bits, Picture& picture, const DrawArea& area, int cellsPerRow,
                    const PixelPair& blank, PairsOf&& pairsOf) {
     const int width = area.width < picture.width() ? area.width : picture.width();
     if (width <= 0) return;
@@ -194,7 +194,7 @@ void drawCellLines(const Plane& bits, Picture24& picture, const DrawArea& area, 
 }  // namespace detail
 
 template <class Pens>
-void drawMulticolour(const Plane& bits, Picture24& picture, Pens&& pens, const Palette& palette = C64Palette,
+void drawMulticolour(const Plane& bits, Picture& picture, Pens&& pens, const Palette& palette = kC64Palette,
                      const DrawArea& area = {}, int cellsPerRow = kCellsPerRow) {
     const std::array<detail::PixelPair, 16> colours = detail::doubledColours(palette);
     detail::PixelPair cell[4];
@@ -209,23 +209,17 @@ void drawMulticolour(const Plane& bits, Picture24& picture, Pens&& pens, const P
 }
 
 template <class Pens>
-void drawHires(const Plane& bits, Picture24& picture, Pens&& pens, const Palette& palette = C64Palette,
+void drawHires(const Plane& bits, Picture& picture, Pens&& pens, const Palette& palette = kC64Palette,
                const DrawArea& area = {}, int cellsPerRow = kCellsPerRow) {
-    const detail::HiresPairs& pairs = detail::hiresPairs(palette);
+    detail::HiresPairs pairs;
+    detail::buildHiresPairs(palette, pairs);
     detail::drawCellLines(bits, picture, area, cellsPerRow, pairs[0][0], [&](int column, int y) {
         const CellPens& p = pens(column, y);
         return pairs[static_cast<std::size_t>((p.lower & 15) | (p.upper & 15) << 4)].data();
     });
 }
 
-struct InterlaceOptions {
-    // Output pixel x blends the first frame at x with the second at x - 1 (black at x = 0).
-    bool shiftSecondFrame = false;
-    // Output pixels 0 .. blackColumns - 1 of every row are drawn black.
-    int blackColumns = 0;
-};
-
-// Both frames' colour codes, blended through MixTable by their luma ranks.
-void drawInterlaced(const Plane& first, const Plane& second, Picture24& picture, const InterlaceOptions& options = {});
+// Both frames' colour codes, blended through kMixTable by their luma ranks.
+void drawInterlaced(const Plane& first, const Plane& second, Picture& picture);
 
 }  // namespace quillmar::pictures

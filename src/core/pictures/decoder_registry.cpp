@@ -1,17 +1,24 @@
 #include "core/pictures/decoder_registry.h"
 
 #include <array>
+#include <cctype>
 
-#include "core/pictures/afli_picture.h"
-#include "core/pictures/amica_picture.h"
-#include "core/pictures/geos_picture.h"
-#include "core/pictures/godot_picture.h"
-#include "core/pictures/ini_picture.h"
-#include "core/pictures/loadstar_picture.h"
-#include "core/pictures/print_graphics.h"
-#include "core/pictures/fli_picture.h"
-#include "core/pictures/ifli_picture.h"
-#include "core/pictures/mci_picture.h"
+#include "core/pictures/afli_decoder.h"
+#include "core/pictures/amica_decoder.h"
+#include "core/pictures/bfli_decoder.h"
+#include "core/pictures/definition_decoder.h"
+#include "core/pictures/eci_decoder.h"
+#include "core/pictures/fgm_decoder.h"
+#include "core/pictures/fli_decoder.h"
+#include "core/pictures/geos_decoder.h"
+#include "core/pictures/godot_decoder.h"
+#include "core/pictures/ifli_decoder.h"
+#include "core/pictures/loadstar_decoder.h"
+#include "core/pictures/mci_decoder.h"
+#include "core/pictures/newsroom_decoder.h"
+#include "core/pictures/print_master_decoder.h"
+#include "core/pictures/print_shop_decoder.h"
+#include "core/pictures/printfox_decoder.h"
 
 namespace quillmar::pictures {
 
@@ -22,48 +29,51 @@ constexpr std::array<std::string_view, 3> kAfliExtensions{".hfc", ".afl", ""};
 constexpr std::array<std::string_view, 3> kIfliExtensions{".fp2", ".fun", ""};
 constexpr std::array<std::string_view, 5> kMciExtensions{".mci", ".drl", ".dlp", ".ibm", ""};
 
-// One row per decoder family.
-const std::vector<DecoderInfo>& table() {
-    static const std::vector<DecoderInfo> rows{
-        decoderEntry<TFliPicL>(kFliExtensions),
-        decoderEntry<TAfliPicL>(kAfliExtensions),
-        decoderEntry<TBfliPicL>(),
-        decoderEntry<TIfliPicL>(kIfliExtensions),
-        decoderEntry<TEciPicL>(),
-        decoderEntry<TMciPicL>(kMciExtensions),
-        decoderEntry<TAmicaPicL>(),
-        decoderEntry<TGodPicL>(),
-        decoderEntry<TIniPicL>(TIniPicL::kKnownExtensions),
-        decoderEntry<TLoadPicL>(),
-        decoderEntry<TGeoPicL>(),
-        decoderEntry<TPFoxPicL>(),
-        decoderEntry<TFgmPicL>(),
-        decoderEntry<TPShopPicL>(),
-        decoderEntry<TPMasterPicL>(),
-        decoderEntry<TNewsPicL>(),
-    };
-    return rows;
-}
+// clang-format off
+constexpr std::array<DecoderRow, 16> kDecoders{{
+    {"fli",         "TFliPicL",     true,  kFliExtensions,        sniffFli,         decodeFli},
+    {"afli",        "TAfliPicL",    true,  kAfliExtensions,       sniffAfli,        decodeAfli},
+    {"bfli",        "TBfliPicL",    false, {},                    sniffBfli,        decodeBfli},
+    {"ifli",        "TIfliPicL",    true,  kIfliExtensions,       sniffIfli,        decodeIfli},
+    {"eci",         "TEciPicL",     false, {},                    sniffEci,         decodeEci},
+    {"mci",         "TMciPicL",     true,  kMciExtensions,        sniffMci,         decodeMci},
+    {"amica",       "TAmicaPicL",   false, {},                    sniffAmica,       decodeAmica},
+    {"godot",       "TGodPicL",     false, {},                    sniffGodot,       decodeGodot},
+    {"definition",  "TIniPicL",     true,  kDefinitionExtensions, sniffDefinition,  decodeDefinition},
+    {"loadstar",    "TLoadPicL",    false, {},                    sniffLoadstar,    decodeLoadstar},
+    {"geos",        "TGeoPicL",     false, {},                    sniffGeos,        decodeGeos},
+    {"printfox",    "TPFoxPicL",    false, {},                    sniffPrintfox,    decodePrintfox},
+    {"fgm",         "TFgmPicL",     false, {},                    sniffFgm,         decodeFgm},
+    {"printshop",   "TPShopPicL",   false, {},                    sniffPrintShop,   decodePrintShop},
+    {"printmaster", "TPMasterPicL", false, {},                    sniffPrintMaster, decodePrintMaster},
+    {"newsroom",    "TNewsPicL",    false, {},                    sniffNewsroom,    decodeNewsroom},
+}};
+// clang-format on
 
 }  // namespace
 
-std::span<const DecoderInfo> decoders() { return table(); }
+bool FormatHint::is(std::string_view ext) const noexcept {
+    return extension.size() == ext.size() &&
+           std::equal(extension.begin(), extension.end(), ext.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
 
-const DecoderInfo* findDecoder(std::string_view className) {
-    for (const auto& d : table())
-        if (d.className == className) return &d;
+std::span<const DecoderRow> decoders() { return kDecoders; }
+
+const DecoderRow* findDecoder(std::string_view name) {
+    for (const DecoderRow& d : kDecoders)
+        if (d.name == name || d.alias == name) return &d;
     return nullptr;
 }
 
-std::unique_ptr<PictureDecoder> createDecoder(std::string_view className) {
-    const DecoderInfo* d = findDecoder(className);
-    return d ? d->create() : nullptr;
-}
-
-std::vector<std::string_view> decoderNames() {
-    std::vector<std::string_view> names;
-    for (const auto& d : table()) names.push_back(d.className);
-    return names;
+std::string decoderNameList() {
+    std::string out;
+    for (const DecoderRow& d : kDecoders) {
+        if (!out.empty()) out += ", ";
+        out += d.name;
+    }
+    return out;
 }
 
 }  // namespace quillmar::pictures

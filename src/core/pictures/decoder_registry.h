@@ -1,35 +1,32 @@
-// All picture decoders by class name, for the tool, the thumbnails and the fuzzer.
+// All picture decoders, one row each: the family name, the class name older command lines
+// used (accepted as an alias), the extensions that select a layout variant, and the
+// decoder's two functions. The tool, the thumbnails and the fuzzer find decoders here.
 #pragma once
 
-#include <cstddef>
-#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/pictures/picture_decoder.h"
+#include "core/pictures/decoder.h"
 
 namespace quillmar::pictures {
 
-struct DecoderInfo {
-    std::string_view className;
-    std::size_t fileAreaSize;  // bytes of a file the decoder holds
-    // Extensions that select a layout variant (empty for families without variants).
+struct DecoderRow {
+    std::string_view name;   // "fli"
+    std::string_view alias;  // "TFliPicL"
+    // Whether an extension selects a layout variant (or, definition-driven, the definition),
+    // and the ones the family knows; a family without variants ignores the hint.
+    bool takesExtension = false;
     std::span<const std::string_view> extensions;
-    std::unique_ptr<PictureDecoder> (*create)();
+    SniffFunction sniff;
+    DecodeFunction decode;
 };
 
-// A registry row for decoder class T (which declares `static constexpr DecoderTraits kTraits`).
-template <class T>
-constexpr DecoderInfo decoderEntry(std::span<const std::string_view> extensions = {}) {
-    return {T::kTraits.className, T::kTraits.fileAreaSize, extensions,
-            []() -> std::unique_ptr<PictureDecoder> { return std::make_unique<T>(); }};
-}
-
-std::span<const DecoderInfo> decoders();
-const DecoderInfo* findDecoder(std::string_view className);
-// nullptr for an unknown name.
-std::unique_ptr<PictureDecoder> createDecoder(std::string_view className);
-std::vector<std::string_view> decoderNames();
+std::span<const DecoderRow> decoders();
+// By family name or alias; nullptr for an unknown name.
+const DecoderRow* findDecoder(std::string_view name);
+// "fli, afli, ..." for messages.
+std::string decoderNameList();
 
 }  // namespace quillmar::pictures

@@ -1,26 +1,12 @@
 #include "core/pictures/definitions_file.h"
 
-#include "core/common/data_folder.h"
-
 #include <ini.h>
 
 #include <cctype>
 #include <cstdint>
-#include <fstream>
-#include <mutex>
 
 namespace quillmar::pictures {
 namespace {
-
-// Function-local, so that a setting made during static initialisation is safe.
-struct FolderSetting {
-    std::mutex mutex;
-    std::filesystem::path folder;
-};
-FolderSetting& folderSetting() {
-    static FolderSetting setting;
-    return setting;
-}
 
 std::string lowered(std::string_view text) {
     std::string out(text);
@@ -36,21 +22,6 @@ int hexDigit(char c) {
 }
 
 }  // namespace
-
-std::filesystem::path definitionsFolder() {
-    {
-        FolderSetting& s = folderSetting();
-        std::lock_guard lock(s.mutex);
-        if (!s.folder.empty()) return s.folder;
-    }
-    return quillmar::dataFolder();
-}
-
-void setDefinitionsFolder(std::filesystem::path folder) {
-    FolderSetting& s = folderSetting();
-    std::lock_guard lock(s.mutex);
-    s.folder = std::move(folder);
-}
 
 std::optional<int> tryParseDefinitionNumber(std::string_view text) noexcept {
     std::size_t i = 0;
@@ -89,16 +60,6 @@ int parseDefinitionNumber(std::string_view text) {
     throw ConversionError("'" + std::string(text) + "' ist kein gültiger Integerwert");
 }
 
-std::filesystem::path DefinitionsFile::resolve(const std::filesystem::path& name) {
-    if (name.has_parent_path() || name.is_absolute()) return name;
-    return definitionsFolder() / name;
-}
-
-bool DefinitionsFile::exists(const std::filesystem::path& name) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(resolve(name), ec);
-}
-
 int DefinitionsFile::store(void* user, const char* section, const char* name, const char* value) {
     auto& self = *static_cast<DefinitionsFile*>(user);
     if (!name) return 1;
@@ -107,36 +68,7 @@ int DefinitionsFile::store(void* user, const char* section, const char* name, co
     return 1;
 }
 
-DefinitionsFile DefinitionsFile::open(const std::filesystem::path& name) { return *openShared(name); }
-
-std::shared_ptr<const DefinitionsFile> DefinitionsFile::openShared(const std::filesystem::path& name) {
-    struct Cached {
-        std::string text;
-        std::shared_ptr<const DefinitionsFile> file;
-    };
-    static std::mutex mutex;
-    static std::map<std::filesystem::path, Cached> cache;
-    constexpr std::size_t kCachedFiles = 8;
-
-    const std::filesystem::path path = resolve(name);
-    std::string text;
-    bool readable = false;
-    if (std::ifstream in{path, std::ios::binary}) {
-        // Read in blocks: the file is read again for every picture.
-        char block[4096];
-        while (in.read(block, sizeof block) || in.gcount() > 0) text.append(block, static_cast<std::size_t>(in.gcount()));
-        readable = !in.bad();
-    }
-    if (!readable) return std::make_shared<const DefinitionsFile>();
-    std::lock_guard lock(mutex);
-    if (const auto hit = cache.find(path); hit != cache.end() && hit->second.text == text) return hit->second.file;
-    if (cache.size() >= kCachedFiles) cache.clear();
-    auto file = std::make_shared<const DefinitionsFile>(fromText(text));
-    cache[path] = {std::move(text), file};
-    return file;
-}
-
-DefinitionsFile DefinitionsFile::fromText(const std::string& text) {
+DefinitionsFile DefinitionsFile::fromText(std::string_view text) {
     // The reader takes an indented line for the continuation of the previous value, so an
     // indented key would be lost; keys and sections are found whatever their indentation.
     std::string flush;

@@ -2,25 +2,17 @@
 //
 // The files are Windows-style initialisation files read through inih. Section and key names
 // compare without regard to case; when a key occurs twice in a section the first one counts,
-// as the Windows profile functions do. A missing or unreadable file reads as a file without
-// sections. Bare file names are resolved against one folder, definitionsFolder(), so the
-// existence test and the reading always look at the same place.
+// as the Windows profile functions do. This is only the text's reading; definitions.h turns
+// the two files into the value the decoders are given.
 #pragma once
 
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace quillmar::pictures {
-
-// The folder that holds the definitions files; quillmar::dataFolder() until set.
-// An empty path restores the default.
-std::filesystem::path definitionsFolder();
-void setDefinitionsFolder(std::filesystem::path folder);
 
 // A text that should be an integer but is not (the platform's conversion error).
 struct ConversionError : std::runtime_error {
@@ -38,15 +30,7 @@ class DefinitionsFile {
 public:
     DefinitionsFile() = default;
 
-    // Reads a file; a bare name is looked up in definitionsFolder().
-    static DefinitionsFile open(const std::filesystem::path& name);
-    // The same, shared: a file whose bytes have not changed since it was last read is not
-    // parsed again (decoders read the definitions once per picture).
-    static std::shared_ptr<const DefinitionsFile> openShared(const std::filesystem::path& name);
-    static DefinitionsFile fromText(const std::string& text);
-    // Whether the named file exists (a bare name in definitionsFolder()).
-    static bool exists(const std::filesystem::path& name);
-    static std::filesystem::path resolve(const std::filesystem::path& name);
+    static DefinitionsFile fromText(std::string_view text);
 
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     std::string readString(std::string_view section, std::string_view key,

@@ -99,22 +99,20 @@ cbm::DirectoryListing programsAsDirectory(const Source& source, cbm::ListOptions
     listing.largeIcons.assign(1, cbm::LargeIcon{});
     listing.smallIcons.assign(1, cbm::SmallIcon{});
     for (const tape::ProgramRow& program : source.programs.rows) {
-        cbm::DirectoryRow row;
-        row.entry[0] = kPrgType;
-        std::fill_n(row.entry.begin() + 3, 16, 0xA0);
-        std::copy_n(program.name.begin(), std::min<std::size_t>(program.name.size(), 16), row.entry.begin() + 3);
-        row.entry[28] = static_cast<std::uint8_t>(program.blocks & 0xFF);
-        row.entry[29] = static_cast<std::uint8_t>(program.blocks >> 8);
-        row.slotNumber = program.number;
-        // The caption drops what a directory slot's name drops: padding and control bytes.
-        std::copy_if(program.name.begin(), program.name.end(), std::back_inserter(row.caption), [](char c) {
+        cbm::DirectoryEntry row;
+        row.type = kPrgType;
+        row.rawName.fill(0xA0);
+        std::copy_n(program.name.begin(), std::min<std::size_t>(program.name.size(), cbm::kNameLength),
+                    row.rawName.begin());
+        row.blocks = static_cast<std::uint16_t>(program.blocks);
+        row.slot = program.number;
+        // The listed name drops what a directory slot's name drops: padding and control bytes.
+        std::copy_if(program.name.begin(), program.name.end(), std::back_inserter(row.name), [](char c) {
             const auto b = static_cast<std::uint8_t>(c);
             return b >= 0x20 && b != 0xA0;
         });
-        if (options.small) cbm::ConvertSmall(row.caption);
-        row.subItems = {std::string(cbm::fileTypeText(kPrgType)), "0", "0", std::to_string(program.blocks),
-                        "C64", "0", "0", "SEQ", "NONE", "NONE", std::to_string(program.number)};
-        listing.rows.push_back(std::move(row));
+        if (options.small) cbm::foldShiftedCodes(row.name);
+        listing.entries.push_back(std::move(row));
     }
     return listing;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/archive/unpack_cache.h"
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
 #include "core/sources/source_kind.h"
 #include "core/tape/program_listing.h"

@@ -4,19 +4,20 @@
 
 namespace quillmar::thumbnails {
 
-std::vector<ThumbnailRow> thumbnailRows(const cbm::DirectoryListing& listing) {
+std::vector<ThumbnailRow> thumbnailRows(std::span<const cbm::DirectoryEntry> entries) {
     std::vector<ThumbnailRow> rows;
-    rows.reserve(listing.rows.size());
-    for (const cbm::DirectoryRow& r : listing.rows)
-        rows.push_back({r.caption, r.subItems[cbm::kSubDClass].substr(0, 16)});
+    rows.reserve(entries.size());
+    for (const cbm::DirectoryEntry& e : entries)
+        rows.push_back({e.name, std::string(cbm::fileClassText(e).substr(0, 16))});
     return rows;
 }
 
 std::size_t buildDiskThumbnails(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
-                                int height, const ThumbnailReady& ready) {
-    const std::vector<ThumbnailRow> rows = thumbnailRows(listing);
+                                int height, const ThumbnailReady& ready, const pictures::Definitions& definitions) {
+    const std::vector<ThumbnailRow> rows = thumbnailRows(listing.entries);
     return buildThumbnails(
-        rows, [&](std::size_t i) { return cbm::ExtractFile(image, listing.rows[i]); }, width, height, ready);
+        rows, [&](std::size_t i) { return cbm::extractFile(image, listing.entries[i]); }, width, height, ready,
+        definitions);
 }
 
 }  // namespace quillmar::thumbnails

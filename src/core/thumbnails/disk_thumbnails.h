@@ -3,19 +3,20 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
-#include "core/cbm/directory.h"
+#include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
 #include "core/thumbnails/thumbnail_pass.h"
 
 namespace quillmar::thumbnails {
 
-// Caption and the first 16 characters of sub-item 8 of every row.
-std::vector<ThumbnailRow> thumbnailRows(const cbm::DirectoryListing& listing);
+// The listed name and the first 16 characters of the listed class of every entry.
+std::vector<ThumbnailRow> thumbnailRows(std::span<const cbm::DirectoryEntry> entries);
 
-// buildThumbnails over the listing's rows; `ready` gets the row index into listing.rows.
+// buildThumbnails over the listing's entries; `ready` gets the index into listing.entries.
 std::size_t buildDiskThumbnails(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
-                                int height, const ThumbnailReady& ready);
+                                int height, const ThumbnailReady& ready, const pictures::Definitions& definitions);
 
 }  // namespace quillmar::thumbnails

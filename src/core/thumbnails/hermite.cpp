@@ -7,12 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/pictures/recycling_allocator.h"
 
 namespace quillmar::thumbnails {
 namespace {
 
-using pictures::Picture24;
+using pictures::Picture;
 
 constexpr double kSupport = 1.0;
 
@@ -96,12 +95,12 @@ constexpr std::size_t kBlock = 4 * kLanes;  // values summed in registers at a t
 // contiguous, and shrinking the height first leaves the second pass few rows to work on.
 // Source rows are turned into floats once, into a ring that holds one output row's taps.
 QUILLMAR_WIDER_REGISTERS
-void sumRows(const Picture24& source, const std::vector<Taps>& taps, float* tall) {
+void sumRows(const Picture& source, const std::vector<Taps>& taps, float* tall, std::vector<float>& ring,
+             std::vector<int>& ringRow) {
     const std::size_t values = static_cast<std::size_t>(source.width()) * 3;
     std::size_t ringRows = 1;
     for (const Taps& t : taps) ringRows = std::max(ringRows, t.weights.size());
-    thread_local pictures::RecycledVector<float> ring;
-    thread_local std::vector<int> ringRow;  // the source row each slot holds, -1: none
+    // ringRow: the source row each slot holds, -1: none.
     ring.resize(ringRows * values);
     ringRow.assign(ringRows, -1);
     std::vector<const float*> rows;
@@ -148,7 +147,7 @@ void sumRows(const Picture24& source, const std::vector<Taps>& taps, float* tall
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
 // Pass 2, rows: each output pixel from its taps along the row.
-void sumColumns(const float* tall, std::size_t values, const std::vector<Taps>& taps, Picture24& out) {
+void sumColumns(const float* tall, std::size_t values, const std::vector<Taps>& taps, Picture& out) {
     for (int y = 0; y < out.height(); ++y) {
         const float* src = tall + values * static_cast<std::size_t>(y);
         const std::span<std::uint8_t> dst = out.row(y);
@@ -168,22 +167,6 @@ void sumColumns(const float* tall, std::size_t values, const std::vector<Taps>& 
     }
 }
 
-// A pass resamples picture after picture of the same size: the taps of the last few axis
-// sizes are kept per thread.
-const std::vector<Taps>& cachedTaps(int sourceSize, int targetSize) {
-    struct Entry {
-        int source = -1, target = -1;
-        std::vector<Taps> taps;
-    };
-    thread_local std::array<Entry, 4> cache;
-    thread_local std::size_t next = 0;
-    for (Entry& e : cache)
-        if (e.source == sourceSize && e.target == targetSize) return e.taps;
-    Entry& e = cache[next++ % cache.size()];
-    e = {sourceSize, targetSize, buildTaps(sourceSize, targetSize)};
-    return e.taps;
-}
-
 }  // namespace
 
 double hermiteKernel(double x) noexcept {
@@ -191,21 +174,52 @@ double hermiteKernel(double x) noexcept {
     return x < 1.0 ? (2.0 * x - 3.0) * x * x + 1.0 : 0.0;
 }
 
-Picture24 resampleHermite(const Picture24& source, int width, int height) {
-    Picture24 out;
+// The taps of one axis size pair.
+struct ResampleScratch::AxisTaps {
+    int source = -1, target = -1;
+    std::vector<Taps> taps;
+};
+
+ResampleScratch::ResampleScratch() = default;
+ResampleScratch::~ResampleScratch() = default;
+
+namespace {
+
+// A pass resamples picture after picture of the same size: the taps of the last few axis
+// sizes are kept.
+const std::vector<Taps>& cachedTaps(ResampleScratch& scratch, int sourceSize, int targetSize) {
+    constexpr std::size_t kKept = 4;
+    for (ResampleScratch::AxisTaps& e : scratch.taps)
+        if (e.source == sourceSize && e.target == targetSize) return e.taps;
+    if (scratch.taps.size() < kKept) scratch.taps.emplace_back();
+    ResampleScratch::AxisTaps& e = scratch.taps[scratch.nextTaps++ % scratch.taps.size()];
+    e.source = sourceSize;
+    e.target = targetSize;
+    e.taps = buildTaps(sourceSize, targetSize);
+    return e.taps;
+}
+
+}  // namespace
+
+Picture resampleHermite(const Picture& source, int width, int height, ResampleScratch& scratch) {
+    Picture out;
     if (width <= 0 || height <= 0 || source.isNull()) return out;
     out.setSize(width, height);
     const std::size_t values = static_cast<std::size_t>(source.width()) * 3;
     // Every value is written by the first pass before the second reads it.
-    thread_local pictures::RecycledVector<float> tall;
-    tall.resize(values * static_cast<std::size_t>(height));
+    scratch.tall.resize(values * static_cast<std::size_t>(height));
     {
         // Scoped: the cache entry may be replaced by the next lookup.
-        const std::vector<Taps>& yTaps = cachedTaps(source.height(), height);
-        sumRows(source, yTaps, tall.data());
+        const std::vector<Taps>& yTaps = cachedTaps(scratch, source.height(), height);
+        sumRows(source, yTaps, scratch.tall.data(), scratch.ring, scratch.ringRow);
     }
-    sumColumns(tall.data(), values, cachedTaps(source.width(), width), out);
+    sumColumns(scratch.tall.data(), values, cachedTaps(scratch, source.width(), width), out);
     return out;
+}
+
+Picture resampleHermite(const Picture& source, int width, int height) {
+    ResampleScratch scratch;
+    return resampleHermite(source, width, height, scratch);
 }
 
 Placement fitIntoTile(int w, int h, int tileWidth, int tileHeight) noexcept {
@@ -226,14 +240,14 @@ Placement fitIntoTile(int w, int h, int tileWidth, int tileHeight) noexcept {
     return p;
 }
 
-void drawFitted(const Picture24& picture, Picture24& tile) {
+void drawFitted(const Picture& picture, Picture& tile, ResampleScratch& scratch) {
     if (picture.isNull() || tile.isNull()) return;
     const Placement p = fitIntoTile(picture.width(), picture.height(), tile.width(), tile.height());
     if (!p.scaled) {
         tile.copyFrom(picture, p.x, p.y);
         return;
     }
-    tile.copyFrom(resampleHermite(picture, p.width, p.height), p.x, p.y);
+    tile.copyFrom(resampleHermite(picture, p.width, p.height, scratch), p.x, p.y);
 }
 
 }  // namespace quillmar::thumbnails

@@ -6,14 +6,34 @@
 // so flat areas keep their exact colour.
 #pragma once
 
-#include "core/pictures/picture24.h"
+#include <cstddef>
+#include <vector>
+
+#include "core/pictures/picture.h"
 
 namespace quillmar::thumbnails {
 
 double hermiteKernel(double x) noexcept;
 
+// Work memory of the resampler, kept by a caller that shrinks picture after picture: the
+// float rows and the taps of the last axis sizes.
+struct ResampleScratch {
+    struct AxisTaps;
+    ResampleScratch();
+    ~ResampleScratch();
+    ResampleScratch(const ResampleScratch&) = delete;
+    ResampleScratch& operator=(const ResampleScratch&) = delete;
+
+    std::vector<float> ring;
+    std::vector<int> ringRow;
+    std::vector<float> tall;
+    std::vector<AxisTaps> taps;
+    std::size_t nextTaps = 0;
+};
+
 // A new picture of width × height (0 in either gives an empty picture).
-pictures::Picture24 resampleHermite(const pictures::Picture24& source, int width, int height);
+pictures::Picture resampleHermite(const pictures::Picture& source, int width, int height, ResampleScratch& scratch);
+pictures::Picture resampleHermite(const pictures::Picture& source, int width, int height);
 
 // Where a w × h picture goes in a W × H tile: unscaled and centred when it fits, otherwise
 // scaled by the larger of the two ratios (each side cut to its integer part) and centred.
@@ -28,6 +48,6 @@ struct Placement {
 Placement fitIntoTile(int w, int h, int tileWidth, int tileHeight) noexcept;
 
 // Draws `picture` into `tile` as fitIntoTile places it.
-void drawFitted(const pictures::Picture24& picture, pictures::Picture24& tile);
+void drawFitted(const pictures::Picture& picture, pictures::Picture& tile, ResampleScratch& scratch);
 
 }  // namespace quillmar::thumbnails

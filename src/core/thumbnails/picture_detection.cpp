@@ -2,22 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <initializer_list>
 
-#include "core/pictures/definitions_file.h"
+#include "core/pictures/definitions.h"
 
 namespace quillmar::thumbnails {
 namespace {
-
-using pictures::DefinitionsFile;
-
-constexpr std::string_view kDetectionFile = "tarvex.ini";
-constexpr std::string_view kFallbackFile = "tarvexshell.ini";
-
-// Only so many "FormatN" sections are looked at: a hostile "Num" must not make every
-// thumbnail loop for minutes. Real files hold a few dozen.
-constexpr int kMaxDefinitions = 4096;
 
 struct NameTest {
     enum Kind : std::uint8_t { kContains, kBeginsWith } kind;
@@ -26,12 +16,13 @@ struct NameTest {
 
 struct SignatureRow {
     int order;
-    std::size_t size;  // 0: any size
+    std::size_t size;  // 0: any size; with sizeEnd the smallest of a range
     std::array<NameTest, 4> names;
     int nameCount;  // 0: no name test
     std::array<std::uint16_t, 2> loads;
     int loadCount;  // 0: no load-address test
     std::string_view ext;
+    std::size_t sizeEnd = 0;  // sizes from `size` up to, not including, this one
 };
 
 constexpr NameTest contains(std::string_view t) { return {NameTest::kContains, t}; }
@@ -42,7 +33,7 @@ using L = std::array<std::uint16_t, 2>;
 using namespace std::string_view_literals;
 
 // clang-format off
-constexpr std::array<SignatureRow, 17> kSignatures = {{
+constexpr std::array<SignatureRow, 18> kSignatures = {{
     {1,  10003, N{contains(".KOA"), begins("\x81PIC"sv)}, 2, L{},               0, ".koa"},  // Koala
     {2,  9332,  N{},                                   0, L{0x3F8E},         1, ".pmg"},  // Paint Magic
     {3,  9009,  N{contains(".ART"), contains("PIC")},  2, L{0x2000},         1, ".art"},  // Art Studio
@@ -60,11 +51,15 @@ constexpr std::array<SignatureRow, 17> kSignatures = {{
     {15, 10018, N{contains(".OCP"), contains("MPIC")}, 2, L{0x2000},         1, ".ocp"},  // Advanced Art Studio
     {16, 10003, N{contains(".GIG"), contains("G'")},   2, L{0x6000},         1, ".gig"},  // Gigapaint MC
     {17, 8002,  N{contains(".GIH"), contains("G'")},   2, L{0x6000},         1, ".gih"},  // Gigapaint hires
+    // A Koala file cut short: its bitmap and screen RAM whole, part of the rest missing. Not
+    // packed, whatever its name says (a packed Koala file is far shorter), so it comes after
+    // the packed-Koala row and reads with Koala's offsets, missing bytes as 0.
+    {18, 9002,  N{},                                   0, L{0x6000},         1, ".koa", 10003},
 }};
 // clang-format on
 
 bool matches(const SignatureRow& row, std::size_t size, std::string_view name, std::uint16_t load) {
-    if (row.size != 0 && row.size != size) return false;
+    if (row.sizeEnd != 0 ? size < row.size || size >= row.sizeEnd : row.size != 0 && row.size != size) return false;
     if (row.nameCount > 0) {
         bool any = false;
         for (int i = 0; i < row.nameCount && !any; ++i) {
@@ -81,20 +76,7 @@ bool matches(const SignatureRow& row, std::size_t size, std::string_view name, s
     return true;
 }
 
-// Two hexadecimal digits, nothing else (no sign, no blank).
-bool hexByte(std::string_view digits, std::uint8_t& out) {
-    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), out, 16);
-    return r.ec == std::errc{} && r.ptr == digits.data() + digits.size() && digits.size() == 2;
-}
-
 }  // namespace
-
-LoadAddressBytes parseLoadAddress(std::string_view text) {
-    LoadAddressBytes b{};
-    if (text.size() < 5 || text[0] != '$' || !hexByte(text.substr(1, 2), b.high) || !hexByte(text.substr(3, 2), b.low))
-        throw pictures::ConversionError("'" + std::string(text) + "' ist kein gültiger Integerwert");
-    return b;
-}
 
 std::vector<Signature> matchingSignatures(std::size_t size, std::string_view name, std::uint8_t b0,
                                           std::uint8_t b1) {
@@ -105,16 +87,12 @@ std::vector<Signature> matchingSignatures(std::size_t size, std::string_view nam
     return out;
 }
 
-Detection detectPictureFormat(const DefinitionsFile& definitions, std::size_t size, std::string_view name,
+Detection detectPictureFormat(const pictures::Definitions& definitions, std::size_t size, std::string_view name,
                               std::uint8_t b0, std::uint8_t b1, Detection d) {
-    const int count = std::min(definitions.readInteger("Formats", "Num", 0), kMaxDefinitions);
-    for (int n = 1; n <= count; ++n) {
-        const std::string section = "Format" + std::to_string(n);
-        if (!definitions.readFlag(section, "LoadAdressYes")) continue;
-        const LoadAddressBytes load = parseLoadAddress(definitions.readString(section, "LoadAdress", ""));
-        const int length = definitions.readInteger(section, "FileLength", 0);
-        if (length >= 0 && static_cast<std::size_t>(length) == size && b0 == load.low && b1 == load.high) {
-            d.ext = definitions.readString(section, "FileExt", "");
+    if (!definitions.detectionError.empty()) throw pictures::ConversionError(definitions.detectionError);
+    for (const pictures::DetectionEntry& e : definitions.detection) {
+        if (e.length >= 0 && static_cast<std::size_t>(e.length) == size && b0 == e.low && b1 == e.high) {
+            d.ext = e.ext;
             d.found = !d.ext.empty();
         }
     }
@@ -123,17 +101,6 @@ Detection detectPictureFormat(const DefinitionsFile& definitions, std::size_t si
         d.ext = s.ext;
     }
     return d;
-}
-
-DefinitionsFile openDetectionDefinitions() {
-    return DefinitionsFile::open(DefinitionsFile::exists(kDetectionFile) ? kDetectionFile : kFallbackFile);
-}
-
-void DetectPictureFormat(std::size_t size, std::string_view name, std::uint8_t b0, std::uint8_t b1, bool& found,
-                         std::string& ext) {
-    Detection d = detectPictureFormat(openDetectionDefinitions(), size, name, b0, b1, {found, ext});
-    found = d.found;
-    ext = std::move(d.ext);
 }
 
 }  // namespace quillmar::thumbnails

@@ -1,8 +1,8 @@
 // Telling a definition-driven picture file by its length, load address and C64 name.
 //
-// First the definitions file ("tarvex.ini", or "tarvexshell.ini" when that is missing) is
-// searched: a definition tied to a load address matches a file of exactly its "FileLength"
-// whose first two bytes are that address; the last match decides. Then the built-in
+// First the definitions' detection entries are searched (those of "tarvex.ini", or of
+// "tarvexshell.ini" when that is missing): an entry matches a file of exactly its length whose
+// first two bytes are its load address; the last match decides. Then the built-in
 // signatures are tested one after the other, and each one that matches replaces what was
 // found before. Name tests are case-sensitive tests on the raw C64 name.
 #pragma once
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pictures/definitions_file.h"
+#include "core/pictures/definitions.h"
 
 namespace quillmar::thumbnails {
 
@@ -22,37 +22,21 @@ struct Detection {
     std::string ext;  // with its dot, e.g. ".koa"
 };
 
-// A built-in signature: the order number (1-17) and the extension it gives.
+// A built-in signature: the order number (1-18) and the extension it gives.
 struct Signature {
     int order;
     std::string_view ext;
 };
 
-// Detection with the definitions file opened from the definitions folder. Throws
-// pictures::ConversionError when a definition tied to a load address spells it other than
-// "$" and four hexadecimal digits.
-void DetectPictureFormat(std::size_t size, std::string_view name, std::uint8_t b0, std::uint8_t b1,
-                         bool& found, std::string& ext);
-
-// The same over an already opened definitions file; `start` is what the caller passes in
+// Throws pictures::ConversionError when the definitions hold a detection entry whose load
+// address is not "$" and four hexadecimal digits. `start` is what the caller passes in
 // (nothing found, no extension).
-Detection detectPictureFormat(const pictures::DefinitionsFile& definitions, std::size_t size,
-                              std::string_view name, std::uint8_t b0, std::uint8_t b1, Detection start = {});
-
-// The definitions file detection reads: "tarvex.ini" if it exists, else "tarvexshell.ini".
-pictures::DefinitionsFile openDetectionDefinitions();
+Detection detectPictureFormat(const pictures::Definitions& definitions, std::size_t size, std::string_view name,
+                              std::uint8_t b0, std::uint8_t b1, Detection start = {});
 
 // The built-in signatures that match, in table order (the last one decides).
 std::vector<Signature> matchingSignatures(std::size_t size, std::string_view name, std::uint8_t b0,
                                           std::uint8_t b1);
-
-// High and low byte of a "LoadAdress" value "$HHLL", taken apart by position (anything after
-// the fourth digit is not looked at). Throws pictures::ConversionError otherwise.
-struct LoadAddressBytes {
-    std::uint8_t high;
-    std::uint8_t low;
-};
-LoadAddressBytes parseLoadAddress(std::string_view text);
 
 // Name tests used by detection and routing.
 inline bool nameContains(std::string_view name, std::string_view text) noexcept {

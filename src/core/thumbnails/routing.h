@@ -1,11 +1,10 @@
 // Which picture decoder reads a file of the thumbnail view.
 //
-// Nineteen rows, each tested on its own and in order, look at the C64 name (case-sensitive
+// Twenty rows, each tested on its own and in order, look at the C64 name (case-sensitive
 // substring and prefix tests on the raw bytes), the file's size, its first four bytes (the
 // load address first; bytes past a short file's end count as 0), the GEOS class and what
-// detection found. Every matching row runs its decoder and the last one decides what is
-// shown, so the order is part of the behaviour: a ".DRL" name passes rows 4 and 5 and shows
-// the interlace result of row 5.
+// detection found. The last matching row decides what is shown, so the order is part of the
+// behaviour: a ".DRL" name passes rows 4 and 5 and shows the interlace result of row 5.
 #pragma once
 
 #include <array>
@@ -16,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/pictures/decoder_registry.h"
 #include "core/thumbnails/picture_detection.h"
 
 namespace quillmar::thumbnails {
@@ -26,6 +26,7 @@ struct RoutingInput {
     std::array<std::uint8_t, 4> b{};  // b0-b3
     std::string_view geosClass;  // at most the first 16 characters are used
     Detection detection;
+    std::span<const std::uint8_t> bytes;  // the whole file, for rows that read a header
 };
 
 RoutingInput makeRoutingInput(std::string_view name, std::span<const std::uint8_t> bytes,
@@ -40,12 +41,11 @@ enum class RouteKind : std::uint8_t {
 struct Route {
     int row = 0;
     RouteKind kind = RouteKind::kDecoder;
-    std::string_view decoder;  // class name, e.g. "TFliPicL"; empty for the bitmap row
-    std::string extension;     // set before loading; empty: none
-    bool selectFormat = false; // the extension goes through SelectFormat (definition-driven)
+    const pictures::DecoderRow* decoder = nullptr;  // none for the bitmap row
+    std::string extension;                          // the hint the decoder gets; empty: none
 };
 
-inline constexpr int kRoutingRows = 19;
+inline constexpr int kRoutingRows = 20;
 
 // The rows that match, in order; the last one decides.
 std::vector<Route> matchingRoutes(const RoutingInput& input);

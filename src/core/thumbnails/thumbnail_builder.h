@@ -1,4 +1,4 @@
-// The steps of DrawThumbnail, for the pass and for tools that decode one routed file.
+// The steps of one thumbnail, for the pass and for tools that decode one routed file.
 #pragma once
 
 #include <cstdint>
@@ -7,22 +7,34 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pictures/picture24.h"
+#include "core/pictures/decode_scratch.h"
+#include "core/pictures/definitions.h"
+#include "core/pictures/picture.h"
+#include "core/thumbnails/hermite.h"
 #include "core/thumbnails/routing.h"
 
 namespace quillmar::thumbnails {
 
-// Runs one routing row on the file: the decoder's picture, or (bitmap row) the Windows bitmap.
-// Nothing when the bitmap cannot be read or this build lacks the decoder. Throws what the
-// decoder throws.
-std::optional<pictures::Picture24> decodeRoute(const Route& route, std::span<const std::uint8_t> bytes);
+// The work memory of a thumbnail pass, made once per pass.
+struct ThumbnailScratch {
+    pictures::DecodeScratch decode;
+    ResampleScratch resample;
+};
 
-// The routing rows of a file, detection included (over an already opened definitions file).
-std::vector<Route> routesFor(const pictures::DefinitionsFile& detectionDefinitions, std::string_view name,
+// Runs one routing row on the file: the decoder's picture (empty when the decoder has
+// nothing to draw), or for the bitmap row the Windows bitmap. Nothing when the bitmap cannot
+// be read. Throws what the decoder throws.
+std::optional<pictures::Picture> decodeRoute(const Route& route, std::span<const std::uint8_t> bytes,
+                                             const pictures::Definitions& definitions,
+                                             pictures::DecodeScratch& scratch);
+
+// The routing rows of a file, detection included.
+std::vector<Route> routesFor(const pictures::Definitions& definitions, std::string_view name,
                              std::span<const std::uint8_t> bytes, std::string_view geosClass);
 
-// DrawThumbnail over a definitions file the caller already opened (the pass reads it once).
-void drawThumbnail(const pictures::DefinitionsFile& detectionDefinitions, std::string_view name,
-                   std::span<const std::uint8_t> bytes, std::string_view geosClass, pictures::Picture24& tile);
+// Draws the tile of one file into `tile` (which keeps its size). Throws what a decoder
+// throws; a Windows bitmap that cannot be read just leaves the default icon.
+void drawThumbnail(const pictures::Definitions& definitions, std::string_view name, std::span<const std::uint8_t> bytes,
+                   std::string_view geosClass, pictures::Picture& tile, ThumbnailScratch& scratch);
 
 }  // namespace quillmar::thumbnails

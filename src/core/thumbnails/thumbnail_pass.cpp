@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "core/pictures/decoder_registry.h"
-#include "core/pictures/definitions_file.h"
-#include "core/pictures/memory_stream.h"
+#include "core/pictures/geos_decoder.h"
 #include "core/thumbnails/hermite.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
@@ -14,7 +13,7 @@ namespace quillmar::thumbnails {
 namespace {
 
 // A fresh tile: a one-pixel black frame around white.
-void clearTile(Picture24& tile) {
+void clearTile(Picture& tile) {
     const int h = tile.height();
     for (int y = 0; y < h; ++y) {
         const std::span<std::uint8_t> row = tile.row(y);
@@ -32,68 +31,71 @@ int effectiveThumbnailSize(int requested) noexcept {
     return std::min(requested, kMaxThumbnailSize);
 }
 
-std::optional<Picture24> decodeRoute(const Route& route, std::span<const std::uint8_t> bytes) {
-    if (route.kind == RouteKind::kWindowsBitmap) return loadWindowsBitmap(bytes);
-    auto decoder = pictures::createDecoder(route.decoder);
-    if (!decoder) return std::nullopt;
-    if (!route.extension.empty()) decoder->setFormatExtension(route.extension);
-    pictures::MemoryStream stream(bytes);
-    decoder->LoadFromStream(stream);
-    return std::move(decoder->Bitmap);
+std::optional<Picture> decodeRoute(const Route& route, std::span<const std::uint8_t> bytes,
+                                   const pictures::Definitions& definitions, pictures::DecodeScratch& scratch) {
+    if (route.kind == RouteKind::kWindowsBitmap || !route.decoder) return loadWindowsBitmap(bytes);
+    std::optional<Picture> picture = route.decoder->decode(bytes, {route.extension}, definitions, scratch);
+    return picture ? std::move(*picture) : Picture();
 }
 
-std::vector<Route> routesFor(const pictures::DefinitionsFile& detectionDefinitions, std::string_view name,
+std::vector<Route> routesFor(const pictures::Definitions& definitions, std::string_view name,
                              std::span<const std::uint8_t> bytes, std::string_view geosClass) {
     const std::uint8_t b0 = bytes.empty() ? 0 : bytes[0], b1 = bytes.size() < 2 ? 0 : bytes[1];
     return matchingRoutes(makeRoutingInput(name, bytes, geosClass,
-                                           detectPictureFormat(detectionDefinitions, bytes.size(), name, b0, b1)));
+                                           detectPictureFormat(definitions, bytes.size(), name, b0, b1)));
 }
 
-void drawThumbnail(const pictures::DefinitionsFile& detectionDefinitions, std::string_view name,
-                   std::span<const std::uint8_t> bytes, std::string_view geosClass, Picture24& tile) {
-    const std::vector<Route> routes = routesFor(detectionDefinitions, name, bytes, geosClass);
+void drawThumbnail(const pictures::Definitions& definitions, std::string_view name, std::span<const std::uint8_t> bytes,
+                   std::string_view geosClass, Picture& tile, ThumbnailScratch& scratch) {
+    const std::vector<Route> routes = routesFor(definitions, name, bytes, geosClass);
     clearTile(tile);
 
-    // Every matching row runs; a later picture replaces an earlier one.
-    Picture24 picture;
-    bool found = false;
-    for (const Route& route : routes) {
-        std::optional<Picture24> decoded = decodeRoute(route, bytes);
-        if (!decoded) continue;
-        found = true;
-        if (route.kind == RouteKind::kStretchedDecoder)
-            tile.copyFrom(resampleHermite(*decoded, tile.width(), tile.height()));
-        else
-            picture = std::move(*decoded);
+    // The last matching row decides, and only it is decoded; the bitmap row, when it cannot
+    // read the file, leaves the decision to the row before it.
+    std::optional<Picture> picture;
+    const Route* decider = nullptr;
+    for (auto route = routes.rbegin(); route != routes.rend() && !picture; ++route) {
+        picture = decodeRoute(*route, bytes, definitions, scratch.decode);
+        decider = &*route;
+        if (picture && route->kind == RouteKind::kStretchedDecoder) {
+            tile.copyFrom(resampleHermite(*picture, tile.width(), tile.height(), scratch.resample));
+            scratch.decode.recycle(std::move(*picture));
+            return;
+        }
     }
 
-    if (!found) {
-        picture = defaultIcon();
-        tile.copyFrom(picture, (tile.width() - picture.width()) / 2, (tile.height() - picture.height()) / 2);
+    // A GEOS file with nothing to draw (most geoWrite documents) shows its own icon, as the
+    // listing does, and the default icon when it has none.
+    std::optional<Picture> icon;
+    if (picture && picture->isNull() && decider->decoder && decider->decoder->decode == pictures::decodeGeos) {
+        icon = geosFileIcon(bytes);
+        picture.reset();
     }
-    drawFitted(picture, tile);
-}
-
-void DrawThumbnail(std::string_view name, std::span<const std::uint8_t> bytes, std::string_view geosClass,
-                   Picture24& tile) {
-    drawThumbnail(openDetectionDefinitions(), name, bytes, geosClass, tile);
+    if (!picture) {
+        const Picture& shown = icon ? *icon : defaultIcon();
+        tile.copyFrom(shown, (tile.width() - shown.width()) / 2, (tile.height() - shown.height()) / 2);
+        drawFitted(shown, tile, scratch.resample);
+        return;
+    }
+    drawFitted(*picture, tile, scratch.resample);
+    scratch.decode.recycle(std::move(*picture));
 }
 
 std::size_t buildThumbnails(std::span<const ThumbnailRow> rows, const FileSource& files, int width, int height,
-                            const ThumbnailReady& ready) {
+                            const ThumbnailReady& ready, const pictures::Definitions& definitions) {
     std::size_t done = 0;
+    ThumbnailScratch scratch;
     try {
-        // Read once per pass: the file does not change while the pass runs.
-        const pictures::DefinitionsFile definitions = openDetectionDefinitions();
-        Picture24 tile(effectiveThumbnailSize(width), effectiveThumbnailSize(height));
+        Picture tile(effectiveThumbnailSize(width), effectiveThumbnailSize(height));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::vector<std::uint8_t> bytes = files ? files(i) : std::vector<std::uint8_t>{};
-            drawThumbnail(definitions, rows[i].name, bytes, rows[i].geosClass, tile);
+            drawThumbnail(definitions, rows[i].name, bytes, rows[i].geosClass, tile, scratch);
             ++done;
             if (ready && !ready(i, tile)) break;
         }
-    } catch (...) {
-        // A failing decoder (or definition) ends the pass; finished rows keep their tiles.
+    } catch (const std::exception&) {
+        // A definition whose numbers cannot be read (pictures::ConversionError), or memory
+        // refused, ends the pass; finished rows keep their tiles.
     }
     return done;
 }

@@ -2,27 +2,32 @@
 //
 // Each row's file is read, routed to the picture decoder its name, size, load address and
 // GEOS class call for (see routing.h), decoded and fitted into a Width × Height tile; a file
-// no decoder takes shows the default icon. The pass hands each finished tile to a callback,
-// so a view can show the tiles one by one and let pending events run in between.
+// no decoder takes shows the default icon, a GEOS file with nothing to draw its own icon.
+// The pass hands each finished tile to a callback, so a view can show the tiles one by one.
+// The format definitions come from the caller (pictures::DefinitionsFolder::current()), the
+// same for the whole pass; the pass keeps no state between calls, so passes may run on
+// several threads at once.
 //
-// A decoder that fails ends the pass where it is: the rows done so far keep their tiles,
-// the rest get none. That is the pass's only failure; it never throws. disk_thumbnails.h
-// runs the pass over a disk image's listing.
+// A definition whose numbers cannot be read ends the pass where it is used: the rows done so
+// far keep their tiles, the rest get none. That is the pass's only failure; it never throws.
+// disk_thumbnails.h runs the pass over a disk image's listing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/pictures/picture24.h"
+#include "core/pictures/definitions.h"
+#include "core/pictures/picture.h"
 
 namespace quillmar::thumbnails {
 
-using pictures::Picture24;
+using pictures::Picture;
 
 // Tile size used when a host leaves the size at 0.
 inline constexpr int kDefaultThumbnailSize = 32;
@@ -30,8 +35,12 @@ inline constexpr int kDefaultThumbnailSize = 32;
 inline constexpr int kMaxThumbnailSize = 1024;
 
 // The default file icons: "C64ICON" (24 × 21) and "C64ICONS" (16 × 16).
-const Picture24& defaultIcon();
-const Picture24& defaultSmallIcon();
+const Picture& defaultIcon();
+const Picture& defaultSmallIcon();
+
+// The icon of a GEOS file's info block (24 × 21, set pixels black on white), from the GEOS
+// transfer layout extraction gives; nothing when the info block holds no icon of that size.
+std::optional<Picture> geosFileIcon(std::span<const std::uint8_t> transferLayout);
 
 // One listing row as the pass sees it.
 struct ThumbnailRow {
@@ -44,18 +53,13 @@ using FileSource = std::function<std::vector<std::uint8_t>(std::size_t index)>;
 
 // Called after each row with its finished tile. Return false to stop the pass early (for
 // example when the view was reloaded while events ran).
-using ThumbnailReady = std::function<bool(std::size_t index, const Picture24& tile)>;
+using ThumbnailReady = std::function<bool(std::size_t index, const Picture& tile)>;
 
 // A size of 0 or less counts as kDefaultThumbnailSize; above kMaxThumbnailSize is clamped.
 int effectiveThumbnailSize(int requested) noexcept;
 
-// Draws the tile of one file into `tile` (which keeps its size). Throws what a decoder
-// throws; a Windows bitmap that cannot be read just leaves the default icon.
-void DrawThumbnail(std::string_view name, std::span<const std::uint8_t> bytes, std::string_view geosClass,
-                   Picture24& tile);
-
 // Builds the tiles of all rows in order; returns how many rows got their tile.
 std::size_t buildThumbnails(std::span<const ThumbnailRow> rows, const FileSource& files, int width, int height,
-                            const ThumbnailReady& ready);
+                            const ThumbnailReady& ready, const pictures::Definitions& definitions);
 
 }  // namespace quillmar::thumbnails

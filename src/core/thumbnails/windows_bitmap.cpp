@@ -24,7 +24,7 @@
 
 namespace quillmar::thumbnails {
 
-std::optional<pictures::Picture24> loadWindowsBitmap(std::span<const std::uint8_t> bytes) {
+std::optional<pictures::Picture> loadWindowsBitmap(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M' || bytes.size() > INT_MAX) return std::nullopt;
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
@@ -34,7 +34,7 @@ std::optional<pictures::Picture24> loadWindowsBitmap(std::span<const std::uint8_
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 3),
                                                      stbi_image_free);
     if (!pixels) return std::nullopt;
-    pictures::Picture24 out(w, h);
+    pictures::Picture out(w, h);
     const stbi_uc* p = pixels.get();
     for (int y = 0; y < h; ++y) {
         auto row = out.row(y);

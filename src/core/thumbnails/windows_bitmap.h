@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "core/pictures/picture24.h"
+#include "core/pictures/picture.h"
 
 namespace quillmar::thumbnails {
 
@@ -14,6 +14,6 @@ namespace quillmar::thumbnails {
 inline constexpr long long kMaxBitmapPixels = 16LL * 1024 * 1024;
 
 // The picture, or nothing when the bytes are not a readable bitmap file.
-std::optional<pictures::Picture24> loadWindowsBitmap(std::span<const std::uint8_t> bytes);
+std::optional<pictures::Picture> loadWindowsBitmap(std::span<const std::uint8_t> bytes);
 
 }  // namespace quillmar::thumbnails

@@ -39,7 +39,7 @@
 #include "ui/skin/image_button.h"
 #include "ui/skin/skinned_window.h"
 #include "ui/skin/directory_font.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 
 namespace quillmar::ui {
 namespace {
@@ -49,7 +49,7 @@ namespace pl = quillmar::playlist;
 constexpr QPoint kFirstPosition{142, 26};
 constexpr QPoint kGrabMargin{40, 40};  // enough of the window to take hold of
 constexpr int kBannerTrackWidth = 752;  // up to the exit key
-constexpr int kStyleCount = vscBam + 1;
+constexpr int kStyleCount = static_cast<int>(ViewStyle::BlockMap) + 1;
 constexpr int kPauseSeconds = 5;
 constexpr int kThumbnailWidth = 88;
 constexpr int kThumbnailHeight = 55;
@@ -57,17 +57,17 @@ constexpr int kThumbnailHeight = 55;
 // The view styles in the order of the right-click menu, with the C64 key that picks each one
 // (the painted F1 and F3 keys too) where it has one.
 struct StyleChoice {
-    TViewStyleCbm style;
+    ViewStyle style;
     const char* name;  // translated in the main window's context
     int key;           // 0: no key
 };
 constexpr StyleChoice kStyleChoices[] = {
-    {vscReport, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Report"), Qt::Key_F1},
-    {vscThumb, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Thumbnails"), Qt::Key_F3},
-    {vscBam, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Block map"), Qt::Key_F5},
-    {vscIcon, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Icons"), Qt::Key_F7},
-    {vscSmallIcon, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Small icons"), 0},
-    {vscList, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "List"), 0},
+    {ViewStyle::Report, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Report"), Qt::Key_F1},
+    {ViewStyle::Thumbnails, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Thumbnails"), Qt::Key_F3},
+    {ViewStyle::BlockMap, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Block map"), Qt::Key_F5},
+    {ViewStyle::Icons, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Icons"), Qt::Key_F7},
+    {ViewStyle::SmallIcons, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Small icons"), 0},
+    {ViewStyle::List, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "List"), 0},
 };
 constexpr const char* kPlaylistFilter = "Playlist Files (*.ply)";
 
@@ -177,7 +177,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QWidget(
     }
     move(place);
     currentFolder_ = readLastFolder();
-    viewStyle_ = readViewStyle(kStyleCount).value_or(vscReport);
+    viewStyle_ = static_cast<ViewStyle>(readViewStyle(kStyleCount).value_or(static_cast<int>(ViewStyle::Report)));
 }
 
 MainWindow::~MainWindow() { storeFormValues(); }
@@ -188,19 +188,15 @@ QString MainWindow::emulatorPath() const { return emulatorPath_->text(); }
 
 QString MainWindow::statusText() const { return statusLine_->text(); }
 
-int MainWindow::viewStyle() const { return viewStyle_; }
-
-void MainWindow::setViewStyle(int style) {
-    if (style < 0 || style >= kStyleCount) return;
+void MainWindow::setViewStyle(ViewStyle style) {
     viewStyle_ = style;
-    writeViewStyle(style);
+    writeViewStyle(static_cast<int>(style));
     listDisk();
 }
 
 void MainWindow::listDisk() {
-    const auto style = static_cast<TViewStyleCbm>(viewStyle_);
-    directory_->setViewStyle(style);
-    if (style != vscBam && !directory_->D64Name.empty()) directory_->ListDirectory();
+    directory_->setViewStyle(viewStyle_);
+    if (viewStyle_ != ViewStyle::BlockMap && !directory_->imagePath().empty()) directory_->listDirectory();
 }
 
 void MainWindow::showViewStyleMenu(QPoint at) {
@@ -248,10 +244,9 @@ void MainWindow::buildControls() {
     explorer_->setDiskImagesOnly(readDiskImagesOnly());
     connect(explorer_, &ExplorerTree::diskImagesOnlyChanged, this, [](bool on) { writeDiskImagesOnly(on); });
 
-    directory_ = placed<TCbmFileListView>(this, "directory", {370, 174, 313, 249});
+    directory_ = placed<DirectoryView>(this, "directory", {370, 174, 313, 249});
     // Tiles large enough to tell the pictures apart, in the C64 screen's 8:5.
-    directory_->ThumbWidth = kThumbnailWidth;
-    directory_->ThumbHeight = kThumbnailHeight;
+    directory_->setThumbnailSize(kThumbnailWidth, kThumbnailHeight);
     directory_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(directory_, &QWidget::customContextMenuRequested, this, &MainWindow::showViewStyleMenu);
     emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 174, 145, 21});
@@ -295,8 +290,8 @@ void MainWindow::buildControls() {
         auto* key = new QShortcut(QKeySequence(choice.key), this);
         connect(key, &QShortcut::activated, this, [this, style = choice.style] { setViewStyle(style); });
     }
-    placed<HotArea>(this, "reportKey", {494, 614, 50, 40}, tr("Report (F1)"), [this] { setViewStyle(vscReport); });
-    placed<HotArea>(this, "thumbnailKey", {552, 614, 50, 40}, tr("Thumbnails (F3)"), [this] { setViewStyle(vscThumb); });
+    placed<HotArea>(this, "reportKey", {494, 614, 50, 40}, tr("Report (F1)"), [this] { setViewStyle(ViewStyle::Report); });
+    placed<HotArea>(this, "thumbnailKey", {552, 614, 50, 40}, tr("Thumbnails (F3)"), [this] { setViewStyle(ViewStyle::Thumbnails); });
 
     // The banner slides along a track that ends before the exit key, so it never covers it.
     bannerTrack_ = placed<QWidget>(this, "bannerTrack", {0, 648, kBannerTrackWidth, 41});
@@ -328,9 +323,9 @@ void MainWindow::buildControls() {
         watched->installEventFilter(this);
     }
     connect(explorer_, &ExplorerTree::viewClicked, this, &MainWindow::openExplorerSelection);
-    connect(directory_, &TCbmFileListView::Enter, this, &MainWindow::directoryFocused);
-    connect(directory_, &TCbmFileListView::Click, this, &MainWindow::directoryClicked);
-    connect(directory_, &TCbmFileListView::SelectItem, this, &MainWindow::directorySelectionChanged);
+    connect(directory_, &DirectoryView::focusEntered, this, &MainWindow::directoryFocused);
+    connect(directory_, &DirectoryView::clicked, this, &MainWindow::directoryClicked);
+    connect(directory_, &DirectoryView::rowSelectionChanged, this, &MainWindow::directorySelectionChanged);
     connect(playlist_, &PlaylistView::viewClicked, this, &MainWindow::playlistClicked);
     connect(playlist_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::playlistSelectionChanged);
@@ -356,11 +351,11 @@ void MainWindow::hookUpLibrarySearch() {
     search->setCurrentFolder([this] { return currentFolder_; });
     connect(search, &LibrarySearch::statusText, statusLine_, &StatusLine::showMessage);
     connect(search, &LibrarySearch::fileChosen, this, [this](const QString& image, int slot) {
-        directory_->D64Name = QFile::encodeName(image).toStdString();
+        directory_->setImagePath(QFile::encodeName(image).toStdString());
         listDisk();
-        const auto& rows = directory_->rows();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].slotNumber == slot) directory_->selectRow(static_cast<int>(i));
+        for (int row = 0; row < directory_->rowCount(); ++row) {
+            const cbm::DirectoryEntry* entry = directory_->entryAt(row);
+            if (entry && entry->slot == slot) directory_->selectRow(row);
         }
     });
     QTimer::singleShot(0, search, &LibrarySearch::reindexKnownFolders);
@@ -438,12 +433,12 @@ void MainWindow::openPath(const QString& path) {
     const std::string p = QFile::encodeName(path).toStdString();
     currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(p))));
     if (!pl::isDiskImagePath(p)) return;
-    directory_->D64Name = p;
+    directory_->setImagePath(p);
     listDisk();
     if (directory_->rowCount() == 0) {
         // An empty listing is an empty disk or one that cannot be read; only then look.
         cbm::DiskImage image;
-        if (!image.loadFile(p) || image.kind() == cbm::TDiskKind::dkUnknown) {
+        if (!image.loadFile(p) || image.kind() == cbm::DiskKind::Unknown) {
             statusLine_->showReason(StatusReason::UnreadableImage);
         }
     }
@@ -456,7 +451,7 @@ void MainWindow::directorySelectionChanged() { switchButtons(pl::ButtonEvent::Vi
 void MainWindow::playlistSelectionChanged() { switchButtons(pl::ButtonEvent::PlaylistSelectItem); }
 
 void MainWindow::directoryClicked() {
-    if (directory_->SelCount() == 0) switchButtons(pl::ButtonEvent::ViewClickNoSelection);
+    if (directory_->selectedCount() == 0) switchButtons(pl::ButtonEvent::ViewClickNoSelection);
 }
 
 void MainWindow::playlistClicked() {
@@ -472,14 +467,14 @@ void MainWindow::exitProgram() {
 QString MainWindow::demosFolder() { return qstringOf(dataFolder() / "Demos"); }
 
 void MainWindow::addSelectedProgram() {
-    const cbm::DirectoryRow* row = directory_->selectedFile();
+    const cbm::DirectoryEntry* row = directory_->selectedEntry();
     if (!row) return;
-    if (!pl::qualifiesForPlaylist(row->subItems[cbm::kSubType], row->subItems[cbm::kSubGft])) {
+    if (!pl::qualifiesForPlaylist(cbm::fileTypeText(row->type), cbm::geosFileTypeText(row->geosType))) {
         statusLine_->showReason(StatusReason::NotAProgram);
         return;
     }
     playlist_->playlist()->append(pl::makePlaylistEntry(
-        pathOf(demosFolder()), directory_->D64Name, row->caption, row->subItems[cbm::kSubEnum],
+        pathOf(demosFolder()), directory_->imagePath(), row->name, std::to_string(row->slot),
         {keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()), bytesOf(playTime_->text())}));
 }
 

@@ -15,6 +15,7 @@
 #include "core/playlist/button_enabling.h"
 #include "core/playlist/playlist_entry.h"
 #include "ui/main/status_line.h"
+#include "ui/view/view_style.h"
 
 class QComboBox;
 class QFileDialog;
@@ -34,8 +35,8 @@ class ExplorerTree;
 class FilenameEdit;
 class PlaylistView;
 class RunnerHost;
+class DirectoryView;
 class StatusLine;
-class TCbmFileListView;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -57,10 +58,10 @@ public:
     QString emulatorPath() const;
     // What the status line says.
     QString statusText() const;
-    // The directory's view style (the view's style number) and choosing one, as the keys
-    // F1, F3, F5, F7 and the directory's right-click menu do; the choice is kept per user.
-    int viewStyle() const;
-    void setViewStyle(int style);
+    // The directory's view style and choosing one, as the keys F1, F3, F5, F7 and the
+    // directory's right-click menu do; the choice is kept per user.
+    ViewStyle viewStyle() const { return viewStyle_; }
+    void setViewStyle(ViewStyle style);
 
     // Playlist file steps without a dialog: Load clears the list first, whether or not the
     // file exists; errors go to the error box.
@@ -132,7 +133,7 @@ private:
 
     skin::SkinnedWindow* skin_;
     ExplorerTree* explorer_;
-    TCbmFileListView* directory_;
+    DirectoryView* directory_;
     FilenameEdit* emulatorPath_;
     QComboBox* keyBox_;
     QLineEdit* keyInterval_;
@@ -156,7 +157,7 @@ private:
     StatusLine* statusLine_;
 
     QString currentFolder_;
-    int viewStyle_;
+    ViewStyle viewStyle_;
     int currentEntry_ = 0;
     QString startupPlaylist_;
     std::unique_ptr<RunnerHost> runner_;

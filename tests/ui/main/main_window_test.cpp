@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/image_button.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 #include "ui/view/sample_disk.h"
 #include "cbm/image_builder.h"
 
@@ -58,6 +59,9 @@ void openInExplorer(MainWindow& form, const QString& path) {
     tree->browseTo(path);
     QTest::keyClick(tree, Qt::Key_Return);
 }
+
+// The report list inside the directory view, where the user clicks.
+QWidget* listingOf(DirectoryView* directory) { return directory->findChild<QTreeView*>()->viewport(); }
 
 void clickRow(PlaylistView* view, int row) {
     clickOn(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
@@ -323,7 +327,7 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     writeOneProgramDisk(file("games/Big.D81"), cbm::testing::kD81Size, 40, 3, "EIGHTY-ONE");
     std::ofstream(file("games/notes.txt").toStdString()) << "x";
     auto form = shownForm();
-    auto* directory = child<TCbmFileListView>(*form, "directory");
+    auto* directory = child<DirectoryView>(*form, "directory");
     const struct {
         const char* name;
         int rows;
@@ -334,12 +338,12 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     for (const auto& c : cases) {
         openInExplorer(*form, file(c.name));
         EXPECT_EQ(form->currentFolder(), file("games") + "/");
-        EXPECT_EQ(directory->D64Name, file(c.name).toStdString());
+        EXPECT_EQ(directory->imagePath(), file(c.name).toStdString());
         ASSERT_EQ(directory->rowCount(), c.rows) << c.name;
-        EXPECT_EQ(directory->caption(0), c.first) << c.name;
+        EXPECT_EQ(directory->cellText(0, 0), c.first) << c.name;
     }
     openInExplorer(*form, file("games/notes.txt"));  // no disk image: the listing stays
-    EXPECT_EQ(directory->D64Name, file("games/Big.D81").toStdString());
+    EXPECT_EQ(directory->imagePath(), file("games/Big.D81").toStdString());
     openInExplorer(*form, file("games"));
     EXPECT_EQ(form->currentFolder(), work_.path() + "/");  // a folder stores its parent
 }
@@ -354,7 +358,7 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos)
     const std::string disk = testing::writeSampleDisk(file("My Disk.d64").toStdString());
     auto form = shownForm();
     openInExplorer(*form, QString::fromStdString(disk));
-    auto* directory = child<TCbmFileListView>(*form, "directory");
+    auto* directory = child<DirectoryView>(*form, "directory");
     ASSERT_EQ(directory->rowCount(), testing::kSampleRows);
     child<QComboBox>(*form, "keyBox")->setCurrentIndex(4);
     for (const auto& [name, text] : {std::pair{"keyInterval", "10"}, std::pair{"playTime", "120"}}) {
@@ -376,7 +380,7 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos)
               (pl::Playlist{{demos, "HELLO", "1", "Return", "10", "120"}, {demos, "LOCKED", "3", "Return", "10", "120"}}));
 
     directory->selectRow(-1);
-    QWidget* listing = directory->reportView()->viewport();
+    QWidget* listing = listingOf(directory);
     clickOn(listing, QPoint(listing->width() / 2, listing->height() - 3));  // below the rows
     EXPECT_FALSE(add->isEnabled());
 }
@@ -394,23 +398,23 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         openInExplorer(*form, QString::fromStdString(disk));
-        auto* directory = child<TCbmFileListView>(*form, "directory");
-        EXPECT_EQ(form->viewStyle(), vscReport);
+        auto* directory = child<DirectoryView>(*form, "directory");
+        EXPECT_EQ(form->viewStyle(), ViewStyle::Report);
         const struct {
             Qt::Key key;
-            TViewStyleCbm style;
-        } keys[] = {{Qt::Key_F3, vscThumb}, {Qt::Key_F5, vscBam}, {Qt::Key_F7, vscIcon}, {Qt::Key_F1, vscReport}};
+            ViewStyle style;
+        } keys[] = {{Qt::Key_F3, ViewStyle::Thumbnails}, {Qt::Key_F5, ViewStyle::BlockMap}, {Qt::Key_F7, ViewStyle::Icons}, {Qt::Key_F1, ViewStyle::Report}};
         for (const auto& k : keys) {
             QTest::keyClick(form.get(), k.key);
             EXPECT_EQ(form->viewStyle(), k.style) << k.key;
-            EXPECT_EQ(directory->ViewStyle(), k.style) << k.key;
+            EXPECT_EQ(directory->viewStyle(), k.style) << k.key;
         }
         EXPECT_EQ(directory->rowCount(), testing::kSampleRows) << "back from the map, the files are listed again";
 
         clickOn(child<QWidget>(*form, "thumbnailKey"));
-        EXPECT_EQ(directory->ViewStyle(), vscThumb);
+        EXPECT_EQ(directory->viewStyle(), ViewStyle::Thumbnails);
         clickOn(child<QWidget>(*form, "reportKey"));
-        EXPECT_EQ(directory->ViewStyle(), vscReport);
+        EXPECT_EQ(directory->viewStyle(), ViewStyle::Report);
 
         // The right-click menu lists all six with the current one checked.
         testing::whenPopup([](QWidget* popup) {
@@ -426,10 +430,10 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
             menu->setActiveAction(map);
             QTest::keyClick(menu, Qt::Key_Return);
         });
-        QWidget* listing = directory->reportView()->viewport();
+        QWidget* listing = listingOf(directory);
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), listing->mapToGlobal(QPoint(20, 20)));
         QApplication::sendEvent(listing, &event);
-        EXPECT_EQ(directory->ViewStyle(), vscBam);
+        EXPECT_EQ(directory->viewStyle(), ViewStyle::BlockMap);
 
         // The explorer's filter is kept as well.
         testing::whenPopup([](QWidget* popup) {
@@ -442,10 +446,10 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
         QApplication::sendEvent(tree, &treeEvent);
     }
     auto again = shownForm();
-    EXPECT_EQ(again->viewStyle(), vscBam) << "kept for the next start";
+    EXPECT_EQ(again->viewStyle(), ViewStyle::BlockMap) << "kept for the next start";
     EXPECT_TRUE(child<ExplorerTree>(*again, "explorer")->diskImagesOnly());
     openInExplorer(*again, QString::fromStdString(disk));
-    EXPECT_EQ(child<TCbmFileListView>(*again, "directory")->ViewStyle(), vscBam);
+    EXPECT_EQ(child<DirectoryView>(*again, "directory")->viewStyle(), ViewStyle::BlockMap);
 }
 
 TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
@@ -462,7 +466,7 @@ TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
     EXPECT_EQ(form->statusText(), "CANNOT READ THIS DISK IMAGE");
 
     openInExplorer(*form, QString::fromStdString(disk));
-    auto* directory = child<TCbmFileListView>(*form, "directory");
+    auto* directory = child<DirectoryView>(*form, "directory");
     directory->selectRow(2);  // the sequential file
     clickOn(child<skin::ImageButton>(*form, "addButton"));
     EXPECT_EQ(form->statusText(), "ONLY PROGRAMS CAN BE ADDED");

@@ -12,7 +12,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/main_settings.h"
 #include "ui/main/ui_test_support.h"
-#include "ui/view/cbm_file_list_view.h"
+#include "ui/view/directory_view.h"
 
 namespace quillmar::ui {
 namespace {
@@ -44,21 +44,21 @@ TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
     auto* tree = testing::child<ExplorerTree>(window, "explorer");
     tree->browseTo(disk);
     QTest::keyClick(tree, Qt::Key_Return);
-    auto* directory = testing::child<TCbmFileListView>(window, "directory");
+    auto* directory = testing::child<DirectoryView>(window, "directory");
     ASSERT_GT(directory->rowCount(), 4);
 
     const fs::path out = fs::path(QUILLMAR_BUILD_BIN_DIR).parent_path() / "screenshots";
     fs::create_directories(out);
     QTest::keyClick(&window, Qt::Key_F3);
-    ASSERT_EQ(directory->ViewStyle(), vscThumb);
+    ASSERT_EQ(directory->viewStyle(), ViewStyle::Thumbnails);
     QTest::qWait(200);
     // Every picture file got its tile, and the tiles are pictures, not blank squares.
-    ASSERT_GE(directory->ThumbIcons().size(), 4u);
-    for (const QImage& tile : directory->ThumbIcons()) EXPECT_GT(colourCount(tile), 3u);
+    ASSERT_GE(directory->thumbnails().size(), 4u);
+    for (const QImage& tile : directory->thumbnails()) EXPECT_GT(colourCount(tile), 3u);
     EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "thumbnails.png").string())));
 
     QTest::keyClick(&window, Qt::Key_F5);
-    ASSERT_EQ(directory->ViewStyle(), vscBam);
+    ASSERT_EQ(directory->viewStyle(), ViewStyle::BlockMap);
     EXPECT_EQ(directory->rowCount(), 35) << "one row per track";
     QTest::qWait(200);
     const QImage map = directory->grab().toImage();

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/pictures/definitions.h"
+
+namespace quillmar::fuzzing {
+
+const pictures::Definitions& fuzzDefinitions();
+
+}  // namespace quillmar::fuzzing

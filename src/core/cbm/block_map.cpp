@@ -1,0 +1,88 @@
+#include "core/cbm/block_map.h"
+
+namespace quillmar::cbm {
+
+namespace {
+// Bit n of the k-th bitmap byte stands for sector 8k + n; set means free.
+void markFree(BlockMap& map, int track, const std::uint8_t* bitmap, int byteCount) noexcept {
+    for (int k = 0; k < byteCount; ++k) {
+        for (int n = 0; n < 8; ++n) {
+            if (bitmap[k] & (1u << n)) map.free[track][8 * k + n] = true;
+        }
+    }
+}
+}  // namespace
+
+void readBlockMap(const DiskImage& image, BlockMap& out) {
+    out.freeSectors = 0;
+    for (auto& track : out.free) track.fill(false);
+    Block block{};
+    switch (image.family()) {
+        case DiskFamily::cbm1581:
+            image.readSector(40, 1, block);
+            for (int t = 1; t <= 40; ++t) {
+                const std::uint8_t* entry = block.data() + 16 + 6 * (t - 1);
+                if (t != 40 && entry[0] <= 40) out.freeSectors += entry[0];
+                markFree(out, t, entry + 1, 5);
+            }
+            image.readSector(40, 2, block);
+            for (int t = 41; t <= 80; ++t) {
+                const std::uint8_t* entry = block.data() + 16 + 6 * (t - 41);
+                out.freeSectors += entry[0];
+                markFree(out, t, entry + 1, 5);
+            }
+            break;
+        case DiskFamily::cbm1541:
+        case DiskFamily::cbm1571:
+            image.readSector(18, 0, block);
+            for (int t = 1; t <= 35; ++t) {
+                const std::uint8_t* entry = block.data() + 4 + 4 * (t - 1);
+                if (t != 18) out.freeSectors += entry[0];
+                markFree(out, t, entry + 1, 3);
+            }
+            if (image.family() == DiskFamily::cbm1571) {
+                // The second side's counts sit in track 18, its bitmaps in track 53; the
+                // second directory track is counted like any other.
+                for (int i = 221; i <= 255; ++i) out.freeSectors += block[i];
+                image.readSector(53, 0, block);
+                for (int t = 36; t <= 70; ++t) markFree(out, t, block.data() + 3 * (t - 36), 3);
+            }
+            break;
+        case DiskFamily::none: break;
+    }
+}
+
+BlockMap readBlockMap(const DiskImage& image) {
+    BlockMap map;
+    readBlockMap(image, map);
+    return map;
+}
+
+namespace {
+std::string twoDigits(const char* prefix, int n) {
+    std::string s = prefix;
+    if (n < 10) s += '0';
+    s += std::to_string(n);
+    return s;
+}
+}  // namespace
+
+std::string sectorCaption(int sector) { return twoDigits("", sector); }
+std::string trackCaption(int track) { return twoDigits("T", track); }
+
+BlockMapShape blockMapShape(DiskKind kind) noexcept {
+    switch (familyOf(kind)) {
+        case DiskFamily::cbm1581: return {40, trackCount(kind)};
+        case DiskFamily::cbm1571:
+        case DiskFamily::cbm1541: return {21, trackCount(kind)};
+        case DiskFamily::none: break;
+    }
+    return {};
+}
+
+char blockMapCell(const BlockMap& map, DiskFamily family, int track, int sector) noexcept {
+    if (sector >= sectorsOnTrack(family, track)) return '-';
+    return map.isFree(track, sector) ? 'O' : 'X';
+}
+
+}  // namespace quillmar::cbm

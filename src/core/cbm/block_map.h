@@ -1,0 +1,55 @@
+// The block availability map of the three drive families.
+//
+// readBlockMap marks the sectors the BAM calls free and adds up the per-track free counts,
+// leaving out the directory track (18 on the 1541/1571, 40 on the 1581). A 1571 takes the
+// counts of its second side from track 18 and the bitmaps from track 53; a 40-track 1541
+// image is read for tracks 1-35 only.
+//
+// The map is shown as a grid: a column per sector, a row per track, a cell per sector that
+// is free ('O'), used ('X') or absent from its track ('-'). The texts are made where the
+// grid is shown, from the cell functions below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/cbm/disk_image.h"
+
+namespace quillmar::cbm {
+
+inline constexpr int kMaxTracks = 80;
+inline constexpr int kMaxSectors = 40;
+
+struct BlockMap {
+    // free[t][s], t 1-80 (index 0 unused), s 0-39.
+    std::array<std::array<bool, kMaxSectors>, kMaxTracks + 1> free{};
+    std::int32_t freeSectors = 0;
+    bool isFree(int track, int sector) const noexcept {
+        return track >= 1 && track <= kMaxTracks && sector >= 0 && sector < kMaxSectors && free[track][sector];
+    }
+};
+
+// Reads the map of a known kind; an unknown kind gives an all-used map and 0 free.
+BlockMap readBlockMap(const DiskImage& image);
+void readBlockMap(const DiskImage& image, BlockMap& out);
+
+// The grid's size: 40 sector columns on the 1581, 21 on the others, one for an unknown
+// kind; a row per track of the kind (none for an unknown kind).
+struct BlockMapShape {
+    int sectorColumns = 1;
+    int trackRows = 0;
+};
+BlockMapShape blockMapShape(DiskKind kind) noexcept;
+
+// The caption of the corner column, of sector column s ("00", "01", ..., "10", ...) and
+// of the row of track t ("T01", ..., "T80").
+inline constexpr const char* kBlockMapCornerCaption = " ";
+std::string sectorCaption(int sector);
+std::string trackCaption(int track);
+
+// 'O' free, 'X' used, '-' when the track has no such sector. The 40-track kind's tracks
+// 36-40 are in the grid although the BAM covers 1-35 only: they show as used.
+char blockMapCell(const BlockMap& map, DiskFamily family, int track, int sector) noexcept;
+
+}  // namespace quillmar::cbm

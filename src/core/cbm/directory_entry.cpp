@@ -1,0 +1,80 @@
+#include "core/cbm/directory_entry.h"
+
+#include <algorithm>
+
+namespace quillmar::cbm {
+
+namespace {
+constexpr std::string_view kNone = "NONE";
+constexpr std::array<std::string_view, 6> kTypeNames = {"DEL", "SEQ", "PRG", "USR", "REL", "CBM"};
+constexpr std::array<std::string_view, 6> kLockedTypeNames = {">DEL", ">SEQ", ">PRG", ">USR", ">REL", ">CBM"};
+constexpr std::array<std::string_view, 16> kGeosTypeNames = {"C64", "BAS", "ASS", "DAT", "SYS", "DAC",
+                                                             "APP", "DOC", "FNT", "PRT", "INP", "DRV",
+                                                             "RUN", "TMP", "AUT", "128"};
+}  // namespace
+
+std::array<std::uint8_t, kEntryLength> DirectoryEntry::slotBytes() const noexcept {
+    std::array<std::uint8_t, kEntryLength> out{};
+    out[0] = type;
+    out[1] = track;
+    out[2] = sector;
+    std::copy(rawName.begin(), rawName.end(), out.begin() + 3);
+    out[19] = infoTrack;
+    out[20] = infoSector;
+    out[21] = structure;
+    out[22] = geosType;
+    std::copy(date.begin(), date.end(), out.begin() + 23);
+    out[28] = static_cast<std::uint8_t>(blocks & 0xFF);
+    out[29] = static_cast<std::uint8_t>(blocks >> 8);
+    return out;
+}
+
+void DirectoryEntry::setSlotBytes(const std::uint8_t* b) noexcept {
+    type = b[0];
+    track = b[1];
+    sector = b[2];
+    std::copy_n(b + 3, rawName.size(), rawName.begin());
+    infoTrack = b[19];
+    infoSector = b[20];
+    structure = b[21];
+    geosType = b[22];
+    std::copy_n(b + 23, date.size(), date.begin());
+    blocks = static_cast<std::uint16_t>(b[28] | (b[29] << 8));
+}
+
+std::string_view fileTypeText(std::uint8_t typeByte) noexcept {
+    if (typeByte >= 0xC0 && typeByte <= 0xC4) return kLockedTypeNames[typeByte - 0xC0];
+    if (typeByte >= 0x80 && typeByte <= 0x85) return kTypeNames[typeByte - 0x80];
+    return {};
+}
+
+std::string_view geosFileTypeText(std::uint8_t geosType) noexcept {
+    return geosType < kGeosTypeNames.size() ? kGeosTypeNames[geosType] : std::string_view{};
+}
+
+std::string_view structureText(std::uint8_t structure) noexcept {
+    return structure == 0 ? "SEQ" : structure == 1 ? "VLIR" : std::string_view{};
+}
+
+std::string_view fileClassText(const DirectoryEntry& entry) noexcept {
+    return entry.isGeos() ? std::string_view(entry.geosClass) : kNone;
+}
+
+std::string_view applicationClassText(const DirectoryEntry& entry) noexcept {
+    return entry.isGeos() ? std::string_view(entry.applicationClass) : kNone;
+}
+
+void foldShiftedCodes(std::string& name) noexcept {
+    for (char& c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b > 0xC0) c = static_cast<char>(b - 0x80);
+    }
+}
+
+void upperCaseAscii(std::string& text) noexcept {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+}
+
+}  // namespace quillmar::cbm

@@ -1,0 +1,109 @@
+// The picture format definitions as the decoders and the detection use them: the two
+// definitions files of a folder, read and parsed once, held as a value that is passed in.
+//
+// "tarvex.ini" is the selection file (a subset of the keys) and, while it exists, the file
+// detection reads; "tarvexshell.ini" is the decoding file (all keys), whose definition for an
+// extension replaces the selection file's. A missing file reads as one without definitions.
+//
+// A definition whose numbers cannot be read is kept as its error: using it (decoding a file of
+// its extension) throws ConversionError, as reading the file then would. A detection entry
+// whose "LoadAdress" is no "$HHLL" makes every detection throw.
+//
+// DefinitionsFolder owns the value for one folder and parses the files again only when one
+// of them changed (its time stamp, size or presence), so a host asks it before each pass.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/pictures/format_definition.h"
+
+namespace quillmar::pictures {
+
+inline constexpr const char* kSelectionFileName = "tarvex.ini";
+inline constexpr const char* kDecodingFileName = "tarvexshell.ini";
+// Real definitions files are a few kilobytes; anything larger is not one.
+inline constexpr std::size_t kDefinitionsFileCap = std::size_t{4} << 20;
+
+// The definitions of one file in section order ("Format1" to "FormatNum", at most 255).
+class FormatTable {
+public:
+    static FormatTable parse(const DefinitionsFile& file, bool allKeys);
+
+    // The last definition whose "FileExt" is ext (case ignored); nothing when none is. Throws
+    // ConversionError when a matching section could not be read.
+    std::optional<FormatDefinition> find(std::string_view ext) const;
+
+private:
+    struct Section {
+        std::string fileExt;
+        std::optional<FormatDefinition> definition;
+        std::string error;  // the conversion error, when there is no definition
+    };
+    std::vector<Section> sections_;
+};
+
+// A definition tied to a load address: a file of exactly `length` bytes whose first two
+// bytes are `low` and `high` is of format `ext`.
+struct DetectionEntry {
+    int length = 0;
+    std::uint8_t low = 0;
+    std::uint8_t high = 0;
+    std::string ext;
+};
+
+struct Definitions {
+    FormatTable selection;
+    FormatTable decoding;
+    std::vector<DetectionEntry> detection;
+    std::string detectionError;  // non-empty: detection fails with this message
+
+    // The texts of the two files; nothing for a missing file.
+    static Definitions fromTexts(std::optional<std::string_view> selectionText,
+                                 std::optional<std::string_view> decodingText);
+    static Definitions load(const std::filesystem::path& folder);
+
+    // The definition the decoder uses for ext: the decoding file's, else the selection
+    // file's (not looked at for an empty ext). Throws ConversionError as FormatTable::find.
+    std::optional<FormatDefinition> definitionFor(std::string_view ext) const;
+};
+
+// High and low byte of a "LoadAdress" value "$HHLL", taken apart by position (anything after
+// the fourth digit is not looked at). Throws ConversionError otherwise.
+struct LoadAddressBytes {
+    std::uint8_t high;
+    std::uint8_t low;
+};
+LoadAddressBytes parseLoadAddress(std::string_view text);
+
+class DefinitionsFolder {
+public:
+    explicit DefinitionsFolder(std::filesystem::path folder = {});
+
+    // Another folder: its files are read at once.
+    void setFolder(std::filesystem::path folder);
+    const std::filesystem::path& folder() const noexcept { return folder_; }
+
+    // The definitions, parsed again first when a file changed since they were read.
+    std::shared_ptr<const Definitions> current();
+
+private:
+    struct Stamp {
+        bool present = false;
+        std::filesystem::file_time_type written{};
+        std::uintmax_t size = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stampOf(const char* name) const;
+
+    std::filesystem::path folder_;
+    Stamp selectionStamp_, decodingStamp_;
+    std::shared_ptr<const Definitions> definitions_;
+};
+
+}  // namespace quillmar::pictures

@@ -1,0 +1,304 @@
+#include "ui/view/directory_view.h"
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include "core/cbm/block_map.h"
+#include "core/cbm/directory_listing.h"
+#include "core/thumbnails/thumbnail_pass.h"
+#include "ui/skin/directory_font.h"
+#include "ui/view/block_map_model.h"
+#include "ui/view/directory_model.h"
+#include "ui/view/picture_images.h"
+#include "ui/view/thumbnail_loader.h"
+
+namespace quillmar::ui {
+namespace {
+
+constexpr int kFontPixels = 11;
+constexpr int kNameWidth = 180;
+constexpr int kDefaultColumnWidth = 50;
+constexpr int kBlockMapFirstWidth = 35;
+constexpr int kBlockMapCellWidth = 28;
+constexpr QSize kLargeIconSize{24, 21};
+constexpr QSize kSmallIconSize{16, 16};
+
+bool fileExists(const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && std::filesystem::is_regular_file(name, ec);
+}
+
+std::vector<QImage> defaultLargeIcons() { return {imageOf(thumbnails::defaultIcon())}; }
+std::vector<QImage> defaultSmallIcons() { return {imageOf(thumbnails::defaultSmallIcon())}; }
+
+// Report grid lines for the block map.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(QObject* parent, const bool& on) : QStyledItemDelegate(parent), on_(on) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!on_) return;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+private:
+    const bool& on_;
+};
+
+}  // namespace
+
+DirectoryView::DirectoryView(QWidget* parent)
+    : QWidget(parent),
+      image_(std::make_shared<cbm::DiskImage>()),
+      directory_(new DirectoryModel(this)),
+      blockMap_(new BlockMapModel(this)),
+      loader_(new ThumbnailLoader(this)),
+      stack_(new QStackedLayout(this)),
+      report_(new QTreeView(this)),
+      icons_(new QListView(this)) {
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->addWidget(report_);
+    stack_->addWidget(icons_);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setFont(skin::directoryFont(kFontPixels));
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+    icons_->setModel(directory_);
+    connect(icons_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DirectoryView::selectionChanged);
+    report_->setItemDelegate(new GridDelegate(this, gridLines_));
+    report_->setRootIsDecorated(false);
+    report_->setItemsExpandable(false);
+    report_->setUniformRowHeights(true);
+    report_->setAllColumnsShowFocus(true);
+    report_->setIconSize(kSmallIconSize);
+    report_->header()->setFont(QApplication::font(report_));
+    report_->header()->setSectionsClickable(true);
+    report_->header()->setSectionsMovable(false);
+    report_->header()->setStretchLastSection(false);
+    setFocusProxy(report_);
+    connect(report_->header(), &QHeaderView::sectionClicked, this, &DirectoryView::sortByColumn);
+    connect(loader_, &ThumbnailLoader::tileReady, this, &DirectoryView::addThumbnail);
+    connect(loader_, &ThumbnailLoader::finished, this, [this] {
+        icons_->doItemsLayout();
+        emit thumbnailsFinished();
+    });
+
+    // Before the first load the report shows all twelve columns, "ENUM" included.
+    directory_->setEntries({}, defaultLargeIcons(), defaultSmallIcons(), true);
+    showDirectoryColumns();
+    applyStyleToViews();
+}
+
+DirectoryView::~DirectoryView() = default;
+
+void DirectoryView::setThumbnailSize(int width, int height) {
+    thumbnailWidth_ = width;
+    thumbnailHeight_ = height;
+}
+
+void DirectoryView::forgetMissingImage() {
+    if (!fileExists(imagePath_)) imagePath_.clear();
+}
+
+bool DirectoryView::showingMap() const { return report_->model() == blockMap_; }
+
+void DirectoryView::showDirectoryColumns() {
+    gridLines_ = false;
+    if (showingMap() || !report_->model()) {
+        // The directory's selection is the one the icon views share.
+        report_->setModel(directory_);
+        report_->setSelectionModel(icons_->selectionModel());
+    }
+    for (int c = 0; c < directory_->columnCount(); ++c) report_->setColumnWidth(c, c == 0 ? kNameWidth : kDefaultColumnWidth);
+}
+
+int DirectoryView::rowCount() const { return report_->model()->rowCount(); }
+
+std::string DirectoryView::cellText(int row, int column) const {
+    if (!showingMap()) return directory_->rawText(row, column).toStdString();
+    const QModelIndex index = report_->model()->index(row, column);
+    return index.isValid() ? index.data(DirectoryModel::RawTextRole).toByteArray().toStdString() : std::string();
+}
+
+QStringList DirectoryView::columnCaptions() const {
+    QStringList captions;
+    const QAbstractItemModel* model = report_->model();
+    for (int c = 0; c < model->columnCount(); ++c) captions << model->headerData(c, Qt::Horizontal).toString();
+    return captions;
+}
+
+int DirectoryView::iconIndex(int row) const { return showingMap() ? -1 : directory_->pictureIndex(row); }
+
+const std::vector<QImage>& DirectoryView::largeIcons() const { return directory_->largeIcons(); }
+const std::vector<QImage>& DirectoryView::smallIcons() const { return directory_->smallIcons(); }
+const std::vector<QImage>& DirectoryView::thumbnails() const { return directory_->thumbnails(); }
+
+int DirectoryView::selectedCount() const { return static_cast<int>(report_->selectionModel()->selectedRows().size()); }
+
+int DirectoryView::selectedRow() const {
+    const QModelIndexList rows = report_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+const cbm::DirectoryEntry* DirectoryView::selectedEntry() const {
+    return showingMap() ? nullptr : directory_->entry(selectedRow());
+}
+
+const cbm::DirectoryEntry* DirectoryView::entryAt(int row) const {
+    return showingMap() ? nullptr : directory_->entry(row);
+}
+
+void DirectoryView::selectRow(int row) {
+    QItemSelectionModel* selection = report_->selectionModel();
+    if (row < 0 || row >= rowCount()) {
+        selection->clearSelection();
+        return;
+    }
+    selection->setCurrentIndex(report_->model()->index(row, 0),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void DirectoryView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    for (const QItemSelectionRange& range : deselected) {
+        for (int r = range.top(); r <= range.bottom(); ++r) emit rowSelectionChanged(r, false);
+    }
+    for (const QItemSelectionRange& range : selected) {
+        for (int r = range.top(); r <= range.bottom(); ++r) emit rowSelectionChanged(r, true);
+    }
+}
+
+bool DirectoryView::eventFilter(QObject* watched, QEvent* event) {
+    const bool view = watched == report_ || watched == icons_;
+    const bool viewport = watched == report_->viewport() || watched == icons_->viewport();
+    if (view && event->type() == QEvent::FocusIn) emit focusEntered();
+    if (viewport && event->type() == QEvent::MouseButtonRelease) emit clicked();
+    if (viewport && event->type() == QEvent::MouseButtonDblClick) emit doubleClicked();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DirectoryView::setViewStyle(ViewStyle style) {
+    if (style == ViewStyle::Thumbnails) {
+        if (thumbnailWidth_ == 0) thumbnailWidth_ = thumbnails::kDefaultThumbnailSize;
+        if (thumbnailHeight_ == 0) thumbnailHeight_ = thumbnails::kDefaultThumbnailSize;
+    }
+    viewStyle_ = style;
+    applyStyleToViews();
+    if (style == ViewStyle::BlockMap) showBlockMap();
+}
+
+void DirectoryView::applyStyleToViews() {
+    // Report, list and small icons show the small images; large icons and thumbnails their own.
+    directory_->setPictures(viewStyle_ == ViewStyle::Thumbnails ? DirectoryModel::Pictures::Thumbnails
+                            : viewStyle_ == ViewStyle::Icons    ? DirectoryModel::Pictures::LargeIcons
+                                                                : DirectoryModel::Pictures::SmallIcons);
+    if (viewStyle_ == ViewStyle::Report || viewStyle_ == ViewStyle::BlockMap) {
+        stack_->setCurrentWidget(report_);
+        return;
+    }
+    const bool list = viewStyle_ == ViewStyle::List;
+    icons_->setViewMode(list ? QListView::ListMode : QListView::IconMode);
+    icons_->setIconSize(viewStyle_ == ViewStyle::Thumbnails
+                            ? QSize(thumbnails::effectiveThumbnailSize(thumbnailWidth_),
+                                    thumbnails::effectiveThumbnailSize(thumbnailHeight_))
+                        : viewStyle_ == ViewStyle::Icons ? kLargeIconSize
+                                                         : kSmallIconSize);
+    icons_->setMovement(QListView::Static);
+    icons_->setResizeMode(QListView::Adjust);
+    icons_->setWrapping(true);
+    icons_->setSpacing(list ? 0 : 4);
+    const bool downwards = list || arrangement_ == Arrangement::Left;
+    icons_->setFlow(downwards ? QListView::TopToBottom : QListView::LeftToRight);
+    stack_->setCurrentWidget(icons_);
+    icons_->doItemsLayout();
+}
+
+void DirectoryView::sortByColumn(int column) {
+    if (showingMap() || viewStyle_ == ViewStyle::BlockMap || column < 0) return;
+    sort_.sortByColumn(column);
+    // The model moves the selection with its entries.
+    directory_->sortEntries(sort_);
+}
+
+void DirectoryView::listDirectory() {
+    if (viewStyle_ == ViewStyle::BlockMap) {
+        showBlockMap();
+        return;
+    }
+    if (!fileExists(imagePath_)) return;
+    loader_->cancel();
+    const QSignalBlocker quiet(icons_->selectionModel());
+    directory_->setEntries({}, defaultLargeIcons(), defaultSmallIcons(), false);
+    showDirectoryColumns();
+
+    // A new image each load: a thumbnail pass still running keeps the one it was given.
+    image_ = std::make_shared<cbm::DiskImage>();
+    image_->loadFile(imagePath_);  // a file that cannot be read is of unknown kind
+    if (image_->kind() == cbm::DiskKind::Unknown) return;
+    cbm::DirectoryListing listing = cbm::listDirectory(*image_, {smallNames_});
+    diskName_ = listing.diskName;
+    diskId_ = listing.diskId;
+    geosDiskType_ = listing.geoDiskType;
+    freeSectors_ = listing.blockMap.freeSectors;
+    // Index 0 stays the default icon; the listing's own icons follow.
+    std::vector<QImage> large = defaultLargeIcons(), small = defaultSmallIcons();
+    for (std::size_t i = 1; i < listing.largeIcons.size(); ++i) large.push_back(imageOf(listing.largeIcons[i]));
+    for (std::size_t i = 1; i < listing.smallIcons.size(); ++i) small.push_back(imageOf(listing.smallIcons[i]));
+    std::vector<cbm::DirectoryEntry> forPass;
+    if (viewStyle_ == ViewStyle::Thumbnails) forPass = listing.entries;
+    directory_->setEntries(std::move(listing.entries), std::move(large), std::move(small), false);
+    showDirectoryColumns();
+    if (viewStyle_ == ViewStyle::Thumbnails) {
+        icons_->doItemsLayout();
+        loader_->start(image_, std::move(forPass), thumbnailWidth_, thumbnailHeight_);
+    }
+}
+
+void DirectoryView::addThumbnail(int listIndex, const QImage& tile) {
+    directory_->addThumbnail(listIndex, tile);
+    emit thumbnailReady(listIndex);
+}
+
+void DirectoryView::showBlockMap() {
+    if (!fileExists(imagePath_)) return;
+    loader_->cancel();
+    image_ = std::make_shared<cbm::DiskImage>();
+    image_->loadFile(imagePath_);
+    // The map discards the listing and the small icons until the next directory load.
+    directory_->setEntries({}, directory_->largeIcons(), {}, false);
+    gridLines_ = true;
+    const bool known = image_->kind() != cbm::DiskKind::Unknown;
+    const cbm::BlockMap map = known ? cbm::readBlockMap(*image_) : cbm::BlockMap{};
+    blockMap_->setMap(map, image_->kind());
+    if (!showingMap()) {
+        report_->setModel(blockMap_);
+        connect(report_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &DirectoryView::selectionChanged);
+    }
+    for (int c = 0; c < blockMap_->columnCount(); ++c)
+        report_->setColumnWidth(c, c == 0 ? kBlockMapFirstWidth : kBlockMapCellWidth);
+    report_->viewport()->update();
+    if (!known) return;
+    diskName_.clear();
+    diskId_.clear();
+    freeSectors_ = map.freeSectors;
+}
+
+}  // namespace quillmar::ui

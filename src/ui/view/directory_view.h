@@ -1,0 +1,132 @@
+// DirectoryView: the directory of a Commodore disk image as a list view, one row per file
+// with its name in C64 characters, type, start block, size and GEOS details; or the disk's
+// block availability map as a grid.
+//
+// The listing, the block map, the icons, the sort order and the thumbnails come from the
+// core (core/cbm, core/thumbnails); the models (DirectoryModel, BlockMapModel) make the
+// texts, this widget only shows them. Thumbnails are built on worker threads and arrive
+// one by one (ThumbnailLoader). The view never reports an error: an unreadable image
+// gives an empty listing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+
+#include "core/cbm/directory_entry.h"
+#include "core/cbm/disk_image.h"
+#include "core/cbm/sort_state.h"
+#include "ui/view/view_style.h"
+
+class QItemSelection;
+class QListView;
+class QStackedLayout;
+class QTreeView;
+
+namespace quillmar::ui {
+
+class BlockMapModel;
+class DirectoryModel;
+class ThumbnailLoader;
+
+class DirectoryView : public QWidget {
+    Q_OBJECT
+public:
+    // Where the icon styles start their icons: in rows from the top, or in columns from the left.
+    enum class Arrangement { Top, Left };
+
+    explicit DirectoryView(QWidget* parent = nullptr);
+    ~DirectoryView() override;
+
+    const std::string& imagePath() const { return imagePath_; }
+    void setImagePath(const std::string& path) { imagePath_ = path; }
+    // Forgets an image path that names no existing file (after stored settings were applied).
+    void forgetMissingImage();
+    bool smallNames() const { return smallNames_; }
+    void setSmallNames(bool small) { smallNames_ = small; }
+    int thumbnailWidth() const { return thumbnailWidth_; }
+    int thumbnailHeight() const { return thumbnailHeight_; }
+    void setThumbnailSize(int width, int height);
+    void setArrangement(Arrangement arrangement) { arrangement_ = arrangement; }
+
+    const std::string& diskName() const { return diskName_; }
+    const std::string& diskId() const { return diskId_; }
+    const std::string& geosDiskType() const { return geosDiskType_; }
+    std::int32_t freeSectors() const { return freeSectors_; }
+    ViewStyle viewStyle() const { return viewStyle_; }
+    void setViewStyle(ViewStyle style);
+
+    // Reloads rows, icons and header fields from the image at imagePath() (in the
+    // BlockMap style: the map). Thumbnails, in that style, follow by thumbnailReady.
+    void listDirectory();
+    // Replaces rows and columns by the block availability map of the image.
+    void showBlockMap();
+    // A column click: sorts by the column, flipping the direction on every click; ignored
+    // while the map is shown.
+    void sortByColumn(int column);
+
+    // What the view shows: rows, the raw C64 bytes of a cell (column 0 the name), columns.
+    int rowCount() const;
+    std::string cellText(int row, int column) const;
+    QStringList columnCaptions() const;
+    // The row's picture in the current style's list, -1 for none.
+    int iconIndex(int row) const;
+
+    int selectedCount() const;
+    int selectedRow() const;  // -1 when none
+    // The selected file, or nullptr (no selection, or the map is shown).
+    const cbm::DirectoryEntry* selectedEntry() const;
+    // The file shown in row, or nullptr (no such row, or the map is shown).
+    const cbm::DirectoryEntry* entryAt(int row) const;
+    void selectRow(int row);
+
+    int sortColumn() const { return sort_.column; }
+    int sortDirection() const { return sort_.direction; }
+    const std::vector<QImage>& largeIcons() const;
+    // Empty while the map is shown: the map discards the small icons.
+    const std::vector<QImage>& smallIcons() const;
+    const std::vector<QImage>& thumbnails() const;
+
+signals:
+    void clicked();  // a click anywhere in the view
+    void doubleClicked();
+    void focusEntered();
+    void rowSelectionChanged(int row, bool selected);
+    void thumbnailReady(int row);
+    void thumbnailsFinished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool showingMap() const;
+    void showDirectoryColumns();
+    void applyStyleToViews();
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void addThumbnail(int listIndex, const QImage& tile);
+
+    std::string imagePath_;
+    bool smallNames_ = false;
+    int thumbnailWidth_ = 0, thumbnailHeight_ = 0;
+    Arrangement arrangement_ = Arrangement::Top;
+    std::shared_ptr<cbm::DiskImage> image_;
+    std::string diskName_, diskId_, geosDiskType_;
+    std::int32_t freeSectors_ = 0;
+    ViewStyle viewStyle_ = ViewStyle::Report;
+    cbm::SortState sort_;
+    bool gridLines_ = false;
+
+    DirectoryModel* directory_;
+    BlockMapModel* blockMap_;
+    ThumbnailLoader* loader_;
+    QStackedLayout* stack_;
+    QTreeView* report_;
+    QListView* icons_;
+};
+
+}  // namespace quillmar::ui

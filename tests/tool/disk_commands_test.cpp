@@ -1,0 +1,95 @@
+// quillmar-tool dir | bam | extract as a user runs them: output formats and exit statuses.
+#include <gtest/gtest.h>
+
+#include "tool/tool_runner.h"
+
+namespace quillmar::tool {
+namespace {
+
+using namespace cbm::testing;
+using namespace tool::testing;
+namespace fs = std::filesystem;
+
+TEST(ToolDir, ListsLikeAC64AndAsTabSeparatedRows) {
+    const fs::path dir = freshDir("tool-dir");
+    const std::string image = sampleImage(dir).string();
+    const Result r = tool({"dir", image}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "0 \"TOOL            \" T1 2A\n"
+              "1    \"HELLO\"            PRG\n"
+              "1    \"../♠£B\"           SEQ<\n"
+              "12   \"HELLO\"            PRG\n"
+              "20 BLOCKS FREE.\n");
+    const Result t = tool({"dir", "--tsv", image}, dir);
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(t.out,
+              "C64-FILENAME\tTYPE\tT\tS\tBL.\tGFT\tTI\tSI\tS/V\tD-CLASS\tA-CLASS\tENUM\n"
+              "HELLO\tPRG\t1\t0\t1\tC64\t0\t0\tSEQ\tNONE\tNONE\t1\n"
+              "../\\xC1\\\\B\t>SEQ\t1\t1\t1\tC64\t0\t0\tSEQ\tNONE\tNONE\t3\n"
+              "HELLO\tPRG\t1\t2\t12\tC64\t0\t0\tSEQ\tNONE\tNONE\t4\n");
+}
+
+TEST(ToolBam, GridAndFreeCount) {
+    const fs::path dir = freshDir("tool-bam");
+    const Result r = tool({"bam", sampleImage(dir).string()}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "    00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20");
+    EXPECT_NE(r.out.find("\nT01 O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  X\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\nT35 X  X  X  X  X  X  X  X  X  X  X  X  X  X  X  X  X  -  -  -  -\nFREE 20\n"),
+              std::string::npos);
+}
+
+TEST(ToolExtract, ByNameBySlotAndAllIntoSafeNames) {
+    const fs::path dir = freshDir("tool-extract");
+    const std::string image = sampleImage(dir).string();
+    Result r = tool({"extract", image, "../\\xC1\\\\B", "-o", (dir / "one").string()}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "one"), (std::vector<std::uint8_t>{'A', 'B', 'C'}));
+    r = tool({"extract", image, "HELLO"}, dir);  // the last row of that name
+    EXPECT_EQ(r.out, "Z");
+    r = tool({"extract", image, "--enum", "1"}, dir);
+    EXPECT_EQ(r.out, "\x01\x08HI");
+
+    const fs::path all = dir / "all";
+    r = tool({"extract", "--all", image, "-o", all.string()}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(all)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"1-HELLO.prg", "3-..%2F%C1%5CB.seq", "4-HELLO.prg"}));
+    EXPECT_EQ(readFile(all / "4-HELLO.prg"), (std::vector<std::uint8_t>{'Z'}));
+}
+
+TEST(ToolErrors, ExitStatusesAndMessages) {
+    const fs::path dir = freshDir("tool-errors");
+    const std::string image = sampleImage(dir).string();
+    const std::string odd = (dir / "odd.d64").string();
+    writeFile(odd, std::vector<std::uint8_t>(1000));
+    const std::string missing = (dir / "missing.d64").string();
+    const struct { std::vector<std::string> args; int status; std::string message; } cases[] = {
+        {{"dir", missing}, 1, "quillmar-tool: " + missing + ": No such file or directory\n"},
+        {{"bam", odd}, 1, "quillmar-tool: " + odd + ": 1000 bytes, matches no D64/D71/D81 size\n"},
+        {{"extract", odd, "X"}, 1, "quillmar-tool: " + odd + ": 1000 bytes, matches no D64/D71/D81 size\n"},
+        {{"extract", image, "NOPE"}, 1, "quillmar-tool: " + image + ": no file named \"NOPE\"\n"},
+        {{"extract", image, "--enum", "2"}, 1, "quillmar-tool: " + image + ": no listed file in slot 2\n"},
+        {{"dir"}, 2, ""},
+        {{"dir", "--wide", image}, 2, ""},
+        {{"bam"}, 2, ""},
+        {{"extract", image}, 2, ""},
+        {{"extract", image, "\\x4"}, 2, ""},
+        {{"extract", "--all", image}, 2, ""},
+        {{"extract", image, "--enum", "x"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const Result r = tool(c.args, dir);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.err, c.message);
+        }
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::tool

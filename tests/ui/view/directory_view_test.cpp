@@ -1,0 +1,272 @@
+#include "ui/view/directory_view.h"
+
+#include <fstream>
+
+#include <QHeaderView>
+#include <QListView>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include "core/common/data_folder.h"
+#include "core/pictures/definitions_file.h"
+#include "ui/main/ui_test_support.h"
+#include "ui/view/sample_disk.h"
+
+namespace quillmar::ui {
+namespace {
+
+class DirectoryViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::uiTestEnvironment();
+        view_ = std::make_unique<DirectoryView>();
+        ASSERT_TRUE(dir_.isValid());
+        disk_ = testing::writeSampleDisk(dir_.filePath("sample.d64").toStdString());
+        view_->resize(800, 249);  // every column header in reach
+        view_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+    }
+    void load(const std::string& path) {
+        view_->setImagePath(path);
+        view_->listDirectory();
+    }
+    std::string captions() const {
+        std::string all;
+        for (int r = 0; r < view_->rowCount(); ++r) all += view_->cellText(r, 0) + ",";
+        return all;
+    }
+    void clickHeader(int column) {
+        QHeaderView* header = report()->header();
+        const int middle = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(middle, header->height() / 2));
+    }
+
+    QTreeView* report() const { return view_->findChild<QTreeView*>(); }
+    QListView* icons() const { return view_->findChild<QListView*>(); }
+
+    QTemporaryDir dir_;
+    std::string disk_;
+    std::unique_ptr<DirectoryView> view_;
+};
+
+TEST_F(DirectoryViewTest, StartsEmptyWithTwelveColumns) {
+    EXPECT_EQ(view_->columnCaptions(), (QStringList{"C64-FILENAME", "TYPE", "T", "S", "BL.", "GFT", "TI", "SI", "S/V",
+                                                   "D-CLASS", "A-CLASS", "ENUM"}));
+    EXPECT_EQ(view_->rowCount(), 0);
+    EXPECT_EQ(view_->sortColumn(), 0);
+    EXPECT_EQ(view_->sortDirection(), -1);
+    EXPECT_EQ(view_->viewStyle(), ViewStyle::Report);
+    view_->setImagePath(dir_.filePath("gone.d64").toStdString());
+    view_->forgetMissingImage();
+    EXPECT_EQ(view_->imagePath(), "");
+}
+
+TEST_F(DirectoryViewTest, ListsTheImageWithElevenColumnsAndKeepsEnumAsASubItem) {
+    load(disk_);
+    EXPECT_EQ(view_->columnCaptions().size(), 11);
+    EXPECT_EQ(report()->model()->columnCount(), 11);
+    ASSERT_EQ(view_->rowCount(), testing::kSampleRows);
+    EXPECT_EQ(captions(), "HELLO,LOCKED,DATA,GEOWRITE,");
+    EXPECT_EQ(view_->cellText(1, 1), ">PRG");
+    EXPECT_EQ(view_->cellText(1, 11), "3");  // the empty slot before it counts
+    EXPECT_EQ(view_->cellText(3, 5), "APP");
+    EXPECT_EQ(view_->cellText(3, 9), std::string("GEOWRITE    V2.1\0", 17));  // 17 bytes, unfiltered
+    EXPECT_EQ(view_->diskName(), "SAMPLE DISK\xA0\xA0\xA0\xA0\xA0");
+    EXPECT_EQ(view_->diskId(), "QM\xA0" "2A");
+    EXPECT_EQ(view_->freeSectors(), 68);  // 2 per track, track 18 not counted
+    // The GEOS row has its own icon in both lists; the others show the default one.
+    EXPECT_EQ(view_->iconIndex(0), 0);
+    EXPECT_GT(view_->iconIndex(3), 0);
+    EXPECT_EQ(view_->largeIcons().size(), 2u);
+    EXPECT_EQ(view_->smallIcons().size(), 2u);
+    EXPECT_EQ(view_->largeIcons()[1].size(), QSize(24, 21));
+    EXPECT_EQ(view_->smallIcons()[1].size(), QSize(16, 16));
+    EXPECT_EQ(view_->smallIcons()[1].pixel(0, 0), 0xFF000000u);  // bit 7 of the first byte: black
+    EXPECT_EQ(view_->smallIcons()[1].pixel(4, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(DirectoryViewTest, MissingAndUnknownImagesKeepOrEmptyTheView) {
+    load(disk_);
+    load(dir_.filePath("missing.d64").toStdString());
+    EXPECT_EQ(view_->rowCount(), testing::kSampleRows);  // a missing file changes nothing
+    const std::string odd = dir_.filePath("odd.d64").toStdString();
+    std::ofstream(odd) << "not a disk";
+    load(odd);
+    EXPECT_EQ(view_->rowCount(), 0);
+    EXPECT_EQ(view_->columnCaptions().size(), 11);
+    EXPECT_EQ(view_->diskName(), "SAMPLE DISK\xA0\xA0\xA0\xA0\xA0");  // left from the last good load
+}
+
+TEST_F(DirectoryViewTest, ColumnClicksSortAndFlipTheDirection) {
+    load(disk_);
+    const struct {
+        int column;
+        const char* order;
+    } clicks[] = {
+        {4, "DATA,HELLO,LOCKED,GEOWRITE,"},  // "BL." ascending: the first click
+        {4, "GEOWRITE,LOCKED,HELLO,DATA,"},  // descending
+        {1, "LOCKED,HELLO,DATA,GEOWRITE,"},  // "TYPE" ascending: >PRG, PRG, SEQ, USR
+        {0, "LOCKED,HELLO,GEOWRITE,DATA,"},  // names descending
+    };
+    for (const auto& c : clicks) {
+        clickHeader(c.column);
+        EXPECT_EQ(captions(), c.order) << c.column;
+    }
+    EXPECT_EQ(view_->sortColumn(), 0);
+    EXPECT_EQ(view_->sortDirection(), -1);
+}
+
+TEST_F(DirectoryViewTest, SortingKeepsTheSelectedFileSelected) {
+    load(disk_);
+    view_->selectRow(0);  // HELLO
+    clickHeader(0);
+    ASSERT_NE(view_->selectedEntry(), nullptr);
+    EXPECT_EQ(view_->selectedEntry()->name, "HELLO");
+    EXPECT_EQ(view_->selectedRow(), 2);
+}
+
+TEST_F(DirectoryViewTest, EachStyleShowsItsMode) {
+    load(disk_);
+    const struct {
+        ViewStyle style;
+        bool report;
+        QListView::ViewMode mode;
+        QSize icon;
+    } cases[] = {
+        {ViewStyle::Report, true, QListView::ListMode, {}},
+        {ViewStyle::Icons, false, QListView::IconMode, {24, 21}},
+        {ViewStyle::SmallIcons, false, QListView::IconMode, {16, 16}},
+        {ViewStyle::List, false, QListView::ListMode, {16, 16}},
+    };
+    for (const auto& c : cases) {
+        view_->setViewStyle(c.style);
+        auto* stack = static_cast<QStackedLayout*>(view_->layout());
+        EXPECT_EQ(stack->currentWidget() == report(), c.report) << static_cast<int>(c.style);
+        if (!c.report) {
+            EXPECT_EQ(icons()->viewMode(), c.mode) << static_cast<int>(c.style);
+            EXPECT_EQ(icons()->iconSize(), c.icon) << static_cast<int>(c.style);
+        }
+        EXPECT_EQ(view_->rowCount(), testing::kSampleRows);  // a style change does not reload
+    }
+}
+
+TEST_F(DirectoryViewTest, BlockMapStyleShowsTheGridUntilTheNextLoad) {
+    load(disk_);
+    view_->setViewStyle(ViewStyle::BlockMap);
+    ASSERT_EQ(view_->rowCount(), 35);
+    EXPECT_EQ(view_->columnCaptions().size(), 22);
+    EXPECT_EQ(view_->columnCaptions()[0], " ");
+    EXPECT_EQ(view_->columnCaptions()[1], "00");
+    EXPECT_EQ(view_->columnCaptions()[21], "20");
+    EXPECT_EQ(view_->cellText(0, 0), "T01");
+    EXPECT_EQ(view_->cellText(17, 19), "X");  // track 18: sectors 0-18 exist
+    EXPECT_EQ(view_->cellText(17, 20), "-");
+    EXPECT_EQ(view_->cellText(9, 0), "T10");
+    EXPECT_TRUE(view_->smallIcons().empty());
+    EXPECT_EQ(view_->diskName(), "");
+    EXPECT_EQ(view_->selectedEntry(), nullptr);
+
+    clickHeader(0);  // no sorting while the map is shown
+    EXPECT_EQ(view_->cellText(0, 0), "T01");
+    EXPECT_EQ(view_->sortDirection(), -1);
+
+    view_->setViewStyle(ViewStyle::Report);
+    EXPECT_EQ(view_->cellText(0, 0), "T01");  // the map stays until a load
+    load(disk_);
+    EXPECT_EQ(view_->cellText(0, 0), "HELLO");
+    EXPECT_EQ(view_->smallIcons().size(), 2u);
+}
+
+TEST_F(DirectoryViewTest, ThumbnailsArriveOneByOneThroughTheEventLoop) {
+    view_->setViewStyle(ViewStyle::Thumbnails);
+    EXPECT_EQ(view_->thumbnailWidth(), 32);
+    EXPECT_EQ(view_->thumbnailHeight(), 32);
+    // Each tile arrives by its own signal, in row order, with one more tile each time.
+    std::vector<std::pair<int, std::size_t>> arrivals;
+    QObject::connect(view_.get(), &DirectoryView::thumbnailReady,
+                     [&](int row) { arrivals.emplace_back(row, view_->thumbnails().size()); });
+    QSignalSpy finished(view_.get(), &DirectoryView::thumbnailsFinished);
+    load(disk_);
+    // The load itself returns at once: the tiles are drawn on workers.
+    EXPECT_TRUE(view_->thumbnails().empty());
+    EXPECT_EQ(view_->iconIndex(0), -1);
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_EQ(view_->thumbnails().size(), static_cast<std::size_t>(testing::kSampleRows));
+    EXPECT_EQ(view_->thumbnails()[0].size(), QSize(32, 32));
+    for (int r = 0; r < view_->rowCount(); ++r) EXPECT_EQ(view_->iconIndex(r), r);
+    EXPECT_EQ(arrivals, (std::vector<std::pair<int, std::size_t>>{{0, 1}, {1, 2}, {2, 3}, {3, 4}}));
+}
+
+TEST_F(DirectoryViewTest, ANewLoadDropsTheTilesOfTheLastOne) {
+    view_->setViewStyle(ViewStyle::Thumbnails);
+    QSignalSpy finished(view_.get(), &DirectoryView::thumbnailsFinished);
+    load(disk_);
+    load(disk_);  // before a single tile of the first pass was delivered
+    ASSERT_TRUE(finished.wait(5000));
+    QTest::qWait(50);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(view_->thumbnails().size(), static_cast<std::size_t>(testing::kSampleRows));
+}
+
+TEST_F(DirectoryViewTest, AViewClosedDuringThePassGetsNoTiles) {
+    view_->setViewStyle(ViewStyle::Thumbnails);
+    load(disk_);
+    view_.reset();  // the workers still have tiles to draw; they stop and nothing arrives
+    QTest::qWait(100);
+    view_ = std::make_unique<DirectoryView>();
+    EXPECT_TRUE(view_->thumbnails().empty());
+}
+
+TEST_F(DirectoryViewTest, AFailingDecoderEndsThePassWhereItIs) {
+    // A definitions file with a load address that is no number makes the first row fail;
+    // the rows after it, drawn by other workers meanwhile, get no tile either.
+    const std::filesystem::path saved = dataFolder();
+    std::ofstream(dir_.filePath("tarvex.ini").toStdString())
+        << "[Formats]\nNum=1\n[Format1]\nLoadAdressYes=1\nLoadAdress=nonsense\n";
+    setDataFolder(dir_.path().toStdString());
+    view_->setViewStyle(ViewStyle::Thumbnails);
+    QSignalSpy finished(view_.get(), &DirectoryView::thumbnailsFinished);
+    load(disk_);
+    const bool ended = finished.wait(5000);
+    setDataFolder(saved);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(view_->thumbnails().empty());
+    EXPECT_EQ(view_->iconIndex(3), -1);
+}
+
+TEST_F(DirectoryViewTest, SortedRowsKeepTheirThumbnails) {
+    view_->setViewStyle(ViewStyle::Thumbnails);
+    QSignalSpy finished(view_.get(), &DirectoryView::thumbnailsFinished);
+    load(disk_);
+    view_->sortByColumn(0);  // names ascending while the tiles are still to come
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(captions(), "DATA,GEOWRITE,HELLO,LOCKED,");
+    // Tiles came in list order: HELLO 0, LOCKED 1, DATA 2, GEOWRITE 3.
+    EXPECT_EQ(view_->iconIndex(0), 2);
+    EXPECT_EQ(view_->iconIndex(1), 3);
+    EXPECT_EQ(view_->iconIndex(2), 0);
+    EXPECT_EQ(view_->iconIndex(3), 1);
+}
+
+TEST_F(DirectoryViewTest, ClicksFocusAndSelectionReachTheHost) {
+    load(disk_);
+    std::vector<std::pair<int, bool>> selections;
+    int clicks = 0;
+    QObject::connect(view_.get(), &DirectoryView::rowSelectionChanged, [&](int row, bool on) { selections.emplace_back(row, on); });
+    QObject::connect(view_.get(), &DirectoryView::clicked, [&] { ++clicks; });
+    QTreeView* report = this->report();
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, report->visualRect(report->model()->index(1, 0)).center());
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, QPoint(5, report->viewport()->height() - 3));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(selections, (std::vector<std::pair<int, bool>>{{1, true}, {1, false}}));
+    EXPECT_EQ(view_->selectedCount(), 0);
+}
+
+}  // namespace
+}  // namespace quillmar::ui
