@@ -1,5 +1,6 @@
 #include "ui/view/directory_view.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QTreeView>
 
 #include "core/cbm/block_map.h"
+#include "core/cbm/directory_columns.h"
 #include "core/cbm/directory_listing.h"
 #include "core/thumbnails/thumbnail_pass.h"
 #include "ui/skin/directory_font.h"
@@ -26,8 +28,13 @@ namespace quillmar::ui {
 namespace {
 
 constexpr int kFontPixels = 11;
-constexpr int kNameWidth = 180;
+// Name, type and blocks side by side fit the main window's view without scrolling sideways:
+// sixteen 8-pixel characters and the icon, five characters, four digits.
+constexpr int kNameWidth = 156;
+constexpr int kTypeWidth = 46;
+constexpr int kBlocksWidth = 42;
 constexpr int kDefaultColumnWidth = 50;
+constexpr int kBlocksPlace = 2;  // shown right after the name and the type
 constexpr int kBlockMapFirstWidth = 35;
 constexpr int kBlockMapCellWidth = 28;
 constexpr QSize kLargeIconSize{24, 21};
@@ -41,10 +48,20 @@ bool fileExists(const std::string& name) {
 std::vector<QImage> defaultLargeIcons() { return {imageOf(thumbnails::defaultIcon())}; }
 std::vector<QImage> defaultSmallIcons() { return {imageOf(thumbnails::defaultSmallIcon())}; }
 
-// Report grid lines for the block map.
+// Report grid lines for the block map. Every cell is as tall as its row's first cell, which
+// holds the icon: the view takes a row's height from the columns in view, and scrolled
+// sideways those would be text alone.
 class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(QObject* parent, const bool& on) : QStyledItemDelegate(parent), on_(on) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        if (index.column() != 0) {
+            const QModelIndex first = index.siblingAtColumn(0);
+            hint.setHeight(std::max(hint.height(), QStyledItemDelegate::sizeHint(option, first).height()));
+        }
+        return hint;
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         if (!on_) return;
@@ -127,7 +144,15 @@ void DirectoryView::showDirectoryColumns() {
         report_->setModel(directory_);
         report_->setSelectionModel(icons_->selectionModel());
     }
-    for (int c = 0; c < directory_->columnCount(); ++c) report_->setColumnWidth(c, c == 0 ? kNameWidth : kDefaultColumnWidth);
+    const auto column = [](cbm::Column c) { return static_cast<int>(c); };
+    for (int c = 0; c < directory_->columnCount(); ++c) report_->setColumnWidth(c, kDefaultColumnWidth);
+    report_->setColumnWidth(column(cbm::Column::Name), kNameWidth);
+    report_->setColumnWidth(column(cbm::Column::Type), kTypeWidth);
+    report_->setColumnWidth(column(cbm::Column::Blocks), kBlocksWidth);
+    // Only the order on screen changes; the columns keep their numbers.
+    QHeaderView* header = report_->header();
+    const int blocksAt = header->visualIndex(column(cbm::Column::Blocks));
+    if (blocksAt != kBlocksPlace) header->moveSection(blocksAt, kBlocksPlace);
 }
 
 int DirectoryView::rowCount() const { return report_->model()->rowCount(); }
@@ -291,6 +316,12 @@ void DirectoryView::showBlockMap() {
         report_->setModel(blockMap_);
         connect(report_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &DirectoryView::selectionChanged);
+    }
+    // The header keeps the directory's order of sections across models: the map's sectors
+    // stand in their own order.
+    QHeaderView* header = report_->header();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->visualIndex(c) != c) header->moveSection(header->visualIndex(c), c);
     }
     for (int c = 0; c < blockMap_->columnCount(); ++c)
         report_->setColumnWidth(c, c == 0 ? kBlockMapFirstWidth : kBlockMapCellWidth);

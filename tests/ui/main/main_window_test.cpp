@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -538,6 +541,59 @@ TEST_F(MainWindowTest, TheBannerStartsAtSevenAndNeverCoversTheExitKey) {
         EXPECT_FALSE(shown.intersects(exit)) << "at " << left;
         EXPECT_FALSE(shown.isEmpty() && left < 500) << "at " << left;
     }
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+// At the window's size the name, the type and the block count are in view without
+// scrolling sideways; the other columns stay reachable.
+TEST_F(MainWindowTest, NameTypeAndBlocksAreInViewWithoutScrolling) {
+    const std::string disk = testing::writeSampleDisk(file("columns.d64").toStdString());
+    auto form = shownForm();
+    openInExplorer(*form, QString::fromStdString(disk));
+    QTreeView* report = child<DirectoryView>(*form, "directory")->findChild<QTreeView*>();
+    QHeaderView* header = report->header();
+    const int visibleWidth = report->viewport()->width();
+    QStringList captions;
+    for (int c = 0; c < header->count(); ++c) captions << report->model()->headerData(c, Qt::Horizontal).toString();
+    for (const char* name : {"C64-FILENAME", "TYPE", "BL."}) {
+        const int section = static_cast<int>(captions.indexOf(name));
+        ASSERT_GE(section, 0) << name;
+        EXPECT_FALSE(header->isSectionHidden(section)) << name;
+        EXPECT_GE(header->sectionViewportPosition(section), 0) << name;
+        EXPECT_LE(header->sectionViewportPosition(section) + header->sectionSize(section), visibleWidth) << name;
+    }
+    for (int c = 0; c < header->count(); ++c) EXPECT_FALSE(header->isSectionHidden(c)) << "all columns stay";
+
+    // The block map's sectors stand in their own order, whatever the directory's order.
+    form->setViewStyle(ViewStyle::BlockMap);
+    for (int c = 0; c < header->count(); ++c) EXPECT_EQ(header->logicalIndex(c), c) << "section " << c;
+    form->setViewStyle(ViewStyle::Report);
+    EXPECT_EQ(header->visualIndex(static_cast<int>(captions.indexOf("BL."))), 2);
+}
+
+// Another disk listed while the directory is scrolled sideways keeps rows tall enough for
+// their 16 x 16 icons.
+TEST_F(MainWindowTest, RowsKeepTheirHeightWhenADiskIsListedScrolledSideways) {
+    const std::string first = testing::writeSampleDisk(file("first.d64").toStdString());
+    const std::string second = testing::writeSampleDisk(file("second.d64").toStdString());
+    auto form = shownForm();
+    openInExplorer(*form, QString::fromStdString(first));
+    QTreeView* report = child<DirectoryView>(*form, "directory")->findChild<QTreeView*>();
+    const int height = report->visualRect(report->model()->index(0, 0)).height();
+    EXPECT_GE(height, 16);
+    report->horizontalScrollBar()->setValue(report->horizontalScrollBar()->maximum());
+    ASSERT_GT(report->horizontalScrollBar()->value(), 0);
+    openInExplorer(*form, QString::fromStdString(second));
+    const QModelIndex lastCell = report->model()->index(0, report->model()->columnCount() - 1);
+    EXPECT_EQ(report->visualRect(lastCell).height(), height) << "while scrolled";
+    report->horizontalScrollBar()->setValue(0);
+    EXPECT_EQ(report->visualRect(report->model()->index(0, 0)).height(), height);
+    EXPECT_EQ(report->visualRect(report->model()->index(1, 0)).top(), report->visualRect(report->model()->index(0, 0)).bottom() + 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -49,9 +50,11 @@ TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
 
     const fs::path out = fs::path(QUILLMAR_BUILD_BIN_DIR).parent_path() / "screenshots";
     fs::create_directories(out);
+    QSignalSpy finished(directory, &DirectoryView::thumbnailsFinished);
     QTest::keyClick(&window, Qt::Key_F3);
     ASSERT_EQ(directory->viewStyle(), ViewStyle::Thumbnails);
-    QTest::qWait(200);
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(10000)) << "the thumbnails arrive from their workers";
+    QTest::qWait(100);  // painted
     // Every picture file got its tile, and the tiles are pictures, not blank squares.
     ASSERT_GE(directory->thumbnails().size(), 4u);
     for (const QImage& tile : directory->thumbnails()) EXPECT_GT(colourCount(tile), 3u);
