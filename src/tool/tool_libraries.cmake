@@ -6,5 +6,5 @@ list(APPEND QUILLMAR_TOOL_LIBS quillmar_pictures png z)  # decode: the picture d
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_thumbnails quillmar_charset)  # thumbs, identify, routed decode
 # quillmar-session-tool: the desktop-session subcommands.
 find_package(Qt6 REQUIRED COMPONENTS Core)  # play: the stored emulator path (QSettings)
-set(QUILLMAR_SESSION_TOOL_LIBS quillmar_common quillmar_playlist quillmar_process quillmar_x11 Qt6::Core)  # play
+set(QUILLMAR_SESSION_TOOL_LIBS quillmar_common quillmar_playlist quillmar_emulator Qt6::Core)  # play
 list(APPEND QUILLMAR_SESSION_TOOL_LIBS quillmar_keys quillmar_x11)  # sendkeys: the keystroke sender

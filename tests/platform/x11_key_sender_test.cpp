@@ -17,6 +17,7 @@
 #include "platform/process/process.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_key_sender.h"
+#include "platform/x11/x11_process_windows.h"
 #include "platform/wait_until.h"
 
 extern char** environ;
@@ -93,7 +94,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(X11KeySenderTest, DeliversKeysToTheMatchingWindowOrElseTheFocusedOne) {
+TEST_F(X11KeySenderTest, DeliversKeysToTheIdentifiedWindowOrToTheFocusedOneWhenNoneIsAsked) {
     Recorder target("x64sc - VICE: c64 emulator", dir_ / "target");
     Recorder other("Some other window", dir_ / "other");
     ASSERT_TRUE(waitUntil([&] { return target.mapped() && other.mapped(); }));
@@ -104,29 +105,31 @@ TEST_F(X11KeySenderTest, DeliversKeysToTheMatchingWindowOrElseTheFocusedOne) {
     struct Case {
         std::string title;
         bool usePid;
+        bool sent;
         bool toTarget;
     };
     const Case cases[] = {
-        {"vice:", false, true},           // matched case-insensitively, though not on top
-        {"no such title", false, false},  // keys go to the focused window
-        {"", false, false},
-        {"no such title", true, true},    // the target process's window instead
+        {"vice:", false, true, true},            // matched case-insensitively, though not on top
+        {"no such title", false, false, false},  // nothing sent: no window identified
+        {"", false, true, false},                // none asked for: the focused window
+        {"no such title", true, true, true},     // the target process's window
     };
     std::size_t targetCount = 0;
     std::size_t otherCount = 0;
     for (const auto& c : cases) {
         focus(other);
-        keys::TSendKey sender(makeKeySenderBackend());
-        sender.TitleText = c.title;
-        if (c.usePid) sender.TargetPid = target.pid();
-        sender.Keys = "{^v}[escape]Hi1";
-        sender.Hold = 5ms;
-        sender.execute();
-        (c.toTarget ? targetCount : otherCount) += typed.size();
+        keys::KeySender sender(makeKeySenderBackend());
+        sender.titleText = c.title;
+        if (c.usePid) sender.targetPid = target.pid();
+        sender.keys = "{^v}[escape]Hi1";
+        sender.hold = 5ms;
+        EXPECT_EQ(sender.send().sent(), c.sent) << "title '" << c.title << "'";
+        if (c.sent) (c.toTarget ? targetCount : otherCount) += typed.size();
         ASSERT_TRUE(waitUntil([&] {
             return keyLines(target.log()).size() >= targetCount && keyLines(other.log()).size() >= otherCount;
         })) << "title '" << c.title << "'";
         std::this_thread::sleep_for(100ms);  // nothing more arrives
+        if (!c.sent) continue;
         const Lines got = keyLines((c.toTarget ? target : other).log());
         ASSERT_EQ(keyLines(target.log()).size(), targetCount) << "title '" << c.title << "'";
         ASSERT_EQ(keyLines(other.log()).size(), otherCount) << "title '" << c.title << "'";
@@ -137,10 +140,10 @@ TEST_F(X11KeySenderTest, DeliversKeysToTheMatchingWindowOrElseTheFocusedOne) {
 TEST_F(X11KeySenderTest, NamedKeysMapToTheirKeysyms) {
     Recorder window("key names", dir_ / "names");
     focus(window);
-    keys::TSendKey sender(makeKeySenderBackend());
-    sender.Hold = 0ms;
-    sender.Keys = "[Return][Prior][Next][F1][F12][NumPad0][Tab][Back][Space][Left]";
-    sender.execute();
+    keys::KeySender sender(makeKeySenderBackend());
+    sender.hold = 0ms;
+    sender.keys = "[Return][Prior][Next][F1][F12][NumPad0][Tab][Back][Space][Left]";
+    sender.send();
     const Lines expected = {"down Return", "down Prior", "down Next", "down F1", "down F12",
                             "down KP_Insert", "down Tab", "down BackSpace", "down space", "down Left"};
     ASSERT_TRUE(waitUntil([&] { return keyLines(window.log()).size() >= 2 * expected.size(); }));
@@ -149,7 +152,7 @@ TEST_F(X11KeySenderTest, NamedKeysMapToTheirKeysyms) {
 }
 
 TEST_F(X11KeySenderTest, ProcessIdleWhenTheChildsWindowAppearsAndShowWindowApplies) {
-    process::TProcess p;
+    process::TProcess p(makeProcessWindows());
     std::atomic<int> idleCalls{0};
     p.setOnIdle([&](process::TProcess&) { ++idleCalls; });
     p.setAppName(QUILLMAR_KEY_RECORDER);

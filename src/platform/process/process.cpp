@@ -3,6 +3,7 @@
 // thread and the worker share.
 #include "platform/process/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,12 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/process/command_line.h"
-#include "platform/x11/x11_process_windows.h"
 
 extern char** environ;
 
@@ -60,6 +61,9 @@ struct TProcess::Shared {
     std::string directory;
     TShowWindow show = TShowWindow::swShowNormal;
     TProcessOptions options;
+    std::string outputFile;
+    std::vector<std::string> environment;
+    std::string startError;
     TProcessEvent onFinished;
     TNotifyEvent onIdle;
 
@@ -197,8 +201,6 @@ void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<TProcess
 
 }  // namespace
 
-TProcess::TProcess() : TProcess(x11::makeProcessWindows()) {}
-
 TProcess::TProcess(std::shared_ptr<ProcessWindows> windows) : shared_(std::make_shared<Shared>()) {
     shared_->windows = std::move(windows);
     shared_->owner = this;
@@ -233,6 +235,19 @@ QUILLMAR_PROCESS_PROPERTY(TShowWindow, ShowWindow, setShowWindow, show)
 QUILLMAR_PROCESS_PROPERTY(TProcessOptions, WaitOptions, setWaitOptions, options)
 #undef QUILLMAR_PROCESS_PROPERTY
 
+void TProcess::setOutputFile(std::string path) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->outputFile = std::move(path);
+}
+void TProcess::setEnvironment(std::vector<std::string> assignments) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->environment = std::move(assignments);
+}
+std::string TProcess::startError() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->startError;
+}
+
 void TProcess::setOnFinished(TProcessEvent handler) {
     std::lock_guard lock(shared_->mutex);
     shared_->onFinished = std::move(handler);
@@ -257,27 +272,68 @@ std::optional<std::int64_t> TProcess::ProcessId() const {
 
 namespace {
 
-// posix_spawn with the caller's environment, working directory `directory` (the caller's
-// when empty), no inherited descriptors beyond stdin/stdout/stderr, default signals.
-std::optional<pid_t> spawnProgram(const std::vector<std::string>& args, const std::string& directory) {
-    std::string program = args.front();
+// The caller's environment with `assignments` ("NAME=value") put in place of, or beside,
+// the variables of the same names.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& assignments) {
+    std::vector<std::string> out;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view entry(*e);
+        const auto equals = entry.find('=');
+        const auto name = entry.substr(0, equals == std::string_view::npos ? entry.size() : equals + 1);
+        const bool replaced = equals != std::string_view::npos &&
+                              std::any_of(assignments.begin(), assignments.end(),
+                                          [&](const std::string& a) { return a.starts_with(name); });
+        if (!replaced) out.emplace_back(entry);
+    }
+    out.insert(out.end(), assignments.begin(), assignments.end());
+    return out;
+}
+
+struct SpawnRequest {
+    std::vector<std::string> args;
+    std::string directory;  // the caller's when empty
+    std::string outputFile;  // stdout and stderr, replaced; inherited when empty
+    std::vector<std::string> environment;
+};
+
+// posix_spawn with the caller's environment plus the request's, no inherited descriptors
+// beyond stdin/stdout/stderr, default signals. The child's pid, or the errno of the failure.
+std::pair<pid_t, int> spawnProgram(const SpawnRequest& request) {
+    std::string program = request.args.front();
     const bool hasSlash = program.find('/') != std::string::npos;
     if (hasSlash && program.front() != '/') {
         // Relative to the caller's directory, not to the child's.
         std::vector<char> cwd(4096);
-        if (::getcwd(cwd.data(), cwd.size()) == nullptr) return std::nullopt;
+        if (::getcwd(cwd.data(), cwd.size()) == nullptr) return {0, errno};
         program = std::string(cwd.data()) + "/" + program;
     }
     std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.reserve(request.args.size() + 1);
+    for (const auto& a : request.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    const std::vector<std::string> environment = childEnvironment(request.environment);
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    // Opened here, not in the child, so a planted link is refused before anything starts;
+    // when it cannot be opened the output goes nowhere rather than into ours.
+    int output = -1;
+    if (!request.outputFile.empty()) {
+        output = ::open(request.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (output < 0) output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
-    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    if (!request.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.directory.c_str());
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, 1);
+        posix_spawn_file_actions_adddup2(&actions, output, 2);
+    }
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     sigset_t none;
     sigset_t all;
@@ -288,45 +344,55 @@ std::optional<pid_t> spawnProgram(const std::vector<std::string>& args, const st
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    const int rc = hasSlash ? ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
-                            : ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    const int rc = hasSlash ? ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data())
+                            : ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) return std::nullopt;
-    return pid;
+    if (output >= 0) ::close(output);
+    if (rc != 0) return {0, rc};
+    return {pid, 0};
 }
 
 }  // namespace
 
-void TProcess::Start() {
+bool TProcess::Start() {
+    SpawnRequest request;
     std::string appName;
     std::string commandLine;
-    std::string directory;
     TShowWindow show{};
     {
         std::lock_guard lock(shared_->mutex);
-        if (shared_->active()) return;
+        if (shared_->active()) return false;
         appName = trimmedProperty(shared_->appName);
         commandLine = trimmedProperty(shared_->commandLine);
-        directory = trimmedProperty(shared_->directory);
+        request.directory = trimmedProperty(shared_->directory);
+        request.outputFile = shared_->outputFile;
+        request.environment = shared_->environment;
         show = shared_->show;
     }
-    const auto args = splitCommandLine(composeCommandString(appName, commandLine));
-    if (args.empty() || args.front().empty()) return;
-    const auto pid = spawnProgram(args, directory);
-    if (!pid) return;
+    request.args = splitCommandLine(composeCommandString(appName, commandLine));
+    const auto failed = [&](const std::string& why) {
+        std::lock_guard lock(shared_->mutex);
+        shared_->startError = why;
+        return false;
+    };
+    if (request.args.empty() || request.args.front().empty()) return failed("no program to start");
+    const auto [pid, error] = spawnProgram(request);
+    if (error != 0) return failed(std::strerror(error));
 
     auto worker = std::make_shared<TProcessThread>();
-    worker->pid = *pid;
+    worker->pid = pid;
     {
         std::lock_guard lock(shared_->mutex);
-        shared_->lastPid = *pid;
+        shared_->startError.clear();
+        shared_->lastPid = pid;
         shared_->latest = worker;
         // Without wait options the child runs untracked and Active stays false.
         worker->tracked = !shared_->options.empty();
         if (worker->tracked) shared_->current = worker;
     }
     std::thread(workerBody, shared_, worker, show).detach();
+    return true;
 }
 
 void TProcess::Stop() {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/process/process_windows.h"
 
@@ -52,9 +53,7 @@ public:
     // The exit code reported for a child that Stop terminated.
     static constexpr std::uint32_t kStillActive = 259;
 
-    // Uses the window system's ProcessWindows (X11 when built with it); pass another to
-    // change how Idle is found, or nullptr for never idle.
-    TProcess();
+    // `windows` finds the child's first window (Idle); nullptr: never idle.
     explicit TProcess(std::shared_ptr<ProcessWindows> windows);
     ~TProcess();
     TProcess(const TProcess&) = delete;
@@ -71,6 +70,11 @@ public:
     void setShowWindow(TShowWindow value);
     TProcessOptions WaitOptions() const;
     void setWaitOptions(TProcessOptions value);
+    // The child's stdout and stderr go to this file, created anew at each start (a link
+    // standing under the name is refused); empty: the caller's.
+    void setOutputFile(std::string path);
+    // "NAME=value" items put into the child's environment over the caller's.
+    void setEnvironment(std::vector<std::string> assignments);
     void setOnFinished(TProcessEvent handler);
     void setOnIdle(TNotifyEvent handler);
 
@@ -80,9 +84,11 @@ public:
     // The last started child's process id, nullopt before the first start that worked.
     std::optional<std::int64_t> ProcessId() const;
 
-    // Launches AppName with CommandLine. Does nothing while Active; a program that
-    // cannot be started reports nothing and leaves Active false.
-    void Start();
+    // Launches AppName with CommandLine. Does nothing while Active (false); a program that
+    // cannot be started raises no event, leaves Active false and gives false, with the
+    // reason in startError().
+    bool Start();
+    std::string startError() const;
     // Ends the current child (with poForceExit) and releases it; Active is false at once.
     void Stop();
 

@@ -16,6 +16,10 @@ QString readVicePath() { return tarvex().value("VicePath").toString(); }
 
 void writeVicePath(const QString& path) { tarvex().setValue("VicePath", path); }
 
+QString readViceOptions() { return tarvex().value("ViceOptions").toString(); }
+
+void writeViceOptions(const QString& options) { tarvex().setValue("ViceOptions", options); }
+
 QString readLastFolder() { return prefs().value("Prefs/DirLabel_Caption").toString(); }
 
 void writeLastFolder(const QString& folder) { prefs().setValue("Prefs/DirLabel_Caption", folder); }
