@@ -256,6 +256,50 @@ TEST(TProcess, StartsTheQuotedProgramWithItsArgumentsInItsDirectory) {
     EXPECT_EQ(readFile(folder / "out"), folder.string() + "\n[first]\n[second arg]\n['third']\n");
 }
 
+TEST(TProcess, OutputGoesToItsFileReplacedAtEachStartAndTheEnvironmentIsAdded) {
+    TempDir dir;
+    const auto log = dir.path() / "emulator.log";
+    std::ofstream(log) << "an older and much longer log of an earlier entry\n";
+    TProcess p(nullptr);
+    Finished finished;
+    finished.attach(p);
+    shell(p, "echo out $QUILLMAR_PROBE; echo err >&2");
+    p.setOutputFile(log.string());
+    p.setEnvironment({"QUILLMAR_PROBE=set", "SDL_VIDEODRIVER=x11"});
+    p.setWaitOptions({TProcessOption::poNoteExit});
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(waitUntil([&] { return finished.get().size() == 1; }));
+    EXPECT_EQ(readFile(log), "out set\nerr\n");
+    EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // A link planted under the log's name is replaced, not written through.
+    const auto victim = dir.path() / "victim";
+    std::ofstream(victim) << "keep";
+    fs::remove(log);
+    fs::create_symlink(victim, log);
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(waitUntil([&] { return finished.get().size() == 2; }));
+    EXPECT_EQ(readFile(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(log));
+    EXPECT_EQ(readFile(log), "out set\nerr\n");
+}
+
+TEST(TProcess, AStartThatFailsSaysWhy) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/program", "No such file or directory"},
+        {"/bin/true", "Argument list too long"},  // one argument larger than the system takes
+    };
+    for (const auto& [program, why] : cases) {
+        TProcess p(nullptr);
+        p.setAppName(program);
+        if (program == "/bin/true") p.setCommandLine("\"" + std::string(200 * 1024, 'x') + "\"");
+        p.setWaitOptions({TProcessOption::poNoteExit});
+        EXPECT_FALSE(p.Start()) << program;
+        EXPECT_EQ(p.startError(), why);
+        EXPECT_FALSE(p.Active());
+    }
+}
+
 // A window watch that answers at once, to see how Idle and OnIdle follow it.
 class FakeWindows : public ProcessWindows {
 public:

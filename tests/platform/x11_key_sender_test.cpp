@@ -1,7 +1,11 @@
 // Needs an X display with a window manager (the test command starts Xvfb with openbox);
 // skips without one.
-#include <X11/Xatom.h>
+// gtest first: X11 defines None, a name gtest uses.
 #include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,11 +48,12 @@ Lines keyLines(const fs::path& path) { return readLines(path, "down ", "up "); }
 // One recorder window, ended with the test.
 class Recorder {
 public:
-    Recorder(const std::string& title, fs::path log) : log_(std::move(log)) {
+    Recorder(const std::string& title, fs::path log, std::string dialog = {}) : log_(std::move(log)) {
         std::string program = QUILLMAR_KEY_RECORDER;
         std::string file = log_.string();
         std::string seconds = "60";
-        char* argv[] = {program.data(), const_cast<char*>(title.c_str()), file.data(), seconds.data(), nullptr};
+        char* argv[] = {program.data(), const_cast<char*>(title.c_str()), file.data(), seconds.data(),
+                        dialog.empty() ? nullptr : dialog.data(), nullptr};
         if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = 0;
     }
     ~Recorder() {
@@ -59,6 +64,7 @@ public:
     pid_t pid() const { return pid_; }
     const fs::path& log() const { return log_; }
     bool mapped() const { return !readLines(log_, "mapped", "mapped").empty(); }
+    Lines lines(const std::string& prefix) const { return readLines(log_, prefix, prefix); }
 
 private:
     fs::path log_;
@@ -149,6 +155,62 @@ TEST_F(X11KeySenderTest, NamedKeysMapToTheirKeysyms) {
     ASSERT_TRUE(waitUntil([&] { return keyLines(window.log()).size() >= 2 * expected.size(); }));
     const Lines downs = readLines(window.log(), "down ", "down ");
     EXPECT_EQ(downs, expected);
+}
+
+// GTK VICE's "VICE Error" is such a dialog: transient for the main window, of the same
+// process, on top, and it takes the first key even when the main window has the focus.
+TEST_F(X11KeySenderTest, TheKeyReachesTheMainWindowAfterItsDialogIsClosed) {
+    Recorder emulator("VICE (C64SC)", dir_ / "emulator", "VICE Error");
+    ASSERT_TRUE(waitUntil([&] { return emulator.mapped(); }));
+    std::size_t windows = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        windows = 0;
+        for (const Window w : connection_.topLevelWindows(1001)) windows += connection_.windowProcessId(w) == emulator.pid();
+        return windows == 2;
+    })) << "main window and dialog managed";
+
+    keys::KeySender sender(makeKeySenderBackend());
+    sender.titleText = "VICE";  // the dialog's title holds it too
+    sender.targetPid = emulator.pid();
+    sender.keys = "[Escape]";
+    sender.hold = 5ms;
+    const keys::SendReport report = sender.send();
+    EXPECT_TRUE(report.sent()) << report.whyNotSent();
+    EXPECT_EQ(report.closedDialogs, std::vector<std::string>{"VICE Error"});
+    ASSERT_TRUE(waitUntil([&] { return keyLines(emulator.log()).size() >= 2; }));
+    EXPECT_EQ(keyLines(emulator.log()), (Lines{"down Escape", "up Escape"}));
+    EXPECT_EQ(emulator.lines("dialog closed").size(), 1u);
+    EXPECT_TRUE(emulator.lines("dialog down").empty()) << "no key went to the dialog";
+}
+
+// Xvfb starts with NumLock off, where the keypad-0 key gives KP_Insert; the emulator's
+// keypad joystick wants KP_0. The user's lock state is the same afterwards.
+TEST_F(X11KeySenderTest, KeypadZeroArrivesAsKpZeroWhateverTheNumLockState) {
+    Display* display = connection_.display();
+    const unsigned int numLock = XkbKeysymToModifiers(display, XK_Num_Lock);
+    ASSERT_NE(numLock, 0u);
+    const auto locked = [&] {
+        XkbStateRec state{};
+        XkbGetState(display, XkbUseCoreKbd, &state);
+        return (state.locked_mods & numLock) != 0;
+    };
+    Recorder window("keypad", dir_ / "keypad");
+    for (const bool numLockOn : {false, true}) {
+        XkbLockModifiers(display, XkbUseCoreKbd, numLock, numLockOn ? numLock : 0);
+        XSync(display, False);
+        ASSERT_EQ(locked(), numLockOn);
+        focus(window);
+        const std::size_t before = window.lines("keysym").size();
+        keys::KeySender sender(makeKeySenderBackend());
+        sender.hold = 5ms;
+        sender.keys = "[NumPad0]";
+        sender.send();
+        ASSERT_TRUE(waitUntil([&] { return window.lines("keysym").size() > before; }));
+        EXPECT_EQ(window.lines("keysym").back(), "keysym KP_0") << "NumLock " << numLockOn;
+        EXPECT_EQ(locked(), numLockOn) << "the lock state is restored";
+    }
+    XkbLockModifiers(display, XkbUseCoreKbd, numLock, 0);
+    XSync(display, False);
 }
 
 TEST_F(X11KeySenderTest, ProcessIdleWhenTheChildsWindowAppearsAndShowWindowApplies) {

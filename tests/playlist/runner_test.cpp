@@ -377,6 +377,26 @@ TEST(EmulatorCommand, QuotingKeepsOneArgument) {
     for (const auto& [in, out] : cases) EXPECT_EQ(quoteArgument(in), out) << in;
 }
 
+TEST(EmulatorCommand, OptionsSplitLikeShellWordsWithoutAShell) {
+    using Words = std::vector<std::string>;
+    const std::pair<std::string, Words> cases[] = {
+        {"", {}},
+        {"   \t ", {}},
+        {"-sounddev dummy", {"-sounddev", "dummy"}},
+        {"  -fullscreen\t+warp  ", {"-fullscreen", "+warp"}},
+        {"-config '/my dir/vicerc'", {"-config", "/my dir/vicerc"}},
+        {"-keybuf \"RUN\\\"X\\\\\"", {"-keybuf", "RUN\"X\\"}},   // in "...", \" and \\ escape
+        {"\"a\\b\"", {"a\\b"}},                                 // other backslashes stay
+        {"a\\ b c", {"a b", "c"}},                                // outside quotes one character
+        {"''", {""}},                                            // an empty word in quotes is a word
+        {"x''y\"\"z", {"xyz"}},
+        {"'$HOME' `id` $(id) *.d64 ~ ;rm", {"$HOME", "`id`", "$(id)", "*.d64", "~", ";rm"}},  // nothing expands
+        {"-a 'open", {"-a", "open"}},                            // a quote left open runs to the end
+        {"-a \"open too", {"-a", "open too"}},
+    };
+    for (const auto& [text, words] : cases) EXPECT_EQ(splitEmulatorOptions(text), words) << text;
+}
+
 TEST(EmulatorCommand, KeysForKeyFields) {
     const std::pair<const char*, const char*> cases[] = {
         {"NO", ""},

@@ -317,11 +317,13 @@ std::pair<pid_t, int> spawnProgram(const SpawnRequest& request) {
     for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
-    // Opened here, not in the child, so a planted link is refused before anything starts;
-    // when it cannot be opened the output goes nowhere rather than into ours.
+    // A new file each time, made here rather than in the child: whatever stood under the
+    // name (an old log, a planted link) is removed, never written through. When it cannot
+    // be made the output goes nowhere rather than into ours.
     int output = -1;
     if (!request.outputFile.empty()) {
-        output = ::open(request.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::unlink(request.outputFile.c_str());
+        output = ::open(request.outputFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (output < 0) output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     }
 

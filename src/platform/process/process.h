@@ -70,8 +70,8 @@ public:
     void setShowWindow(TShowWindow value);
     TProcessOptions WaitOptions() const;
     void setWaitOptions(TProcessOptions value);
-    // The child's stdout and stderr go to this file, created anew at each start (a link
-    // standing under the name is refused); empty: the caller's.
+    // The child's stdout and stderr go to this file, made anew (mode 600) at each start in
+    // place of whatever stood under the name, a link included; empty: the caller's.
     void setOutputFile(std::string path);
     // "NAME=value" items put into the child's environment over the caller's.
     void setEnvironment(std::vector<std::string> assignments);

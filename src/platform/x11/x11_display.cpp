@@ -148,6 +148,9 @@ std::vector<Window> DisplayConnection::topLevelWindows(std::size_t limit) const 
     if (!XQueryTree(display_, root(), &rootReturn, &parent, &children, &n)) return out;
     std::unique_ptr<Window, XFreeDeleter> owned(children);
     for (unsigned int i = n; i-- > 0 && out.size() < limit;) {
+        // Without a window manager's list, the tree holds every window never shown too.
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
         const Window client = clientOf(children[i], 2);
         out.push_back(client != None ? client : children[i]);
     }

@@ -31,7 +31,8 @@ public:
     Atom atom(const char* name) const;
 
     // Client windows in stacking order, topmost first, at most `limit`:
-    // _NET_CLIENT_LIST_STACKING, or the window tree when no window manager keeps it.
+    // _NET_CLIENT_LIST_STACKING, or the shown windows of the window tree when no window
+    // manager keeps that list.
     std::vector<Window> topLevelWindows(std::size_t limit) const;
     // _NET_WM_NAME, else WM_NAME; raw bytes, at most `limit` of them.
     std::string windowTitle(Window window, std::size_t limit) const;
