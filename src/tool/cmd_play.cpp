@@ -205,7 +205,7 @@ int runPlay(const std::vector<std::string>& args) {
     using playlist::RunnerTimerId;
     auto& playTime = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::PlayTime); });
     auto& banner = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Banner); });
-    auto& keyPress = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::KeyPress); });
+    auto& keyPress = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Keys); });
     auto& pause = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Pause); });
     const std::array<const playlist::RunnerTimer*, 4> timers{&playTime, &banner, &keyPress, &pause};
     runner.emplace(list, playlist::RunnerTimers{playTime, banner, keyPress, pause}, process, keys, printer,

@@ -214,18 +214,18 @@ TEST_F(X11KeySenderTest, KeypadZeroArrivesAsKpZeroWhateverTheNumLockState) {
 }
 
 TEST_F(X11KeySenderTest, ProcessIdleWhenTheChildsWindowAppearsAndShowWindowApplies) {
-    process::TProcess p(makeProcessWindows());
+    process::ProcessRunner p(makeProcessWindows());
     std::atomic<int> idleCalls{0};
-    p.setOnIdle([&](process::TProcess&) { ++idleCalls; });
-    p.setAppName(QUILLMAR_KEY_RECORDER);
+    p.setIdleHandler([&](process::ProcessRunner&) { ++idleCalls; });
+    p.setProgramPath(QUILLMAR_KEY_RECORDER);
     p.setCommandLine("\"VICE: idle\" \"" + (dir_ / "idle").string() + "\" 30");
-    p.setShowWindow(process::TShowWindow::swShowMaximized);
-    p.setWaitOptions({process::TProcessOption::poNoteExit, process::TProcessOption::poForceExit});
-    p.Start();
+    p.setWindowState(process::WindowState::ShowMaximized);
+    p.setWaitOptions({process::WaitOption::NoteExit, process::WaitOption::ForceExit});
+    p.start();
     ASSERT_TRUE(waitUntil([&] { return idleCalls == 1; }));
-    EXPECT_TRUE(p.Idle());
+    EXPECT_TRUE(p.idle());
 
-    const Window w = windowOf(static_cast<pid_t>(*p.ProcessId()));
+    const Window w = windowOf(static_cast<pid_t>(*p.processId()));
     ASSERT_NE(w, None);
     const Atom state = connection_.atom("_NET_WM_STATE");
     const Atom vert = connection_.atom("_NET_WM_STATE_MAXIMIZED_VERT");
@@ -243,7 +243,7 @@ TEST_F(X11KeySenderTest, ProcessIdleWhenTheChildsWindowAppearsAndShowWindowAppli
         }
         return found;
     })) << "maximised through the window manager";
-    p.Stop();
+    p.stop();
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ struct Harness {
     TimerSchedule schedule;
     TimerSchedule::Timer& demo = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::PlayTime); });
     TimerSchedule::Timer& slide = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Banner); });
-    TimerSchedule::Timer& click = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::KeyPress); });
+    TimerSchedule::Timer& click = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Keys); });
     TimerSchedule::Timer& wait = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Pause); });
     FakeProcess process;
     Recorder recorder{schedule};

@@ -68,11 +68,15 @@ Playlist loadPlaylistFile(const std::filesystem::path& file) {
     // ever, a huge file would take the memory.
     const FileRead read = readRegularFile(file, kMaxPlaylistBytes);
     if (!read) fail(read.message);
-    const std::vector<std::string> lines = splitPlaylistLines(read.bytes);
+    if (const std::string why = playlistTextProblem(read.bytes); !why.empty()) fail(why);
+    return parsePlaylist(read.bytes);
+}
+
+std::string playlistTextProblem(Bytes text) {
+    const std::vector<std::string> lines = splitPlaylistLines(text);
     const bool fieldTooLong = std::any_of(lines.begin(), lines.end(),
                                           [](const std::string& line) { return line.size() > kMaxFieldBytes; });
-    if (fieldTooLong) fail("a field is longer than " + std::to_string(kMaxFieldBytes) + " bytes");
-    return parsePlaylist(read.bytes);
+    return fieldTooLong ? "a field is longer than " + std::to_string(kMaxFieldBytes) + " bytes" : std::string();
 }
 
 void savePlaylistFile(const std::filesystem::path& file, const Playlist& playlist) {

@@ -28,6 +28,9 @@ inline constexpr std::size_t kMaxFieldBytes = 4096;
 std::vector<std::string> splitPlaylistLines(Bytes text);
 
 Playlist parsePlaylist(Bytes text);
+// Why the loader refuses a text it has read (a line longer than kMaxFieldBytes); empty
+// when it takes it.
+std::string playlistTextProblem(Bytes text);
 std::string formatPlaylist(const Playlist& playlist);
 
 // A playlist file that could not be written or read. what() is the message the user sees,

@@ -56,7 +56,7 @@ void PlaylistRunner::timerFired(RunnerTimerId timer) {
             setBanner(std::move(moved));
             return;
         }
-        case RunnerTimerId::KeyPress: pressKey(); return;
+        case RunnerTimerId::Keys: pressKey(); return;
         case RunnerTimerId::Pause:
             timers_.pause.setEnabled(false);
             observer_.pauseOver();

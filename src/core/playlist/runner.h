@@ -100,7 +100,7 @@ public:
 enum class RunnerTimerId {
     PlayTime,  // the play time of the current entry; its expiry ends the entry
     Banner,    // one banner step
-    KeyPress,  // one key press
+    Keys,      // one key press
     Pause,     // the pause between two entries
 };
 

@@ -51,14 +51,14 @@ std::string findEmulatorOnPath() {
 }
 
 EmulatorProcessRunner::EmulatorProcessRunner() : process_(x11::makeProcessWindows()) {
-    process_.setShowWindow(process::TShowWindow::swShowMaximized);
-    process_.setWaitOptions({process::TProcessOption::poNoteExit, process::TProcessOption::poForceExit});
+    process_.setWindowState(process::WindowState::ShowMaximized);
+    process_.setWaitOptions({process::WaitOption::NoteExit, process::WaitOption::ForceExit});
     // A native Wayland SDL window gets no synthesized keys; on X11 it changes nothing.
     process_.setEnvironment({"SDL_VIDEODRIVER=x11"});
 }
 
 void EmulatorProcessRunner::setProgram(const std::string& appName, const playlist::EmulatorCommand& command) {
-    process_.setAppName(appName);
+    process_.setProgramPath(appName);
     process_.setCommandLine(command.commandLine);
     process_.setDirectory(command.directory);
 }
@@ -66,13 +66,13 @@ void EmulatorProcessRunner::setProgram(const std::string& appName, const playlis
 bool EmulatorProcessRunner::start(std::string& whyNot) {
     // The emulator's own log lines would split the host's output mid-line.
     process_.setOutputFile(emulatorLogPath().string());
-    if (process_.Start()) return true;
+    if (process_.start()) return true;
     whyNot = process_.startError();
     return false;
 }
 
 std::optional<std::int64_t> EmulatorProcessRunner::processId() const {
-    return process_.Active() ? process_.ProcessId() : std::nullopt;
+    return process_.active() ? process_.processId() : std::nullopt;
 }
 
 EmulatorKeyPresser::EmulatorKeyPresser(std::function<void()> processMessages)

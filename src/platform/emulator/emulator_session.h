@@ -26,11 +26,11 @@ public:
     EmulatorProcessRunner();
     void setProgram(const std::string& appName, const playlist::EmulatorCommand& command) override;
     bool start(std::string& whyNot) override;
-    void stop() override { process_.Stop(); }
+    void stop() override { process_.stop(); }
     std::optional<std::int64_t> processId() const override;
 
 private:
-    process::TProcess process_;
+    process::ProcessRunner process_;
 };
 
 class EmulatorKeyPresser : public playlist::KeyPresser {

@@ -1,4 +1,4 @@
-// POSIX backend of TProcess: posix_spawn (no shell), a detached worker per child that
+// POSIX backend of ProcessRunner: posix_spawn (no shell), a detached worker per child that
 // reaps it, so no child is ever left a zombie, and a mutex over everything the owner's
 // thread and the worker share.
 #include "platform/process/process.h"
@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,7 +37,7 @@ constexpr auto kTerminateGrace = 1500ms;
 constexpr auto kWaitSlice = 20ms;
 
 // One started child. Fields are guarded by Shared::mutex.
-struct TProcessThread {
+struct ChildProcess {
     pid_t pid = 0;
     bool tracked = false;   // started with wait options: waited for and reported
     bool released = false;  // Stop or the worker has let the child go
@@ -52,35 +54,35 @@ std::uint32_t exitCodeOf(int status) {
 
 }  // namespace
 
-struct TProcess::Shared {
+struct ProcessRunner::Shared {
     mutable std::mutex mutex;
     std::condition_variable changed;
 
     std::string appName;
     std::string commandLine;
     std::string directory;
-    TShowWindow show = TShowWindow::swShowNormal;
-    TProcessOptions options;
+    WindowState show = WindowState::ShowNormal;
+    WaitOptionSet options;
     std::string outputFile;
     std::vector<std::string> environment;
     std::string startError;
-    TProcessEvent onFinished;
-    TNotifyEvent onIdle;
+    FinishedHandler onFinished;
+    IdleHandler onIdle;
 
     bool idle = false;
     std::optional<std::int64_t> lastPid;
-    std::shared_ptr<TProcessThread> current;  // the tracked worker, if any
-    std::shared_ptr<TProcessThread> latest;   // the last started worker
+    std::shared_ptr<ChildProcess> current;  // the tracked worker, if any
+    std::shared_ptr<ChildProcess> latest;   // the last started worker
     std::shared_ptr<ProcessWindows> windows;
 
-    TProcess* owner = nullptr;
+    ProcessRunner* owner = nullptr;
     bool closed = false;                     // the component is gone: no more events
     std::vector<std::thread::id> inEvent;  // threads running an event handler
 
     bool active() const { return !options.empty() && current != nullptr; }
 
     // Caller holds the lock. Reaps the child when it has ended.
-    bool childEnded(TProcessThread& w) {
+    bool childEnded(ChildProcess& w) {
         if (w.reaped) return true;
         int status = 0;
         const pid_t r = ::waitpid(w.pid, &status, WNOHANG);
@@ -95,7 +97,7 @@ struct TProcess::Shared {
     template <typename Handler, typename... Args>
     void raise(Handler Shared::*member, Args... args) {
         Handler handler;
-        TProcess* sender = nullptr;
+        ProcessRunner* sender = nullptr;
         {
             std::lock_guard lock(mutex);
             if (closed || !(this->*member)) return;
@@ -103,10 +105,11 @@ struct TProcess::Shared {
             sender = owner;
             inEvent.push_back(std::this_thread::get_id());
         }
+        // An exception escaping a worker thread would end the program: say it instead.
         try {
             handler(*sender, args...);
-        } catch (...) {
-            // An escaping exception would end the program from a worker thread.
+        } catch (const std::exception& e) {
+            std::cerr << "quillmar: a process event handler failed: " << e.what() << '\n';
         }
         std::lock_guard lock(mutex);
         inEvent.erase(std::find(inEvent.begin(), inEvent.end(), std::this_thread::get_id()));
@@ -116,15 +119,15 @@ struct TProcess::Shared {
 
 namespace {
 
-using Shared = TProcess::Shared;
+using Shared = ProcessRunner::Shared;
 
-void waitForEnd(Shared& s, TProcessThread& w) {
+void waitForEnd(Shared& s, ChildProcess& w) {
     std::unique_lock lock(s.mutex);
     while (!s.options.empty() && !w.released && !s.childEnded(w)) s.changed.wait_for(lock, kWaitSlice);
 }
 
 // After Stop sent SIGTERM: give the child its grace period, then kill it, and reap it.
-void finishTermination(Shared& s, TProcessThread& w) {
+void finishTermination(Shared& s, ChildProcess& w) {
     const auto deadline = std::chrono::steady_clock::now() + kTerminateGrace;
     std::unique_lock lock(s.mutex);
     while (!s.childEnded(w) && std::chrono::steady_clock::now() < deadline) s.changed.wait_for(lock, kWaitSlice);
@@ -138,16 +141,16 @@ void finishTermination(Shared& s, TProcessThread& w) {
     s.childEnded(w);
 }
 
-void releaseProcess(Shared& s, const std::shared_ptr<TProcessThread>& w) {
+void releaseProcess(Shared& s, const std::shared_ptr<ChildProcess>& w) {
     std::lock_guard lock(s.mutex);
     w->released = true;
     if (s.current == w) s.current.reset();  // never undo a later Start
     s.changed.notify_all();
 }
 
-void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<TProcessThread>& w);
+void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<ChildProcess>& w);
 
-void workerBody(std::shared_ptr<Shared> s, std::shared_ptr<TProcessThread> w, TShowWindow show) {
+void workerBody(std::shared_ptr<Shared> s, std::shared_ptr<ChildProcess> w, WindowState show) {
     bool idle = false;
     if (s->windows) {
         idle = s->windows->waitForFirstWindow(w->pid, show, kIdleTimeout, [&] {
@@ -175,7 +178,7 @@ void workerBody(std::shared_ptr<Shared> s, std::shared_ptr<TProcessThread> w, TS
     }
 }
 
-void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<TProcessThread>& w) {
+void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<ChildProcess>& w) {
     waitForEnd(*s, *w);
     std::uint32_t exitCode = 0;
     bool forced = false;
@@ -188,12 +191,12 @@ void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<TProcess
     }
     if (forced) {
         finishTermination(*s, *w);
-        exitCode = TProcess::kStillActive;
+        exitCode = ProcessRunner::kStillActive;
     }
     bool noteExit = false;
     {
         std::lock_guard lock(s->mutex);
-        noteExit = s->options.contains(TProcessOption::poNoteExit);
+        noteExit = s->options.contains(WaitOption::NoteExit);
     }
     if (noteExit) s->raise(&Shared::onFinished, exitCode);
     releaseProcess(*s, w);
@@ -201,13 +204,13 @@ void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<TProcess
 
 }  // namespace
 
-TProcess::TProcess(std::shared_ptr<ProcessWindows> windows) : shared_(std::make_shared<Shared>()) {
+ProcessRunner::ProcessRunner(std::shared_ptr<ProcessWindows> windows) : shared_(std::make_shared<Shared>()) {
     shared_->windows = std::move(windows);
     shared_->owner = this;
 }
 
-TProcess::~TProcess() {
-    Stop();
+ProcessRunner::~ProcessRunner() {
+    stop();
     std::unique_lock lock(shared_->mutex);
     shared_->closed = true;
     const auto self = std::this_thread::get_id();
@@ -219,53 +222,53 @@ TProcess::~TProcess() {
 }
 
 #define QUILLMAR_PROCESS_PROPERTY(Type, Getter, Setter, field) \
-    Type TProcess::Getter() const {                             \
+    Type ProcessRunner::Getter() const {                             \
         std::lock_guard lock(shared_->mutex);                   \
         return shared_->field;                                  \
     }                                                           \
-    void TProcess::Setter(Type value) {                         \
+    void ProcessRunner::Setter(Type value) {                         \
         std::lock_guard lock(shared_->mutex);                   \
         if (!shared_->active()) shared_->field = std::move(value); \
     }
 
-QUILLMAR_PROCESS_PROPERTY(std::string, AppName, setAppName, appName)
-QUILLMAR_PROCESS_PROPERTY(std::string, CommandLine, setCommandLine, commandLine)
-QUILLMAR_PROCESS_PROPERTY(std::string, Directory, setDirectory, directory)
-QUILLMAR_PROCESS_PROPERTY(TShowWindow, ShowWindow, setShowWindow, show)
-QUILLMAR_PROCESS_PROPERTY(TProcessOptions, WaitOptions, setWaitOptions, options)
+QUILLMAR_PROCESS_PROPERTY(std::string, programPath, setProgramPath, appName)
+QUILLMAR_PROCESS_PROPERTY(std::string, commandLine, setCommandLine, commandLine)
+QUILLMAR_PROCESS_PROPERTY(std::string, directory, setDirectory, directory)
+QUILLMAR_PROCESS_PROPERTY(WindowState, windowState, setWindowState, show)
+QUILLMAR_PROCESS_PROPERTY(WaitOptionSet, waitOptions, setWaitOptions, options)
 #undef QUILLMAR_PROCESS_PROPERTY
 
-void TProcess::setOutputFile(std::string path) {
+void ProcessRunner::setOutputFile(std::string path) {
     std::lock_guard lock(shared_->mutex);
     shared_->outputFile = std::move(path);
 }
-void TProcess::setEnvironment(std::vector<std::string> assignments) {
+void ProcessRunner::setEnvironment(std::vector<std::string> assignments) {
     std::lock_guard lock(shared_->mutex);
     shared_->environment = std::move(assignments);
 }
-std::string TProcess::startError() const {
+std::string ProcessRunner::startError() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->startError;
 }
 
-void TProcess::setOnFinished(TProcessEvent handler) {
+void ProcessRunner::setFinishedHandler(FinishedHandler handler) {
     std::lock_guard lock(shared_->mutex);
     shared_->onFinished = std::move(handler);
 }
-void TProcess::setOnIdle(TNotifyEvent handler) {
+void ProcessRunner::setIdleHandler(IdleHandler handler) {
     std::lock_guard lock(shared_->mutex);
     shared_->onIdle = std::move(handler);
 }
 
-bool TProcess::Active() const {
+bool ProcessRunner::active() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->active();
 }
-bool TProcess::Idle() const {
+bool ProcessRunner::idle() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->idle;
 }
-std::optional<std::int64_t> TProcess::ProcessId() const {
+std::optional<std::int64_t> ProcessRunner::processId() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->lastPid;
 }
@@ -357,11 +360,11 @@ std::pair<pid_t, int> spawnProgram(const SpawnRequest& request) {
 
 }  // namespace
 
-bool TProcess::Start() {
+bool ProcessRunner::start() {
     SpawnRequest request;
     std::string appName;
     std::string commandLine;
-    TShowWindow show{};
+    WindowState show{};
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->active()) return false;
@@ -382,14 +385,14 @@ bool TProcess::Start() {
     const auto [pid, error] = spawnProgram(request);
     if (error != 0) return failed(std::strerror(error));
 
-    auto worker = std::make_shared<TProcessThread>();
+    auto worker = std::make_shared<ChildProcess>();
     worker->pid = pid;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->startError.clear();
         shared_->lastPid = pid;
         shared_->latest = worker;
-        // Without wait options the child runs untracked and Active stays false.
+        // Without wait options the child runs untracked and active() stays false.
         worker->tracked = !shared_->options.empty();
         if (worker->tracked) shared_->current = worker;
     }
@@ -397,13 +400,13 @@ bool TProcess::Start() {
     return true;
 }
 
-void TProcess::Stop() {
+void ProcessRunner::stop() {
     std::lock_guard lock(shared_->mutex);
     const auto w = shared_->current;
     if (!w) return;
     if (!w->released) {
         w->released = true;
-        if (shared_->options.contains(TProcessOption::poForceExit) && !w->reaped) {
+        if (shared_->options.contains(WaitOption::ForceExit) && !w->reaped) {
             ::kill(w->pid, SIGTERM);
             w->forced = true;
         }

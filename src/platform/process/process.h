@@ -1,17 +1,17 @@
-// TProcess: starts an external program, lets a worker thread (TProcessThread) wait for
+// ProcessRunner: starts an external program, lets a worker thread (ChildProcess) wait for
 // its first window and its end, and can end it again.
 //
-// WaitOptions decide what is tracked: {} starts and forgets (Active stays false, the child
-// outlives the component); poNoteExit reports the exit through OnFinished; poForceExit
-// makes Stop and destruction terminate the child (SIGTERM, SIGKILL after a grace period)
-// and report exit code 259. A child that ends by itself reports its exit status, or 128 +
-// the signal number when a signal ended it.
+// The wait options decide what is tracked: {} starts and forgets (active() stays false,
+// the child outlives the runner); NoteExit reports the exit to the finished handler;
+// ForceExit makes stop() and destruction terminate the child (SIGTERM, SIGKILL after a
+// grace period) and report exit code 259. A child that ends by itself reports its exit
+// status, or 128 + the signal number when a signal ended it.
 //
 // The program is started directly, never through a shell: the command string (quoted
-// AppName, blank, CommandLine) is split into arguments by the Windows rules.
+// program path, blank, command line) is split into arguments by the Windows rules.
 //
-// Threads: Start, Stop, the setters and destruction belong to the owner's thread; OnIdle
-// and OnFinished run on the worker thread. Shared state is guarded by a mutex. After
+// Threads: start, stop, the setters and destruction belong to the owner's thread; the idle
+// and finished handlers run on the worker thread. Shared state is guarded by a mutex. After
 // destruction no event runs any more; a handler must not wait for the owner's thread
 // while the owner destroys the component.
 #pragma once
@@ -27,70 +27,70 @@
 
 namespace quillmar::process {
 
-enum class TProcessOption { poNoteExit, poForceExit };
+enum class WaitOption { NoteExit, ForceExit };
 
-class TProcessOptions {
+class WaitOptionSet {
 public:
-    constexpr TProcessOptions() = default;
-    constexpr TProcessOptions(std::initializer_list<TProcessOption> options) {
+    constexpr WaitOptionSet() = default;
+    constexpr WaitOptionSet(std::initializer_list<WaitOption> options) {
         for (const auto o : options) bits_ |= bit(o);
     }
-    constexpr bool contains(TProcessOption o) const { return (bits_ & bit(o)) != 0; }
+    constexpr bool contains(WaitOption o) const { return (bits_ & bit(o)) != 0; }
     constexpr bool empty() const { return bits_ == 0; }
-    friend constexpr bool operator==(TProcessOptions, TProcessOptions) = default;
+    friend constexpr bool operator==(WaitOptionSet, WaitOptionSet) = default;
 
 private:
-    static constexpr unsigned bit(TProcessOption o) { return 1u << static_cast<unsigned>(o); }
+    static constexpr unsigned bit(WaitOption o) { return 1u << static_cast<unsigned>(o); }
     unsigned bits_ = 0;
 };
 
-class TProcess;
-using TProcessEvent = std::function<void(TProcess& sender, std::uint32_t exitCode)>;
-using TNotifyEvent = std::function<void(TProcess& sender)>;
+class ProcessRunner;
+using FinishedHandler = std::function<void(ProcessRunner& sender, std::uint32_t exitCode)>;
+using IdleHandler = std::function<void(ProcessRunner& sender)>;
 
-class TProcess {
+class ProcessRunner {
 public:
-    // The exit code reported for a child that Stop terminated.
+    // The exit code reported for a child that stop() terminated.
     static constexpr std::uint32_t kStillActive = 259;
 
     // `windows` finds the child's first window (Idle); nullptr: never idle.
-    explicit TProcess(std::shared_ptr<ProcessWindows> windows);
-    ~TProcess();
-    TProcess(const TProcess&) = delete;
-    TProcess& operator=(const TProcess&) = delete;
+    explicit ProcessRunner(std::shared_ptr<ProcessWindows> windows);
+    ~ProcessRunner();
+    ProcessRunner(const ProcessRunner&) = delete;
+    ProcessRunner& operator=(const ProcessRunner&) = delete;
 
-    // Each setter drops its value silently while Active.
-    std::string AppName() const;
-    void setAppName(std::string value);
-    std::string CommandLine() const;
+    // Each setter drops its value silently while active.
+    std::string programPath() const;
+    void setProgramPath(std::string value);
+    std::string commandLine() const;
     void setCommandLine(std::string value);
-    std::string Directory() const;  // empty: the caller's working directory
+    std::string directory() const;  // empty: the caller's working directory
     void setDirectory(std::string value);
-    TShowWindow ShowWindow() const;
-    void setShowWindow(TShowWindow value);
-    TProcessOptions WaitOptions() const;
-    void setWaitOptions(TProcessOptions value);
+    WindowState windowState() const;
+    void setWindowState(WindowState value);
+    WaitOptionSet waitOptions() const;
+    void setWaitOptions(WaitOptionSet value);
     // The child's stdout and stderr go to this file, made anew (mode 600) at each start in
     // place of whatever stood under the name, a link included; empty: the caller's.
     void setOutputFile(std::string path);
     // "NAME=value" items put into the child's environment over the caller's.
     void setEnvironment(std::vector<std::string> assignments);
-    void setOnFinished(TProcessEvent handler);
-    void setOnIdle(TNotifyEvent handler);
+    void setFinishedHandler(FinishedHandler handler);
+    void setIdleHandler(IdleHandler handler);
 
-    bool Active() const;
+    bool active() const;
     // Whether the last started child showed a window within the bounded wait.
-    bool Idle() const;
+    bool idle() const;
     // The last started child's process id, nullopt before the first start that worked.
-    std::optional<std::int64_t> ProcessId() const;
+    std::optional<std::int64_t> processId() const;
 
-    // Launches AppName with CommandLine. Does nothing while Active (false); a program that
-    // cannot be started raises no event, leaves Active false and gives false, with the
+    // Launches the program with the command line. Does nothing while active (false); a program that
+    // cannot be started raises no event, leaves active() false and gives false, with the
     // reason in startError().
-    bool Start();
+    bool start();
     std::string startError() const;
-    // Ends the current child (with poForceExit) and releases it; Active is false at once.
-    void Stop();
+    // Ends the current child (with ForceExit) and releases it; active() is false at once.
+    void stop();
 
     struct Shared;
 

@@ -300,8 +300,8 @@ void DisplayConnection::close(Window window) const {
     }
 }
 
-void DisplayConnection::applyShowWindow(Window window, process::TShowWindow show) const {
-    using process::TShowWindow;
+void DisplayConnection::applyShowWindow(Window window, process::WindowState show) const {
+    using process::WindowState;
     const int screen = DefaultScreen(display_);
     const Atom state = atom("_NET_WM_STATE");
     const auto maximized = [&](long action) {
@@ -309,26 +309,26 @@ void DisplayConnection::applyShowWindow(Window window, process::TShowWindow show
                                  static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")));
     };
     switch (show) {
-        case TShowWindow::swHide:
+        case WindowState::Hide:
             XWithdrawWindow(display_, window, screen);
             break;
-        case TShowWindow::swMaximize:
-        case TShowWindow::swShowMaximized:
+        case WindowState::Maximize:
+        case WindowState::ShowMaximized:
             maximized(kStateAdd);
             break;
-        case TShowWindow::swMinimize:
-        case TShowWindow::swShowMinimized:
-        case TShowWindow::swShowMinNoActive:
+        case WindowState::Minimize:
+        case WindowState::ShowMinimized:
+        case WindowState::ShowMinNoActive:
             XIconifyWindow(display_, window, screen);
             break;
-        case TShowWindow::swRestore:
+        case WindowState::Restore:
             maximized(kStateRemove);
             break;
-        case TShowWindow::swShow:
-        case TShowWindow::swShowDefault:
-        case TShowWindow::swShowNA:
-        case TShowWindow::swShowNoActivate:
-        case TShowWindow::swShowNormal:
+        case WindowState::Show:
+        case WindowState::ShowDefault:
+        case WindowState::ShowNA:
+        case WindowState::ShowNoActivate:
+        case WindowState::ShowNormal:
             break;  // a new window is shown normally already
     }
     XSync(display_, False);

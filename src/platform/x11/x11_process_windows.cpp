@@ -13,7 +13,7 @@ constexpr std::size_t kWindowLimit = 1001;
 
 class X11ProcessWindows : public process::ProcessWindows {
 public:
-    bool waitForFirstWindow(std::int64_t pid, process::TShowWindow show, std::chrono::milliseconds timeout,
+    bool waitForFirstWindow(std::int64_t pid, process::WindowState show, std::chrono::milliseconds timeout,
                             const std::function<bool()>& keepWaiting) override {
         DisplayConnection connection;
         if (!connection.ok()) return false;

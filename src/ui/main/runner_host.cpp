@@ -49,14 +49,14 @@ RunnerHost::RunnerHost(TMainForm& form)
       status_(new QLabel(&form)),
       playTime_(qtimers_[static_cast<std::size_t>(RunnerTimerId::PlayTime)]),
       banner_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Banner)]),
-      keyPress_(qtimers_[static_cast<std::size_t>(RunnerTimerId::KeyPress)]),
+      keyPress_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Keys)]),
       pause_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Pause)]),
       // The window's events go on while a key is held.
       keys_([] { QCoreApplication::processEvents(); }),
       // Relative image paths are taken from the folder that holds "Demos".
       runner_(form.PlayList->playlist()->entries(), {playTime_, banner_, keyPress_, pause_}, process_, keys_, *this,
               dataFolder().string()) {
-    for (const auto which : {RunnerTimerId::PlayTime, RunnerTimerId::Banner, RunnerTimerId::KeyPress, RunnerTimerId::Pause}) {
+    for (const auto which : {RunnerTimerId::PlayTime, RunnerTimerId::Banner, RunnerTimerId::Keys, RunnerTimerId::Pause}) {
         QObject::connect(&qtimers_[static_cast<std::size_t>(which)], &QTimer::timeout, &form, [this, which] { step(which); });
     }
     status_->setObjectName("RunnerStatus");
