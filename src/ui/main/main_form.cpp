@@ -167,15 +167,16 @@ void TMainForm::buildControls() {
     VET->setGeometry(74, 174, 289, 249);
 
     CbmView = placed<TCbmFileListView>(this, "CbmView", {370, 174, 313, 249});
-    ViceEdit = placed<FilenameEdit>(this, "ViceEdit", {692, 174, 145, 21});
+    ViceEdit = placed<FilenameEdit>(this, "ViceEdit", {692, 171, 145, 18});
     ViceEdit->DialogTitle = "Select path to VICE";
     // VICE's programs carry no extension on this system.
     ViceEdit->Filter = "Executable files (*)";
     ViceEdit->setToolTip("Path to VICE");
-    ViceOptions = placed<QLineEdit>(this, "ViceOptions", {692, 196, 145, 16});
+    ViceOptions = placed<QLineEdit>(this, "ViceOptions", {692, 190, 145, 16});
+    ViceOptions->setPlaceholderText("VICE options");
     ViceOptions->setToolTip("VICE options, before the program (e.g. -sounddev dummy)");
 
-    Shape1 = placed<Frame>(this, "Shape1", {692, 202, 145, 60});
+    Shape1 = placed<Frame>(this, "Shape1", {692, 207, 145, 55});
     Shape2 = placed<Frame>(this, "Shape2", {692, 267, 145, 58});
 
     whiteLabel(this, "Label3", "Send", 697, 213);
