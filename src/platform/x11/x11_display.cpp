@@ -300,7 +300,7 @@ void DisplayConnection::close(Window window) const {
     }
 }
 
-void DisplayConnection::applyShowWindow(Window window, process::WindowState show) const {
+void DisplayConnection::applyWindowState(Window window, process::WindowState show) const {
     using process::WindowState;
     const int screen = DefaultScreen(display_);
     const Atom state = atom("_NET_WM_STATE");

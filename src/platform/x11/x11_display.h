@@ -50,7 +50,7 @@ public:
     bool activate(Window window) const;
     bool hasFocus(Window window) const;
     // Puts the window into the state of a Windows show command, as far as X allows.
-    void applyShowWindow(Window window, process::WindowState show) const;
+    void applyWindowState(Window window, process::WindowState show) const;
 
 private:
     std::optional<std::vector<unsigned long>> cardinalList(Window window, Atom property, Atom type) const;

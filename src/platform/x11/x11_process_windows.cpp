@@ -26,7 +26,7 @@ public:
                     attributes.map_state != IsViewable) {
                     continue;
                 }
-                connection.applyShowWindow(window, show);
+                connection.applyWindowState(window, show);
                 return true;
             }
             if (std::chrono::steady_clock::now() >= deadline) break;
