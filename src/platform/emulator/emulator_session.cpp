@@ -89,16 +89,14 @@ playlist::KeyPressResult EmulatorKeyPresser::pressKeys(const playlist::KeyTarget
 }
 
 playlist::KeyPressResult keyPressResult(const keys::SendReport& report) {
+    std::string dialogs;
+    for (const std::string& title : report.closedDialogs) {
+        if (!dialogs.empty()) dialogs += ", ";
+        dialogs += "closed dialog \"" + title + "\"";
+    }
     playlist::KeyPressResult result;
     result.pressed = report.sent();
-    if (!result.pressed) {
-        result.note = report.whyNotSent();
-        return result;
-    }
-    for (const std::string& title : report.closedDialogs) {
-        if (!result.note.empty()) result.note += ", ";
-        result.note += "closed dialog \"" + title + "\"";
-    }
+    result.note = result.pressed ? dialogs : report.whyNotSent() + (dialogs.empty() ? "" : "; " + dialogs);
     return result;
 }
 

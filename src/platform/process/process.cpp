@@ -367,7 +367,10 @@ bool ProcessRunner::start() {
     WindowState show{};
     {
         std::lock_guard lock(shared_->mutex);
-        if (shared_->active()) return false;
+        if (shared_->active()) {
+            shared_->startError = "the program started before still runs";
+            return false;
+        }
         appName = trimmedProperty(shared_->appName);
         commandLine = trimmedProperty(shared_->commandLine);
         request.directory = trimmedProperty(shared_->directory);

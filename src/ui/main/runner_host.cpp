@@ -51,7 +51,7 @@ RunnerHost::RunnerHost(TMainForm& form)
       banner_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Banner)]),
       keyPress_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Keys)]),
       pause_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Pause)]),
-      // The window's events go on while a key is held.
+      // The window's events run between the keys of a press.
       keys_([] { QCoreApplication::processEvents(); }),
       // Relative image paths are taken from the folder that holds "Demos".
       runner_(form.PlayList->playlist()->entries(), {playTime_, banner_, keyPress_, pause_}, process_, keys_, *this,
