@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/playlist/playlist_file.h"
-#include "core/playlist/runner.h"
+#include "core/playlist/playlist_runner.h"
 #include "platform/process/command_line.h"
 
 namespace {

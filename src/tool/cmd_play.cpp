@@ -37,7 +37,7 @@
 
 #include "core/common/data_folder.h"
 #include "core/playlist/playlist_file.h"
-#include "core/playlist/runner.h"
+#include "core/playlist/playlist_runner.h"
 #include "platform/emulator/emulator_session.h"
 #include "tool/command.h"
 #include "tool/session_commands.h"

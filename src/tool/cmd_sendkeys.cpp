@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/keys/key_text.h"
-#include "core/keys/send_key.h"
+#include "core/keys/key_sender.h"
 #include "platform/x11/x11_key_sender.h"
 #include "tool/command.h"
 #include "tool/session_commands.h"

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/playlist/runner.h"
+#include "core/playlist/playlist_runner.h"
 #include "platform/emulator/emulator_session.h"
 // Last: X11 defines None, a name gtest and our headers use.
 #include <X11/XKBlib.h>

@@ -17,8 +17,8 @@
 #include <sstream>
 #include <thread>
 
-#include "core/keys/send_key.h"
-#include "platform/process/process.h"
+#include "core/keys/key_sender.h"
+#include "platform/process/process_runner.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_process_windows.h"

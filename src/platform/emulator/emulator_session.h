@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "core/keys/send_key.h"
-#include "core/playlist/runner.h"
-#include "platform/process/process.h"
+#include "core/keys/key_sender.h"
+#include "core/playlist/playlist_runner.h"
+#include "platform/process/process_runner.h"
 
 namespace quillmar::emulator {
 

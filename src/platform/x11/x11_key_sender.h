@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "core/keys/send_key.h"
+#include "core/keys/key_sender.h"
 
 namespace quillmar::x11 {
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "core/playlist/runner.h"
+#include "core/playlist/playlist_runner.h"
 #include "platform/emulator/emulator_session.h"
 
 class QLabel;

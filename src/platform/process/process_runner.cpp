@@ -1,7 +1,7 @@
 // POSIX backend of ProcessRunner: posix_spawn (no shell), a detached worker per child that
 // reaps it, so no child is ever left a zombie, and a mutex over everything the owner's
 // thread and the worker share.
-#include "platform/process/process.h"
+#include "platform/process/process_runner.h"
 
 #include <fcntl.h>
 #include <signal.h>

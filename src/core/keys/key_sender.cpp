@@ -1,4 +1,4 @@
-#include "core/keys/send_key.h"
+#include "core/keys/key_sender.h"
 
 #include <algorithm>
 #include <iostream>

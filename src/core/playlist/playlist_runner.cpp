@@ -1,4 +1,4 @@
-#include "core/playlist/runner.h"
+#include "core/playlist/playlist_runner.h"
 
 #include <utility>
 
