@@ -72,7 +72,7 @@ TEST_F(EmulatorSessionTest, TheLogLivesInTheStateFolder) {
     {
         ScopedEnv state("XDG_STATE_HOME", (dir_ / "state").string());
         EXPECT_EQ(emulatorLogPath(), dir_ / "state" / "quillmar" / "emulator.log");
-        EXPECT_EQ(fs::status(dir_ / "state" / "quillmar").permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_FALSE(fs::exists(dir_ / "state")) << "only starting the emulator makes it";
     }
     ScopedEnv state("XDG_STATE_HOME", "relative/is/ignored");
     ScopedEnv home("HOME", (dir_ / "home").string());

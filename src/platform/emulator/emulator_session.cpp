@@ -23,11 +23,7 @@ fs::path emulatorLogPath() {
     } else {
         return {};
     }
-    const fs::path folder = state / "quillmar";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    ::chmod(folder.c_str(), 0700);
-    return folder / "emulator.log";
+    return state / "quillmar" / "emulator.log";
 }
 
 std::string findEmulatorOnPath() {
@@ -65,7 +61,12 @@ void EmulatorProcessRunner::setProgram(const std::string& appName, const playlis
 
 bool EmulatorProcessRunner::start(std::string& whyNot) {
     // The emulator's own log lines would split the host's output mid-line.
-    process_.setOutputFile(emulatorLogPath().string());
+    const fs::path log = emulatorLogPath();
+    if (!log.empty()) {
+        std::error_code ec;
+        if (fs::create_directories(log.parent_path(), ec)) ::chmod(log.parent_path().c_str(), 0700);
+    }
+    process_.setOutputFile(log.string());
     if (process_.start()) return true;
     whyNot = process_.startError();
     return false;
