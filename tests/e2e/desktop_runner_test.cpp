@@ -1,5 +1,5 @@
-// The runner on the main window without an emulator: the window's timers under the
-// runner's rules, and a bad number in the error box with the state it leaves.
+// The runner on the main window without an emulator: the timers under the runner's rules,
+// a bad number in the error box with the state it leaves, a failed start in the status line.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -58,22 +58,25 @@ TEST(MainFormRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
     form.PlayList->playlist()->setEntries({{"/d/a.d64", "FIRST", "x1", "NO", "1", "2"},
                                            {"/d/a.d64", "SECOND", "2", "NO", "1", "2"}});
     const bool addBefore = form.AddBtn->isEnabled();
+    const QTimer& playTime = form.runnerHost().timer(playlist::RunnerTimerId::PlayTime);
 
     form.RunBtnClick();
     EXPECT_EQ(errors, QStringList{QString::fromUtf8("'x1' ist kein g\u00fcltiger Integerwert")});
     EXPECT_EQ(form.CurrentEntry, 1);
     EXPECT_TRUE(form.Slider->isVisible());
     EXPECT_EQ(form.Slider->x(), 7);
-    EXPECT_FALSE(form.DemoTimer->isActive());
+    EXPECT_FALSE(playTime.isActive());
     EXPECT_TRUE(form.RunBtn->isEnabled()) << "buttons as they were";
     EXPECT_EQ(form.AddBtn->isEnabled(), addBefore);
 
     form.RunBtnClick();  // the next entry plays its time, though its emulator cannot start
     EXPECT_EQ(form.CurrentEntry, 2);
     EXPECT_EQ(skin::qStringToC64Name(form.Slider->text()).toStdString(), "PLAYING: SECOND") << "in the C64 font";
-    EXPECT_TRUE(form.DemoTimer->isActive());
-    EXPECT_EQ(form.DemoTimer->interval(), 2000);
+    EXPECT_TRUE(playTime.isActive());
+    EXPECT_EQ(playTime.interval(), 2000);
     EXPECT_FALSE(form.RunBtn->isEnabled());
+    EXPECT_TRUE(form.runnerHost().statusText().contains("Entry 2: the emulator did not start"))
+        << form.runnerHost().statusText().toStdString();
     setErrorBoxHandler({});
 }
 

@@ -30,6 +30,7 @@
 #include "ui/main/filename_edit.h"
 #include "ui/main/main_settings.h"
 #include "ui/main/playlist_view.h"
+#include "platform/emulator/emulator_session.h"
 #include "ui/main/runner_host.h"
 #include "ui/skin/cool_button.h"
 #include "ui/skin/cool_form.h"
@@ -114,13 +115,6 @@ skin::TCoolButton* imageButton(QWidget* parent, const char* name, const char* st
     return button;
 }
 
-QTimer* timer(QObject* parent, const char* name, int intervalMs) {
-    auto* t = new QTimer(parent);
-    t->setObjectName(name);
-    t->setInterval(intervalMs);
-    return t;
-}
-
 QFileDialog* playlistDialog(QWidget* parent, const char* name, const char* title, QFileDialog::AcceptMode mode) {
     auto* dialog = new QFileDialog(parent, QString::fromLatin1(title), QString(), QString::fromLatin1(kPlaylistFilter));
     dialog->setObjectName(name);
@@ -176,13 +170,16 @@ void TMainForm::buildControls() {
 
     CbmView = placed<DirectoryView>(this, "CbmView", {370, 174, 313, 249});
     hookUpLibrarySearch();
-    ViceEdit = placed<FilenameEdit>(this, "ViceEdit", {692, 174, 145, 21});
+    ViceEdit = placed<FilenameEdit>(this, "ViceEdit", {692, 171, 145, 18});
     ViceEdit->DialogTitle = "Select path to VICE";
     // VICE's programs carry no extension on this system.
     ViceEdit->Filter = "Executable files (*)";
     ViceEdit->setToolTip("Path to VICE");
+    ViceOptions = placed<QLineEdit>(this, "ViceOptions", {692, 190, 145, 16});
+    ViceOptions->setPlaceholderText("VICE options");
+    ViceOptions->setToolTip("VICE options, before the program (e.g. -sounddev dummy)");
 
-    Shape1 = placed<Frame>(this, "Shape1", {692, 202, 145, 60});
+    Shape1 = placed<Frame>(this, "Shape1", {692, 207, 145, 55});
     Shape2 = placed<Frame>(this, "Shape2", {692, 267, 145, 58});
 
     whiteLabel(this, "Label3", "Send", 697, 213);
@@ -223,11 +220,6 @@ void TMainForm::buildControls() {
     Shape3 = placed<HotArea>(this, "Shape3", {760, 632, 81, 73}, "Terminate Program", [this] { Shape3MouseDown(); });
     Shape4 = placed<HotArea>(this, "Shape4", {248, 96, 414, 41}, "C64 Demo Viewer by JX", std::function<void()>{});
 
-    DemoTimer = timer(this, "DemoTimer", 50000);
-    ClickTimer = timer(this, "ClickTimer", 10000);
-    WaitTimer = timer(this, "WaitTimer", 5000);
-    SlideTimer = timer(this, "SlideTimer", 1000);
-
     SelOpenDialog = playlistDialog(this, "SelOpenDialog", "Load Playlist", QFileDialog::AcceptOpen);
     SelSaveDialog = playlistDialog(this, "SelSaveDialog", "Save Playlist", QFileDialog::AcceptSave);
     EditForm = new TEditForm(this);
@@ -249,17 +241,16 @@ void TMainForm::buildControls() {
     connect(LoadListBtn, &skin::TCoolButton::OnClick, this, &TMainForm::LoadListBtnClick);
     connect(RunBtn, &skin::TCoolButton::OnClick, this, &TMainForm::RunBtnClick);
     connect(SaveListBtn, &skin::TCoolButton::OnClick, this, &TMainForm::SaveListBtnClick);
-    connect(DemoTimer, &QTimer::timeout, this, &TMainForm::DemoTimerTimer);
-    connect(ClickTimer, &QTimer::timeout, this, &TMainForm::ClickTimerTimer);
-    connect(WaitTimer, &QTimer::timeout, this, &TMainForm::WaitTimerTimer);
-    connect(SlideTimer, &QTimer::timeout, this, &TMainForm::SlideTimerTimer);
 }
 
 void TMainForm::FormCreate(const QStringList& arguments) {
     Runner = std::make_unique<RunnerHost>(*this);
     CurrentEntry = 0;
     KeyBox->setCurrentIndex(0);
-    ViceEdit->setText(readVicePath());
+    // On a first start the emulator on PATH, which the user may change.
+    const QString vice = readVicePath();
+    ViceEdit->setText(vice.isEmpty() ? QFile::decodeName(QByteArray::fromStdString(emulator::findEmulatorOnPath())) : vice);
+    ViceOptions->setText(readViceOptions());
     StartupPlaylist.clear();
     if (arguments.size() > 1 && pl::playlistFileExists(pathOf(arguments[1]))) StartupPlaylist = arguments[1];
     const skin::FontInstallResult font = skin::installDirectoryFont();
@@ -277,6 +268,7 @@ void TMainForm::FormShow() {
 
 void TMainForm::FormClose() {
     writeVicePath(ViceEdit->text());
+    writeViceOptions(ViceOptions->text());
     storeFormValues();
 }
 
@@ -420,7 +412,6 @@ void TMainForm::savePlaylist(const QString& file) {
 }
 
 void TMainForm::loadPlaylist(const QString& file) {
-    PlayList->playlist()->setEntries({});
     try {
         PlayList->playlist()->setEntries(pl::loadPlaylistFile(pathOf(file)));
     } catch (const pl::PlaylistFileError& e) {
@@ -438,18 +429,6 @@ void TMainForm::LoadListBtnClick() {
     loadPlaylist(SelOpenDialog->selectedFiles().first());
 }
 
-template <typename Handler>
-void TMainForm::runnerStep(Handler handler) {
-    // Run reads the emulator path afresh each time, as the user may have picked another.
-    Runner->runner().emulatorPath = QFile::encodeName(ViceEdit->text()).toStdString();
-    (Runner->runner().*handler)();
-    CurrentEntry = Runner->runner().CurrentEntry();
-}
-
-void TMainForm::RunBtnClick() { runnerStep(&pl::PlaylistRunner::RunBtnClick); }
-void TMainForm::DemoTimerTimer() { runnerStep(&pl::PlaylistRunner::DemoTimerTimer); }
-void TMainForm::ClickTimerTimer() { runnerStep(&pl::PlaylistRunner::ClickTimerTimer); }
-void TMainForm::WaitTimerTimer() { runnerStep(&pl::PlaylistRunner::WaitTimerTimer); }
-void TMainForm::SlideTimerTimer() { runnerStep(&pl::PlaylistRunner::SlideTimerTimer); }
+void TMainForm::RunBtnClick() { Runner->run(ViceEdit->text(), ViceOptions->text()); }
 
 }  // namespace quillmar::ui

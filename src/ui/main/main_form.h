@@ -18,7 +18,6 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 
 namespace quillmar::ui {
@@ -56,6 +55,7 @@ public:
     ExplorerTree* VET;
     DirectoryView* CbmView;
     FilenameEdit* ViceEdit;
+    QLineEdit* ViceOptions;  // extra emulator arguments, split like shell words
     QComboBox* KeyBox;
     QLineEdit* Interval;
     QLineEdit* PlayTime;
@@ -71,10 +71,6 @@ public:
     QWidget* Shape2;
     QWidget* Shape3;
     QWidget* Shape4;
-    QTimer* DemoTimer;
-    QTimer* ClickTimer;
-    QTimer* WaitTimer;
-    QTimer* SlideTimer;
     QFileDialog* SelOpenDialog;
     QFileDialog* SelSaveDialog;
     TEditForm* EditForm;
@@ -82,8 +78,8 @@ public:
     int CurrentEntry = 0;
     QString StartupPlaylist;
 
-    // Playlist file steps without a dialog: Load clears the list first, whether or not the
-    // file exists; errors go to the error box.
+    // Playlist file steps without a dialog; errors go to the error box. Load replaces the
+    // list only when the file was read.
     void loadPlaylist(const QString& file);
     void savePlaylist(const QString& file);
     // The folder Add points new entries into.
@@ -105,12 +101,7 @@ public slots:
     void PlayListDragDrop(QPoint point);
     void SaveListBtnClick();
     void LoadListBtnClick();
-    // Playing the list: the runner's handlers.
     void RunBtnClick();
-    void DemoTimerTimer();
-    void ClickTimerTimer();
-    void WaitTimerTimer();
-    void SlideTimerTimer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -126,11 +117,11 @@ private:
     void hookUpLibrarySearch();
     void switchButtons(playlist::ButtonEvent event);
 
-    // Runs one of the runner's handlers and shows its entry number in CurrentEntry.
-    template <typename Handler>
-    void runnerStep(Handler handler);
+public:
+    // The playlist runner with its timers, the emulator and the key sender.
+    RunnerHost& runnerHost() { return *Runner; }
 
-    // The runner with the process runner `Process` and the keystroke sender `KeySender`.
+private:
     std::unique_ptr<RunnerHost> Runner;
     bool shown_ = false;
     bool stored_ = false;

@@ -1,6 +1,10 @@
 #include "ui/main/runner_host.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
 
 #include "core/common/data_folder.h"
@@ -9,11 +13,10 @@
 #include "ui/main/playlist_view.h"
 #include "ui/skin/cool_button.h"
 #include "ui/skin/directory_font.h"
-// Last: the X11 headers define macros (None, Bool ...) that Qt's headers use as names.
-#include "platform/x11/x11_key_sender.h"
-#include "platform/x11/x11_process_windows.h"
 
 namespace quillmar::ui {
+
+using playlist::RunnerTimerId;
 
 QtRunnerTimer::QtRunnerTimer(QTimer& timer) : timer_(timer), interval_(static_cast<std::uint32_t>(timer.interval())) {
     timer_.stop();
@@ -41,61 +44,83 @@ void QtRunnerTimer::restart() {
     }
 }
 
-EmulatorProcessAdapter::EmulatorProcessAdapter() : Process(x11::makeProcessWindows()) {
-    Process.setShowWindow(process::TShowWindow::swShowMaximized);
-    Process.setWaitOptions({process::TProcessOption::poNoteExit, process::TProcessOption::poForceExit});
-}
-
-void EmulatorProcessAdapter::setProgram(const std::string& appName, const playlist::EmulatorCommand& command) {
-    Process.setAppName(appName);
-    Process.setCommandLine(command.commandLine);
-    Process.setDirectory(command.directory);
-}
-
-std::optional<std::int64_t> EmulatorProcessAdapter::processId() const {
-    return Process.Active() ? Process.ProcessId() : std::nullopt;
-}
-
-KeySenderAdapter::KeySenderAdapter() : KeySender(x11::makeKeySenderBackend()) {
-    KeySender.ProcessMessages = [] { QCoreApplication::processEvents(); };
-}
-
-void KeySenderAdapter::pressKeys(std::string_view titleText, std::string_view keys, std::optional<std::int64_t> pid) {
-    KeySender.TitleText = std::string(titleText);
-    KeySender.Keys = std::string(keys);
-    KeySender.TargetPid = pid;
-    KeySender.execute();
-}
-
 RunnerHost::RunnerHost(TMainForm& form)
     : form_(form),
-      demo_(*form.DemoTimer),
-      slide_(*form.SlideTimer),
-      click_(*form.ClickTimer),
-      wait_(*form.WaitTimer),
+      status_(new QLabel(&form)),
+      playTime_(qtimers_[static_cast<std::size_t>(RunnerTimerId::PlayTime)]),
+      banner_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Banner)]),
+      keyPress_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Keys)]),
+      pause_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Pause)]),
+      // The window's events run between the keys of a press.
+      keys_([] { QCoreApplication::processEvents(); }),
       // Relative image paths are taken from the folder that holds "Demos".
-      runner_(form.PlayList->playlist()->entries(), {demo_, slide_, click_, wait_}, process_, keys_, *this,
-              dataFolder().string()) {}
+      runner_(form.PlayList->playlist()->entries(), {playTime_, banner_, keyPress_, pause_}, process_, keys_, *this,
+              dataFolder().string()) {
+    for (const auto which : {RunnerTimerId::PlayTime, RunnerTimerId::Banner, RunnerTimerId::Keys, RunnerTimerId::Pause}) {
+        QObject::connect(&qtimers_[static_cast<std::size_t>(which)], &QTimer::timeout, &form, [this, which] { step(which); });
+    }
+    status_->setObjectName("RunnerStatus");
+    status_->setGeometry(74, 572, 772, 16);
+    status_->setStyleSheet("color: white;");
+    status_->hide();
+}
 
-void RunnerHost::setButtonsEnabled(unsigned buttons, bool enabled) {
-    const std::pair<unsigned, QWidget*> all[] = {
-        {playlist::kAddBtn, form_.AddBtn},           {playlist::kRemBtn, form_.RemBtn},
-        {playlist::kEditBtn, form_.EditBtn},         {playlist::kLoadListBtn, form_.LoadListBtn},
-        {playlist::kRunBtn, form_.RunBtn},           {playlist::kSaveListBtn, form_.SaveListBtn},
-    };
-    for (const auto& [bit, button] : all) {
-        if (buttons & bit) button->setEnabled(enabled);
+void RunnerHost::run(const QString& emulatorPath, const QString& emulatorOptions) {
+    // Read afresh at each Run, as the user may have changed them.
+    runner_.emulatorPath = QFile::encodeName(emulatorPath).toStdString();
+    runner_.emulatorOptions = emulatorOptions.toStdString();
+    runner_.start();
+    form_.CurrentEntry = runner_.currentEntry();
+}
+
+void RunnerHost::step(RunnerTimerId which) {
+    runner_.timerFired(which);
+    form_.CurrentEntry = runner_.currentEntry();
+}
+
+QString RunnerHost::statusText() const { return status_->isVisible() ? status_->text() : QString(); }
+
+void RunnerHost::showStatus(const QString& text) {
+    status_->setText(text);
+    status_->setVisible(!text.isEmpty());
+}
+
+void RunnerHost::playingChanged(bool playing) {
+    for (QWidget* button : {static_cast<QWidget*>(form_.AddBtn), static_cast<QWidget*>(form_.RemBtn),
+                            static_cast<QWidget*>(form_.EditBtn), static_cast<QWidget*>(form_.LoadListBtn),
+                            static_cast<QWidget*>(form_.RunBtn), static_cast<QWidget*>(form_.SaveListBtn)}) {
+        button->setEnabled(!playing);
     }
 }
 
-void RunnerHost::sliderChanged(const playlist::Slider& slider) {
-    form_.Slider->move(slider.left, form_.Slider->y());
-    form_.Slider->setText(skin::c64NameToQString(QByteArray::fromStdString(slider.caption)));
-    form_.Slider->setVisible(slider.visible);
+void RunnerHost::pauseOver() { form_.RunBtn->setEnabled(true); }
+
+void RunnerHost::bannerChanged(const playlist::Banner& banner) {
+    form_.Slider->move(kBannerStartLeft + banner.step, form_.Slider->y());
+    form_.Slider->setText(skin::c64NameToQString(QByteArray::fromStdString(banner.caption)));
+    form_.Slider->setVisible(banner.visible);
 }
 
-void RunnerHost::notAnInteger(std::string_view text) {
+void RunnerHost::notAnInteger(int, std::string_view text) {
     showErrorBox(&form_, QString::fromLocal8Bit(playlist::notAnIntegerMessage(text)));
+}
+
+void RunnerHost::entryStarted(int, const std::string&, const playlist::EmulatorCommand&) { showStatus({}); }
+
+void RunnerHost::entryStartFailed(int number, std::string_view why) {
+    showStatus(QStringLiteral("Entry %1: the emulator did not start (%2)")
+                   .arg(number)
+                   .arg(QString::fromLocal8Bit(why.data(), static_cast<qsizetype>(why.size()))));
+}
+
+void RunnerHost::keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) {
+    const QString key = QString::fromLatin1(keys.data(), static_cast<qsizetype>(keys.size()));
+    const QString note = QString::fromLocal8Bit(result.note);
+    if (!result.pressed) {
+        showStatus(QStringLiteral("Entry %1: %2 not pressed: %3").arg(number).arg(key, note));
+    } else if (!result.note.empty()) {
+        showStatus(QStringLiteral("Entry %1: %2 pressed (%3)").arg(number).arg(key, note));
+    }
 }
 
 }  // namespace quillmar::ui

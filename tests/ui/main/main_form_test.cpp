@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/playlist/playlist_file.h"
 #include "ui/main/edit_form.h"
@@ -237,9 +238,17 @@ TEST_F(MainFormTest, SaveAndLoadThroughTheDialogs) {
     ASSERT_TRUE(QFile::exists(file("saved.ply")));
     EXPECT_EQ(pl::loadPlaylistFile(file("saved.ply").toStdString()), form->PlayList->playlist()->entries());
 
+    // What cannot be read leaves the list as it was and says why.
     chooseIn(form->SelOpenDialog, file("nothing-here.ply"));
     form->LoadListBtnClick();
-    EXPECT_EQ(form->PlayList->playlist()->rowCount(), 0);
+    EXPECT_EQ(order(*form), "AB");
+    ASSERT_EQ(mkfifo(QFile::encodeName(file("pipe.ply")).constData(), 0600), 0);
+    form->loadPlaylist(file("pipe.ply"));
+    EXPECT_EQ(order(*form), "AB");
+    ASSERT_EQ(errors_.size(), 2);
+    EXPECT_TRUE(errors_[0].startsWith("Datei " + file("nothing-here.ply") + " kann nicht ge")) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[1].endsWith("(not a regular file)")) << errors_[1].toStdString();
+    errors_.clear();
 
     chooseIn(form->SelOpenDialog, file("saved.ply"));
     form->LoadListBtnClick();
