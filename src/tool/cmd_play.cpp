@@ -3,18 +3,27 @@
 // clock, and prints one line per event on stdout:
 //
 //   <seconds> entry N started: "<emulator>" "<image>:<name>" in <folder>
+//   <seconds> entry N failed to start: <why>
 //   <seconds> entry N keys [Escape]
+//   <seconds> entry N keys [Escape] (closed dialog "VICE Error")
+//   <seconds> entry N keys [Escape] skipped: no emulator window found
+//   <seconds> entry N skipped: <why>
 //   <seconds> entry N ended
 //   <seconds> list done
 //
-// Bytes that are no printable ASCII are shown as \xNN, so a playlist cannot send the
-// terminal control sequences. A number that is no integer is reported on stderr and the
-// entry is skipped, as the user would after the desktop program's error box. Ctrl-C, and
+// The emulator's own output goes to the emulator log (emulator_session.h), so stdout holds
+// these lines only. Bytes that are no printable ASCII are shown as \xNN, so a playlist
+// cannot send the terminal control sequences. A number that is no integer is reported on
+// stderr and the entry is skipped, as the user would after the desktop program's error
+// box. Without --emulator the stored emulator path is taken, else x64sc or x64 on PATH;
+// without --emulator-options the stored options. Ctrl-C, and
 // SIGTERM, SIGHUP or a closed output pipe, end the running emulator and exit with 128 +
 // the signal number (130 for Ctrl-C).
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,15 +33,14 @@
 #include <string>
 
 // Qt before the X11 headers, whose macros break it.
+#include <QFile>
+
 #include "ui/main/main_settings.h"
 
 #include "core/common/data_folder.h"
-#include "core/keys/send_key.h"
 #include "core/playlist/playlist_file.h"
-#include "core/playlist/runner.h"
-#include "platform/process/process.h"
-#include "platform/x11/x11_key_sender.h"
-#include "platform/x11/x11_process_windows.h"
+#include "core/playlist/playlist_runner.h"
+#include "platform/emulator/emulator_session.h"
 #include "tool/command.h"
 #include "tool/play_progress.h"
 #include "tool/session_commands.h"
@@ -68,57 +76,36 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-// The emulator path the desktop program stores.
-std::string storedVicePath() { return ui::readVicePath().toStdString(); }
-
-class ProcessAdapter : public playlist::EmulatorProcess {
-public:
-    ProcessAdapter() : process_(x11::makeProcessWindows()) {
-        process_.setShowWindow(process::TShowWindow::swShowMaximized);
-        process_.setWaitOptions({process::TProcessOption::poNoteExit, process::TProcessOption::poForceExit});
-    }
-    void setProgram(const std::string& appName, const EmulatorCommand& command) override {
-        process_.setAppName(appName);
-        process_.setCommandLine(command.commandLine);
-        process_.setDirectory(command.directory);
-    }
-    void start() override { process_.Start(); }
-    void stop() override { process_.Stop(); }
-    std::optional<std::int64_t> processId() const override {
-        return process_.Active() ? process_.ProcessId() : std::nullopt;
-    }
-
-private:
-    process::TProcess process_;
-};
-
-class KeyAdapter : public playlist::KeyPresser {
-public:
-    void pressKeys(std::string_view titleText, std::string_view keys, std::optional<std::int64_t> pid) override {
-        sender_.TitleText = std::string(titleText);
-        sender_.Keys = std::string(keys);
-        sender_.TargetPid = pid;
-        sender_.execute();
-    }
-
-private:
-    keys::TSendKey sender_{x11::makeKeySenderBackend()};
-};
 
 class Printer : public playlist::RunnerObserver {
 public:
-    void notAnInteger(std::string_view text) override {
-        printError(playlist::notAnIntegerMessage(printable(text)));
+    void notAnInteger(int number, std::string_view text) override {
+        const std::string message = playlist::notAnIntegerMessage(printable(text));
+        printError(message);
+        line() << "entry " << number << " skipped: " << message << std::endl;
+        skipped = number;
         badNumber = true;
     }
     void entryStarted(int number, const std::string& appName, const EmulatorCommand& command) override {
         line() << "entry " << number << " started: " << printable(playlist::quoteArgument(appName)) << ' '
                << printable(command.commandLine) << " in " << printable(command.directory) << std::endl;
     }
-    void keysPressed(int number, std::string_view keys) override {
-        line() << "entry " << number << " keys " << printable(keys) << std::endl;
+    void entryStartFailed(int number, std::string_view why) override {
+        line() << "entry " << number << " failed to start: " << printable(why) << std::endl;
     }
-    void entryEnded(int number) override { line() << "entry " << number << " ended" << std::endl; }
+    void keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) override {
+        auto& out = line() << "entry " << number << " keys " << printable(keys);
+        if (!result.pressed) {
+            out << " skipped: " << printable(result.note);
+        } else if (!result.note.empty()) {
+            out << " (" << printable(result.note) << ")";
+        }
+        out << std::endl;
+    }
+    void entryEnded(int number) override {
+        // A skipped entry has said so; it only waited out its time.
+        if (number != skipped) line() << "entry " << number << " ended" << std::endl;
+    }
     void listDone() override {
         line() << "list done" << std::endl;
         done = true;
@@ -126,6 +113,7 @@ public:
 
     bool badNumber = false;
     bool done = false;
+    int skipped = 0;
 
 private:
     std::ostream& line() {
@@ -138,19 +126,24 @@ private:
 };
 
 int usage() {
-    printError("usage: quillmar-tool play [--emulator PATH] PLAYLIST");
+    printError("usage: quillmar-tool " + std::string(kPlayCommand.usage));
     return kExitUsage;
 }
 
+
 int runPlay(const std::vector<std::string>& args) {
-    std::string emulator;
+    std::optional<std::string> emulatorPath;
+    std::optional<std::string> options;
     std::string playlistPath;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--emulator") {
+        if (args[i] == "--emulator" || args[i] == "--emulator-options") {
             if (i + 1 >= args.size()) return usage();
-            emulator = args[++i];
+            (args[i] == "--emulator" ? emulatorPath : options) = args[i + 1];
+            ++i;
         } else if (args[i].starts_with("--emulator=")) {
-            emulator = args[i].substr(11);
+            emulatorPath = args[i].substr(11);
+        } else if (args[i].starts_with("--emulator-options=")) {
+            options = args[i].substr(19);
         } else if (!args[i].empty() && args[i][0] == '-' && args[i] != "-") {
             return usage();
         } else if (playlistPath.empty()) {
@@ -160,11 +153,13 @@ int runPlay(const std::vector<std::string>& args) {
         }
     }
     if (playlistPath.empty()) return usage();
-    if (emulator.empty()) emulator = storedVicePath();
+    std::string emulator = emulatorPath.value_or(QFile::encodeName(ui::readVicePath()).toStdString());
+    if (emulator.empty()) emulator = emulator::findEmulatorOnPath();
     if (emulator.empty()) {
         printError("no emulator: give --emulator PATH, or choose VICE in the desktop program");
         return kExitUsage;
     }
+    if (!options) options = ui::readViceOptions().toStdString();
     if (!playlist::playlistFileExists(playlistPath)) {
         printError("cannot open playlist " + printable(playlistPath));
         return kExitFailure;
@@ -193,16 +188,19 @@ int runPlay(const std::vector<std::string>& args) {
     playlist::TimerSchedule schedule;
     Printer printer;
     PlayProgress progress(printer, list);
-    ProcessAdapter process;
-    KeyAdapter keys;
+    emulator::EmulatorProcessRunner process;
+    emulator::EmulatorKeyPresser keys;
     std::optional<playlist::PlaylistRunner> runner;
-    auto& demo = schedule.addTimer([&] { runner->DemoTimerTimer(); });
-    auto& slide = schedule.addTimer([&] { runner->SlideTimerTimer(); });
-    auto& click = schedule.addTimer([&] { runner->ClickTimerTimer(); });
-    auto& wait = schedule.addTimer([&] { runner->WaitTimerTimer(); });
-    runner.emplace(list, playlist::RunnerTimers{demo, slide, click, wait}, process, keys, progress,
+    using playlist::RunnerTimerId;
+    auto& playTime = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::PlayTime); });
+    auto& banner = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Banner); });
+    auto& keyPress = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Keys); });
+    auto& pause = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Pause); });
+    const std::array<const playlist::RunnerTimer*, 4> timers{&playTime, &banner, &keyPress, &pause};
+    runner.emplace(list, playlist::RunnerTimers{playTime, banner, keyPress, pause}, process, keys, progress,
                    dataFolder().string());
     runner->emulatorPath = emulator;
+    runner->emulatorOptions = *options;
 
     if (list.empty()) {
         std::cout << "   0.000 list done" << std::endl;
@@ -211,13 +209,13 @@ int runPlay(const std::vector<std::string>& args) {
 
     const auto start = Clock::now();
     const auto elapsed = [&] { return std::chrono::duration_cast<playlist::TimerSchedule::Time>(Clock::now() - start); };
-    runner->RunBtnClick();
+    runner->start();
     while (!printer.done) {
-        const bool anyTimer = demo.enabled() || slide.enabled() || click.enabled() || wait.enabled();
+        const bool anyTimer = std::any_of(timers.begin(), timers.end(), [](auto* t) { return t->enabled(); });
         if (printer.badNumber && !anyTimer) {
             // The entry stopped at a bad number with nothing running: go on with the next.
             printer.badNumber = false;
-            runner->RunBtnClick();
+            runner->start();
             continue;
         }
         printer.badNumber = false;

@@ -1,13 +1,15 @@
-// quillmar-tool sendkeys: types a key text once into the window whose title contains
-// --title (or the window of --pid), the same way the playlist runner presses keys in the
-// emulator. Useful for checking that keys reach an emulator.
+// quillmar-tool sendkeys: types a key text once into the main window of --pid, else the
+// window whose title contains --title, the same way the playlist runner presses keys in the
+// emulator; without either, into the focused window. When the window asked for is not
+// found or does not take the focus nothing is typed: it says why and exits with 1.
+// Useful for checking that keys reach an emulator.
 #include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
 #include "core/keys/key_text.h"
-#include "core/keys/send_key.h"
+#include "core/keys/key_sender.h"
 #include "platform/x11/x11_key_sender.h"
 #include "tool/command.h"
 #include "tool/session_commands.h"
@@ -88,13 +90,18 @@ int sendKeys(const std::vector<std::string>& args) {
         printError(whyNot);
         return kExitFailure;
     }
-    keys::TSendKey sender(std::move(backend));
-    sender.TitleText = title;
-    sender.Keys = keys::latin1FromUtf8(*keys);  // the terminal gives UTF-8
-    sender.Delay = delay;
-    sender.Hold = std::chrono::milliseconds(hold);
-    sender.TargetPid = pid;
-    sender.execute();
+    keys::KeySender sender(std::move(backend));
+    sender.titleText = title;
+    sender.keys = keys::latin1FromUtf8(*keys);  // the terminal gives UTF-8
+    sender.delayMs = delay;
+    sender.hold = std::chrono::milliseconds(hold);
+    sender.targetPid = pid;
+    const keys::SendReport report = sender.send();
+    for (const std::string& dialog : report.closedDialogs) printError("closed dialog \"" + dialog + "\"");
+    if (!report.sent()) {
+        printError("keys not sent: " + report.whyNotSent());
+        return kExitFailure;
+    }
     return kExitOk;
 }
 

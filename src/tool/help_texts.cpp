@@ -41,7 +41,11 @@ constexpr std::array kDecodeOptions{
 
 constexpr std::array kPlayOptions{
     OptionHelp{"--emulator", "PATH",
-               "the emulator to start; without it, the emulator path the desktop program stores"},
+               "the emulator to start; without it, the emulator path the desktop program stores, else x64sc or "
+               "x64 on PATH"},
+    OptionHelp{"--emulator-options", "TEXT",
+               "arguments placed before the autostart argument, split like shell words but never run through a "
+               "shell (default: the options the desktop program stores)"},
 };
 
 constexpr std::array kPlayExits{
@@ -117,7 +121,9 @@ constexpr std::array kHelps{
                 "Each entry starts the emulator with its autostart argument, presses its key at its interval and "
                 "ends the emulator after its play time; the next entry starts five seconds later. One line per "
                 "event goes to standard output.\n\n"
-                "When standard error is a terminal, a line there shows the entry being played.",
+                "When standard error is a terminal, a line there shows the entry being played.\n\n"
+                "The emulator's own output goes to $XDG_STATE_HOME/quillmar/emulator.log (by default "
+                "~/.local/state/quillmar/emulator.log), replaced at each entry's start.",
                 kPlayOptions, kPlayExits},
     CommandHelp{"sendkeys", "type keys into a window, to check that they arrive",
                 "KEYS are plain characters, named keys in brackets ([Escape], [Return]) and groups adding a "

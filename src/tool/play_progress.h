@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/playlist/playlist_entry.h"
-#include "core/playlist/runner.h"
+#include "core/playlist/playlist_runner.h"
 #include "tool/progress.h"
 
 namespace quillmar::tool {
@@ -14,12 +14,11 @@ public:
     PlayProgress(playlist::RunnerObserver& printer, const playlist::Playlist& list)
         : printer_(printer), list_(list), line_(list.size()) {}
 
-    void setButtonsEnabled(unsigned buttons, bool enabled) override {
-        printer_.setButtonsEnabled(buttons, enabled);
-    }
-    void sliderChanged(const playlist::Slider& slider) override { printer_.sliderChanged(slider); }
-    void notAnInteger(std::string_view text) override {
-        around([&] { printer_.notAnInteger(text); });
+    void playingChanged(bool playing) override { printer_.playingChanged(playing); }
+    void pauseOver() override { printer_.pauseOver(); }
+    void bannerChanged(const playlist::Banner& banner) override { printer_.bannerChanged(banner); }
+    void notAnInteger(int number, std::string_view text) override {
+        around([&] { printer_.notAnInteger(number, text); });
     }
     void entryStarted(int number, const std::string& appName, const playlist::EmulatorCommand& command) override {
         line_.clear();
@@ -27,8 +26,11 @@ public:
         if (number >= 1 && static_cast<std::size_t>(number) <= list_.size())
             line_.next(list_[static_cast<std::size_t>(number) - 1].programName);
     }
-    void keysPressed(int number, std::string_view keys) override {
-        around([&] { printer_.keysPressed(number, keys); });
+    void entryStartFailed(int number, std::string_view why) override {
+        around([&] { printer_.entryStartFailed(number, why); });
+    }
+    void keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) override {
+        around([&] { printer_.keysPressed(number, keys, result); });
     }
     void entryEnded(int number) override {
         around([&] { printer_.entryEnded(number); });

@@ -17,7 +17,10 @@ struct SessionCommand {
     std::string_view usage;  // as in Command
 };
 
-inline constexpr SessionCommand kPlayCommand{"play", "play [--emulator PATH] PLAYLIST"};
+inline constexpr SessionCommand kPlayCommand{
+    "play",
+    "play [--emulator PATH] [--emulator-options TEXT] PLAYLIST  (emulator output: "
+    "${XDG_STATE_HOME:-~/.local/state}/quillmar/emulator.log)"};
 inline constexpr SessionCommand kSendKeysCommand{
     "sendkeys", "sendkeys [--title TEXT] [--delay MS] [--hold MS] [--pid PID] KEYS"};
 

@@ -7,5 +7,5 @@ list(APPEND QUILLMAR_TOOL_LIBS quillmar_thumbnails quillmar_charset)  # thumbs, 
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_sources)  # images in archives, tapes and program files (libarchive)
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_library)  # index, find, dupes: the collection index (sqlite3, xxhash)
 # quillmar-session-tool: the desktop-session subcommands.
-set(QUILLMAR_SESSION_TOOL_LIBS quillmar_common quillmar_playlist quillmar_process quillmar_x11 quillmar_settings)  # play
+set(QUILLMAR_SESSION_TOOL_LIBS quillmar_common quillmar_playlist quillmar_emulator quillmar_settings)  # play
 list(APPEND QUILLMAR_SESSION_TOOL_LIBS quillmar_keys quillmar_x11)  # sendkeys: the keystroke sender

@@ -1,5 +1,5 @@
-// The runner on the main window without an emulator: the window's timers under the
-// runner's rules, and a bad number in the error box with the state it leaves.
+// The runner on the main window without an emulator: the timers under the runner's rules,
+// a bad number in the error box with the state it leaves, a failed start in the status line.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -65,24 +65,26 @@ TEST(MainWindowRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
     auto* add = child<skin::ImageButton>(form, "addButton");
     auto* run = child<skin::ImageButton>(form, "runButton");
     auto* banner = child<QPushButton>(form, "banner");
-    auto* playTimer = child<QTimer>(form, "playTimer");
     const bool addBefore = add->isEnabled();
+    const QTimer& playTime = form.runnerHost().timer(playlist::RunnerTimerId::PlayTime);
 
     testing::clickOn(run);
     EXPECT_EQ(errors, QStringList{QString::fromUtf8("'x1' ist kein g\u00fcltiger Integerwert")});
     EXPECT_EQ(form.currentEntry(), 1);
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(banner->mapTo(&form, QPoint(0, 0)).x(), 7);
-    EXPECT_FALSE(playTimer->isActive());
+    EXPECT_FALSE(playTime.isActive());
     EXPECT_TRUE(run->isEnabled()) << "buttons as they were";
     EXPECT_EQ(add->isEnabled(), addBefore);
 
     testing::clickOn(run);  // the next entry plays its time, though its emulator cannot start
     EXPECT_EQ(form.currentEntry(), 2);
     EXPECT_EQ(skin::qStringToC64Name(banner->text()).toStdString(), "PLAYING: SECOND") << "in the C64 font";
-    EXPECT_TRUE(playTimer->isActive());
-    EXPECT_EQ(playTimer->interval(), 2000);
+    EXPECT_TRUE(playTime.isActive());
+    EXPECT_EQ(playTime.interval(), 2000);
     EXPECT_FALSE(run->isEnabled());
+    EXPECT_EQ(form.statusText(), "EMULATOR STARTET NICHT") << "the failed start on the status line";
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     setErrorBoxHandler({});
 }
 

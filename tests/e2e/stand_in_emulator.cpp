@@ -10,7 +10,8 @@
 //   <pid> end <ms> <why>         SIGTERM, or "timeout" after two minutes on its own
 //
 // Each line is written with one write() to a file opened for appending, so the lines of
-// several stand-ins never mix.
+// several stand-ins never mix. Like VICE it also talks on stdout and stderr, and with
+// QUILLMAR_STAND_IN_NO_WINDOW set it never shows its window.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -64,6 +66,9 @@ int main(int argc, char** argv) {
         logFd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     }
     logLine("start " + std::to_string(nowMs()));
+    std::printf("stand-in: starting\n");
+    std::fflush(stdout);
+    std::fprintf(stderr, "stand-in: a warning\n");
     for (int i = 0; i < argc; ++i) logLine("arg " + std::to_string(i) + ' ' + hex(argv[i]));
     char cwd[4096];
     logLine(std::string("cwd ") + (::getcwd(cwd, sizeof cwd) ? hex(cwd) : "?"));
@@ -92,7 +97,7 @@ int main(int argc, char** argv) {
     hints.input = True;
     XSetWMHints(display, window, &hints);
     XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
-    XMapWindow(display, window);
+    if (!std::getenv("QUILLMAR_STAND_IN_NO_WINDOW")) XMapWindow(display, window);
     XFlush(display);
 
     const long long deadline = nowMs() + 120'000;

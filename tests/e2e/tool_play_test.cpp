@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "e2e/e2e_support.h"
@@ -31,13 +32,14 @@ ToolRun startTool(const TwoEntryFixture& f, const fs::path& playlistFile, const 
         ::dup2(fd, 1);
         ::setenv("QUILLMAR_STAND_IN_LOG", f.log.c_str(), 1);
         ::setenv("QUILLMAR_DATA_DIR", f.root.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", f.root.c_str(), 1);
         const std::string tool = (kBinDir / "quillmar-tool").string();
         if (emulator.empty()) {
             ::setenv("XDG_CONFIG_HOME", f.root.c_str(), 1);
             ::execl(tool.c_str(), tool.c_str(), "play", playlistFile.c_str(), static_cast<char*>(nullptr));
         } else {
-            ::execl(tool.c_str(), tool.c_str(), "play", "--emulator", emulator.c_str(), playlistFile.c_str(),
-                    static_cast<char*>(nullptr));
+            ::execl(tool.c_str(), tool.c_str(), "play", "--emulator", emulator.c_str(), "--emulator-options", "",
+                    playlistFile.c_str(), static_cast<char*>(nullptr));
         }
         ::_exit(127);
     }
@@ -84,6 +86,52 @@ TEST_F(ToolPlay, PlaysTheTwoEntryListAndExits) {
     EXPECT_EQ(out.find("entry 2 keys"), std::string::npos) << out;
     EXPECT_NE(out.find("entry 2 ended"), std::string::npos) << out;
     EXPECT_TRUE(out.ends_with(" list done\n")) << out;
+    EXPECT_EQ(out.find("stand-in:"), std::string::npos) << "the emulator's output is not ours";
+    EXPECT_EQ(readAll(f.root / "quillmar" / "emulator.log"), "stand-in: starting\nstand-in: a warning\n")
+        << "the log of the last entry only";
+}
+
+// What cannot be played is said on stdout, in order, and the list goes on.
+TEST_F(ToolPlay, SaysWhyAnEntryOrAKeyPressWasSkipped) {
+    TwoEntryFixture f;
+    const std::string image = (f.root / "first" / "One.d64").string();
+    const fs::path list = f.root / "skips.ply";
+    playlist::savePlaylistFile(list, {{image, "B", "1", "Escape", "often", "1"}, {image, "C", "2", "Escape", "1", "2"}});
+    const auto events = [](const std::string& out) {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            line.erase(0, line.find_first_not_of(" .0123456789"));
+            if (line.find(" started: ") != std::string::npos) line.resize(line.find(':'));
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    ::setenv("QUILLMAR_STAND_IN_NO_WINDOW", "1", 1);
+    const ToolRun run = startTool(f, list);
+    const int status = waitForExit(run.pid, 40s);
+    ::unsetenv("QUILLMAR_STAND_IN_NO_WINDOW");
+    ASSERT_EQ(status, 0) << readAll(run.out);
+    EXPECT_EQ(events(readAll(run.out)), (std::vector<std::string>{
+                                            "entry 1 skipped: 'often' ist kein g\xC3\xBCltiger Integerwert",
+                                            "entry 2 started",
+                                            "entry 2 keys [Escape] skipped: no emulator window found",
+                                            "entry 2 ended",
+                                            "list done",
+                                        }))
+        << readAll(run.out);
+
+    // An argument larger than the system takes (from the stored options, as it could not
+    // reach the tool on its own command line): the start fails, and says so.
+    std::ofstream(f.root / "Tarvex.conf") << "[General]\nVicePath=" << kStandIn.string()
+                                          << "\nViceOptions=" << std::string(200 * 1024, 'x') << "\n";
+    const fs::path one = f.root / "one.ply";
+    playlist::savePlaylistFile(one, {{image, "A", "1", "NO", "1", "1"}});
+    const ToolRun big = startTool(f, one, "");
+    ASSERT_EQ(waitForExit(big.pid, 20s), 0) << readAll(big.out);
+    EXPECT_EQ(events(readAll(big.out)),
+              (std::vector<std::string>{"entry 1 started", "entry 1 failed to start: Argument list too long",
+                                        "entry 1 ended", "list done"}));
 }
 
 TEST_F(ToolPlay, InterruptEndsTheRunningEmulator) {

@@ -127,10 +127,10 @@ TEST(Tokenizer, SplitsIntoNamesGroupsAndCharacters) {
     EXPECT_EQ(tokenizeKeyText("a["), (std::vector<std::string>{"a", "["}));
 }
 
-TEST(NamedKeyTable, HoldsTheSeventyTwoNamesWithTheirCodes) {
-    EXPECT_EQ(NamedKeyTable.size(), 72u);
+TEST(kNamedKeys, HoldsTheSeventyTwoNamesWithTheirCodes) {
+    EXPECT_EQ(kNamedKeys.size(), 72u);
     std::set<std::string> names;
-    for (const auto& entry : NamedKeyTable) names.insert(normalizedKeyName(entry.name));
+    for (const auto& entry : kNamedKeys) names.insert(normalizedKeyName(entry.name));
     EXPECT_EQ(names.size(), 72u) << "names must be unique without regard to case";
 
     const std::pair<std::string_view, VirtualKey> codes[] = {

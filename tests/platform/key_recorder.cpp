@@ -1,9 +1,13 @@
 // A small X client for the window tests: shows a window with the title given on the
 // command line, sets _NET_WM_PID, and appends one line per event it receives to a file:
 // "mapped", "focus", "down NAME", "up NAME" (NAME is the key's unshifted keysym),
+// "keysym NAME" (the keysym of the press with the modifiers and locks in effect),
 // "press N", "release N". Ends on SIGTERM or after the given number of seconds.
+// With DIALOG it also shows a smaller dialog window of that title, transient for the
+// first, which logs "dialog down NAME" for the keys it gets and "dialog closed" when asked
+// to close (WM_DELETE_WINDOW), and then goes.
 //
-//   key_recorder TITLE FILE [SECONDS]
+//   key_recorder TITLE FILE [SECONDS [DIALOG]]
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -30,23 +34,38 @@ int main(int argc, char** argv) {
     if (display == nullptr) return 1;
 
     const int screen = DefaultScreen(display);
-    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 50, 50, 240, 120, 1,
-                                              BlackPixel(display, screen), WhitePixel(display, screen));
-    XStoreName(display, window, title.c_str());
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
     const long pid = static_cast<long>(getpid());
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    XWMHints hints{};
-    hints.flags = InputHint;
-    hints.input = True;
-    XSetWMHints(display, window, &hints);
-    XSelectInput(display, window,
-                 KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | FocusChangeMask |
-                     StructureNotifyMask);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    const auto makeWindow = [&](const std::string& name, int width, int height) {
+        const Window w = XCreateSimpleWindow(display, RootWindow(display, screen), 50, 50, width, height, 1,
+                                             BlackPixel(display, screen), WhitePixel(display, screen));
+        XStoreName(display, w, name.c_str());
+        XChangeProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False),
+                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+        XChangeProperty(display, w, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        XWMHints hints{};
+        hints.flags = InputHint;
+        hints.input = True;
+        XSetWMHints(display, w, &hints);
+        XSetWMProtocols(display, w, const_cast<Atom*>(&deleteWindow), 1);
+        XSelectInput(display, w,
+                     KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | FocusChangeMask |
+                         StructureNotifyMask);
+        return w;
+    };
+    const Window window = makeWindow(title, 240, 120);
     XMapWindow(display, window);
+    Window dialog = None;
+    if (argc > 4) {
+        dialog = makeWindow(argv[4], 120, 60);
+        XSetTransientForHint(display, dialog, window);
+        const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        XChangeProperty(display, dialog, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&dialogType), 1);
+        XMapRaised(display, dialog);
+    }
     XFlush(display);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -55,15 +74,35 @@ int main(int argc, char** argv) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            const bool inDialog = dialog != None && event.xany.window == dialog;
             switch (event.type) {
-                case MapNotify: std::fprintf(out, "mapped\n"); break;
-                case FocusIn: std::fprintf(out, "focus\n"); break;
+                case MapNotify:
+                    if (!inDialog) std::fprintf(out, "mapped\n");
+                    break;
+                case FocusIn:
+                    if (!inDialog) std::fprintf(out, "focus\n");
+                    break;
+                case ClientMessage:
+                    if (inDialog && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
+                        std::fprintf(out, "dialog closed\n");
+                        XDestroyWindow(display, dialog);
+                        dialog = None;
+                    }
+                    break;
                 case KeyPress:
                 case KeyRelease: {
                     const KeySym symbol =
                         XkbKeycodeToKeysym(display, static_cast<KeyCode>(event.xkey.keycode), 0, 0);
                     const char* name = XKeysymToString(symbol);
-                    std::fprintf(out, "%s %s\n", event.type == KeyPress ? "down" : "up", name ? name : "?");
+                    std::fprintf(out, "%s%s %s\n", inDialog ? "dialog " : "", event.type == KeyPress ? "down" : "up",
+                                 name ? name : "?");
+                    if (event.type == KeyPress && !inDialog) {
+                        KeySym actual = NoSymbol;
+                        char text[8];
+                        XLookupString(&event.xkey, text, sizeof text, &actual, nullptr);
+                        const char* actualName = XKeysymToString(actual);
+                        std::fprintf(out, "keysym %s\n", actualName ? actualName : "?");
+                    }
                     break;
                 }
                 case ButtonPress: std::fprintf(out, "press %u\n", event.xbutton.button); break;

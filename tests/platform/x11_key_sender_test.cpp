@@ -1,7 +1,11 @@
 // Needs an X display with a window manager (the test command starts Xvfb with openbox);
 // skips without one.
-#include <X11/Xatom.h>
+// gtest first: X11 defines None, a name gtest uses.
 #include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,10 +17,11 @@
 #include <sstream>
 #include <thread>
 
-#include "core/keys/send_key.h"
-#include "platform/process/process.h"
+#include "core/keys/key_sender.h"
+#include "platform/process/process_runner.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_key_sender.h"
+#include "platform/x11/x11_process_windows.h"
 #include "platform/wait_until.h"
 
 extern char** environ;
@@ -43,11 +48,12 @@ Lines keyLines(const fs::path& path) { return readLines(path, "down ", "up "); }
 // One recorder window, ended with the test.
 class Recorder {
 public:
-    Recorder(const std::string& title, fs::path log) : log_(std::move(log)) {
+    Recorder(const std::string& title, fs::path log, std::string dialog = {}) : log_(std::move(log)) {
         std::string program = QUILLMAR_KEY_RECORDER;
         std::string file = log_.string();
         std::string seconds = "60";
-        char* argv[] = {program.data(), const_cast<char*>(title.c_str()), file.data(), seconds.data(), nullptr};
+        char* argv[] = {program.data(), const_cast<char*>(title.c_str()), file.data(), seconds.data(),
+                        dialog.empty() ? nullptr : dialog.data(), nullptr};
         if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = 0;
     }
     ~Recorder() {
@@ -58,6 +64,7 @@ public:
     pid_t pid() const { return pid_; }
     const fs::path& log() const { return log_; }
     bool mapped() const { return !readLines(log_, "mapped", "mapped").empty(); }
+    Lines lines(const std::string& prefix) const { return readLines(log_, prefix, prefix); }
 
 private:
     fs::path log_;
@@ -93,7 +100,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(X11KeySenderTest, DeliversKeysToTheMatchingWindowOrElseTheFocusedOne) {
+TEST_F(X11KeySenderTest, DeliversKeysToTheIdentifiedWindowOrToTheFocusedOneWhenNoneIsAsked) {
     Recorder target("x64sc - VICE: c64 emulator", dir_ / "target");
     Recorder other("Some other window", dir_ / "other");
     ASSERT_TRUE(waitUntil([&] { return target.mapped() && other.mapped(); }));
@@ -104,29 +111,31 @@ TEST_F(X11KeySenderTest, DeliversKeysToTheMatchingWindowOrElseTheFocusedOne) {
     struct Case {
         std::string title;
         bool usePid;
+        bool sent;
         bool toTarget;
     };
     const Case cases[] = {
-        {"vice:", false, true},           // matched case-insensitively, though not on top
-        {"no such title", false, false},  // keys go to the focused window
-        {"", false, false},
-        {"no such title", true, true},    // the target process's window instead
+        {"vice:", false, true, true},            // matched case-insensitively, though not on top
+        {"no such title", false, false, false},  // nothing sent: no window identified
+        {"", false, true, false},                // none asked for: the focused window
+        {"no such title", true, true, true},     // the target process's window
     };
     std::size_t targetCount = 0;
     std::size_t otherCount = 0;
     for (const auto& c : cases) {
         focus(other);
-        keys::TSendKey sender(makeKeySenderBackend());
-        sender.TitleText = c.title;
-        if (c.usePid) sender.TargetPid = target.pid();
-        sender.Keys = "{^v}[escape]Hi1";
-        sender.Hold = 5ms;
-        sender.execute();
-        (c.toTarget ? targetCount : otherCount) += typed.size();
+        keys::KeySender sender(makeKeySenderBackend());
+        sender.titleText = c.title;
+        if (c.usePid) sender.targetPid = target.pid();
+        sender.keys = "{^v}[escape]Hi1";
+        sender.hold = 5ms;
+        EXPECT_EQ(sender.send().sent(), c.sent) << "title '" << c.title << "'";
+        if (c.sent) (c.toTarget ? targetCount : otherCount) += typed.size();
         ASSERT_TRUE(waitUntil([&] {
             return keyLines(target.log()).size() >= targetCount && keyLines(other.log()).size() >= otherCount;
         })) << "title '" << c.title << "'";
         std::this_thread::sleep_for(100ms);  // nothing more arrives
+        if (!c.sent) continue;
         const Lines got = keyLines((c.toTarget ? target : other).log());
         ASSERT_EQ(keyLines(target.log()).size(), targetCount) << "title '" << c.title << "'";
         ASSERT_EQ(keyLines(other.log()).size(), otherCount) << "title '" << c.title << "'";
@@ -137,10 +146,10 @@ TEST_F(X11KeySenderTest, DeliversKeysToTheMatchingWindowOrElseTheFocusedOne) {
 TEST_F(X11KeySenderTest, NamedKeysMapToTheirKeysyms) {
     Recorder window("key names", dir_ / "names");
     focus(window);
-    keys::TSendKey sender(makeKeySenderBackend());
-    sender.Hold = 0ms;
-    sender.Keys = "[Return][Prior][Next][F1][F12][NumPad0][Tab][Back][Space][Left]";
-    sender.execute();
+    keys::KeySender sender(makeKeySenderBackend());
+    sender.hold = 0ms;
+    sender.keys = "[Return][Prior][Next][F1][F12][NumPad0][Tab][Back][Space][Left]";
+    sender.send();
     const Lines expected = {"down Return", "down Prior", "down Next", "down F1", "down F12",
                             "down KP_Insert", "down Tab", "down BackSpace", "down space", "down Left"};
     ASSERT_TRUE(waitUntil([&] { return keyLines(window.log()).size() >= 2 * expected.size(); }));
@@ -148,19 +157,75 @@ TEST_F(X11KeySenderTest, NamedKeysMapToTheirKeysyms) {
     EXPECT_EQ(downs, expected);
 }
 
-TEST_F(X11KeySenderTest, ProcessIdleWhenTheChildsWindowAppearsAndShowWindowApplies) {
-    process::TProcess p;
-    std::atomic<int> idleCalls{0};
-    p.setOnIdle([&](process::TProcess&) { ++idleCalls; });
-    p.setAppName(QUILLMAR_KEY_RECORDER);
-    p.setCommandLine("\"VICE: idle\" \"" + (dir_ / "idle").string() + "\" 30");
-    p.setShowWindow(process::TShowWindow::swShowMaximized);
-    p.setWaitOptions({process::TProcessOption::poNoteExit, process::TProcessOption::poForceExit});
-    p.Start();
-    ASSERT_TRUE(waitUntil([&] { return idleCalls == 1; }));
-    EXPECT_TRUE(p.Idle());
+// GTK VICE's "VICE Error" is such a dialog: transient for the main window, of the same
+// process, on top, and it takes the first key even when the main window has the focus.
+TEST_F(X11KeySenderTest, TheKeyReachesTheMainWindowAfterItsDialogIsClosed) {
+    Recorder emulator("VICE (C64SC)", dir_ / "emulator", "VICE Error");
+    ASSERT_TRUE(waitUntil([&] { return emulator.mapped(); }));
+    std::size_t windows = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        windows = 0;
+        for (const Window w : connection_.topLevelWindows(1001)) windows += connection_.windowProcessId(w) == emulator.pid();
+        return windows == 2;
+    })) << "main window and dialog managed";
 
-    const Window w = windowOf(static_cast<pid_t>(*p.ProcessId()));
+    keys::KeySender sender(makeKeySenderBackend());
+    sender.titleText = "VICE";  // the dialog's title holds it too
+    sender.targetPid = emulator.pid();
+    sender.keys = "[Escape]";
+    sender.hold = 5ms;
+    const keys::SendReport report = sender.send();
+    EXPECT_TRUE(report.sent()) << report.whyNotSent();
+    EXPECT_EQ(report.closedDialogs, std::vector<std::string>{"VICE Error"});
+    ASSERT_TRUE(waitUntil([&] { return keyLines(emulator.log()).size() >= 2; }));
+    EXPECT_EQ(keyLines(emulator.log()), (Lines{"down Escape", "up Escape"}));
+    EXPECT_EQ(emulator.lines("dialog closed").size(), 1u);
+    EXPECT_TRUE(emulator.lines("dialog down").empty()) << "no key went to the dialog";
+}
+
+// Xvfb starts with NumLock off, where the keypad-0 key gives KP_Insert; the emulator's
+// keypad joystick wants KP_0. The user's lock state is the same afterwards.
+TEST_F(X11KeySenderTest, KeypadZeroArrivesAsKpZeroWhateverTheNumLockState) {
+    Display* display = connection_.display();
+    const unsigned int numLock = XkbKeysymToModifiers(display, XK_Num_Lock);
+    ASSERT_NE(numLock, 0u);
+    const auto locked = [&] {
+        XkbStateRec state{};
+        XkbGetState(display, XkbUseCoreKbd, &state);
+        return (state.locked_mods & numLock) != 0;
+    };
+    Recorder window("keypad", dir_ / "keypad");
+    for (const bool numLockOn : {false, true}) {
+        XkbLockModifiers(display, XkbUseCoreKbd, numLock, numLockOn ? numLock : 0);
+        XSync(display, False);
+        ASSERT_EQ(locked(), numLockOn);
+        focus(window);
+        const std::size_t before = window.lines("keysym").size();
+        keys::KeySender sender(makeKeySenderBackend());
+        sender.hold = 5ms;
+        sender.keys = "[NumPad0]";
+        sender.send();
+        ASSERT_TRUE(waitUntil([&] { return window.lines("keysym").size() > before; }));
+        EXPECT_EQ(window.lines("keysym").back(), "keysym KP_0") << "NumLock " << numLockOn;
+        EXPECT_EQ(locked(), numLockOn) << "the lock state is restored";
+    }
+    XkbLockModifiers(display, XkbUseCoreKbd, numLock, 0);
+    XSync(display, False);
+}
+
+TEST_F(X11KeySenderTest, ProcessIdleWhenTheChildsWindowAppearsAndShowWindowApplies) {
+    process::ProcessRunner p(makeProcessWindows());
+    std::atomic<int> idleCalls{0};
+    p.setIdleHandler([&](process::ProcessRunner&) { ++idleCalls; });
+    p.setProgramPath(QUILLMAR_KEY_RECORDER);
+    p.setCommandLine("\"VICE: idle\" \"" + (dir_ / "idle").string() + "\" 30");
+    p.setWindowState(process::WindowState::ShowMaximized);
+    p.setWaitOptions({process::WaitOption::NoteExit, process::WaitOption::ForceExit});
+    p.start();
+    ASSERT_TRUE(waitUntil([&] { return idleCalls == 1; }));
+    EXPECT_TRUE(p.idle());
+
+    const Window w = windowOf(static_cast<pid_t>(*p.processId()));
     ASSERT_NE(w, None);
     const Atom state = connection_.atom("_NET_WM_STATE");
     const Atom vert = connection_.atom("_NET_WM_STATE_MAXIMIZED_VERT");
@@ -178,7 +243,7 @@ TEST_F(X11KeySenderTest, ProcessIdleWhenTheChildsWindowAppearsAndShowWindowAppli
         }
         return found;
     })) << "maximised through the window manager";
-    p.Stop();
+    p.stop();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quillmar::playlist {
 namespace {
@@ -122,10 +123,54 @@ TEST_F(PlaylistFileTest, SavingWhereNoFileCanBeMadeNamesTheFile) {
     EXPECT_TRUE(fs::is_directory(folder_));
 }
 
-TEST_F(PlaylistFileTest, LoadOfWhatIsNoFileGivesAnEmptyList) {
-    EXPECT_TRUE(loadPlaylistFile(folder_ / "missing.ply").empty());
-    EXPECT_TRUE(loadPlaylistFile(folder_).empty());
-    EXPECT_TRUE(loadPlaylistFile("").empty());
+// What cannot be read is refused with the file's name and the reason, never read in part.
+TEST_F(PlaylistFileTest, LoadRefusesWhatIsNoReadablePlaylist) {
+    const fs::path fifo = folder_ / "pipe.ply";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = folder_ / "huge.ply";
+    {
+        // A valid playlist of 100 MB, sparse: refused by its size before a byte is read.
+        const std::string entry = formatPlaylist({kEntry});
+        std::ofstream(huge, std::ios::binary) << entry;
+        fs::resize_file(huge, 100u << 20);
+    }
+    const fs::path longField = folder_ / "long.ply";
+    std::ofstream(longField, std::ios::binary)
+        << formatPlaylist({{"/d/" + std::string(kMaxFieldBytes, 'x') + ".d64", "A", "1", "NO", "1", "1"}});
+    const fs::path longestField = folder_ / "longest.ply";
+    const PlaylistEntry longest{std::string(kMaxFieldBytes, 'y'), "A", "1", "NO", "1", "1"};
+    std::ofstream(longestField, std::ios::binary) << formatPlaylist({longest});
+
+    const std::pair<fs::path, std::string> cases[] = {
+        {folder_ / "missing.ply", "No such file or directory"},
+        {folder_, "not a regular file"},
+        {fifo, "not a regular file"},
+        {huge, "larger than 4194304 bytes"},
+        {longField, "a field is longer than 4096 bytes"},
+    };
+    for (const auto& [file, why] : cases) {
+        try {
+            loadPlaylistFile(file);
+            ADD_FAILURE() << file << ": no error";
+        } catch (const PlaylistFileError& e) {
+            EXPECT_EQ(e.kind(), PlaylistFileError::Kind::Open);
+            EXPECT_EQ(std::string(e.what()), "Datei " + file.string() + " kann nicht geöffnet werden (" + why + ")");
+        }
+    }
+    EXPECT_THROW(loadPlaylistFile(""), PlaylistFileError);
+    EXPECT_EQ(loadPlaylistFile(longestField), Playlist{longest}) << "a field as long as a path can be is read";
+}
+
+TEST_F(PlaylistFileTest, SaveThroughALinkReplacesItsTargetAndKeepsTheMode) {
+    const fs::path target = folder_ / "real.ply";
+    const fs::path link = folder_ / "link.ply";
+    std::ofstream(target) << "old";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(target.filename(), link);
+    savePlaylistFile(link, {kEntry});
+    EXPECT_TRUE(fs::is_symlink(link)) << "the user's link stays";
+    EXPECT_EQ(readAll(target), formatPlaylist({kEntry}));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(PlaylistFileTest, AnUnreadableFileReportsTheOpenError) {
@@ -138,7 +183,7 @@ TEST_F(PlaylistFileTest, AnUnreadableFileReportsTheOpenError) {
         FAIL() << "no error";
     } catch (const PlaylistFileError& e) {
         EXPECT_EQ(e.kind(), PlaylistFileError::Kind::Open);
-        EXPECT_EQ(std::string(e.what()), "Datei " + file.string() + " kann nicht geöffnet werden");
+        EXPECT_EQ(std::string(e.what()), "Datei " + file.string() + " kann nicht geöffnet werden (Permission denied)");
     }
 }
 

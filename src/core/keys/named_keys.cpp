@@ -4,7 +4,7 @@
 
 namespace quillmar::keys {
 
-const std::array<NamedKey, kNamedKeyCount> NamedKeyTable = {{
+const std::array<NamedKey, kNamedKeyCount> kNamedKeys = {{
     {"LButton", 0x01},   {"RButton", 0x02},   {"Cancel", 0x03},    {"MButton", 0x04},
     {"Back", 0x08},      {"Tab", 0x09},       {"Clear", 0x0C},     {"Return", 0x0D},
     {"Shift", 0x10},     {"Control", 0x11},   {"Menu", 0x12},      {"Pause", 0x13},
@@ -39,7 +39,7 @@ std::string normalizedKeyName(std::string_view name) {
 std::vector<VirtualKey> findNamedKeys(std::string_view name) {
     const std::string wanted = normalizedKeyName(name);
     std::vector<VirtualKey> codes;
-    for (const NamedKey& entry : NamedKeyTable) {
+    for (const NamedKey& entry : kNamedKeys) {
         if (normalizedKeyName(entry.name) == wanted) codes.push_back(entry.code);
     }
     return codes;

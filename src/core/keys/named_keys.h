@@ -1,4 +1,4 @@
-// NamedKeyTable: the key names usable in square brackets ("[Escape]"), searched in table
+// kNamedKeys: the key names usable in square brackets ("[Escape]"), searched in table
 // order and compared without regard to ASCII case.
 #pragma once
 
@@ -17,7 +17,7 @@ struct NamedKey {
 };
 
 inline constexpr std::size_t kNamedKeyCount = 72;
-extern const std::array<NamedKey, kNamedKeyCount> NamedKeyTable;
+extern const std::array<NamedKey, kNamedKeyCount> kNamedKeys;
 
 // Lower-cases ASCII letters and strips blanks and control characters at both ends.
 std::string normalizedKeyName(std::string_view name);

@@ -22,7 +22,8 @@ bool isAbsolute(std::string_view path, PathStyle style) {
 
 }  // namespace
 
-EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder, PathStyle style) {
+EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder, PathStyle style,
+                                     std::vector<std::string> options) {
     EmulatorCommand command;
     const char sep = separator(style);
 
@@ -43,10 +44,50 @@ EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_vie
     const auto lastSep = path.rfind(sep);
     command.directory = lastSep == std::string::npos ? std::string() : path.substr(0, lastSep + 1);
     command.argument = path + ':' + name;
-    command.commandLine = quoteArgument(command.argument);
+    for (const std::string& option : options) command.commandLine += quoteArgument(option) + ' ';
+    command.commandLine += quoteArgument(command.argument);
+    command.options = std::move(options);
     command.imagePath = std::move(path);
     command.programName = std::move(name);
     return command;
+}
+
+std::vector<std::string> splitEmulatorOptions(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (inWord) words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '\'') {
+            const auto close = text.find('\'', i + 1);
+            const auto end = close == std::string_view::npos ? text.size() : close;
+            word.append(text.substr(i + 1, end - i - 1));
+            i = end;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                const bool escapes = text[i] == '\\' && i + 1 < text.size() &&
+                                     std::string_view("$`\"\\\n").find(text[i + 1]) != std::string_view::npos;
+                if (escapes) ++i;
+                if (!(escapes && text[i] == '\n')) word += text[i];
+            }
+        } else if (c == '\\') {
+            if (i + 1 < text.size()) {
+                ++i;
+                if (text[i] != '\n') word += text[i];
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (inWord) words.push_back(std::move(word));
+    return words;
 }
 
 std::string quoteArgument(std::string_view argument) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/playlist/playlist_entry.h"
 
@@ -32,7 +33,9 @@ struct EmulatorCommand {
     std::string imagePath;    // the entry's image, made absolute
     std::string programName;  // as the emulator gets it
     std::string argument;     // imagePath ":" programName, passed as one argument
-    std::string commandLine;  // the argument quoted for the process runner's CommandLine
+    std::vector<std::string> options;  // the user's emulator options, before the argument
+    // The options and the argument, each quoted, for the process runner's CommandLine.
+    std::string commandLine;
     std::string directory;    // the folder part of imagePath, with its trailing separator
 
     friend bool operator==(const EmulatorCommand&, const EmulatorCommand&) = default;
@@ -40,7 +43,13 @@ struct EmulatorCommand {
 
 // `programFolder` is the folder that relative image paths are taken from.
 EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder,
-                                     PathStyle style = kHostPathStyle);
+                                     PathStyle style = kHostPathStyle, std::vector<std::string> options = {});
+
+// The emulator options setting split into arguments the way a POSIX shell splits words,
+// without running a shell or expanding anything: blanks separate words; '...' keeps its
+// text as it is; in "..." a backslash escapes only $ ` " \ and a line end; outside quotes
+// a backslash keeps the next character. A quote left open runs to the end of the text.
+std::vector<std::string> splitEmulatorOptions(std::string_view text);
 
 // One argument in double quotes, so that the Windows command-line rules (which the process
 // runner splits by on every system) give back exactly `argument`: backslashes before a

@@ -1,26 +1,21 @@
 #include "core/playlist/playlist_file.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <random>
+#include <algorithm>
 #include <system_error>
+
+#include "core/common/file_io.h"
 
 namespace quillmar::playlist {
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 
-std::string fileMessage(PlaylistFileError::Kind kind, const std::filesystem::path& file) {
+std::string fileMessage(PlaylistFileError::Kind kind, const std::filesystem::path& file, const std::string& why) {
     const std::string name = file.string();
-    return kind == PlaylistFileError::Kind::Create ? "Datei " + name + " kann nicht erstellt werden"
-                                                   : "Datei " + name + " kann nicht geöffnet werden";
-}
-
-std::filesystem::path temporaryNameBeside(const std::filesystem::path& file, std::mt19937_64& random) {
-    std::filesystem::path name = file;
-    name += ".tmp" + std::to_string(random() % 1000000000u);
-    return name;
+    std::string message = kind == PlaylistFileError::Kind::Create ? "Datei " + name + " kann nicht erstellt werden"
+                                                                  : "Datei " + name + " kann nicht geöffnet werden";
+    if (!why.empty()) message += " (" + why + ")";
+    return message;
 }
 
 }  // namespace
@@ -61,51 +56,41 @@ std::string formatPlaylist(const Playlist& playlist) {
     return text;
 }
 
-PlaylistFileError::PlaylistFileError(Kind kind, const std::filesystem::path& file)
-    : std::runtime_error(fileMessage(kind, file)), kind_(kind) {}
+PlaylistFileError::PlaylistFileError(Kind kind, const std::filesystem::path& file, const std::string& why)
+    : std::runtime_error(fileMessage(kind, file, why)), kind_(kind), why_(why) {}
 
-bool playlistFileExists(const std::filesystem::path& file) {
-    std::error_code ec;
-    return !file.empty() && std::filesystem::is_regular_file(file, ec);
-}
+bool playlistFileExists(const std::filesystem::path& file) { return !file.empty() && isRegularFile(file); }
 
 Playlist loadPlaylistFile(const std::filesystem::path& file) {
-    // Only regular files are read: a folder or a device picked by name is no playlist, and
-    // reading a pipe could wait for ever.
-    if (!playlistFileExists(file)) return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw PlaylistFileError(PlaylistFileError::Kind::Open, file);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw PlaylistFileError(PlaylistFileError::Kind::Open, file);
-    return parsePlaylist(Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    const auto fail = [&](const std::string& why) { throw PlaylistFileError(PlaylistFileError::Kind::Open, file, why); };
+    if (file.empty()) fail("no file name");
+    // Only a regular file is read, and only up to the cap: reading a pipe could wait for
+    // ever, a huge file would take the memory.
+    const FileRead read = readRegularFile(file, kMaxPlaylistBytes);
+    if (!read) fail(read.message);
+    if (const std::string why = playlistTextProblem(read.bytes); !why.empty()) fail(why);
+    return parsePlaylist(read.bytes);
+}
+
+std::string playlistTextProblem(Bytes text) {
+    const std::vector<std::string> lines = splitPlaylistLines(text);
+    const bool fieldTooLong = std::any_of(lines.begin(), lines.end(),
+                                          [](const std::string& line) { return line.size() > kMaxFieldBytes; });
+    return fieldTooLong ? "a field is longer than " + std::to_string(kMaxFieldBytes) + " bytes" : std::string();
 }
 
 void savePlaylistFile(const std::filesystem::path& file, const Playlist& playlist) {
-    const auto fail = [&] { throw PlaylistFileError(PlaylistFileError::Kind::Create, file); };
-    if (file.empty()) fail();
+    const auto fail = [&](const std::string& why) { throw PlaylistFileError(PlaylistFileError::Kind::Create, file, why); };
+    if (file.empty()) fail({});
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) fail();
-
+    if (std::filesystem::is_directory(file, ec)) fail({});
     const std::string text = formatPlaylist(playlist);
-    std::mt19937_64 random{std::random_device{}()};
-    std::filesystem::path temporary;
-    std::FILE* out = nullptr;
-    for (int attempt = 0; attempt < 16 && !out; ++attempt) {
-        temporary = temporaryNameBeside(file, random);
-        out = std::fopen(temporary.string().c_str(), "wbx");  // x: never reuse a name that exists
-    }
-    if (!out) fail();
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) {
-        std::filesystem::remove(temporary, ec);
-        fail();
-    }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        fail();
-    }
+    std::string why;
+    // Saving onto a link replaces the list it points to; the user's file keeps its rights.
+    const bool written = writeFileAtomically(
+        file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, why,
+        {.followSymlink = true, .keepMode = true});
+    if (!written) fail({});
 }
 
 }  // namespace quillmar::playlist

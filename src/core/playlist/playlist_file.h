@@ -19,35 +19,46 @@
 namespace quillmar::playlist {
 
 inline constexpr std::size_t kLinesPerEntry = 6;
+// The largest playlist file read: some ten thousand entries of long paths.
+inline constexpr std::size_t kMaxPlaylistBytes = 4u << 20;
+// The longest field read: the longest path the system takes.
+inline constexpr std::size_t kMaxFieldBytes = 4096;
 
 // The lines of a text as the playlist reader sees them.
 std::vector<std::string> splitPlaylistLines(Bytes text);
 
 Playlist parsePlaylist(Bytes text);
+// Why the loader refuses a text it has read (a line longer than kMaxFieldBytes); empty
+// when it takes it.
+std::string playlistTextProblem(Bytes text);
 std::string formatPlaylist(const Playlist& playlist);
 
 // A playlist file that could not be written or read. what() is the message the user sees,
-// naming the file.
+// naming the file and, where known, why.
 class PlaylistFileError : public std::runtime_error {
 public:
     enum class Kind { Create, Open };
-    PlaylistFileError(Kind kind, const std::filesystem::path& file);
+    PlaylistFileError(Kind kind, const std::filesystem::path& file, const std::string& why = {});
     Kind kind() const noexcept { return kind_; }
+    // Why, when known (say "not a regular file"); empty otherwise.
+    const std::string& why() const noexcept { return why_; }
 
 private:
     Kind kind_;
+    std::string why_;
 };
 
 // True when `file` names a file the loader would read (a regular file, links followed).
 bool playlistFileExists(const std::filesystem::path& file);
 
-// Reads the file; a name that is no existing file gives an empty playlist. Throws
-// PlaylistFileError (Open) when an existing file cannot be read.
+// Reads the file. Throws PlaylistFileError (Open), saying why, when it is missing, no
+// regular file, larger than kMaxPlaylistBytes, unreadable, or holds a line longer than
+// kMaxFieldBytes; the caller's list is then to stay as it is.
 Playlist loadPlaylistFile(const std::filesystem::path& file);
 
 // Replaces the file with the playlist, without asking. The new text goes to a temporary file
-// beside it first, so a failed write leaves the old file as it was. Throws
-// PlaylistFileError (Create).
+// beside it first, so a failed write leaves the old file as it was; a symbolic link stays
+// and its target is replaced, with the old file's mode. Throws PlaylistFileError (Create).
 void savePlaylistFile(const std::filesystem::path& file, const Playlist& playlist);
 
 }  // namespace quillmar::playlist

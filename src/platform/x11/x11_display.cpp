@@ -148,6 +148,9 @@ std::vector<Window> DisplayConnection::topLevelWindows(std::size_t limit) const 
     if (!XQueryTree(display_, root(), &rootReturn, &parent, &children, &n)) return out;
     std::unique_ptr<Window, XFreeDeleter> owned(children);
     for (unsigned int i = n; i-- > 0 && out.size() < limit;) {
+        // Without a window manager's list, the tree holds every window never shown too.
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
         const Window client = clientOf(children[i], 2);
         out.push_back(client != None ? client : children[i]);
     }
@@ -216,16 +219,20 @@ bool DisplayConnection::hasFocus(Window window) const {
     return false;
 }
 
-void DisplayConnection::activate(Window window) const {
+bool DisplayConnection::activate(Window window) const {
+    const auto waitForFocus = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + kFocusWait;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (hasFocus(window)) return true;
+            std::this_thread::sleep_for(kFocusPoll);
+        }
+        return hasFocus(window);
+    };
     const Atom active = atom("_NET_ACTIVE_WINDOW");
     if (windowManagerSupports(active)) {
         sendWindowManagerMessage(window, active, kSourcePager, CurrentTime, 0);
         XFlush(display_);
-        const auto deadline = std::chrono::steady_clock::now() + kFocusWait;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (hasFocus(window)) return;
-            std::this_thread::sleep_for(kFocusPoll);
-        }
+        if (waitForFocus()) return true;
     }
     // No window manager, or it kept the focus elsewhere: raise and focus it ourselves.
     XWindowAttributes attributes{};
@@ -234,10 +241,67 @@ void DisplayConnection::activate(Window window) const {
         XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     }
     XSync(display_, False);
+    return waitForFocus();
 }
 
-void DisplayConnection::applyShowWindow(Window window, process::TShowWindow show) const {
-    using process::TShowWindow;
+bool DisplayConnection::isDialog(Window window) const {
+    Window owner = None;
+    if (XGetTransientForHint(display_, window, &owner) && owner != None) return true;
+    const auto types = cardinalList(window, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM);
+    if (!types) return false;
+    const Atom dialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    const Atom utility = atom("_NET_WM_WINDOW_TYPE_UTILITY");
+    return std::any_of(types->begin(), types->end(), [&](unsigned long t) { return t == dialog || t == utility; });
+}
+
+std::pair<std::string, std::string> DisplayConnection::windowClass(Window window) const {
+    XClassHint hint{};
+    if (!XGetClassHint(display_, window, &hint)) return {};
+    std::pair<std::string, std::string> out{hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : ""};
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return out;
+}
+
+std::uint64_t DisplayConnection::windowArea(Window window) const {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes)) return 0;
+    return static_cast<std::uint64_t>(attributes.width) * static_cast<std::uint64_t>(attributes.height);
+}
+
+void DisplayConnection::close(Window window) const {
+    const Atom protocols = atom("WM_PROTOCOLS");
+    const Atom deleteWindow = atom("WM_DELETE_WINDOW");
+    Atom* list = nullptr;
+    int count = 0;
+    bool takesDelete = false;
+    if (XGetWMProtocols(display_, window, &list, &count)) {
+        takesDelete = std::find(list, list + count, deleteWindow) != list + count;
+        XFree(list);
+    }
+    if (takesDelete) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+    } else {
+        sendWindowManagerMessage(window, atom("_NET_CLOSE_WINDOW"), CurrentTime, kSourcePager, 0);
+    }
+    XSync(display_, False);
+    const auto deadline = std::chrono::steady_clock::now() + kFocusWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return;
+        std::this_thread::sleep_for(kFocusPoll);
+    }
+}
+
+void DisplayConnection::applyWindowState(Window window, process::WindowState show) const {
+    using process::WindowState;
     const int screen = DefaultScreen(display_);
     const Atom state = atom("_NET_WM_STATE");
     const auto maximized = [&](long action) {
@@ -245,26 +309,26 @@ void DisplayConnection::applyShowWindow(Window window, process::TShowWindow show
                                  static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")));
     };
     switch (show) {
-        case TShowWindow::swHide:
+        case WindowState::Hide:
             XWithdrawWindow(display_, window, screen);
             break;
-        case TShowWindow::swMaximize:
-        case TShowWindow::swShowMaximized:
+        case WindowState::Maximize:
+        case WindowState::ShowMaximized:
             maximized(kStateAdd);
             break;
-        case TShowWindow::swMinimize:
-        case TShowWindow::swShowMinimized:
-        case TShowWindow::swShowMinNoActive:
+        case WindowState::Minimize:
+        case WindowState::ShowMinimized:
+        case WindowState::ShowMinNoActive:
             XIconifyWindow(display_, window, screen);
             break;
-        case TShowWindow::swRestore:
+        case WindowState::Restore:
             maximized(kStateRemove);
             break;
-        case TShowWindow::swShow:
-        case TShowWindow::swShowDefault:
-        case TShowWindow::swShowNA:
-        case TShowWindow::swShowNoActivate:
-        case TShowWindow::swShowNormal:
+        case WindowState::Show:
+        case WindowState::ShowDefault:
+        case WindowState::ShowNA:
+        case WindowState::ShowNoActivate:
+        case WindowState::ShowNormal:
             break;  // a new window is shown normally already
     }
     XSync(display_, False);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/process/process_windows.h"
@@ -30,17 +31,26 @@ public:
     Atom atom(const char* name) const;
 
     // Client windows in stacking order, topmost first, at most `limit`:
-    // _NET_CLIENT_LIST_STACKING, or the window tree when no window manager keeps it.
+    // _NET_CLIENT_LIST_STACKING, or the shown windows of the window tree when no window
+    // manager keeps that list.
     std::vector<Window> topLevelWindows(std::size_t limit) const;
     // _NET_WM_NAME, else WM_NAME; raw bytes, at most `limit` of them.
     std::string windowTitle(Window window, std::size_t limit) const;
     std::optional<std::int64_t> windowProcessId(Window window) const;
+    // WM_TRANSIENT_FOR set, or _NET_WM_WINDOW_TYPE dialog or utility.
+    bool isDialog(Window window) const;
+    // WM_CLASS: instance name and class name.
+    std::pair<std::string, std::string> windowClass(Window window) const;
+    std::uint64_t windowArea(Window window) const;
+    // WM_DELETE_WINDOW when the window takes it, else _NET_CLOSE_WINDOW; waits briefly for
+    // the window to go.
+    void close(Window window) const;
     // Through the window manager (_NET_ACTIVE_WINDOW), then input focus if the window
-    // manager did not give it; waits briefly for the focus to arrive.
-    void activate(Window window) const;
+    // manager did not give it; waits briefly for the focus to arrive. True when it has it.
+    bool activate(Window window) const;
     bool hasFocus(Window window) const;
     // Puts the window into the state of a Windows show command, as far as X allows.
-    void applyShowWindow(Window window, process::TShowWindow show) const;
+    void applyWindowState(Window window, process::WindowState show) const;
 
 private:
     std::optional<std::vector<unsigned long>> cardinalList(Window window, Atom property, Atom type) const;

@@ -4,6 +4,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <tuple>
+
 #include "platform/x11/x11_display.h"
 
 namespace quillmar::x11 {
@@ -112,6 +114,10 @@ unsigned int mouseButton(VirtualKey key) {
 
 class X11KeySender : public keys::KeySenderBackend, private keys::KeyboardLayout {
 public:
+    ~X11KeySender() override {
+        if (numLockHeldFor_ != 0) restoreNumLock();
+    }
+
     bool open(std::string& whyNot) override {
         if (connection_) return true;
         auto connection = std::make_unique<DisplayConnection>();
@@ -137,13 +143,18 @@ public:
         const auto windows = connection_->topLevelWindows(limit);
         return {windows.begin(), windows.end()};
     }
-    std::string windowTitle(keys::WindowId window) override {
-        return connection_->windowTitle(window, keys::TSendKey::kTitleLimit);
+    keys::WindowFacts describe(keys::WindowId window) override {
+        keys::WindowFacts facts;
+        facts.title = connection_->windowTitle(window, keys::KeySender::kTitleLimit);
+        facts.pid = connection_->windowProcessId(window);
+        facts.dialog = connection_->isDialog(window);
+        std::tie(facts.instanceName, facts.className) = connection_->windowClass(window);
+        facts.area = connection_->windowArea(window);
+        return facts;
     }
-    std::optional<std::int64_t> windowProcessId(keys::WindowId window) override {
-        return connection_->windowProcessId(window);
-    }
-    void activate(keys::WindowId window) override { connection_->activate(window); }
+    void close(keys::WindowId window) override { connection_->close(window); }
+    bool activate(keys::WindowId window) override { return connection_->activate(window); }
+    bool hasFocus(keys::WindowId window) override { return connection_->hasFocus(window); }
 
     void send(const keys::KeyEvent& event) override {
         Display* display = connection_->display();
@@ -151,9 +162,11 @@ public:
             XTestFakeButtonEvent(display, button, event.down, CurrentTime);
             return;
         }
-        if (const KeyCode code = keycodeFor(event.virtualKey)) {
-            XTestFakeKeyEvent(display, code, event.down, CurrentTime);
-        }
+        const KeyCode code = keycodeFor(event.virtualKey);
+        if (code == 0) return;
+        if (event.down && needsNumLock(event.virtualKey, code)) lockNumLockFor(code);
+        XTestFakeKeyEvent(display, code, event.down, CurrentTime);
+        if (!event.down && numLockHeldFor_ == code) restoreNumLock();
     }
     void flush() override { XSync(connection_->display(), False); }
 
@@ -168,6 +181,36 @@ private:
     }
     std::uint16_t scanCodeForVirtualKey(VirtualKey key) const override { return keycodeFor(key); }
 
+    // A keypad digit's keysym (KP_0) sits on the level NumLock selects; without the lock
+    // the key gives KP_Insert, which some programs (GTK VICE's keypad joystick) ignore.
+    bool needsNumLock(VirtualKey key, KeyCode code) const {
+        const KeySym wanted = keysymForVirtualKey(key);
+        return wanted >= XK_KP_Space && wanted <= XK_KP_9 &&
+               XkbKeycodeToKeysym(connection_->display(), code, 0, 0) != wanted &&
+               XkbKeycodeToKeysym(connection_->display(), code, 0, 1) == wanted;
+    }
+
+    // Locks NumLock for the press of `code` unless the user has it on; the release restores it.
+    void lockNumLockFor(KeyCode code) {
+        Display* display = connection_->display();
+        const unsigned int mask = XkbKeysymToModifiers(display, XK_Num_Lock);
+        XkbStateRec state{};
+        if (mask == 0 || XkbGetState(display, XkbUseCoreKbd, &state) != Success) return;
+        if ((state.locked_mods & mask) != 0) return;
+        XkbLockModifiers(display, XkbUseCoreKbd, mask, mask);
+        XSync(display, False);
+        numLockHeldFor_ = code;
+        numLockMask_ = mask;
+    }
+
+    void restoreNumLock() {
+        Display* display = connection_->display();
+        XSync(display, False);
+        XkbLockModifiers(display, XkbUseCoreKbd, numLockMask_, 0);
+        XSync(display, False);
+        numLockHeldFor_ = 0;
+    }
+
     KeyCode keycodeFor(VirtualKey key) const {
         if (mouseButton(key) != 0) return 0;
         const KeySym symbol = keysymForVirtualKey(key);
@@ -175,6 +218,8 @@ private:
     }
 
     std::unique_ptr<DisplayConnection> connection_;
+    KeyCode numLockHeldFor_ = 0;  // the key pressed with a NumLock of ours
+    unsigned int numLockMask_ = 0;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The keystroke sender's X11 backend: windows through the window manager, key and
 // button events through XTest. A virtual key maps to its X keysym (Escape, Prior = Page
 // Up, the keypad, F1-F24 ...); a character maps through the current keyboard map to the
-// key that carries it, whose unshifted symbol names the virtual key. The mouse-button
+// key that carries it, whose unshifted symbol names the virtual key. A keypad digit is sent
+// as its digit keysym, NumLock locked for the press when the keyboard map needs it. The mouse-button
 // names become XTest button events.
 #pragma once
 
@@ -9,7 +10,7 @@
 
 #include <memory>
 
-#include "core/keys/send_key.h"
+#include "core/keys/key_sender.h"
 
 namespace quillmar::x11 {
 

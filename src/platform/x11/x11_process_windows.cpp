@@ -13,7 +13,7 @@ constexpr std::size_t kWindowLimit = 1001;
 
 class X11ProcessWindows : public process::ProcessWindows {
 public:
-    bool waitForFirstWindow(std::int64_t pid, process::TShowWindow show, std::chrono::milliseconds timeout,
+    bool waitForFirstWindow(std::int64_t pid, process::WindowState show, std::chrono::milliseconds timeout,
                             const std::function<bool()>& keepWaiting) override {
         DisplayConnection connection;
         if (!connection.ok()) return false;
@@ -26,7 +26,7 @@ public:
                     attributes.map_state != IsViewable) {
                     continue;
                 }
-                connection.applyShowWindow(window, show);
+                connection.applyWindowState(window, show);
                 return true;
             }
             if (std::chrono::steady_clock::now() >= deadline) break;

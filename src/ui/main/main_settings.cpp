@@ -9,6 +9,7 @@ namespace {
 constexpr const char* kFolder = "quillmar";  // the folder under ~/.config and /etc/xdg
 constexpr const char* kFile = "quillmar";    // its quillmar.conf
 constexpr const char* kVicePath = "VicePath";
+constexpr const char* kViceOptions = "ViceOptions";
 
 // Where earlier versions kept what, under the same key names.
 struct OldLocation {
@@ -16,7 +17,7 @@ struct OldLocation {
     std::initializer_list<const char*> keys;
 };
 const OldLocation kOldLocations[] = {
-    {"Tarvex", {kVicePath}},
+    {"Tarvex", {kVicePath, kViceOptions}},
     {"Quillmar", {"Prefs/DirLabel_Caption", "Prefs/Left", "Prefs/Top"}},
 };
 
@@ -56,6 +57,10 @@ QString readVicePath() {
 }
 
 void writeVicePath(const QString& path) { UserSettings().setValue(kVicePath, path); }
+
+QString readViceOptions() { return UserSettings().value(kViceOptions).toString(); }
+
+void writeViceOptions(const QString& options) { UserSettings().setValue(kViceOptions, options); }
 
 QString readLastFolder() { return UserSettings().value("Prefs/DirLabel_Caption").toString(); }
 

@@ -24,6 +24,9 @@ namespace quillmar::ui {
 
 QString readVicePath();
 void writeVicePath(const QString& path);
+// "ViceOptions", beside the emulator path: empty by default.
+QString readViceOptions();
+void writeViceOptions(const QString& options);
 
 QString readLastFolder();
 void writeLastFolder(const QString& folder);

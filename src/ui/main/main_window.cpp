@@ -34,6 +34,7 @@
 #include "ui/main/main_settings.h"
 #include "ui/main/messages.h"
 #include "ui/main/name_icon_provider.h"
+#include "platform/emulator/emulator_session.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/runner_host.h"
 #include "ui/skin/image_button.h"
@@ -139,13 +140,6 @@ skin::ImageButton* imageButton(QWidget* parent, const char* name, const char* st
     return button;
 }
 
-QTimer* timer(QObject* parent, const char* name, int intervalMs) {
-    auto* t = new QTimer(parent);
-    t->setObjectName(name);
-    t->setInterval(intervalMs);
-    return t;
-}
-
 QFileDialog* playlistDialog(QWidget* parent, const char* name, const QString& title, QFileDialog::AcceptMode mode) {
     auto* dialog = new QFileDialog(parent, title, QString(), QString::fromLatin1(kPlaylistFilter));
     dialog->setObjectName(name);
@@ -211,15 +205,10 @@ void MainWindow::showViewStyleMenu(QPoint at) {
     menu.exec(directory_->mapToGlobal(at));
 }
 
-void MainWindow::showStatus(StatusReason reason) { statusLine_->showReason(reason); }
+void MainWindow::showStatus(StatusReason reason, const QString& detail) { statusLine_->showReason(reason, detail); }
 
-void MainWindow::entryStarted(int number, const QString& emulator) {
+void MainWindow::entryStarted(int number) {
     const pl::PlaylistEntry& entry = playlist()[static_cast<std::size_t>(number - 1)];
-    const QFileInfo program(emulator);
-    if (!program.isFile() || !program.isExecutable()) {
-        statusLine_->showReason(StatusReason::EmulatorNotStarted);
-        return;
-    }
     statusLine_->showPlaying(number, static_cast<int>(playlist().size()), QByteArray::fromStdString(entry.programName),
                              QString::fromStdString(entry.playtime).toInt());
 }
@@ -249,12 +238,15 @@ void MainWindow::buildControls() {
     directory_->setThumbnailSize(kThumbnailWidth, kThumbnailHeight);
     directory_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(directory_, &QWidget::customContextMenuRequested, this, &MainWindow::showViewStyleMenu);
-    emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 174, 145, 21});
+    emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 171, 145, 18});
     // VICE's programs carry no extension on this system.
     emulatorPath_->setDialog(tr("Select path to VICE"), tr("Executable files (*)"));
     emulatorPath_->setToolTip(tr("Path to VICE"));
+    emulatorOptions_ = placed<QLineEdit>(this, "emulatorOptions", {692, 190, 145, 16});
+    emulatorOptions_->setPlaceholderText(tr("VICE options"));
+    emulatorOptions_->setToolTip(tr("VICE options, before the program (e.g. -sounddev dummy)"));
 
-    placed<Frame>(this, "keyFrame", {692, 202, 145, 60});
+    placed<Frame>(this, "keyFrame", {692, 207, 145, 55});
     placed<Frame>(this, "playTimeFrame", {692, 267, 145, 58});
 
     whiteLabel(this, tr("Send"), 697, 213);
@@ -310,11 +302,6 @@ void MainWindow::buildControls() {
     placed<HotArea>(this, "exitArea", {760, 632, 81, 73}, tr("Terminate Program"), [this] { exitProgram(); });
     placed<HotArea>(this, "titleArea", {248, 96, 414, 41}, tr("C64 Demo Viewer by JX"), std::function<void()>{});
 
-    playTimer_ = timer(this, "playTimer", 50000);
-    keyTimer_ = timer(this, "keyTimer", 10000);
-    pauseTimer_ = timer(this, "pauseTimer", 5000);
-    slideTimer_ = timer(this, "slideTimer", 1000);
-
     loadDialog_ = playlistDialog(this, "loadDialog", tr("Load Playlist"), QFileDialog::AcceptOpen);
     saveDialog_ = playlistDialog(this, "saveDialog", tr("Save Playlist"), QFileDialog::AcceptSave);
     entryEditor_ = new EntryEditor(this);
@@ -336,10 +323,6 @@ void MainWindow::buildControls() {
     connect(loadButton_, &skin::ImageButton::clicked, this, &MainWindow::loadPlaylistFromFile);
     connect(runButton_, &skin::ImageButton::clicked, this, &MainWindow::run);
     connect(saveButton_, &skin::ImageButton::clicked, this, &MainWindow::savePlaylistAs);
-    connect(playTimer_, &QTimer::timeout, this, &MainWindow::playTimeOver);
-    connect(keyTimer_, &QTimer::timeout, this, &MainWindow::pressEntryKey);
-    connect(pauseTimer_, &QTimer::timeout, this, &MainWindow::pauseOver);
-    connect(slideTimer_, &QTimer::timeout, this, &MainWindow::slideBanner);
 }
 
 void MainWindow::hookUpLibrarySearch() {
@@ -365,7 +348,10 @@ void MainWindow::readStartupState(const QStringList& arguments) {
     runner_ = std::make_unique<RunnerHost>(*this);
     currentEntry_ = 0;
     keyBox_->setCurrentIndex(0);
-    emulatorPath_->setText(readVicePath());
+    // On a first start the emulator on PATH, which the user may change.
+    const QString vice = readVicePath();
+    emulatorPath_->setText(vice.isEmpty() ? QFile::decodeName(QByteArray::fromStdString(emulator::findEmulatorOnPath())) : vice);
+    emulatorOptions_->setText(readViceOptions());
     startupPlaylist_.clear();
     if (arguments.size() > 1 && pl::playlistFileExists(pathOf(arguments[1]))) startupPlaylist_ = arguments[1];
     const skin::FontInstallResult font = skin::installDirectoryFont();
@@ -381,6 +367,7 @@ void MainWindow::restoreOnFirstShow() {
 
 void MainWindow::storeOnClose() {
     writeVicePath(emulatorPath_->text());
+    writeViceOptions(emulatorOptions_->text());
     storeFormValues();
 }
 
@@ -508,11 +495,11 @@ void MainWindow::savePlaylist(const QString& file) {
 }
 
 void MainWindow::loadPlaylist(const QString& file) {
-    playlist_->playlist()->setEntries({});
     try {
         playlist_->playlist()->setEntries(pl::loadPlaylistFile(pathOf(file)));
-    } catch (const pl::PlaylistFileError&) {
-        showErrorBox(this, cannotOpenFileMessage(file));
+    } catch (const pl::PlaylistFileError& e) {
+        const QString why = QString::fromLocal8Bit(e.why());
+        showErrorBox(this, cannotOpenFileMessage(file) + (why.isEmpty() ? QString() : " (" + why + ")"));
     }
 }
 
@@ -534,23 +521,11 @@ void MainWindow::loadPlaylistFromFile() {
     loadPlaylist(loadDialog_->selectedFiles().first());
 }
 
-template <typename Step>
-void MainWindow::runnerStep(Step step) {
-    // Run reads the emulator path afresh each time, as the user may have picked another.
-    runner_->runner().emulatorPath = QFile::encodeName(emulatorPath_->text()).toStdString();
-    (runner_->runner().*step)();
-    currentEntry_ = runner_->runner().CurrentEntry();
-}
-
 void MainWindow::run() {
     // Run does nothing without a list or an emulator; the status line says which.
     if (playlist().empty()) statusLine_->showReason(StatusReason::EmptyPlaylist);
     else if (emulatorPath_->text().isEmpty()) statusLine_->showReason(StatusReason::NoEmulator);
-    runnerStep(&pl::PlaylistRunner::RunBtnClick);
+    runner_->run(emulatorPath_->text(), emulatorOptions_->text());
 }
-void MainWindow::playTimeOver() { runnerStep(&pl::PlaylistRunner::DemoTimerTimer); }
-void MainWindow::pressEntryKey() { runnerStep(&pl::PlaylistRunner::ClickTimerTimer); }
-void MainWindow::pauseOver() { runnerStep(&pl::PlaylistRunner::WaitTimerTimer); }
-void MainWindow::slideBanner() { runnerStep(&pl::PlaylistRunner::SlideTimerTimer); }
 
 }  // namespace quillmar::ui

@@ -21,7 +21,6 @@ class QComboBox;
 class QFileDialog;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace quillmar::skin {
 class ImageButton;
@@ -63,8 +62,8 @@ public:
     ViewStyle viewStyle() const { return viewStyle_; }
     void setViewStyle(ViewStyle style);
 
-    // Playlist file steps without a dialog: Load clears the list first, whether or not the
-    // file exists; errors go to the error box.
+    // Playlist file steps without a dialog; errors go to the error box. Load replaces the
+    // list only when the file was read.
     void loadPlaylist(const QString& file);
     void savePlaylist(const QString& file);
     // The folder Add points new entries into.
@@ -78,9 +77,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+public:
+    // The playlist runner with its timers, the emulator and the key sender.
+    RunnerHost& runnerHost() { return *runner_; }
+
 public slots:
-    // A reason on the status line; the runner's presenter reports what it could not do.
-    void showStatus(StatusReason reason);
+    // A reason on the status line (with its detail as the line's tip); the runner's
+    // presenter reports what it could not do.
+    void showStatus(StatusReason reason, const QString& detail = {});
 
 private slots:
     void openExplorerSelection();
@@ -98,12 +102,7 @@ private slots:
     void moveDroppedEntry(QPoint point);
     void savePlaylistAs();
     void loadPlaylistFromFile();
-    // Playing the list: the runner's steps.
     void run();
-    void playTimeOver();
-    void pressEntryKey();
-    void pauseOver();
-    void slideBanner();
     void showViewStyleMenu(QPoint at);
 
 private:
@@ -121,20 +120,17 @@ private:
     // image is listed.
     void openPath(const QString& path);
     // What the runner's presenter tells the window about the list.
-    void entryStarted(int number, const QString& emulator);
+    void entryStarted(int number);
     void entryEnded();
     void listDone();
     // Runs a modal dialog; no popup of it outlives it.
     int runDialog(QDialog* dialog);
 
-    // Runs one of the runner's steps and takes its entry number.
-    template <typename Step>
-    void runnerStep(Step step);
-
     skin::SkinnedWindow* skin_;
     ExplorerTree* explorer_;
     DirectoryView* directory_;
     FilenameEdit* emulatorPath_;
+    QLineEdit* emulatorOptions_;  // extra emulator arguments, split like shell words
     QComboBox* keyBox_;
     QLineEdit* keyInterval_;
     QLineEdit* playTime_;
@@ -147,10 +143,6 @@ private:
     PlaylistView* playlist_;
     QWidget* bannerTrack_;
     QPushButton* banner_;
-    QTimer* playTimer_;
-    QTimer* keyTimer_;
-    QTimer* pauseTimer_;
-    QTimer* slideTimer_;
     QFileDialog* loadDialog_;
     QFileDialog* saveDialog_;
     EntryEditor* entryEditor_;

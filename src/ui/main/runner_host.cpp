@@ -1,5 +1,7 @@
 #include "ui/main/runner_host.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
@@ -9,13 +11,12 @@
 #include "ui/main/main_window.h"
 #include "ui/main/messages.h"
 #include "ui/main/playlist_view.h"
-#include "ui/skin/image_button.h"
 #include "ui/skin/directory_font.h"
-// Last: the X11 headers define macros (None, Bool ...) that Qt's headers use as names.
-#include "platform/x11/x11_key_sender.h"
-#include "platform/x11/x11_process_windows.h"
+#include "ui/skin/image_button.h"
 
 namespace quillmar::ui {
+
+using playlist::RunnerTimerId;
 
 QtRunnerTimer::QtRunnerTimer(QTimer& timer) : timer_(timer), interval_(static_cast<std::uint32_t>(timer.interval())) {
     timer_.stop();
@@ -43,65 +44,64 @@ void QtRunnerTimer::restart() {
     }
 }
 
-EmulatorProcessAdapter::EmulatorProcessAdapter() : Process(x11::makeProcessWindows()) {
-    Process.setShowWindow(process::TShowWindow::swShowMaximized);
-    Process.setWaitOptions({process::TProcessOption::poNoteExit, process::TProcessOption::poForceExit});
-}
-
-void EmulatorProcessAdapter::setProgram(const std::string& appName, const playlist::EmulatorCommand& command) {
-    Process.setAppName(appName);
-    Process.setCommandLine(command.commandLine);
-    Process.setDirectory(command.directory);
-}
-
-std::optional<std::int64_t> EmulatorProcessAdapter::processId() const {
-    return Process.Active() ? Process.ProcessId() : std::nullopt;
-}
-
-KeySenderAdapter::KeySenderAdapter() : KeySender(x11::makeKeySenderBackend()) {
-    KeySender.ProcessMessages = [] { QCoreApplication::processEvents(); };
-}
-
-void KeySenderAdapter::pressKeys(std::string_view titleText, std::string_view keys, std::optional<std::int64_t> pid) {
-    KeySender.TitleText = std::string(titleText);
-    KeySender.Keys = std::string(keys);
-    KeySender.TargetPid = pid;
-    KeySender.execute();
-}
-
 RunnerHost::RunnerHost(MainWindow& form)
     : form_(form),
-      demo_(*form.playTimer_),
-      slide_(*form.slideTimer_),
-      click_(*form.keyTimer_),
-      wait_(*form.pauseTimer_),
+      playTime_(qtimers_[static_cast<std::size_t>(RunnerTimerId::PlayTime)]),
+      banner_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Banner)]),
+      keyPress_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Keys)]),
+      pause_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Pause)]),
+      // The window's events run between the keys of a press.
+      keys_([] { QCoreApplication::processEvents(); }),
       // Relative image paths are taken from the folder that holds "Demos".
-      runner_(form.playlist_->playlist()->entries(), {demo_, slide_, click_, wait_}, process_, keys_, *this,
-              dataFolder().string()) {}
-
-void RunnerHost::setButtonsEnabled(unsigned buttons, bool enabled) {
-    const std::pair<unsigned, QWidget*> all[] = {
-        {playlist::kAddBtn, form_.addButton_},           {playlist::kRemBtn, form_.removeButton_},
-        {playlist::kEditBtn, form_.editButton_},         {playlist::kLoadListBtn, form_.loadButton_},
-        {playlist::kRunBtn, form_.runButton_},           {playlist::kSaveListBtn, form_.saveButton_},
-    };
-    for (const auto& [bit, button] : all) {
-        if (buttons & bit) button->setEnabled(enabled);
+      runner_(form.playlist(), {playTime_, banner_, keyPress_, pause_}, process_, keys_, *this,
+              dataFolder().string()) {
+    for (const auto which : {RunnerTimerId::PlayTime, RunnerTimerId::Banner, RunnerTimerId::Keys, RunnerTimerId::Pause}) {
+        QObject::connect(&qtimers_[static_cast<std::size_t>(which)], &QTimer::timeout, &form, [this, which] { step(which); });
     }
 }
 
-void RunnerHost::sliderChanged(const playlist::Slider& slider) {
-    form_.banner_->move(slider.left, form_.banner_->y());
-    form_.banner_->setText(skin::c64NameToQString(QByteArray::fromStdString(slider.caption)));
-    form_.banner_->setVisible(slider.visible);
+void RunnerHost::run(const QString& emulatorPath, const QString& emulatorOptions) {
+    // Read afresh at each Run, as the user may have changed them.
+    runner_.emulatorPath = QFile::encodeName(emulatorPath).toStdString();
+    runner_.emulatorOptions = emulatorOptions.toStdString();
+    runner_.start();
+    form_.currentEntry_ = runner_.currentEntry();
 }
 
-void RunnerHost::notAnInteger(std::string_view text) {
+void RunnerHost::step(RunnerTimerId which) {
+    runner_.timerFired(which);
+    form_.currentEntry_ = runner_.currentEntry();
+}
+
+void RunnerHost::playingChanged(bool playing) {
+    for (QWidget* button : {form_.addButton_, form_.removeButton_, form_.editButton_, form_.loadButton_,
+                            form_.runButton_, form_.saveButton_}) {
+        button->setEnabled(!playing);
+    }
+}
+
+void RunnerHost::pauseOver() { form_.runButton_->setEnabled(true); }
+
+void RunnerHost::bannerChanged(const playlist::Banner& banner) {
+    form_.banner_->move(kBannerStartLeft + banner.step, form_.banner_->y());
+    form_.banner_->setText(skin::c64NameToQString(QByteArray::fromStdString(banner.caption)));
+    form_.banner_->setVisible(banner.visible);
+}
+
+void RunnerHost::notAnInteger(int, std::string_view text) {
     showErrorBox(&form_, notAnIntegerMessage(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()))));
 }
 
-void RunnerHost::entryStarted(int number, const std::string& appName, const playlist::EmulatorCommand&) {
-    form_.entryStarted(number, QFile::decodeName(QByteArray::fromStdString(appName)));
+void RunnerHost::entryStarted(int number, const std::string&, const playlist::EmulatorCommand&) {
+    form_.entryStarted(number);
+}
+
+void RunnerHost::entryStartFailed(int, std::string_view why) {
+    form_.showStatus(StatusReason::EmulatorNotStarted, QString::fromLocal8Bit(why.data(), static_cast<qsizetype>(why.size())));
+}
+
+void RunnerHost::keysPressed(int, std::string_view, const playlist::KeyPressResult& result) {
+    if (!result.pressed) form_.showStatus(StatusReason::KeyPressSkipped, QString::fromLocal8Bit(result.note));
 }
 
 void RunnerHost::entryEnded(int) { form_.entryEnded(); }

@@ -1,16 +1,17 @@
-// The playlist runner on the main window: the window's four QTimers behind the runner's
-// timer interface, the process runner and the keystroke sender behind its process and key
-// interfaces. The window forwards Run and the timers' expiries to the runner; RunnerHost
-// shows what the runner reports (buttons, banner, error box).
+// The playlist runner on the main window: four QTimers behind the runner's timer
+// interface, the emulator process and key presser of this system, and the presenter that
+// shows what the runner reports: the six playlist buttons locked while an entry plays, the
+// banner moved one pixel per step from its start, the error box, and the status line (what
+// plays, the pause, a key press that was skipped, an emulator that did not start).
 #pragma once
 
-#include <memory>
+#include <array>
 
+#include <QString>
 #include <QTimer>
 
-#include "core/keys/send_key.h"
-#include "core/playlist/runner.h"
-#include "platform/process/process.h"
+#include "core/playlist/playlist_runner.h"
+#include "platform/emulator/emulator_session.h"
 
 namespace quillmar::ui {
 
@@ -32,51 +33,41 @@ private:
     bool enabled_ = false;
 };
 
-// TProcess as the runner's emulator: shown maximised, ended by Stop.
-class EmulatorProcessAdapter : public playlist::EmulatorProcess {
-public:
-    EmulatorProcessAdapter();
-    void setProgram(const std::string& appName, const playlist::EmulatorCommand& command) override;
-    void start() override { Process.Start(); }
-    void stop() override { Process.Stop(); }
-    std::optional<std::int64_t> processId() const override;
-
-    process::TProcess Process;
-};
-
-// TSendKey as the runner's key presser; the window's events keep running while it waits.
-class KeySenderAdapter : public playlist::KeyPresser {
-public:
-    KeySenderAdapter();
-    void pressKeys(std::string_view titleText, std::string_view keys, std::optional<std::int64_t> pid) override;
-
-    keys::TSendKey KeySender;
-};
-
 class MainWindow;
 
-// The runner with its timers, process and key sender, showing its state on the window:
-// the six buttons, the banner `Slider` and the error box.
 class RunnerHost : public playlist::RunnerObserver {
 public:
-    explicit RunnerHost(MainWindow& form);
-    playlist::PlaylistRunner& runner() { return runner_; }
+    // The banner's left edge when an entry starts.
+    static constexpr int kBannerStartLeft = 7;
 
-    void setButtonsEnabled(unsigned buttons, bool enabled) override;
-    void sliderChanged(const playlist::Slider& slider) override;
-    void notAnInteger(std::string_view text) override;
+    explicit RunnerHost(MainWindow& form);
+
+    // The Run button, with the emulator settings as the window shows them now.
+    void run(const QString& emulatorPath, const QString& emulatorOptions);
+    const playlist::PlaylistRunner& runner() const { return runner_; }
+    const QTimer& timer(playlist::RunnerTimerId which) const { return qtimers_[static_cast<std::size_t>(which)]; }
+
+    void playingChanged(bool playing) override;
+    void pauseOver() override;
+    void bannerChanged(const playlist::Banner& banner) override;
+    void notAnInteger(int number, std::string_view text) override;
     void entryStarted(int number, const std::string& appName, const playlist::EmulatorCommand& command) override;
+    void entryStartFailed(int number, std::string_view why) override;
+    void keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) override;
     void entryEnded(int number) override;
     void listDone() override;
 
 private:
+    void step(playlist::RunnerTimerId which);
+
     MainWindow& form_;
-    QtRunnerTimer demo_;
-    QtRunnerTimer slide_;
-    QtRunnerTimer click_;
-    QtRunnerTimer wait_;
-    EmulatorProcessAdapter process_;
-    KeySenderAdapter keys_;
+    std::array<QTimer, 4> qtimers_;
+    QtRunnerTimer playTime_;
+    QtRunnerTimer banner_;
+    QtRunnerTimer keyPress_;
+    QtRunnerTimer pause_;
+    emulator::EmulatorProcessRunner process_;
+    emulator::EmulatorKeyPresser keys_;
     playlist::PlaylistRunner runner_;
 };
 

@@ -50,7 +50,7 @@ void StatusLine::showPause(int seconds) {
     startCountdown(seconds);
 }
 
-void StatusLine::showReason(StatusReason reason) {
+void StatusLine::showReason(StatusReason reason, const QString& detail) {
     second_.stop();
     kind_ = Kind::Reason;
     QString text;
@@ -63,6 +63,7 @@ void StatusLine::showReason(StatusReason reason) {
     case StatusReason::KeyPressSkipped: text = tr("KEY NOT SENT: NO EMULATOR WINDOW"); break;
     }
     show(c64Upper(text));
+    if (!detail.isEmpty()) setToolTip(detail);
 }
 
 void StatusLine::showMessage(const QString& text) {

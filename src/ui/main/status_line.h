@@ -32,7 +32,8 @@ public slots:
     // `name` in raw C64 bytes; the seconds count down until the next call.
     void showPlaying(int number, int count, const QByteArray& name, int seconds);
     void showPause(int seconds);
-    void showReason(StatusReason reason);
+    // The reason; `detail`, when given, is the line's tip.
+    void showReason(StatusReason reason, const QString& detail = {});
     // A line from elsewhere (the collection's indexing); an empty one says "READY." again.
     void showMessage(const QString& text);
 

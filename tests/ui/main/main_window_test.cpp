@@ -20,6 +20,7 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/playlist/playlist_file.h"
 #include "ui/main/entry_editor.h"
@@ -264,8 +265,16 @@ TEST_F(MainWindowTest, SaveAndLoadThroughTheDialogs) {
     ASSERT_TRUE(QFile::exists(file("saved.ply")));
     EXPECT_EQ(pl::loadPlaylistFile(file("saved.ply").toStdString()), form->playlist());
 
+    // What cannot be read leaves the list as it was and says why.
     chooseWith("loadButton", file("nothing-here.ply"));
-    EXPECT_TRUE(form->playlist().empty());
+    EXPECT_EQ(order(*form), "AB");
+    ASSERT_EQ(mkfifo(QFile::encodeName(file("pipe.ply")).constData(), 0600), 0);
+    form->loadPlaylist(file("pipe.ply"));
+    EXPECT_EQ(order(*form), "AB");
+    ASSERT_EQ(errors_.size(), 2);
+    EXPECT_TRUE(errors_[0].startsWith("Cannot open file " + file("nothing-here.ply"))) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[1].endsWith("(not a regular file)")) << errors_[1].toStdString();
+    errors_.clear();
 
     chooseWith("loadButton", file("saved.ply"));
     EXPECT_EQ(order(*form), "AB");
@@ -491,7 +500,7 @@ TEST_F(MainWindowTest, TheStatusLineCountsThePlayTimeAndThePause) {
     const QString emulator = file("emulator.sh");
     std::ofstream(emulator.toStdString()) << "#!/bin/sh\nexec sleep 30\n";
     QFile::setPermissions(emulator, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    writePlaylist("auto.ply", {{"/demos/a.d64", "HELLO", "1", "NO", "60", "1"}});
+    writePlaylist("auto.ply", {{file("a.d64").toStdString(), "HELLO", "1", "NO", "60", "1"}});  // a folder that exists
     auto form = shownForm();
     child<FilenameEdit>(*form, "emulatorPath")->setText(emulator);
     clickOn(child<skin::ImageButton>(*form, "runButton"));

@@ -1,4 +1,4 @@
-#include "platform/process/process.h"
+#include "platform/process/process_runner.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -33,8 +33,8 @@ struct Finished {
     std::mutex mutex;
     std::vector<std::uint32_t> codes;
     std::thread::id thread;
-    void attach(TProcess& p) {
-        p.setOnFinished([this](TProcess&, std::uint32_t code) {
+    void attach(ProcessRunner& p) {
+        p.setFinishedHandler([this](ProcessRunner&, std::uint32_t code) {
             std::lock_guard lock(mutex);
             codes.push_back(code);
             thread = std::this_thread::get_id();
@@ -70,115 +70,115 @@ std::string readFile(const fs::path& path) {
     return s.str();
 }
 
-void shell(TProcess& p, const std::string& script) {
-    p.setAppName("/bin/sh");
+void shell(ProcessRunner& p, const std::string& script) {
+    p.setProgramPath("/bin/sh");
     p.setCommandLine("-c \"" + script + "\"");
 }
 
-TEST(TProcess, ReportsTheExitStatusOnceOnTheWorkerThread) {
+TEST(ProcessRunner, ReportsTheExitStatusOnceOnTheWorkerThread) {
     const std::pair<std::string, std::uint32_t> cases[] = {{"sleep 0.1; exit 3", 3}, {"sleep 0.1; kill -KILL $$", 137}};
     for (const auto& [script, code] : cases) {
-        TProcess p(nullptr);
+        ProcessRunner p(nullptr);
         Finished finished;
         finished.attach(p);
         shell(p, script);
-        p.setWaitOptions({TProcessOption::poNoteExit});
-        p.Start();
-        EXPECT_TRUE(p.Active()) << script;
-        ASSERT_TRUE(waitUntil([&] { return !p.Active(); })) << script;
+        p.setWaitOptions({WaitOption::NoteExit});
+        p.start();
+        EXPECT_TRUE(p.active()) << script;
+        ASSERT_TRUE(waitUntil([&] { return !p.active(); })) << script;
         EXPECT_EQ(finished.get(), std::vector<std::uint32_t>{code}) << script;
         EXPECT_NE(finished.handlerThread(), std::this_thread::get_id());
-        EXPECT_TRUE(processGone(*p.ProcessId()));
+        EXPECT_TRUE(processGone(*p.processId()));
 
         // Once ended, Start starts a new child.
-        const auto first = p.ProcessId();
-        p.Start();
-        EXPECT_NE(p.ProcessId(), first);
-        ASSERT_TRUE(waitUntil([&] { return !p.Active(); }));
+        const auto first = p.processId();
+        p.start();
+        EXPECT_NE(p.processId(), first);
+        ASSERT_TRUE(waitUntil([&] { return !p.active(); }));
         EXPECT_EQ(finished.get().size(), 2u);
     }
 }
 
-TEST(TProcess, StopTerminatesTheChildAndReports259) {
+TEST(ProcessRunner, StopTerminatesTheChildAndReports259) {
     const std::string scripts[] = {"exec sleep 30", "trap '' TERM; while :; do sleep 0.05; done"};
     for (const auto& script : scripts) {
-        TProcess p(nullptr);
+        ProcessRunner p(nullptr);
         Finished finished;
         finished.attach(p);
         shell(p, script);
-        p.setWaitOptions({TProcessOption::poNoteExit, TProcessOption::poForceExit});
-        p.Start();
-        ASSERT_TRUE(p.Active());
+        p.setWaitOptions({WaitOption::NoteExit, WaitOption::ForceExit});
+        p.start();
+        ASSERT_TRUE(p.active());
         std::this_thread::sleep_for(100ms);  // let the shell set its trap
-        p.Stop();
-        EXPECT_FALSE(p.Active()) << "at once";
-        EXPECT_TRUE(waitUntil([&] { return processGone(*p.ProcessId()); })) << script;
+        p.stop();
+        EXPECT_FALSE(p.active()) << "at once";
+        EXPECT_TRUE(waitUntil([&] { return processGone(*p.processId()); })) << script;
         EXPECT_TRUE(waitUntil([&] { return finished.get().size() == 1; }));
         EXPECT_EQ(finished.get(), std::vector<std::uint32_t>{259}) << script;
-        p.Stop();  // nothing left to stop
+        p.stop();  // nothing left to stop
     }
 }
 
-TEST(TProcess, StopWithoutForceExitLetsTheChildRun) {
-    TProcess p(nullptr);
+TEST(ProcessRunner, StopWithoutForceExitLetsTheChildRun) {
+    ProcessRunner p(nullptr);
     shell(p, "exec sleep 30");
-    p.setWaitOptions({TProcessOption::poNoteExit});
+    p.setWaitOptions({WaitOption::NoteExit});
     Finished finished;
     finished.attach(p);
-    p.Start();
-    p.Stop();
-    EXPECT_FALSE(p.Active());
+    p.start();
+    p.stop();
+    EXPECT_FALSE(p.active());
     ASSERT_TRUE(waitUntil([&] { return finished.get().size() == 1; }));
     EXPECT_EQ(finished.get().front(), 0u);
-    const auto pid = *p.ProcessId();
+    const auto pid = *p.processId();
     EXPECT_FALSE(processGone(pid));
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     EXPECT_TRUE(waitUntil([&] { return processGone(pid); })) << "still reaped: no zombie";
 }
 
-TEST(TProcess, SettersAreIgnoredWhileActive) {
+TEST(ProcessRunner, SettersAreIgnoredWhileActive) {
     TempDir dir;
     const auto log = dir.path() / "runs";
-    TProcess p(nullptr);
+    ProcessRunner p(nullptr);
     shell(p, "echo $0 >> '" + log.string() + "'; exec sleep 30\" original \"");
-    p.setWaitOptions({TProcessOption::poForceExit});
-    p.Start();
-    ASSERT_TRUE(p.Active());
-    const auto pid = p.ProcessId();
+    p.setWaitOptions({WaitOption::ForceExit});
+    p.start();
+    ASSERT_TRUE(p.active());
+    const auto pid = p.processId();
 
-    p.setAppName("/bin/false");
+    p.setProgramPath("/bin/false");
     p.setCommandLine("changed");
     p.setDirectory("/");
-    p.setShowWindow(TShowWindow::swHide);
+    p.setWindowState(WindowState::Hide);
     p.setWaitOptions({});
-    EXPECT_EQ(p.AppName(), "/bin/sh");
-    EXPECT_EQ(p.Directory(), "");
-    EXPECT_EQ(p.ShowWindow(), TShowWindow::swShowNormal);
-    EXPECT_EQ(p.WaitOptions(), (TProcessOptions{TProcessOption::poForceExit}));
-    p.Start();
-    EXPECT_EQ(p.ProcessId(), pid) << "Start while Active does nothing";
+    EXPECT_EQ(p.programPath(), "/bin/sh");
+    EXPECT_EQ(p.directory(), "");
+    EXPECT_EQ(p.windowState(), WindowState::ShowNormal);
+    EXPECT_EQ(p.waitOptions(), (WaitOptionSet{WaitOption::ForceExit}));
+    p.start();
+    EXPECT_EQ(p.processId(), pid) << "Start while Active does nothing";
 
     ASSERT_TRUE(waitUntil([&] { return readFile(log) == "original\n"; }));
-    p.Stop();
-    p.Start();  // the dropped CommandLine stays dropped
+    p.stop();
+    p.start();  // the dropped CommandLine stays dropped
     ASSERT_TRUE(waitUntil([&] { return readFile(log) == "original\noriginal\n"; }));
-    p.Stop();
+    p.stop();
     p.setDirectory("/");
-    EXPECT_EQ(p.Directory(), "/") << "stored again once not Active";
+    EXPECT_EQ(p.directory(), "/") << "stored again once not Active";
 }
 
-TEST(TProcess, UntrackedChildOutlivesTheComponent) {
+TEST(ProcessRunner, UntrackedChildOutlivesTheComponent) {
     std::int64_t pid = 0;
     {
-        TProcess p(nullptr);
+        ProcessRunner p(nullptr);
         Finished finished;
         finished.attach(p);
         shell(p, "exec sleep 30");
-        p.Start();
-        EXPECT_FALSE(p.Active());
-        ASSERT_TRUE(p.ProcessId());
-        pid = *p.ProcessId();
-        p.Stop();
+        p.start();
+        EXPECT_FALSE(p.active());
+        ASSERT_TRUE(p.processId());
+        pid = *p.processId();
+        p.stop();
     }
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(processGone(pid));
@@ -186,21 +186,21 @@ TEST(TProcess, UntrackedChildOutlivesTheComponent) {
     EXPECT_TRUE(waitUntil([&] { return processGone(pid); })) << "reaped: no zombie";
 }
 
-TEST(TProcess, DestructionEndsATrackedChild) {
+TEST(ProcessRunner, DestructionEndsATrackedChild) {
     std::int64_t pid = 0;
     {
-        TProcess p(nullptr);
+        ProcessRunner p(nullptr);
         Finished finished;
         finished.attach(p);
         shell(p, "exec sleep 30");
-        p.setWaitOptions({TProcessOption::poNoteExit, TProcessOption::poForceExit});
-        p.Start();
-        pid = *p.ProcessId();
+        p.setWaitOptions({WaitOption::NoteExit, WaitOption::ForceExit});
+        p.start();
+        pid = *p.processId();
     }
     EXPECT_TRUE(waitUntil([&] { return processGone(pid); }));
 }
 
-TEST(TProcess, AProgramThatCannotStartLeavesActiveFalseAndReportsNothing) {
+TEST(ProcessRunner, AProgramThatCannotStartLeavesActiveFalseAndReportsNothing) {
     TempDir dir;
     const auto plain = dir.path() / "not-executable";
     std::ofstream(plain) << "#!/bin/sh\nexit 0\n";
@@ -217,25 +217,25 @@ TEST(TProcess, AProgramThatCannotStartLeavesActiveFalseAndReportsNothing) {
         {"/bin/true", "", "/nonexistent/directory"},
     };
     for (const auto& c : cases) {
-        TProcess p(nullptr);
+        ProcessRunner p(nullptr);
         Finished finished;
         finished.attach(p);
         bool idled = false;
-        p.setOnIdle([&](TProcess&) { idled = true; });
-        p.setAppName(c.appName);
+        p.setIdleHandler([&](ProcessRunner&) { idled = true; });
+        p.setProgramPath(c.appName);
         p.setCommandLine(c.commandLine);
         p.setDirectory(c.directory);
-        p.setWaitOptions({TProcessOption::poNoteExit, TProcessOption::poForceExit});
-        p.Start();
-        EXPECT_FALSE(p.Active()) << c.appName << " in " << c.directory;
-        EXPECT_FALSE(p.ProcessId());
+        p.setWaitOptions({WaitOption::NoteExit, WaitOption::ForceExit});
+        p.start();
+        EXPECT_FALSE(p.active()) << c.appName << " in " << c.directory;
+        EXPECT_FALSE(p.processId());
         std::this_thread::sleep_for(50ms);
         EXPECT_TRUE(finished.get().empty());
         EXPECT_FALSE(idled);
     }
 }
 
-TEST(TProcess, StartsTheQuotedProgramWithItsArgumentsInItsDirectory) {
+TEST(ProcessRunner, StartsTheQuotedProgramWithItsArgumentsInItsDirectory) {
     TempDir dir;
     const auto folder = dir.path() / "a folder";
     fs::create_directory(folder);
@@ -243,51 +243,95 @@ TEST(TProcess, StartsTheQuotedProgramWithItsArgumentsInItsDirectory) {
     std::ofstream(program) << "#!/bin/sh\npwd > out\nfor a in \"$@\"; do echo \"[$a]\" >> out; done\n";
     fs::permissions(program, fs::perms::owner_all);
 
-    TProcess p(nullptr);
+    ProcessRunner p(nullptr);
     Finished finished;
     finished.attach(p);
-    p.setAppName("  " + program.string() + " \t");
+    p.setProgramPath("  " + program.string() + " \t");
     p.setCommandLine("  first \"second arg\" 'third'  ");
     p.setDirectory(" " + folder.string() + " ");
-    p.setWaitOptions({TProcessOption::poNoteExit});
-    p.Start();
+    p.setWaitOptions({WaitOption::NoteExit});
+    p.start();
     ASSERT_TRUE(waitUntil([&] { return finished.get().size() == 1; }));
     EXPECT_EQ(finished.get().front(), 0u);
     EXPECT_EQ(readFile(folder / "out"), folder.string() + "\n[first]\n[second arg]\n['third']\n");
+}
+
+TEST(ProcessRunner, OutputGoesToItsFileReplacedAtEachStartAndTheEnvironmentIsAdded) {
+    TempDir dir;
+    const auto log = dir.path() / "emulator.log";
+    std::ofstream(log) << "an older and much longer log of an earlier entry\n";
+    ProcessRunner p(nullptr);
+    Finished finished;
+    finished.attach(p);
+    shell(p, "echo out $QUILLMAR_PROBE; echo err >&2");
+    p.setOutputFile(log.string());
+    p.setEnvironment({"QUILLMAR_PROBE=set", "SDL_VIDEODRIVER=x11"});
+    p.setWaitOptions({WaitOption::NoteExit});
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(waitUntil([&] { return finished.get().size() == 1; }));
+    EXPECT_EQ(readFile(log), "out set\nerr\n");
+    EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // A link planted under the log's name is replaced, not written through.
+    const auto victim = dir.path() / "victim";
+    std::ofstream(victim) << "keep";
+    fs::remove(log);
+    fs::create_symlink(victim, log);
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(waitUntil([&] { return finished.get().size() == 2; }));
+    EXPECT_EQ(readFile(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(log));
+    EXPECT_EQ(readFile(log), "out set\nerr\n");
+}
+
+TEST(ProcessRunner, AStartThatFailsSaysWhy) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/program", "No such file or directory"},
+        {"/bin/true", "Argument list too long"},  // one argument larger than the system takes
+    };
+    for (const auto& [program, why] : cases) {
+        ProcessRunner p(nullptr);
+        p.setProgramPath(program);
+        if (program == "/bin/true") p.setCommandLine("\"" + std::string(200 * 1024, 'x') + "\"");
+        p.setWaitOptions({WaitOption::NoteExit});
+        EXPECT_FALSE(p.start()) << program;
+        EXPECT_EQ(p.startError(), why);
+        EXPECT_FALSE(p.active());
+    }
 }
 
 // A window watch that answers at once, to see how Idle and OnIdle follow it.
 class FakeWindows : public ProcessWindows {
 public:
     explicit FakeWindows(bool appears) : appears_(appears) {}
-    bool waitForFirstWindow(std::int64_t, TShowWindow show, std::chrono::milliseconds,
+    bool waitForFirstWindow(std::int64_t, WindowState show, std::chrono::milliseconds,
                             const std::function<bool()>&) override {
         shown = show;
         return appears_;
     }
-    std::atomic<TShowWindow> shown{TShowWindow::swHide};
+    std::atomic<WindowState> shown{WindowState::Hide};
 
 private:
     bool appears_;
 };
 
-TEST(TProcess, IdleFollowsTheFirstWindowAndOnIdleRunsEitherWay) {
+TEST(ProcessRunner, IdleFollowsTheFirstWindowAndOnIdleRunsEitherWay) {
     for (const bool appears : {true, false}) {
         auto windows = std::make_shared<FakeWindows>(appears);
-        TProcess p(windows);
+        ProcessRunner p(windows);
         std::atomic<int> idleCalls{0};
-        p.setOnIdle([&](TProcess& sender) {
+        p.setIdleHandler([&](ProcessRunner& sender) {
             EXPECT_EQ(&sender, &p);
             ++idleCalls;
         });
         shell(p, "exec sleep 30");
-        p.setShowWindow(TShowWindow::swShowMaximized);
-        p.setWaitOptions({TProcessOption::poForceExit});
-        p.Start();
+        p.setWindowState(WindowState::ShowMaximized);
+        p.setWaitOptions({WaitOption::ForceExit});
+        p.start();
         ASSERT_TRUE(waitUntil([&] { return idleCalls == 1; }));
-        EXPECT_EQ(p.Idle(), appears);
-        EXPECT_EQ(windows->shown, TShowWindow::swShowMaximized);
-        p.Stop();
+        EXPECT_EQ(p.idle(), appears);
+        EXPECT_EQ(windows->shown, WindowState::ShowMaximized);
+        p.stop();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "core/playlist/runner.h"
+#include "core/playlist/playlist_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,16 @@ struct FakeProcess : EmulatorProcess {
         appName = app;
         command = c;
     }
-    void start() override {
+    bool start(std::string& whyNot) override {
         ++starts;
-        if (running || !startable) return;
+        if (running) return false;
+        if (!startable) {
+            whyNot = "Argument list too long";
+            return false;
+        }
         running = true;
         ++pid;
+        return true;
     }
     void stop() override {
         ++stops;
@@ -49,11 +54,20 @@ struct Press {
 
 struct Recorder : KeyPresser, RunnerObserver {
     explicit Recorder(const TimerSchedule& s) : schedule(s) {}
-    void pressKeys(std::string_view title, std::string_view keys, std::optional<std::int64_t> pid) override {
-        presses.push_back({schedule.now(), std::string(title), std::string(keys), pid});
+    KeyPressResult pressKeys(const KeyTarget& target, std::string_view keys) override {
+        presses.push_back({schedule.now(), std::string(target.titleText), std::string(keys), target.pid});
+        programName = target.programName;
+        return pressResult;
     }
-    void setButtonsEnabled(unsigned which, bool on) override { buttons = on ? (buttons | which) : (buttons & ~which); }
-    void notAnInteger(std::string_view text) override { errors.push_back(notAnIntegerMessage(text)); }
+    void playingChanged(bool on) override { playing = on; }
+    void notAnInteger(int number, std::string_view text) override {
+        errors.push_back(notAnIntegerMessage(text));
+        events.push_back("bad number " + std::to_string(number));
+    }
+    void entryStartFailed(int number, std::string_view why) override {
+        events.push_back("failed " + std::to_string(number) + " " + std::string(why));
+    }
+    void keysPressed(int, std::string_view, const KeyPressResult& result) override { results.push_back(result.note); }
     void entryStarted(int number, const std::string&, const EmulatorCommand&) override {
         events.push_back("start " + std::to_string(number) + " @" + std::to_string(schedule.now().count()));
     }
@@ -63,8 +77,10 @@ struct Recorder : KeyPresser, RunnerObserver {
     void listDone() override { events.push_back("done @" + std::to_string(schedule.now().count())); }
 
     const TimerSchedule& schedule;
-    // The main window's buttons at start-up: Load, Run and Save on.
-    unsigned buttons = kLoadListBtn | kRunBtn | kSaveListBtn;
+    bool playing = false;  // the host's controls locked
+    KeyPressResult pressResult;
+    std::string programName;
+    std::vector<std::string> results;
     std::vector<Press> presses;
     std::vector<std::string> errors;
     std::vector<std::string> events;
@@ -84,10 +100,10 @@ struct Harness {
 
     Playlist playlist;
     TimerSchedule schedule;
-    TimerSchedule::Timer& demo = schedule.addTimer([this] { runner.DemoTimerTimer(); });
-    TimerSchedule::Timer& slide = schedule.addTimer([this] { runner.SlideTimerTimer(); });
-    TimerSchedule::Timer& click = schedule.addTimer([this] { runner.ClickTimerTimer(); });
-    TimerSchedule::Timer& wait = schedule.addTimer([this] { runner.WaitTimerTimer(); });
+    TimerSchedule::Timer& demo = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::PlayTime); });
+    TimerSchedule::Timer& slide = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Banner); });
+    TimerSchedule::Timer& click = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Keys); });
+    TimerSchedule::Timer& wait = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Pause); });
     FakeProcess process;
     Recorder recorder{schedule};
     PlaylistRunner runner{playlist, {demo, slide, click, wait}, process, recorder, recorder, "/opt/quillmar"};
@@ -95,14 +111,14 @@ struct Harness {
 
 TEST(PlaylistRunner, OneEntryPlaysItsTimeStopsAndReturnsToIdleAfterThePause) {
     Harness h({entry("HELLO", "NO", "60", "2")});
-    h.runner.RunBtnClick();
-    EXPECT_EQ(h.runner.CurrentEntry(), 1);
+    h.runner.start();
+    EXPECT_EQ(h.runner.currentEntry(), 1);
     EXPECT_EQ(h.process.starts, 1);
     EXPECT_TRUE(h.process.running);
     EXPECT_EQ(h.process.appName, "/usr/bin/x64sc");
     EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:hello");
     EXPECT_EQ(h.process.command.directory, "/disks/");
-    EXPECT_EQ(h.recorder.buttons, 0u) << "all six buttons are off while an entry plays";
+    EXPECT_TRUE(h.recorder.playing) << "the host locks its controls while an entry plays";
     EXPECT_TRUE(h.demo.enabled());
     EXPECT_TRUE(h.slide.enabled());
     EXPECT_FALSE(h.click.enabled()) << "key NO presses nothing";
@@ -111,25 +127,25 @@ TEST(PlaylistRunner, OneEntryPlaysItsTimeStopsAndReturnsToIdleAfterThePause) {
     EXPECT_TRUE(h.process.running);
     h.at(2000);
     EXPECT_FALSE(h.process.running);
-    EXPECT_FALSE(h.runner.slider().visible);
-    EXPECT_EQ(h.recorder.buttons, unsigned(kAllRunnerButtons));
+    EXPECT_FALSE(h.runner.banner().visible);
+    EXPECT_FALSE(h.recorder.playing);
     EXPECT_TRUE(h.wait.enabled());
-    EXPECT_EQ(h.runner.CurrentEntry(), 1);
+    EXPECT_EQ(h.runner.currentEntry(), 1);
 
     h.at(7000);
-    EXPECT_EQ(h.runner.CurrentEntry(), 0);
+    EXPECT_EQ(h.runner.currentEntry(), 0);
     EXPECT_FALSE(h.anyTimerOn());
     EXPECT_EQ(h.process.starts, 1);
     EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"start 1 @0", "end 1 @2000", "done @7000"}));
     EXPECT_TRUE(h.recorder.presses.empty());
 
-    h.runner.RunBtnClick();
-    EXPECT_EQ(h.runner.CurrentEntry(), 1) << "the next Run starts again with entry 1";
+    h.runner.start();
+    EXPECT_EQ(h.runner.currentEntry(), 1) << "the next Run starts again with entry 1";
 }
 
 TEST(PlaylistRunner, TwoEntriesFollowEachOtherAfterFiveSeconds) {
     Harness h({entry("ONE", "Escape", "1", "2"), entry("TWO", "NO", "1", "3")});
-    h.runner.RunBtnClick();
+    h.runner.start();
     h.at(20000);
     EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"start 1 @0", "end 1 @2000", "start 2 @7000",
                                                            "end 2 @10000", "done @15000"}));
@@ -141,7 +157,7 @@ TEST(PlaylistRunner, TwoEntriesFollowEachOtherAfterFiveSeconds) {
 
 TEST(PlaylistRunner, KeyPressesComeAtTheirIntervalToTheEmulatorsWindow) {
     Harness h({entry("GAME", "Escape", "10", "35")});
-    h.runner.RunBtnClick();
+    h.runner.start();
     h.at(40000);
     ASSERT_EQ(h.recorder.presses.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -154,7 +170,7 @@ TEST(PlaylistRunner, KeyPressesComeAtTheirIntervalToTheEmulatorsWindow) {
 
 TEST(PlaylistRunner, KeyFieldIsReadAfreshByPosition) {
     Harness h({entry("A", "Escape", "1", "10"), entry("B", "Return", "1", "10")});
-    h.runner.RunBtnClick();
+    h.runner.start();
     h.at(1000);
     std::swap(h.playlist[0], h.playlist[1]);  // dragged while playing
     h.at(2000);
@@ -167,14 +183,14 @@ TEST(PlaylistRunner, KeyFieldIsReadAfreshByPosition) {
 
 TEST(PlaylistRunner, BannerShowsTheStoredNameAndMovesOnePixelPerStep) {
     Harness h({entry("[GAME] WITH A LONG NAME", "NO", "1", "6850")});
-    h.runner.RunBtnClick();
-    EXPECT_EQ(h.runner.slider().caption, "PLAYING: [GAME] WITH A L");
+    h.runner.start();
+    EXPECT_EQ(h.runner.banner().caption, "PLAYING: [GAME] WITH A L");
     EXPECT_EQ(h.process.command.programName, "?game? with a long name") << "never cut in the command";
-    EXPECT_TRUE(h.runner.slider().visible);
-    EXPECT_EQ(h.runner.slider().left, 7);
+    EXPECT_TRUE(h.runner.banner().visible);
+    EXPECT_EQ(h.runner.banner().step, 0);
     EXPECT_EQ(h.slide.interval(), 10000u);
     h.at(35000);
-    EXPECT_EQ(h.runner.slider().left, 10);
+    EXPECT_EQ(h.runner.banner().step, 3);
 }
 
 TEST(PlaylistRunner, PlayTimeLimits) {
@@ -192,20 +208,20 @@ TEST(PlaylistRunner, PlayTimeLimits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.playtime);
         Harness h({entry("X", "NO", "1", c.playtime)});
-        h.runner.RunBtnClick();
+        h.runner.start();
         EXPECT_EQ(h.demo.interval(), c.demoInterval);
         EXPECT_EQ(h.slide.interval(), c.slideInterval);
         h.at(24 * 3600 * 1000);
         EXPECT_TRUE(h.process.running) << "the entry is still playing a day later";
-        EXPECT_EQ(h.recorder.buttons, 0u);
-        EXPECT_EQ(h.runner.slider().left, 7 + (c.slideInterval ? int(24 * 3600 * 1000 / c.slideInterval) : 0));
+        EXPECT_TRUE(h.recorder.playing);
+        EXPECT_EQ(h.runner.banner().step, (c.slideInterval ? int(24 * 3600 * 1000 / c.slideInterval) : 0));
     }
 }
 
 TEST(PlaylistRunner, NegativeOrZeroKeyIntervalNeverPresses) {
     for (const char* interval : {"0", "-1"}) {
         Harness h({entry("X", "Escape", interval, "5")});
-        h.runner.RunBtnClick();
+        h.runner.start();
         EXPECT_TRUE(h.click.enabled());
         h.at(6000);
         EXPECT_TRUE(h.recorder.presses.empty()) << interval;
@@ -214,34 +230,34 @@ TEST(PlaylistRunner, NegativeOrZeroKeyIntervalNeverPresses) {
 
 TEST(PlaylistRunner, NothingHappensWithoutEntriesOrEmulator) {
     Harness empty({});
-    empty.runner.RunBtnClick();
-    EXPECT_EQ(empty.runner.CurrentEntry(), 0);
+    empty.runner.start();
+    EXPECT_EQ(empty.runner.currentEntry(), 0);
     EXPECT_EQ(empty.process.starts, 0);
 
     Harness noEmulator({entry("X", "NO", "1", "2")});
     noEmulator.runner.emulatorPath.clear();
-    noEmulator.runner.RunBtnClick();
-    EXPECT_EQ(noEmulator.runner.CurrentEntry(), 0);
+    noEmulator.runner.start();
+    EXPECT_EQ(noEmulator.runner.currentEntry(), 0);
     EXPECT_FALSE(noEmulator.anyTimerOn());
-    EXPECT_FALSE(noEmulator.runner.slider().visible);
+    EXPECT_FALSE(noEmulator.runner.banner().visible);
 }
 
 TEST(PlaylistRunner, BadProgramIdOrPlaytimeStopsRunWithTheBannerUp) {
     for (const bool badId : {true, false}) {
         SCOPED_TRACE(badId ? "Program-ID" : "Playtime");
         Harness h({entry("A", "Escape", "1", badId ? "2" : "2s", badId ? "x1" : "1"), entry("B", "NO", "1", "2")});
-        h.runner.RunBtnClick();
+        h.runner.start();
         EXPECT_EQ(h.recorder.errors, std::vector<std::string>{badId ? "'x1' ist kein g\xC3\xBCltiger Integerwert"
                                                                      : "'2s' ist kein g\xC3\xBCltiger Integerwert"});
-        EXPECT_EQ(h.runner.CurrentEntry(), 1);
-        EXPECT_TRUE(h.runner.slider().visible);
-        EXPECT_EQ(h.runner.slider().caption, "PLAYING:") << "the caption is set only after the play time";
+        EXPECT_EQ(h.runner.currentEntry(), 1);
+        EXPECT_TRUE(h.runner.banner().visible);
+        EXPECT_EQ(h.runner.banner().caption, "PLAYING:") << "the caption is set only after the play time";
         EXPECT_FALSE(h.anyTimerOn());
-        EXPECT_EQ(h.recorder.buttons, unsigned(kLoadListBtn | kRunBtn | kSaveListBtn)) << "buttons as they were";
+        EXPECT_FALSE(h.recorder.playing) << "controls as they were";
         EXPECT_EQ(h.process.starts, 0);
 
-        h.runner.RunBtnClick();
-        EXPECT_EQ(h.runner.CurrentEntry(), 2);
+        h.runner.start();
+        EXPECT_EQ(h.runner.currentEntry(), 2);
         EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:b");
         EXPECT_EQ(h.process.starts, 1);
     }
@@ -249,55 +265,76 @@ TEST(PlaylistRunner, BadProgramIdOrPlaytimeStopsRunWithTheBannerUp) {
 
 TEST(PlaylistRunner, BadKeyIntervalPlaysTheTimeWithoutEmulatorAndGoesOn) {
     Harness h({entry("A", "Escape", "often", "2"), entry("B", "NO", "1", "2")});
-    h.runner.RunBtnClick();
+    h.runner.start();
     EXPECT_EQ(h.recorder.errors, std::vector<std::string>{"'often' ist kein g\xC3\xBCltiger Integerwert"});
     EXPECT_TRUE(h.demo.enabled());
     EXPECT_TRUE(h.slide.enabled());
     EXPECT_FALSE(h.click.enabled());
     EXPECT_EQ(h.process.starts, 0);
-    EXPECT_EQ(h.recorder.buttons, unsigned(kLoadListBtn | kRunBtn | kSaveListBtn));
-    EXPECT_EQ(h.runner.slider().caption, "PLAYING: A");
+    EXPECT_FALSE(h.recorder.playing);
+    EXPECT_EQ(h.runner.banner().caption, "PLAYING: A");
     h.at(7000);
-    EXPECT_EQ(h.runner.CurrentEntry(), 2);
+    EXPECT_EQ(h.runner.currentEntry(), 2);
     EXPECT_EQ(h.process.starts, 1);
     EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:b");
 }
 
-TEST(PlaylistRunner, AnEmulatorThatCannotStartPlaysItsTimeAnyway) {
+TEST(PlaylistRunner, AnEmulatorThatCannotStartIsReportedAndPlaysItsTime) {
     Harness h({entry("A", "Escape", "1", "3")});
     h.process.startable = false;
-    h.runner.RunBtnClick();
+    h.runner.start();
     h.at(2500);
     ASSERT_EQ(h.recorder.presses.size(), 2u);
     EXPECT_EQ(h.recorder.presses[0].pid, std::nullopt) << "no emulator, no fallback window";
     h.at(8000);
-    EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"start 1 @0", "end 1 @3000", "done @8000"}));
+    EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"start 1 @0", "failed 1 Argument list too long",
+                                                           "end 1 @3000", "done @8000"}));
+}
+
+TEST(PlaylistRunner, KeysGoToTheEmulatorsProgramAndTheirOutcomeIsPassedOn) {
+    Harness h({entry("A", "Escape", "1", "3")});
+    h.runner.emulatorPath = "/opt/vice-gtk/bin/x64sc";
+    h.recorder.pressResult = {false, "no emulator window found"};
+    h.runner.start();
+    h.at(1000);
+    EXPECT_EQ(h.recorder.programName, "x64sc") << "the class its windows carry";
+    EXPECT_EQ(h.recorder.results, std::vector<std::string>{"no emulator window found"});
+}
+
+TEST(PlaylistRunner, EmulatorOptionsComeBeforeTheAutostartArgument) {
+    Harness h({entry("A", "NO", "1", "3")});
+    h.runner.emulatorOptions = "-sounddev dummy  +warp -config '/my dir/vicerc'";
+    h.runner.start();
+    EXPECT_EQ(h.process.command.options,
+              (std::vector<std::string>{"-sounddev", "dummy", "+warp", "-config", "/my dir/vicerc"}));
+    EXPECT_EQ(h.process.command.commandLine,
+              "\"-sounddev\" \"dummy\" \"+warp\" \"-config\" \"/my dir/vicerc\" \"/disks/demo.d64:a\"");
 }
 
 TEST(PlaylistRunner, RunDuringThePauseStartsTheNextEntryOnce) {
     Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "10"), entry("C", "NO", "1", "2")});
-    h.runner.RunBtnClick();
+    h.runner.start();
     h.at(3000);  // in the pause after A
-    h.runner.RunBtnClick();
-    EXPECT_EQ(h.runner.CurrentEntry(), 2);
+    h.runner.start();
+    EXPECT_EQ(h.runner.currentEntry(), 2);
     EXPECT_FALSE(h.wait.enabled());
     h.at(8000);  // when the pause would have ended
-    EXPECT_EQ(h.runner.CurrentEntry(), 2) << "B is still playing";
+    EXPECT_EQ(h.runner.currentEntry(), 2) << "B is still playing";
     h.at(13000);
-    EXPECT_EQ(h.runner.CurrentEntry(), 2);
+    EXPECT_EQ(h.runner.currentEntry(), 2);
     EXPECT_FALSE(h.process.running);
     h.at(18000);
-    EXPECT_EQ(h.runner.CurrentEntry(), 3);
+    EXPECT_EQ(h.runner.currentEntry(), 3);
     EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:c");
 }
 
 TEST(PlaylistRunner, ReachingTheEndAfterABadNumberClearsEverything) {
     Harness h({entry("A", "Escape", "soon", "2")});
-    h.runner.RunBtnClick();  // bad key interval: play time and banner run
-    h.runner.RunBtnClick();  // the buttons stayed on: past the end at once
-    EXPECT_EQ(h.runner.CurrentEntry(), 0);
+    h.runner.start();  // bad key interval: play time and banner run
+    h.runner.start();  // the buttons stayed on: past the end at once
+    EXPECT_EQ(h.runner.currentEntry(), 0);
     EXPECT_FALSE(h.anyTimerOn());
-    EXPECT_FALSE(h.runner.slider().visible);
+    EXPECT_FALSE(h.runner.banner().visible);
 }
 
 struct CommandCase {
@@ -338,6 +375,26 @@ TEST(EmulatorCommand, QuotingKeepsOneArgument) {
         {"", R"("")"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(quoteArgument(in), out) << in;
+}
+
+TEST(EmulatorCommand, OptionsSplitLikeShellWordsWithoutAShell) {
+    using Words = std::vector<std::string>;
+    const std::pair<std::string, Words> cases[] = {
+        {"", {}},
+        {"   \t ", {}},
+        {"-sounddev dummy", {"-sounddev", "dummy"}},
+        {"  -fullscreen\t+warp  ", {"-fullscreen", "+warp"}},
+        {"-config '/my dir/vicerc'", {"-config", "/my dir/vicerc"}},
+        {"-keybuf \"RUN\\\"X\\\\\"", {"-keybuf", "RUN\"X\\"}},   // in "...", \" and \\ escape
+        {"\"a\\b\"", {"a\\b"}},                                 // other backslashes stay
+        {"a\\ b c", {"a b", "c"}},                                // outside quotes one character
+        {"''", {""}},                                            // an empty word in quotes is a word
+        {"x''y\"\"z", {"xyz"}},
+        {"'$HOME' `id` $(id) *.d64 ~ ;rm", {"$HOME", "`id`", "$(id)", "*.d64", "~", ";rm"}},  // nothing expands
+        {"-a 'open", {"-a", "open"}},                            // a quote left open runs to the end
+        {"-a \"open too", {"-a", "open too"}},
+    };
+    for (const auto& [text, words] : cases) EXPECT_EQ(splitEmulatorOptions(text), words) << text;
 }
 
 TEST(EmulatorCommand, KeysForKeyFields) {

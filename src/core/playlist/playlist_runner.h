@@ -3,16 +3,17 @@
 // its interval, and when the play time is over stops the emulator, pauses five seconds and
 // goes on with the next entry, until the list is done.
 //
-// A state machine over four timers (DemoTimer: play time, SlideTimer: one banner step,
-// ClickTimer: one key press, WaitTimer: the pause) and the Run button; the process, the key
-// sender and the timers sit behind small interfaces so the host supplies them (the desktop
-// program with its toolkit, quillmar-tool with its own loop, the tests with fakes). All
-// calls come from one thread.
+// A state machine over four timers (play time, banner step, key press, pause) and the Run
+// button; the process, the key sender and the timers sit behind small interfaces so the
+// host supplies them (the desktop program with its toolkit, quillmar-tool with its own
+// loop, the tests with fakes). What the host shows (buttons, the banner's place on screen)
+// is the host's. All calls come from one thread.
 //
 // Every entry is read afresh from the playlist by its position, never copied: reordering
 // the list while an entry plays changes what later key presses and the next Run read.
 //
 // Where the runner differs from the plain reading of its rules, to keep it sound:
+//  - keys go only to a window the key sender identified; a skipped press is reported;
 //  - Run pressed during the pause cancels the pause, so its expiry does not run the list
 //    on a second time (which skipped an entry while its predecessor kept playing);
 //  - reaching the end of the list stops every timer and hides the banner;
@@ -37,68 +38,83 @@ class EmulatorProcess {
 public:
     virtual ~EmulatorProcess() = default;
     virtual void setProgram(const std::string& appName, const EmulatorCommand& command) = 0;
-    // A program that cannot be started reports nothing.
-    virtual void start() = 0;
+    // False, with the reason, when the emulator could not be started.
+    virtual bool start(std::string& whyNot) = 0;
     // Ends the running emulator, if any.
     virtual void stop() = 0;
     // The running emulator's process id, if one runs.
     virtual std::optional<std::int64_t> processId() const = 0;
 };
 
-// The keystroke sender: brings the first window whose title contains `titleText` (or else
-// the window of `targetPid`) to the front and types `keys`.
+// Where the keys of an entry go: the main window of the running emulator (`pid`, its
+// program `programName`), else the first window whose title holds `titleText`.
+struct KeyTarget {
+    std::string_view titleText;
+    std::optional<std::int64_t> pid;
+    std::string programName;
+};
+
+// What came of one key press: pressed, or skipped and why; `note` says what was done on
+// the way (a dialog closed) or why the press was skipped.
+struct KeyPressResult {
+    bool pressed = true;
+    std::string note;
+};
+
+// The keystroke sender: types `keys` into the target window, and only there.
 class KeyPresser {
 public:
     virtual ~KeyPresser() = default;
-    virtual void pressKeys(std::string_view titleText, std::string_view keys,
-                           std::optional<std::int64_t> targetPid) = 0;
+    virtual KeyPressResult pressKeys(const KeyTarget& target, std::string_view keys) = 0;
 };
 
-// The main window's six playlist buttons, as a set.
-enum RunnerButton : unsigned {
-    kAddBtn = 1u << 0,
-    kRemBtn = 1u << 1,
-    kEditBtn = 1u << 2,
-    kLoadListBtn = 1u << 3,
-    kRunBtn = 1u << 4,
-    kSaveListBtn = 1u << 5,
-    kAllRunnerButtons = (1u << 6) - 1,
-};
-
-// The now-playing banner.
-struct Slider {
+// The now-playing banner: the entry's caption, moved one step per banner timer tick.
+struct Banner {
     bool visible = false;
-    int left = 0;
+    int step = 0;  // steps moved since the entry started
     std::string caption = "PLAYING:";
-    friend bool operator==(const Slider&, const Slider&) = default;
+    friend bool operator==(const Banner&, const Banner&) = default;
 };
 
 // What the host shows. Every method has a default that ignores it.
 class RunnerObserver {
 public:
     virtual ~RunnerObserver() = default;
-    virtual void setButtonsEnabled(unsigned /*buttons*/, bool /*enabled*/) {}
-    virtual void sliderChanged(const Slider& /*slider*/) {}
-    // A number that is no integer; the host shows notAnIntegerMessage(text) in its error box.
-    virtual void notAnInteger(std::string_view /*text*/) {}
+    // An entry's emulator is being started (true) or its play time is over (false): the host
+    // locks its playlist controls meanwhile.
+    virtual void playingChanged(bool /*playing*/) {}
+    // The pause after an entry is over: Run may go on.
+    virtual void pauseOver() {}
+    virtual void bannerChanged(const Banner& /*banner*/) {}
+    // Entry `number` holds a number that is no integer; the host shows
+    // notAnIntegerMessage(text) in its error box.
+    virtual void notAnInteger(int /*number*/, std::string_view /*text*/) {}
     virtual void entryStarted(int /*number*/, const std::string& /*appName*/, const EmulatorCommand& /*command*/) {}
-    virtual void keysPressed(int /*number*/, std::string_view /*keys*/) {}
+    virtual void entryStartFailed(int /*number*/, std::string_view /*why*/) {}
+    virtual void keysPressed(int /*number*/, std::string_view /*keys*/, const KeyPressResult& /*result*/) {}
     virtual void entryEnded(int /*number*/) {}
     virtual void listDone() {}
 };
 
+// The runner's four timers.
+enum class RunnerTimerId {
+    PlayTime,  // the play time of the current entry; its expiry ends the entry
+    Banner,    // one banner step
+    Keys,      // one key press
+    Pause,     // the pause between two entries
+};
+
 struct RunnerTimers {
-    RunnerTimer& demo;   // DemoTimer: the play time
-    RunnerTimer& slide;  // SlideTimer: one banner step
-    RunnerTimer& click;  // ClickTimer: one key press
-    RunnerTimer& wait;   // WaitTimer: the pause between entries
+    RunnerTimer& playTime;
+    RunnerTimer& banner;
+    RunnerTimer& keyPress;
+    RunnerTimer& pause;
 };
 
 class PlaylistRunner {
 public:
     static constexpr std::uint32_t kPauseInterval = 5000;  // ms between two entries
-    static constexpr int kSliderStartLeft = 7;
-    static constexpr std::size_t kSliderNameLength = 15;
+    static constexpr std::size_t kBannerNameLength = 15;
     static constexpr std::string_view kTitleText = "VICE:";
 
     // `playlist` is read by position whenever an entry starts or a key is pressed, and must
@@ -106,24 +122,25 @@ public:
     PlaylistRunner(const Playlist& playlist, RunnerTimers timers, EmulatorProcess& process, KeyPresser& keys,
                    RunnerObserver& observer, std::string programFolder, PathStyle style = kHostPathStyle);
 
-    // The emulator executable (the main window's emulator path); empty: Run does nothing.
+    // The emulator executable; empty: Run does nothing.
     std::string emulatorPath;
+    // Extra emulator arguments, split by splitEmulatorOptions, before the autostart argument.
+    std::string emulatorOptions;
 
-    // The Run button.
-    void RunBtnClick();
-    void DemoTimerTimer();
-    void SlideTimerTimer();
-    void ClickTimerTimer();
-    void WaitTimerTimer();
+    // The Run button: the next entry, or the end of the list.
+    void start();
+    void timerFired(RunnerTimerId timer);
 
     // 1-based number of the entry playing or started last; 0 when idle.
-    int CurrentEntry() const { return currentEntry_; }
-    const Slider& slider() const { return slider_; }
+    int currentEntry() const { return currentEntry_; }
+    const Banner& banner() const { return banner_; }
 
 private:
     void run();
-    void setSlider(Slider slider);
-    void hideSlider();
+    void endEntry();
+    void pressKey();
+    void setBanner(Banner banner);
+    void hideBanner();
 
     const Playlist& playlist_;
     RunnerTimers timers_;
@@ -133,7 +150,7 @@ private:
     std::string programFolder_;
     PathStyle style_;
     int currentEntry_ = 0;
-    Slider slider_;
+    Banner banner_;
 };
 
 }  // namespace quillmar::playlist

@@ -1,0 +1,104 @@
+#include "platform/emulator/emulator_session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+#include "platform/x11/x11_key_sender.h"
+#include "platform/x11/x11_process_windows.h"
+
+namespace quillmar::emulator {
+
+namespace fs = std::filesystem;
+
+fs::path emulatorLogPath() {
+    fs::path state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') {
+        state = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        state = fs::path(home) / ".local" / "state";
+    } else {
+        return {};
+    }
+    return state / "quillmar" / "emulator.log";
+}
+
+std::string findEmulatorOnPath() {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return {};
+    for (const char* name : {"x64sc", "x64"}) {
+        std::string_view rest(path);
+        while (true) {
+            const auto colon = rest.find(':');
+            const std::string_view folder = rest.substr(0, colon);
+            const fs::path candidate = fs::path(folder.empty() ? "." : std::string(folder)) / name;
+            struct stat info{};
+            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+                return candidate.string();
+            }
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    return {};
+}
+
+EmulatorProcessRunner::EmulatorProcessRunner() : process_(x11::makeProcessWindows()) {
+    process_.setWindowState(process::WindowState::ShowMaximized);
+    process_.setWaitOptions({process::WaitOption::NoteExit, process::WaitOption::ForceExit});
+    // A native Wayland SDL window gets no synthesized keys; on X11 it changes nothing.
+    process_.setEnvironment({"SDL_VIDEODRIVER=x11"});
+}
+
+void EmulatorProcessRunner::setProgram(const std::string& appName, const playlist::EmulatorCommand& command) {
+    process_.setProgramPath(appName);
+    process_.setCommandLine(command.commandLine);
+    process_.setDirectory(command.directory);
+}
+
+bool EmulatorProcessRunner::start(std::string& whyNot) {
+    // The emulator's own log lines would split the host's output mid-line.
+    const fs::path log = emulatorLogPath();
+    if (!log.empty()) {
+        std::error_code ec;
+        if (fs::create_directories(log.parent_path(), ec)) ::chmod(log.parent_path().c_str(), 0700);
+    }
+    process_.setOutputFile(log.string());
+    if (process_.start()) return true;
+    whyNot = process_.startError();
+    return false;
+}
+
+std::optional<std::int64_t> EmulatorProcessRunner::processId() const {
+    return process_.active() ? process_.processId() : std::nullopt;
+}
+
+EmulatorKeyPresser::EmulatorKeyPresser(std::function<void()> processMessages)
+    : sender_(x11::makeKeySenderBackend()) {
+    sender_.processMessages = std::move(processMessages);
+}
+
+playlist::KeyPressResult EmulatorKeyPresser::pressKeys(const playlist::KeyTarget& target, std::string_view keys) {
+    sender_.titleText = std::string(target.titleText);
+    sender_.targetPid = target.pid;
+    sender_.programName = target.programName;
+    sender_.keys = std::string(keys);
+    return keyPressResult(sender_.send());
+}
+
+playlist::KeyPressResult keyPressResult(const keys::SendReport& report) {
+    std::string dialogs;
+    for (const std::string& title : report.closedDialogs) {
+        if (!dialogs.empty()) dialogs += ", ";
+        dialogs += "closed dialog \"" + title + "\"";
+    }
+    playlist::KeyPressResult result;
+    result.pressed = report.sent();
+    result.note = result.pressed ? dialogs : report.whyNotSent() + (dialogs.empty() ? "" : "; " + dialogs);
+    return result;
+}
+
+}  // namespace quillmar::emulator

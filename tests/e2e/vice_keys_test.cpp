@@ -1,0 +1,254 @@
+// Plays one entry per key choice against a real VICE, through the runner, the process
+// runner and the key sender as the program uses them, and counts what reached the C64: the
+// key-test program (keytest/keytest.asm) counts GETIN codes, CTRL and the fire buttons,
+// and the counts are read from the C64's memory through VICE's binary monitor when the
+// entry's play time ends. Each entry runs twice: with no dialog, and with VICE's "VICE
+// Error" dialog up (no sound device given, which fails on a machine without audio). NumLock
+// is off, where keypad 0 gives no fire unless the key sender takes care.
+//
+// Runs when an x64sc is found (QUILLMAR_VICE names it, else PATH) on an X display;
+// skipped otherwise, so machines without VICE stay green.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <iostream>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core/playlist/playlist_runner.h"
+#include "platform/emulator/emulator_session.h"
+// Last: X11 defines None, a name gtest and our headers use.
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+namespace quillmar::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::string findVice() {
+    if (const char* named = std::getenv("QUILLMAR_VICE"); named && *named) return named;
+    const std::string found = emulator::findEmulatorOnPath();
+    return fs::path(found).filename() == "x64sc" ? found : std::string();
+}
+
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+bool readExactly(int fd, std::uint8_t* out, std::size_t size, Clock::time_point deadline) {
+    while (size > 0) {
+        pollfd p{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+        const ssize_t n = ::read(fd, out, size);
+        if (n <= 0) return false;
+        out += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Memory get (0x01) of the binary monitor: request STX, API 2, body length, request id,
+// command, body {side effects, start, end, memory space, bank}; the answer's body is a
+// 16-bit length and the bytes. Other messages (stop events) are passed over.
+std::optional<std::vector<std::uint8_t>> readC64Memory(int port, std::uint16_t start, std::uint16_t end) {
+    const auto deadline = Clock::now() + 5s;
+    int fd = -1;
+    while (Clock::now() < deadline) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) break;
+        ::close(fd);
+        fd = -1;
+        std::this_thread::sleep_for(100ms);
+    }
+    if (fd < 0) return std::nullopt;
+    constexpr std::uint32_t kRequestId = 0x4b455953;
+    const std::uint8_t request[] = {0x02, 0x02, 8, 0, 0, 0, 0x53, 0x59, 0x45, 0x4b, 0x01, 0,
+                                    static_cast<std::uint8_t>(start), static_cast<std::uint8_t>(start >> 8),
+                                    static_cast<std::uint8_t>(end), static_cast<std::uint8_t>(end >> 8), 0, 0, 0};
+    std::optional<std::vector<std::uint8_t>> result;
+    if (::write(fd, request, sizeof request) == static_cast<ssize_t>(sizeof request)) {
+        for (;;) {
+            std::array<std::uint8_t, 12> header{};
+            if (!readExactly(fd, header.data(), header.size(), deadline)) break;
+            const std::uint32_t length = header[2] | header[3] << 8 | header[4] << 16 | std::uint32_t(header[5]) << 24;
+            if (length > 65536 + 2) break;
+            std::vector<std::uint8_t> body(length);
+            if (!readExactly(fd, body.data(), body.size(), deadline)) break;
+            const std::uint32_t id = header[8] | header[9] << 8 | header[10] << 16 | std::uint32_t(header[11]) << 24;
+            if (header[6] != 0x01 || id != kRequestId) continue;
+            if (header[7] == 0 && body.size() >= 2) result.emplace(body.begin() + 2, body.end());
+            break;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+// The counters of the key-test program.
+struct Counts {
+    int stop = 0, ret = 0, space = 0, other = 0, control = 0, fire2 = 0, fire1 = 0;
+    bool running = false;
+};
+
+// The emulator as the program runs it, read out just before the runner ends it.
+class CountingEmulator : public playlist::EmulatorProcess {
+public:
+    explicit CountingEmulator(int port) : port_(port) {}
+    void setProgram(const std::string& app, const playlist::EmulatorCommand& c) override { inner_.setProgram(app, c); }
+    bool start(std::string& whyNot) override { return inner_.start(whyNot); }
+    void stop() override {
+        if (const auto bytes = readC64Memory(port_, 0xc000, 0xc007); bytes && bytes->size() == 8) {
+            const auto& b = *bytes;
+            counts = Counts{b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7] == 0x5a};
+        }
+        inner_.stop();
+    }
+    std::optional<std::int64_t> processId() const override { return inner_.processId(); }
+
+    std::optional<Counts> counts;
+
+private:
+    int port_;
+    emulator::EmulatorProcessRunner inner_;
+};
+
+struct Watcher : playlist::RunnerObserver {
+    void keysPressed(int, std::string_view, const playlist::KeyPressResult& result) override {
+        (result.pressed ? sent : skipped) += 1;
+        if (!result.note.empty()) notes.push_back(result.note);
+    }
+    void entryStartFailed(int, std::string_view why) override { failed = std::string(why); }
+    void entryEnded(int) override { ended = true; }
+    int sent = 0;
+    int skipped = 0;
+    std::vector<std::string> notes;
+    std::string failed;
+    bool ended = false;
+};
+
+struct KeyChoice {
+    const char* key;
+    int Counts::*counter;
+};
+
+TEST(ViceKeys, EveryKeyChoiceReachesTheC64) {
+    const std::string vice = findVice();
+    if (vice.empty()) GTEST_SKIP() << "no x64sc (set QUILLMAR_VICE or put it on PATH)";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    const fs::path disk = QUILLMAR_KEYTEST_DISK;
+    if (disk.empty() || !fs::exists(disk)) GTEST_SKIP() << "no key-test disk (acme and cc1541 build it)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const unsigned int numLock = XkbKeysymToModifiers(display, XK_Num_Lock);
+    const auto numLockOn = [&] {
+        XkbStateRec state{};
+        XkbGetState(display, XkbUseCoreKbd, &state);
+        return (state.locked_mods & numLock) != 0;
+    };
+    XkbLockModifiers(display, XkbUseCoreKbd, numLock, 0);
+    XSync(display, False);
+    ASSERT_FALSE(numLockOn());
+    char pattern[] = "/tmp/quillmar-vice-XXXXXX";
+    const fs::path scratch = ::mkdtemp(pattern);
+    ::setenv("XDG_STATE_HOME", scratch.c_str(), 1);
+    // VICE keeps its log there too; the SDL build crashes at start when its folder is missing.
+    fs::create_directories(scratch / "vice");
+
+    const KeyChoice choices[] = {{"Escape", &Counts::stop},       {"Return", &Counts::ret},
+                                 {"Control", &Counts::control},   {"Fire Joy 1", &Counts::fire1},
+                                 {"Fire Joy 2", &Counts::fire2}};
+    for (const bool dialog : {false, true}) {
+        for (const KeyChoice& choice : choices) {
+            SCOPED_TRACE(std::string(choice.key) + (dialog ? " with a dialog up" : ""));
+            // Three presses, at 3, 6 and 9 s; the program runs after about 2 s.
+            const playlist::Playlist list{{disk.string(), "keytest", "1", choice.key, "3", "11"}};
+            const int port = freePort();
+            playlist::TimerSchedule schedule;
+            CountingEmulator process(port);
+            emulator::EmulatorKeyPresser keys;
+            Watcher watcher;
+            std::optional<playlist::PlaylistRunner> runner;
+            using playlist::RunnerTimerId;
+            auto& playTime = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::PlayTime); });
+            auto& banner = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Banner); });
+            auto& keyPress = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Keys); });
+            auto& pause = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Pause); });
+            runner.emplace(list, playlist::RunnerTimers{playTime, banner, keyPress, pause}, process, keys, watcher,
+                           scratch.string());
+            runner->emulatorPath = vice;
+            runner->emulatorOptions = std::string("-default +confirmonexit -binarymonitor -binarymonitoraddress "
+                                                  "ip4://127.0.0.1:") +
+                                      std::to_string(port) + (dialog ? "" : " -sounddev dummy");
+            const auto start = Clock::now();
+            runner->start();
+            while (!watcher.ended && Clock::now() - start < 30s) {
+                std::this_thread::sleep_for(20ms);
+                schedule.advanceTo(std::chrono::duration_cast<playlist::TimerSchedule::Time>(Clock::now() - start));
+            }
+            ASSERT_TRUE(watcher.failed.empty()) << watcher.failed;
+            std::string notes;
+            for (const auto& n : watcher.notes) notes += " [" + n + "]";
+            // The SDL build draws its messages inside its own window, where nothing can
+            // close them: the first key that dismisses one is lost, and until then the
+            // emulation (and its monitor) waits. Those runs are reported, not judged.
+            const bool judged = !dialog || !watcher.notes.empty();
+            std::cout << vice << (dialog ? " dialog " : " ") << choice.key << ": sent " << watcher.sent << ", skipped "
+                      << watcher.skipped << "; ";
+            if (!process.counts) {
+                std::cout << "no answer from the monitor" << notes << std::endl;
+                ASSERT_FALSE(judged) << "no answer from VICE's monitor on port " << port << "; VICE said:\n"
+                                     << [&] {
+                                            std::ifstream in(scratch / "quillmar" / "emulator.log");
+                                            return std::string(std::istreambuf_iterator<char>(in), {});
+                                        }();
+                continue;
+            }
+            const Counts& c = *process.counts;
+            std::cout << "counted stop " << c.stop << " return " << c.ret << " space " << c.space << " other "
+                      << c.other << " ctrl " << c.control << " fire2 " << c.fire2 << " fire1 " << c.fire1 << notes
+                      << std::endl;
+            if (!judged) continue;
+            EXPECT_TRUE(c.running) << "the key-test program ran";
+            EXPECT_EQ(watcher.sent, 3);
+            EXPECT_EQ(c.*choice.counter, watcher.sent) << "every press counted once";
+        }
+    }
+    EXPECT_FALSE(numLockOn()) << "NumLock as it was";
+    XCloseDisplay(display);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+}
+
+}  // namespace
+}  // namespace quillmar::e2e

@@ -1,0 +1,274 @@
+#include "core/keys/key_sender.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+
+#include "keys/fake_layout.h"
+
+namespace quillmar::keys {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Records what the sender asks of the system.
+struct Recording {
+    std::vector<WindowId> activated;
+    std::vector<WindowId> closed;
+    std::vector<KeyEvent> events;
+    std::vector<Clock::time_point> eventTimes;
+    std::size_t windowsAsked = 0;
+};
+
+class FakeBackend : public KeySenderBackend {
+public:
+    FakeBackend(std::vector<WindowFacts> windows, Recording& rec, bool available = true)
+        : windows_(std::move(windows)), rec_(rec), available_(available) {}
+
+    bool open(std::string& whyNot) override {
+        if (!available_) whyNot = "no display";
+        return available_;
+    }
+    const KeyboardLayout& layout() const override { return layout_; }
+    std::vector<WindowId> topLevelWindows(std::size_t limit) override {
+        rec_.windowsAsked = limit;
+        std::vector<WindowId> ids;
+        for (std::size_t i = 0; i < windows_.size() && i < limit; ++i) ids.push_back(i);
+        return ids;
+    }
+    WindowFacts describe(WindowId w) override { return windows_.at(w); }
+    void close(WindowId w) override { rec_.closed.push_back(w); }
+    bool activate(WindowId w) override {
+        rec_.activated.push_back(w);
+        focused_ = takesFocus ? std::optional<WindowId>(w) : std::nullopt;
+        return focused_ == w;
+    }
+    bool hasFocus(WindowId w) override { return focused_ == w; }
+    void send(const KeyEvent& e) override {
+        rec_.events.push_back(e);
+        rec_.eventTimes.push_back(Clock::now());
+        // Something else takes the focus after this many events.
+        if (loseFocusAfter && rec_.events.size() == *loseFocusAfter) focused_.reset();
+    }
+    void flush() override {}
+
+    bool takesFocus = true;
+    std::optional<std::size_t> loseFocusAfter;
+
+private:
+    std::vector<WindowFacts> windows_;
+    Recording& rec_;
+    bool available_;
+    std::optional<WindowId> focused_;
+    testing::FakeLayout layout_;
+};
+
+struct Sender {
+    Recording rec;
+    FakeBackend* backend;
+    KeySender key;
+    explicit Sender(std::vector<WindowFacts> windows, bool available = true)
+        : backend(new FakeBackend(std::move(windows), rec, available)), key(std::unique_ptr<KeySenderBackend>(backend)) {
+        key.hold = std::chrono::milliseconds(0);
+    }
+};
+
+WindowFacts window(std::string title, std::int64_t pid, bool dialog = false, std::uint64_t area = 100,
+                   std::string wmClass = {}) {
+    return {std::move(title), pid == 0 ? std::nullopt : std::optional<std::int64_t>(pid), dialog, wmClass, wmClass,
+            area};
+}
+
+// Topmost first, as the window manager stacks them.
+const std::vector<WindowFacts> kDesktop = {
+    window("VICE Error", 40, true, 200),          // 0: GTK VICE's dialog, in front
+    window("Terminal", 10),                       // 1
+    window("x64sc - vice: c64 emulator", 20),     // 2
+    window("VICE: second", 30),                   // 3
+    window("VICE (C64SC)", 40, false, 640 * 480, "x64sc"),  // 4: GTK VICE's main window
+    window("VICE monitor", 40, false, 800 * 600),  // 5: larger, another class
+    window("tool palette", 40, false, 50, "x64sc"),  // 6
+    window("VICE: dialog-typed", 30, true),       // 7
+};
+
+TEST(ChooseTargetWindow, MainWindowOfTheProcessThenTitleNeverADialog) {
+    struct Case {
+        std::string title;
+        std::optional<std::int64_t> pid;
+        std::string program;
+        TargetChoice choice;
+    };
+    const Case cases[] = {
+        {"VICE:", std::nullopt, "", {2, {}}},    // case-insensitive, the topmost match
+        {"vice (", std::nullopt, "", {4, {0}}},  // its process's dialogs go first
+        {"vice error", std::nullopt, "", {}},     // a dialog is never the target
+        {"nothing like it", std::nullopt, "", {}},
+        {"", std::nullopt, "", {}},
+        {"VICE:", 40, "x64sc", {4, {0}}},         // the process wins over a title, WM_CLASS first
+        {"VICE:", 40, "X64SC", {4, {0}}},
+        {"VICE:", 40, "", {5, {0}}},              // without a class: the largest
+        {"", 30, "x64sc", {3, {7}}},              // the dialog-typed window is skipped
+        {"nothing like it", 99, "x64sc", {}},     // no window of the process, no title
+        {"terminal", 99, "", {1, {}}},            // no window of the process: the title
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(chooseTargetWindow(kDesktop, c.title, c.pid, c.program), c.choice)
+            << "title '" << c.title << "' pid " << c.pid.value_or(0) << " program " << c.program;
+    }
+    EXPECT_EQ(chooseTargetWindow({window("VICE: a", 1, false, 10), window("VICE: b", 1, false, 10)}, "", 1, ""),
+              (TargetChoice{0, {}}))
+        << "of equals the topmost";
+}
+
+TEST(KeySender, ClosesTheDialogsActivatesTheTargetAndSends) {
+    Sender s(kDesktop);
+    s.key.titleText = "VICE:";
+    s.key.targetPid = 40;
+    s.key.programName = "x64sc";
+    s.key.keys = "[Escape]";
+    const SendReport report = s.key.send();
+    EXPECT_TRUE(report.sent());
+    EXPECT_EQ(report.closedDialogs, std::vector<std::string>{"VICE Error"});
+    EXPECT_EQ(s.rec.closed, std::vector<WindowId>{0});
+    EXPECT_EQ(s.rec.activated, std::vector<WindowId>{4});
+    EXPECT_EQ(s.rec.events.size(), 2u);
+}
+
+TEST(KeySender, NeverTypesIntoAWindowItDidNotIdentify) {
+    struct Case {
+        std::string title;
+        std::optional<std::int64_t> pid;
+        bool takesFocus;
+        SendReport::Outcome outcome;
+        std::size_t events;
+    };
+    const Case cases[] = {
+        {"nothing like it", std::nullopt, true, SendReport::Outcome::NoWindow, 0},
+        {"nothing like it", 99, true, SendReport::Outcome::NoWindow, 0},
+        {"VICE:", std::nullopt, false, SendReport::Outcome::NoFocus, 0},  // activation refused
+        {"", std::nullopt, true, SendReport::Outcome::Sent, 2},           // none asked for: the focused window
+    };
+    for (const auto& c : cases) {
+        Sender s(kDesktop);
+        s.backend->takesFocus = c.takesFocus;
+        s.key.titleText = c.title;
+        s.key.targetPid = c.pid;
+        s.key.keys = "[Escape]";
+        const SendReport report = s.key.send();
+        EXPECT_EQ(report.outcome, c.outcome) << "title '" << c.title << "'";
+        EXPECT_EQ(s.rec.events.size(), c.events) << "title '" << c.title << "'";
+        EXPECT_EQ(report.sent(), report.whyNotSent().empty());
+    }
+}
+
+TEST(KeySender, AKeyPressedIsReleasedWhenTheFocusGoes) {
+    struct Case {
+        std::size_t focusLostAfter;  // events
+        SendReport::Outcome outcome;
+        std::size_t events;
+    };
+    const Case cases[] = {
+        {1, SendReport::Outcome::NoFocus, 2},  // after Control down: V is not pressed, Control released
+        {2, SendReport::Outcome::Sent, 6},     // after V down: the target is activated again for V's release
+        {4, SendReport::Outcome::NoFocus, 4},  // after the first token: x is not pressed
+    };
+    for (const auto& c : cases) {
+        Sender s(kDesktop);
+        s.backend->loseFocusAfter = c.focusLostAfter;
+        s.key.titleText = "VICE:";
+        s.key.keys = "{^v}x";
+        EXPECT_EQ(s.key.send().outcome, c.outcome) << c.focusLostAfter;
+        EXPECT_EQ(s.rec.events.size(), c.events) << c.focusLostAfter;
+        int down = 0;
+        for (const KeyEvent& e : s.rec.events) down += e.down ? 1 : -1;
+        EXPECT_EQ(down, 0) << "every key down has its up, focus lost after " << c.focusLostAfter;
+    }
+}
+
+TEST(KeySender, LooksAtMostAtTheLimitAndTheTitlesStart) {
+    Sender s(kDesktop);
+    s.key.titleText = "x";
+    s.key.send();
+    EXPECT_EQ(s.rec.windowsAsked, 1001u);
+
+    Sender longTitle({window(std::string(250, 'a') + "VICE:", 1)});
+    longTitle.key.titleText = "vice:";  // ends at character 255: found
+    longTitle.key.send();
+    EXPECT_EQ(longTitle.rec.activated.size(), 1u);
+
+    Sender tooLong({window(std::string(251, 'a') + "VICE:", 1)});
+    tooLong.key.titleText = "vice:";  // only 255 characters of the title are read
+    tooLong.key.send();
+    EXPECT_TRUE(tooLong.rec.activated.empty());
+}
+
+TEST(KeySender, WithoutASystemDoesNothing) {
+    Sender s(kDesktop, /*available=*/false);
+    s.key.titleText = "VICE:";
+    s.key.keys = "Hi";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(s.key.send().outcome, SendReport::Outcome::NoSystem);
+    s.key.send();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(s.rec.events.empty());
+    EXPECT_TRUE(s.rec.activated.empty());
+    EXPECT_NE(err.find("no display"), std::string::npos);
+    EXPECT_EQ(err.find("no display"), err.rfind("no display")) << "said once";
+
+    KeySender none(nullptr);
+    none.keys = "x";
+    EXPECT_FALSE(none.send().sent());
+}
+
+TEST(KeySender, WaitsTheDelayAfterEachTokenWhileDispatching) {
+    Sender s({});
+    int dispatched = 0;
+    s.key.keys = "Hi";
+    s.key.delayMs = 100;
+    s.key.processMessages = [&] { ++dispatched; };
+    const auto start = Clock::now();
+    s.key.send();
+    const auto end = Clock::now();
+    ASSERT_EQ(s.rec.events.size(), 6u);
+    EXPECT_GE(s.rec.eventTimes[4] - s.rec.eventTimes[3], std::chrono::milliseconds(100));
+    EXPECT_GE(end - start, std::chrono::milliseconds(200)) << "returns after the last token's delay";
+    EXPECT_GT(dispatched, 2);
+
+    // Zero still dispatches once per token; negative skips dispatching.
+    for (const auto& [delay, minimum] : {std::pair{0, 2}, std::pair{-1, 0}}) {
+        Sender t({});
+        int count = 0;
+        t.key.keys = "ab";
+        t.key.delayMs = delay;
+        t.key.processMessages = [&] { ++count; };
+        t.key.send();
+        if (delay < 0) {
+            EXPECT_EQ(count, 0);
+        } else {
+            EXPECT_GE(count, minimum);
+        }
+    }
+}
+
+TEST(KeySender, HoldsEachKeyBetweenDownAndUp) {
+    Sender s({});
+    s.key.keys = "{^v}";
+    s.key.hold = std::chrono::milliseconds(40);
+    s.key.delayMs = -1;
+    s.key.send();
+    ASSERT_EQ(s.rec.events.size(), 4u);  // Control down, V down, V up, Control up
+    EXPECT_LT(s.rec.eventTimes[1] - s.rec.eventTimes[0], std::chrono::milliseconds(30)) << "modifier not held alone";
+    EXPECT_GE(s.rec.eventTimes[2] - s.rec.eventTimes[1], std::chrono::milliseconds(40));
+}
+
+TEST(KeySender, KeysChangedDuringTheSequenceDoNotDisturbIt) {
+    Sender s({});
+    s.key.keys = "ab";
+    s.key.processMessages = [&] { s.key.keys = "[Escape][Escape][Escape]"; };
+    s.key.send();
+    EXPECT_EQ(s.rec.events.size(), 4u);
+}
+
+}  // namespace
+}  // namespace quillmar::keys
