@@ -102,7 +102,7 @@ void RunnerHost::bannerChanged(const playlist::Banner& banner) {
 }
 
 void RunnerHost::notAnInteger(int, std::string_view text) {
-    showErrorBox(&form_, QString::fromLocal8Bit(playlist::notAnIntegerMessage(text)));
+    showErrorBox(&form_, QString::fromLocal8Bit(notAnIntegerMessage(text)));
 }
 
 void RunnerHost::entryStarted(int, const std::string&, const playlist::EmulatorCommand&) { showStatus({}); }
