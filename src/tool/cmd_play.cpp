@@ -80,7 +80,7 @@ std::string printable(std::string_view text) {
 class Printer : public playlist::RunnerObserver {
 public:
     void notAnInteger(int number, std::string_view text) override {
-        const std::string message = playlist::notAnIntegerMessage(printable(text));
+        const std::string message = notAnIntegerMessage(printable(text));
         printError(message);
         line() << "entry " << number << " skipped: " << message << std::endl;
         skipped = number;

@@ -43,7 +43,7 @@ TEST(SampleDisks, AutoPlayNamesProgramsOnTheirImages) {
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->name, e.programName);
         EXPECT_TRUE(playlist::qualifiesForPlaylist(cbm::fileTypeText(row->type), cbm::geosFileTypeText(row->geosType)));
-        EXPECT_TRUE(playlist::parseInteger(e.playtime) > 0);
+        EXPECT_TRUE(parseIntegerText(e.playtime) > 0);
     }
 }
 

@@ -26,13 +26,7 @@ const Palette kIniPalette = [] {
 
 int iniCode(const Picture& p, int x, int y) { return testing::codeAt(p, x, y, kIniPalette); }
 
-TEST(DefinitionsFile, Numbers) {
-    struct Case {
-        const char* text;
-        std::optional<int> value;
-    } cases[] = {{"10", 10},        {"$1F", 31},   {"$6000", 0x6000}, {"0x10", 16}, {"-5", -5}, {"  7", 7},
-                 {"$FFFFFFFF", -1}, {"", {}},      {"12a", {}},       {"$", {}},    {"7 ", {}}, {"99999999999", {}}};
-    for (const Case& c : cases) EXPECT_EQ(tryParseDefinitionNumber(c.text), c.value) << c.text;
+TEST(DefinitionsFile, AMalformedNumberNamesItsText) {
     try {
         parseDefinitionNumber("$ZZ");
         ADD_FAILURE();

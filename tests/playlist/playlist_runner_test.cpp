@@ -414,29 +414,6 @@ TEST(EmulatorCommand, KeysForKeyFields) {
     for (const auto& [field, keys] : cases) EXPECT_EQ(keysForKeyField(field), keys) << field;
 }
 
-TEST(EmulatorCommand, IntegerConversion) {
-    const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
-        {"12", 12},
-        {"  7", 7},
-        {"+5", 5},
-        {"-5", -5},
-        {"007", 7},
-        {"2147483647", 2147483647},
-        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-        {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt},
-        {"99999999999999999999999999", std::nullopt},
-        {"12 ", std::nullopt},
-        {"", std::nullopt},
-        {" ", std::nullopt},
-        {"-", std::nullopt},
-        {"1e3", std::nullopt},
-        {"x", std::nullopt},
-        {"--1", std::nullopt},
-    };
-    for (const auto& [text, value] : cases) EXPECT_EQ(parseInteger(text), value) << '"' << text << '"';
-}
-
 TEST(EmulatorCommand, SecondsToInterval) {
     EXPECT_EQ(secondsToInterval(-1), 0u);
     EXPECT_EQ(secondsToInterval(std::numeric_limits<std::int32_t>::min()), 0u);

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "core/common/file_io.h"
+#include "core/common/integer_text.h"
 
 namespace quillmar::pictures {
 namespace {
@@ -66,7 +67,7 @@ std::optional<FormatDefinition> FormatTable::find(std::string_view ext) const {
 LoadAddressBytes parseLoadAddress(std::string_view text) {
     LoadAddressBytes b{};
     if (text.size() < 5 || text[0] != '$' || !hexByte(text.substr(1, 2), b.high) || !hexByte(text.substr(3, 2), b.low))
-        throw ConversionError("'" + std::string(text) + "' ist kein gültiger Integerwert");
+        throw ConversionError(notAnIntegerMessage(text));
     return b;
 }
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "core/common/integer_text.h"
+
 namespace quillmar::pictures {
 namespace {
 
@@ -14,50 +16,12 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
-std::optional<int> tryParseDefinitionNumber(std::string_view text) noexcept {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= text.size()) return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const int digit = base == 16 ? hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
-        if (digit < 0) return std::nullopt;
-        value = value * base + digit;
-        // Hexadecimal texts may spell the full 32-bit pattern ($FFFFFFFF is -1).
-        if (value > (base == 16 ? 0xFFFFFFFFLL : 0x80000000LL)) return std::nullopt;
-    }
-    if (base == 16) {
-        auto bits = static_cast<std::uint32_t>(value);
-        if (negative) bits = 0u - bits;
-        return static_cast<int>(bits);
-    }
-    if (negative) return static_cast<int>(-value);
-    if (value > 0x7FFFFFFFLL) return std::nullopt;
-    return static_cast<int>(value);
-}
-
 int parseDefinitionNumber(std::string_view text) {
-    if (auto v = tryParseDefinitionNumber(text)) return *v;
-    throw ConversionError("'" + std::string(text) + "' ist kein gültiger Integerwert");
+    if (auto v = parseIntegerText(text)) return *v;
+    throw ConversionError(notAnIntegerMessage(text));
 }
 
 int DefinitionsFile::store(void* user, const char* section, const char* name, const char* value) {
@@ -101,7 +65,7 @@ std::string DefinitionsFile::readString(std::string_view section, std::string_vi
 int DefinitionsFile::readInteger(std::string_view section, std::string_view key, int fallback) const {
     const auto v = value(section, key);
     if (!v) return fallback;
-    return tryParseDefinitionNumber(*v).value_or(fallback);
+    return parseIntegerText(*v).value_or(fallback);
 }
 
 }  // namespace quillmar::pictures

@@ -24,7 +24,6 @@ struct ConversionError : std::runtime_error {
 // bits. Leading blanks are allowed. Throws ConversionError with the message
 // "'TEXT' ist kein gültiger Integerwert".
 int parseDefinitionNumber(std::string_view text);
-std::optional<int> tryParseDefinitionNumber(std::string_view text) noexcept;
 
 class DefinitionsFile {
 public:

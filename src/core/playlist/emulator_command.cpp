@@ -124,29 +124,6 @@ std::string keysForKeyField(std::string_view key) {
     return "[" + std::string(key) + "]";
 }
 
-std::optional<std::int32_t> parseInteger(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-    std::uint64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    const std::int64_t value = negative ? -static_cast<std::int64_t>(std::min<std::uint64_t>(magnitude, 1ull << 32))
-                                        : static_cast<std::int64_t>(std::min<std::uint64_t>(magnitude, 1ull << 32));
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-std::string notAnIntegerMessage(std::string_view text) {
-    return "'" + std::string(text) + "' ist kein g\xC3\xBCltiger Integerwert";
-}
-
 std::uint32_t secondsToInterval(std::int32_t seconds) {
     if (seconds <= 0) return 0;
     const std::int64_t ms = static_cast<std::int64_t>(seconds) * 1000;

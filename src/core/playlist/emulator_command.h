@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/integer_text.h"
 #include "core/playlist/playlist_entry.h"
 
 namespace quillmar::playlist {
@@ -67,13 +68,6 @@ std::string keysForKeyField(std::string_view key);
 
 // True when the Key field asks for key presses at all (not empty and not "NO").
 bool keyFieldPressesKeys(std::string_view key);
-
-// The platform's integer conversion: optional leading blanks, an optional sign, decimal
-// digits, nothing after them, within 32 bits.
-std::optional<std::int32_t> parseInteger(std::string_view text);
-
-// The message of a failed conversion, with the offending text.
-std::string notAnIntegerMessage(std::string_view text);
 
 // The longest interval a timer takes (the platform's timer maximum, about 24.8 days).
 inline constexpr std::uint32_t kMaxTimerInterval = 0x7FFFFFFF;

@@ -87,14 +87,14 @@ void PlaylistRunner::run() {
     shown.visible = true;
     setBanner(shown);
 
-    if (!parseInteger(entry.programId)) {
+    if (!parseIntegerText(entry.programId)) {
         observer_.notAnInteger(number, entry.programId);
         return;
     }
     const EmulatorCommand command =
         buildEmulatorCommand(entry, programFolder_, style_, splitEmulatorOptions(emulatorOptions));
 
-    const auto playtime = parseInteger(entry.playtime);
+    const auto playtime = parseIntegerText(entry.playtime);
     if (!playtime) {
         observer_.notAnInteger(number, entry.playtime);
         return;
@@ -110,7 +110,7 @@ void PlaylistRunner::run() {
     timers_.banner.setEnabled(true);
 
     if (keyFieldPressesKeys(entry.key)) {
-        const auto keyInterval = parseInteger(entry.keyInterval);
+        const auto keyInterval = parseIntegerText(entry.keyInterval);
         if (!keyInterval) {
             observer_.notAnInteger(number, entry.keyInterval);
             return;
