@@ -30,7 +30,7 @@ CONTROLS = {
     "title": (248, 96, 414, 41),
     "tree": (74, 174, 289, 249),
     "view": (370, 174, 313, 249),
-    "vice": (692, 174, 145, 21),
+    "vice": (692, 171, 145, 35),  # the emulator path and its options below it
     "keys": (692, 202, 145, 60),
     "time": (692, 267, 145, 58),
     "buttons": (689, 330, 150, 92),
