@@ -495,6 +495,19 @@ TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
     EXPECT_EQ(form->currentEntry(), 1) << "the entry plays its time all the same";
 }
 
+// A key press that finds no emulator window is skipped, and the status line says so.
+TEST_F(MainWindowTest, TheStatusLineSaysWhenAKeyPressWasSkipped) {
+    const QString emulator = file("windowless.sh");
+    std::ofstream(emulator.toStdString()) << "#!/bin/sh\nexec sleep 30\n";
+    QFile::setPermissions(emulator, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writePlaylist("auto.ply", {{file("a.d64").toStdString(), "HELLO", "1", "Escape", "1", "20"}});
+    auto form = shownForm();
+    child<FilenameEdit>(*form, "emulatorPath")->setText(emulator);
+    clickOn(child<skin::ImageButton>(*form, "runButton"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->statusText() == "KEY NOT SENT: NO EMULATOR WINDOW"; }, 5000))
+        << form->statusText().toStdString();
+}
+
 TEST_F(MainWindowTest, TheStatusLineCountsThePlayTimeAndThePause) {
     // A stand-in emulator that runs until it is ended.
     const QString emulator = file("emulator.sh");
