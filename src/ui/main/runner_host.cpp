@@ -34,6 +34,12 @@ void QtRunnerTimer::setEnabled(bool enabled) {
     restart();
 }
 
+std::optional<std::uint32_t> QtRunnerTimer::remaining() const {
+    const int left = timer_.remainingTime();
+    if (left < 0) return std::nullopt;
+    return static_cast<std::uint32_t>(left);
+}
+
 void QtRunnerTimer::restart() {
     // Intervals are capped below 2^31 ms by the runner, so they fit QTimer's int.
     timer_.setInterval(static_cast<int>(std::min<std::uint32_t>(interval_, playlist::kMaxTimerInterval)));

@@ -26,6 +26,7 @@ public:
     std::uint32_t interval() const override { return interval_; }
     void setEnabled(bool enabled) override;
     bool enabled() const override { return enabled_; }
+    std::optional<std::uint32_t> remaining() const override;
 
 private:
     void restart();
