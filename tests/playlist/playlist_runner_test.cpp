@@ -576,6 +576,42 @@ TEST(EmulatorCommand, PathsAndNames) {
     }
 }
 
+TEST(EmulatorCommand, AutostartArgumentFollowsTheImageKind) {
+    const std::pair<PlaylistEntry, const char*> cases[] = {
+        // Program files: the path alone, whatever the name.
+        {{"/c/Game.prg", "GAME", "1", "NO", "1", "1"}, "/c/Game.prg"},
+        {{"/c/GAME.PRG", "[X]:Y", "1", "NO", "1", "1"}, "/c/GAME.PRG"},
+        {{"/c/game.p00", "GAME", "1", "NO", "1", "1"}, "/c/game.p00"},
+        {{"/c/game.P17", "GAME", "1", "NO", "1", "1"}, "/c/game.P17"},
+        // Tapes: lower case, cut before the first character the search does not find.
+        {{"/c/Two.t64", "SECOND", "2", "NO", "1", "1"}, "/c/Two.t64:second"},
+        {{"/c/two.T64", "A-B.C 1!#$%&'()+,;<=>/@", "2", "NO", "1", "1"}, "/c/two.T64:a-b.c 1!#$%&'()+,;<=>/@"},
+        {{"/c/two.t64", "[GAME]", "2", "NO", "1", "1"}, "/c/two.t64"},
+        {{"/c/two.t64", "PART:2", "2", "NO", "1", "1"}, "/c/two.t64:part"},
+        {{"/c/two.t64", "WHO?", "2", "NO", "1", "1"}, "/c/two.t64:who"},
+        {{"/c/two.t64", "DEMO*", "2", "NO", "1", "1"}, "/c/two.t64:demo"},
+        {{"/c/two.t64", "NEW\xC1GE", "2", "NO", "1", "1"}, "/c/two.t64:new"},   // a shifted letter
+        {{"/c/two.t64", "Q\"UOTE", "2", "NO", "1", "1"}, "/c/two.t64:q"},
+        {{"/c/two.t64", "", "1", "NO", "1", "1"}, "/c/two.t64"},
+        // Disks, and names of no known kind, as they always were.
+        {{"/c/x.d81", "DEMO*", "1", "NO", "1", "1"}, "/c/x.d81:demo*"},
+        {{"/c/x.d64", "", "1", "NO", "1", "1"}, "/c/x.d64:"},
+        {{"/c/x.d64.gz", "[A]", "1", "NO", "1", "1"}, "/c/x.d64.gz:?a?"},
+        {{"/c/x.g64", "A", "1", "NO", "1", "1"}, "/c/x.g64:a"},
+        {{"/c/prg", "A", "1", "NO", "1", "1"}, "/c/prg:a"},
+    };
+    for (const auto& [e, argument] : cases) {
+        SCOPED_TRACE(e.d64 + " " + e.programName);
+        const EmulatorCommand cmd = buildEmulatorCommand(e, "/opt/quillmar", PathStyle::Posix);
+        EXPECT_EQ(cmd.argument, argument);
+        EXPECT_EQ(cmd.commandLine, quoteArgument(argument));
+        EXPECT_EQ(cmd.directory, "/c/");
+    }
+    // On Windows the lower-cased path is what is classified.
+    EXPECT_EQ(buildEmulatorCommand({"C:\\C64\\GAME.PRG", "GAME", "1", "NO", "1", "1"}, "", PathStyle::Windows).argument,
+              "c:\\c64\\game.prg");
+}
+
 TEST(EmulatorCommand, QuotingKeepsOneArgument) {
     const std::pair<const char*, const char*> cases[] = {
         {"/d/x.d64:a", R"("/d/x.d64:a")"},

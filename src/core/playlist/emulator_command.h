@@ -1,6 +1,14 @@
-// What the runner hands the emulator for one playlist entry: the autostart argument (image
-// path and program name joined by a colon), the quoted command line the process runner
-// takes, the working folder, and the key text the entry's Key field stands for.
+// What the runner hands the emulator for one playlist entry: the autostart argument, the
+// quoted command line the process runner takes, the working folder, and the key text the
+// entry's Key field stands for.
+//
+// The autostart argument follows the image's kind, as VICE takes it: a disk image (and any
+// name of no known kind) gets its path and the program name joined by a colon; a program
+// file (.prg, .p00) its path alone, since VICE starts the file and passes over any name; a
+// tape (.t64) its path, a colon and the name cut before its first character a tape search
+// does not find as typed (VICE's search only matches a name's beginning, and a wildcard, a
+// capital or such a sign keeps the C64 searching without end); a tape entry whose name
+// keeps nothing gets the path alone, which starts the tape's first program.
 //
 // Paths follow the host's rules. On POSIX a path is absolute when it starts with "/" and
 // keeps its case (lower-casing it would name a file that does not exist); on Windows it is
@@ -31,8 +39,8 @@ inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
 
 struct EmulatorCommand {
     std::string imagePath;    // the entry's image, made absolute
-    std::string programName;  // as the emulator gets it
-    std::string argument;     // imagePath ":" programName, passed as one argument
+    std::string programName;  // as the emulator gets it; empty for a program file
+    std::string argument;     // imagePath ":" programName (see above), passed as one argument
     std::vector<std::string> options;  // the user's emulator options, before the argument
     // The options and the argument, each quoted, for the process runner's CommandLine.
     std::string commandLine;
