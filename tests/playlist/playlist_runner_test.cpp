@@ -586,13 +586,16 @@ TEST(EmulatorCommand, AutostartArgumentFollowsTheImageKind) {
         // Tapes: lower case, cut before the first character the search does not find.
         {{"/c/Two.t64", "SECOND", "2", "NO", "1", "1"}, "/c/Two.t64:second"},
         {{"/c/two.T64", "A-B.C 1!#$%&'()+,;<=>/@", "2", "NO", "1", "1"}, "/c/two.T64:a-b.c 1!#$%&'()+,;<=>/@"},
-        {{"/c/two.t64", "[GAME]", "2", "NO", "1", "1"}, "/c/two.t64"},
+        {{"/c/two.t64", "[GAME]^_\\@", "2", "NO", "1", "1"}, "/c/two.t64:[game]^_\\@"},
+        {{"/c/two.t64", "AB`C{D", "2", "NO", "1", "1"}, "/c/two.t64:ab"},
+        {{"/c/two.t64", "TAB\tX", "2", "NO", "1", "1"}, "/c/two.t64:tab"},
         {{"/c/two.t64", "PART:2", "2", "NO", "1", "1"}, "/c/two.t64:part"},
         {{"/c/two.t64", "WHO?", "2", "NO", "1", "1"}, "/c/two.t64:who"},
         {{"/c/two.t64", "DEMO*", "2", "NO", "1", "1"}, "/c/two.t64:demo"},
         {{"/c/two.t64", "NEW\xC1GE", "2", "NO", "1", "1"}, "/c/two.t64:new"},   // a shifted letter
         {{"/c/two.t64", "Q\"UOTE", "2", "NO", "1", "1"}, "/c/two.t64:q"},
         {{"/c/two.t64", "", "1", "NO", "1", "1"}, "/c/two.t64"},
+        {{"/c/two.t64", "*", "1", "NO", "1", "1"}, "/c/two.t64"},
         // Disks, and names of no known kind, as they always were.
         {{"/c/x.d81", "DEMO*", "1", "NO", "1", "1"}, "/c/x.d81:demo*"},
         {{"/c/x.d64", "", "1", "NO", "1", "1"}, "/c/x.d64:"},

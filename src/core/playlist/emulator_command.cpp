@@ -22,11 +22,12 @@ bool isAbsolute(std::string_view path, PathStyle style) {
     return !path.empty() && path.front() == '/';
 }
 
-// Characters a tape search finds as typed, seen with VICE: lower-case letters (the C64's
-// capitals), digits, blank and these signs.
+// Characters of a lower-cased name that a tape search finds as typed, seen with VICE: the
+// letters (the C64's capitals) and the signs up to '_' that VICE types as the same byte,
+// but for the quote, which ends the name, the wildcards and the colon.
 bool tapeFindsAsTyped(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           std::string_view(" !#$%&'()+,-./;<=>@").find(c) != std::string_view::npos;
+    if (c >= 'a' && c <= 'z') return true;
+    return c >= ' ' && c <= '_' && std::string_view("\"*?:").find(c) == std::string_view::npos;
 }
 
 // The name part of the autostart argument for an image of this kind.
