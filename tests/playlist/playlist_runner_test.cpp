@@ -549,6 +549,21 @@ TEST(PlaylistRunner, SecondsLeftOfThePlayingEntry) {
     EXPECT_EQ(h.runner.secondsLeft(), std::nullopt) << "a play time that never ends";
 }
 
+TEST(PlaylistRunner, NowPlayingText) {
+    Harness h({entry("ONE", "NO", "1", "42"), entry("[TWO] 2", "NO", "1", "3700"), entry("ENDLESS", "NO", "1", "0")});
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "");
+    h.runner.start();
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "PLAYING 1/3: ONE 0:42");
+    h.at(32500);
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "PLAYING 1/3: ONE 0:10");
+    h.at(43000);
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "") << "in the pause";
+    h.runner.next();
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "PLAYING 2/3: [TWO] 2 61:40");
+    h.runner.next();
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "PLAYING 3/3: ENDLESS");
+}
+
 struct CommandCase {
     PathStyle style;
     const char* d64;

@@ -255,4 +255,18 @@ void PlaylistRunner::pressKey() {
     observer_.keysPressed(number, keys, result);
 }
 
+std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlist) {
+    const int number = runner.currentEntry();
+    if (runner.state() != RunnerState::Playing || number < 1 || static_cast<std::size_t>(number) > playlist.size()) {
+        return {};
+    }
+    std::string text = "PLAYING " + std::to_string(number) + "/" + std::to_string(playlist.size()) + ": " +
+                       playlist[static_cast<std::size_t>(number - 1)].programName;
+    if (const auto left = runner.secondsLeft()) {
+        const std::uint32_t seconds = *left % 60;
+        text += " " + std::to_string(*left / 60) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);
+    }
+    return text;
+}
+
 }  // namespace quillmar::playlist

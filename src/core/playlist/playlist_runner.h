@@ -213,4 +213,9 @@ private:
     Banner banner_;
 };
 
+// The host's status line for the entry playing: "PLAYING 2/7: NAME 0:42", the name as
+// stored and the time left as minutes and seconds (left out when the play time never ends);
+// empty when no entry plays.
+std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlist);
+
 }  // namespace quillmar::playlist

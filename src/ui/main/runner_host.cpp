@@ -71,11 +71,31 @@ RunnerHost::RunnerHost(TMainForm& form)
     status_->hide();
 }
 
-void RunnerHost::run(const QString& emulatorPath, const QString& emulatorOptions) {
+void RunnerHost::takeSettings(const QString& emulatorPath, const QString& emulatorOptions) {
     // Read afresh at each Run, as the user may have changed them.
     runner_.emulatorPath = QFile::encodeName(emulatorPath).toStdString();
     runner_.emulatorOptions = emulatorOptions.toStdString();
+}
+
+void RunnerHost::run(const QString& emulatorPath, const QString& emulatorOptions) {
+    takeSettings(emulatorPath, emulatorOptions);
     runner_.start();
+    form_.CurrentEntry = runner_.currentEntry();
+}
+
+void RunnerHost::startFrom(int number, const QString& emulatorPath, const QString& emulatorOptions) {
+    takeSettings(emulatorPath, emulatorOptions);
+    runner_.startFrom(number);
+    form_.CurrentEntry = runner_.currentEntry();
+}
+
+void RunnerHost::next() {
+    runner_.next();
+    form_.CurrentEntry = runner_.currentEntry();
+}
+
+void RunnerHost::stop() {
+    runner_.stop();
     form_.CurrentEntry = runner_.currentEntry();
 }
 

@@ -47,6 +47,11 @@ public:
 
     // The Run button, with the emulator settings as the window shows them now.
     void run(const QString& emulatorPath, const QString& emulatorOptions);
+    // Plays the list from entry `number` (1-based), with those settings.
+    void startFrom(int number, const QString& emulatorPath, const QString& emulatorOptions);
+    void next();
+    void stop();
+    playlist::PlaylistRunner& runner() { return runner_; }
     const playlist::PlaylistRunner& runner() const { return runner_; }
     const QTimer& timer(playlist::RunnerTimerId which) const { return qtimers_[static_cast<std::size_t>(which)]; }
     QString statusText() const;
@@ -61,6 +66,7 @@ public:
 
 private:
     void step(playlist::RunnerTimerId which);
+    void takeSettings(const QString& emulatorPath, const QString& emulatorOptions);
     void showStatus(const QString& text);
 
     TMainForm& form_;
