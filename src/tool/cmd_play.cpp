@@ -33,19 +33,18 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <charconv>
-#include <vector>
-
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Qt before the X11 headers, whose macros break it.
 #include <QFile>
