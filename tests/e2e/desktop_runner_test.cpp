@@ -80,5 +80,37 @@ TEST(MainFormRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
     setErrorBoxHandler({});
 }
 
+// The window's host steers the runner: play from an entry, next without the pause, stop
+// back to idle with the controls unlocked and no timer left.
+TEST(MainFormRunner, StartFromNextAndStop) {
+    testing::clearSettings();
+    QStringList errors;
+    setErrorBoxHandler([&](const QString& message) { errors << message; });
+    TMainForm form({"quillmar"});
+    form.show();
+    form.PlayList->playlist()->setEntries({{"/d/a.d64", "FIRST", "1", "NO", "1", "60"},
+                                           {"/d/a.d64", "SECOND", "2", "NO", "1", "60"},
+                                           {"/d/a.d64", "THIRD", "3", "NO", "1", "60"}});
+    RunnerHost& host = form.runnerHost();
+    host.startFrom(2, "/nonexistent/x64sc", "");
+    EXPECT_EQ(form.CurrentEntry, 2);
+    EXPECT_FALSE(form.RunBtn->isEnabled());
+    EXPECT_EQ(playlist::nowPlayingText(host.runner(), form.PlayList->playlist()->entries()), "PLAYING 2/3: SECOND 1:00");
+    host.next();
+    EXPECT_EQ(form.CurrentEntry, 3);
+    EXPECT_FALSE(host.timer(playlist::RunnerTimerId::Pause).isActive()) << "no pause after a skip";
+    EXPECT_TRUE(host.timer(playlist::RunnerTimerId::PlayTime).isActive());
+    host.stop();
+    EXPECT_EQ(form.CurrentEntry, 0);
+    EXPECT_TRUE(form.RunBtn->isEnabled());
+    EXPECT_FALSE(form.Slider->isVisible());
+    for (const auto which : {playlist::RunnerTimerId::PlayTime, playlist::RunnerTimerId::Banner,
+                             playlist::RunnerTimerId::Keys, playlist::RunnerTimerId::Pause}) {
+        EXPECT_FALSE(host.timer(which).isActive());
+    }
+    EXPECT_TRUE(errors.isEmpty());
+    setErrorBoxHandler({});
+}
+
 }  // namespace
 }  // namespace quillmar::ui

@@ -36,8 +36,9 @@ void QtRunnerTimer::setEnabled(bool enabled) {
 
 std::optional<std::uint32_t> QtRunnerTimer::remaining() const {
     const int left = timer_.remainingTime();
-    if (left < 0) return std::nullopt;
-    return static_cast<std::uint32_t>(left);
+    if (left < 0 || !enabled_ || interval_ == 0) return std::nullopt;
+    // A coarse timer may report a little more than its interval.
+    return std::min(static_cast<std::uint32_t>(left), interval_);
 }
 
 void QtRunnerTimer::restart() {
