@@ -1,6 +1,8 @@
 // Plays any bytes read as a playlist on a fake clock: every conversion, command line and
 // key text the runner builds from hostile fields, and its timers, must hold up. The
-// quoted command line must give back the options and the one argument, each whole.
+// quoted command line must give back the options and the one argument, each whole. The
+// input's bytes also steer (next, stop, play from an entry) with shuffle and repeat as its
+// first byte says; after a stop nothing may run.
 #include <cstdlib>
 
 #include "core/playlist/playlist_file.h"
@@ -44,10 +46,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runner->emulatorPath = "/usr/bin/x64sc";
     // The first entry's name doubles as emulator options: any text splits without harm.
     if (!list.empty()) runner->emulatorOptions = list.front().programName;
-    // Each Run, then at most a bounded number of timer events: a slide step of 1 ms over a
-    // long play time must not make one input run for long.
+    runner->shuffle = size > 0 && (data[0] & 1);
+    runner->repeat = size > 0 && (data[0] & 2);
+    runner->random = [state = std::uint32_t(size)]() mutable { return state = state * 1664525u + 1013904223u; };
+    // Each step one action, then at most a bounded number of timer events: a slide step of
+    // 1 ms over a long play time must not make one input run for long.
     for (std::size_t step = 0; step < 2 * list.size() + 2; ++step) {
-        runner->start();
+        const std::uint8_t action = step < size ? data[size - 1 - step] : 0;
+        switch (action % 8) {
+            case 5: runner->next(); break;
+            case 6:
+                runner->stop();
+                if (runner->state() != RunnerState::Idle || playTime.enabled() || banner.enabled() ||
+                    keys.enabled() || pause.enabled() || runner->currentEntry() != 0) {
+                    std::abort();
+                }
+                break;
+            case 7: runner->startFrom(action / 8); break;
+            default: runner->start(); break;
+        }
         for (int events = 0; events < 64; ++events) {
             const auto next = schedule.nextDeadline();
             if (!next) break;

@@ -9,7 +9,18 @@
 //   <seconds> entry N keys [Escape] skipped: no emulator window found
 //   <seconds> entry N skipped: <why>
 //   <seconds> entry N ended
+//   <seconds> entry N skipped by user
+//   <seconds> round R started
+//   <seconds> repeat stopped: no entry started the emulator in a whole round
+//   <seconds> entry N stopped by user
+//   <seconds> list stopped by user
 //   <seconds> list done
+//
+// --from N begins with entry N, --shuffle plays a random order (each entry once a round),
+// --repeat begins again after the last entry. A line "n" on standard input skips to the
+// next entry, "q" stops; other lines are passed over. Standard input is read only when it
+// has something (and, for a terminal, only while play runs in the foreground), so a closed
+// or redirected input changes nothing.
 //
 // The emulator's own output goes to the emulator log (emulator_session.h), so stdout holds
 // these lines only. Bytes that are no printable ASCII are shown as \xNN, so a playlist
@@ -24,13 +35,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Qt before the X11 headers, whose macros break it.
 #include <QFile>
@@ -106,8 +120,20 @@ public:
         // A skipped entry has said so; it only waited out its time.
         if (number != skipped) line() << "entry " << number << " ended" << std::endl;
     }
+    void entrySkipped(int number) override {
+        if (number != skipped) line() << "entry " << number << " skipped by user" << std::endl;
+    }
+    void roundStarted(int round) override { line() << "round " << round << " started" << std::endl; }
+    void repeatStopped(int) override {
+        line() << "repeat stopped: no entry started the emulator in a whole round" << std::endl;
+    }
     void listDone() override {
         line() << "list done" << std::endl;
+        done = true;
+    }
+    void listStopped(int number) override {
+        if (number != 0) line() << "entry " << number << " stopped by user" << std::endl;
+        line() << "list stopped by user" << std::endl;
         done = true;
     }
 
@@ -130,16 +156,88 @@ int usage() {
     return kExitUsage;
 }
 
+// The commands typed on standard input, one per line. Lines are capped; a longer one is
+// passed over whole.
+class CommandInput {
+public:
+    static constexpr std::size_t kMaxLine = 64;
+
+    // The descriptor to poll now, -1 while it is not to be read: after its end or an error,
+    // and while a terminal belongs to another process group (reading would stop us).
+    int pollable() const {
+        if (closed_) return -1;
+        if (::isatty(STDIN_FILENO) && ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return -1;
+        return STDIN_FILENO;
+    }
+
+    // After poll said it is readable: one read, the commands of the lines it completed.
+    std::vector<char> read() {
+        std::vector<char> commands;
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            if (n == 0 || (errno != EINTR && errno != EAGAIN)) closed_ = true;
+            return commands;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c != '\n') {
+                if (line_.size() < kMaxLine) {
+                    line_ += c;
+                } else {
+                    overlong_ = true;
+                }
+                continue;
+            }
+            if (!overlong_) {
+                const auto first = line_.find_first_not_of(" \t\r");
+                const auto last = line_.find_last_not_of(" \t\r");
+                if (first != std::string::npos && first == last) {
+                    const char command = static_cast<char>(std::tolower(static_cast<unsigned char>(line_[first])));
+                    if (command == 'n' || command == 'q') commands.push_back(command);
+                }
+            }
+            line_.clear();
+            overlong_ = false;
+        }
+        return commands;
+    }
+
+private:
+    std::string line_;
+    bool overlong_ = false;
+    bool closed_ = false;
+};
+
+std::optional<int> entryNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+    return value;
+}
+
 
 int runPlay(const std::vector<std::string>& args) {
     std::optional<std::string> emulatorPath;
     std::optional<std::string> options;
     std::string playlistPath;
+    std::optional<int> from;
+    bool shuffle = false;
+    bool repeat = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--emulator" || args[i] == "--emulator-options") {
             if (i + 1 >= args.size()) return usage();
             (args[i] == "--emulator" ? emulatorPath : options) = args[i + 1];
             ++i;
+        } else if (args[i] == "--from" || args[i].starts_with("--from=")) {
+            const bool joined = args[i] != "--from";
+            if (!joined && i + 1 >= args.size()) return usage();
+            from = entryNumber(joined ? std::string_view(args[i]).substr(7) : std::string_view(args[++i]));
+            if (!from) return usage();
+        } else if (args[i] == "--shuffle") {
+            shuffle = true;
+        } else if (args[i] == "--repeat") {
+            repeat = true;
         } else if (args[i].starts_with("--emulator=")) {
             emulatorPath = args[i].substr(11);
         } else if (args[i].starts_with("--emulator-options=")) {
@@ -201,15 +299,27 @@ int runPlay(const std::vector<std::string>& args) {
                    dataFolder().string());
     runner->emulatorPath = emulator;
     runner->emulatorOptions = *options;
+    runner->shuffle = shuffle;
+    runner->repeat = repeat;
 
     if (list.empty()) {
         std::cout << "   0.000 list done" << std::endl;
         return kExitOk;
     }
+    if (from && static_cast<std::size_t>(*from) > list.size()) {
+        printError("--from " + std::to_string(*from) + ": the playlist has " + std::to_string(list.size()) +
+                   (list.size() == 1 ? " entry" : " entries"));
+        return kExitUsage;
+    }
 
     const auto start = Clock::now();
     const auto elapsed = [&] { return std::chrono::duration_cast<playlist::TimerSchedule::Time>(Clock::now() - start); };
-    runner->start();
+    if (from) {
+        runner->startFrom(*from);
+    } else {
+        runner->start();
+    }
+    CommandInput input;
     while (!printer.done) {
         const bool anyTimer = std::any_of(timers.begin(), timers.end(), [](auto* t) { return t->enabled(); });
         if (printer.badNumber && !anyTimer) {
@@ -224,9 +334,9 @@ int runPlay(const std::vector<std::string>& args) {
             const auto left = *next - elapsed();
             timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000));
         }
-        pollfd fd{signalPipe[0], POLLIN, 0};
-        const int rc = ::poll(&fd, 1, timeout);
-        if (rc > 0) {
+        pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {input.pollable(), POLLIN, 0}};
+        const int rc = ::poll(fds, 2, timeout);
+        if (rc > 0 && fds[0].revents != 0) {
             unsigned char signal = SIGINT;
             [[maybe_unused]] const auto n = ::read(signalPipe[0], &signal, 1);
             process.stop();
@@ -235,6 +345,13 @@ int runPlay(const std::vector<std::string>& args) {
             return 128 + signal;
         }
         schedule.advanceTo(elapsed());
+        if (rc > 0 && fds[1].revents != 0) {
+            for (const char command : input.read()) {
+                if (printer.done) break;
+                if (command == 'n') runner->next();
+                if (command == 'q') runner->stop();
+            }
+        }
     }
     return kExitOk;
 }

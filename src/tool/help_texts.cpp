@@ -46,10 +46,15 @@ constexpr std::array kPlayOptions{
     OptionHelp{"--emulator-options", "TEXT",
                "arguments placed before the autostart argument, split like shell words but never run through a "
                "shell (default: the options the desktop program stores)"},
+    OptionHelp{"--from", "N", "begin with entry N (counted from 1); beyond the list's end is a usage error"},
+    OptionHelp{"--shuffle", "", "play the entries in a random order, each once per round"},
+    OptionHelp{"--repeat", "",
+               "begin again after the last entry; stops when a whole round's worth of entries in a row did not "
+               "start the emulator"},
 };
 
 constexpr std::array kPlayExits{
-    ExitHelp{"0", "the list was played to its end"},
+    ExitHelp{"0", "the list was played to its end, or stopped with q"},
     ExitHelp{"1", "the playlist cannot be opened or read"},
     ExitHelp{"2", "usage error, or no emulator given or stored"},
     ExitHelp{"128+N", "ended by signal N (130 for Ctrl-C); the running emulator is ended first"},
@@ -121,6 +126,9 @@ constexpr std::array kHelps{
                 "Each entry starts the emulator with its autostart argument, presses its key at its interval and "
                 "ends the emulator after its play time; the next entry starts five seconds later. One line per "
                 "event goes to standard output.\n\n"
+                "While it plays, a line \"n\" on standard input ends the entry at once and goes on with the next "
+                "(\"entry N skipped by user\"), a line \"q\" ends the emulator and the list (\"list stopped by "
+                "user\").\n\n"
                 "When standard error is a terminal, a line there shows the entry being played.\n\n"
                 "The emulator's own output goes to $XDG_STATE_HOME/quillmar/emulator.log (by default "
                 "~/.local/state/quillmar/emulator.log), replaced at each entry's start.",

@@ -35,9 +35,22 @@ public:
     void entryEnded(int number) override {
         around([&] { printer_.entryEnded(number); });
     }
+    void entrySkipped(int number) override {
+        around([&] { printer_.entrySkipped(number); });
+    }
+    void roundStarted(int round) override {
+        around([&] { printer_.roundStarted(round); });
+    }
+    void repeatStopped(int round) override {
+        around([&] { printer_.repeatStopped(round); });
+    }
     void listDone() override {
         line_.clear();
         printer_.listDone();
+    }
+    void listStopped(int number) override {
+        line_.clear();
+        printer_.listStopped(number);
     }
 
     void clear() { line_.clear(); }

@@ -88,5 +88,40 @@ TEST(MainWindowRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
     setErrorBoxHandler({});
 }
 
+// The window's host steers the runner: play from an entry, next without the pause, stop
+// back to idle with the controls unlocked and no timer left.
+TEST(MainWindowRunner, StartFromNextAndStop) {
+    testing::clearSettings();
+    QStringList errors;
+    setErrorBoxHandler([&](const QString& message) { errors << message; });
+    MainWindow form({"quillmar"});
+    form.show();
+    using testing::child;
+    child<PlaylistView>(form, "playlist")->playlist()->setEntries({{"/d/a.d64", "FIRST", "1", "NO", "1", "60"},
+                                                                   {"/d/a.d64", "SECOND", "2", "NO", "1", "60"},
+                                                                   {"/d/a.d64", "THIRD", "3", "NO", "1", "60"}});
+    auto* run = child<skin::ImageButton>(form, "runButton");
+    auto* banner = child<QPushButton>(form, "banner");
+    RunnerHost& host = form.runnerHost();
+    host.startFrom(2, "/nonexistent/x64sc", "");
+    EXPECT_EQ(form.currentEntry(), 2);
+    EXPECT_FALSE(run->isEnabled());
+    EXPECT_EQ(playlist::nowPlayingText(host.runner(), form.playlist()), "PLAYING 2/3: SECOND 1:00");
+    host.next();
+    EXPECT_EQ(form.currentEntry(), 3);
+    EXPECT_FALSE(host.timer(playlist::RunnerTimerId::Pause).isActive()) << "no pause after a skip";
+    EXPECT_TRUE(host.timer(playlist::RunnerTimerId::PlayTime).isActive());
+    host.stop();
+    EXPECT_EQ(form.currentEntry(), 0);
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_FALSE(banner->isVisible());
+    for (const auto which : {playlist::RunnerTimerId::PlayTime, playlist::RunnerTimerId::Banner,
+                             playlist::RunnerTimerId::Keys, playlist::RunnerTimerId::Pause}) {
+        EXPECT_FALSE(host.timer(which).isActive());
+    }
+    EXPECT_TRUE(errors.isEmpty());
+    setErrorBoxHandler({});
+}
+
 }  // namespace
 }  // namespace quillmar::ui

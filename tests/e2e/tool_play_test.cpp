@@ -2,10 +2,13 @@
 // emulator on the test display.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -22,36 +25,52 @@ struct ToolRun {
     fs::path out;
 };
 
-// Without `emulator` the tool takes the path the desktop program stored.
-ToolRun startTool(const TwoEntryFixture& f, const fs::path& playlistFile, const std::string& emulator = kStandIn) {
+// Without `emulator` the tool takes the path the desktop program stored. `options` come
+// before the playlist; `input` becomes its standard input when given.
+ToolRun startTool(const TwoEntryFixture& f, const fs::path& playlistFile, const std::string& emulator = kStandIn,
+                  const std::vector<std::string>& options = {}, int input = -1) {
     ToolRun run;
     run.out = f.root / "tool.out";
     run.pid = ::fork();
     if (run.pid == 0) {
         const int fd = ::open(run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(fd, 1);
+        if (input >= 0) ::dup2(input, 0);
         ::setenv("QUILLMAR_STAND_IN_LOG", f.log.c_str(), 1);
         ::setenv("QUILLMAR_DATA_DIR", f.root.c_str(), 1);
         ::setenv("XDG_STATE_HOME", f.root.c_str(), 1);
         const std::string tool = (kBinDir / "quillmar-tool").string();
+        std::vector<std::string> args{tool, "play"};
         if (emulator.empty()) {
             ::setenv("XDG_CONFIG_HOME", f.root.c_str(), 1);
-            ::execl(tool.c_str(), tool.c_str(), "play", playlistFile.c_str(), static_cast<char*>(nullptr));
         } else {
-            ::execl(tool.c_str(), tool.c_str(), "play", "--emulator", emulator.c_str(), "--emulator-options", "",
-                    playlistFile.c_str(), static_cast<char*>(nullptr));
+            args.insert(args.end(), {"--emulator", emulator, "--emulator-options", ""});
         }
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(playlistFile.string());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(tool.c_str(), argv.data());
         ::_exit(127);
     }
     return run;
 }
 
-// The exit status, or -1 when it did not end in time (it is killed then).
-int waitForExit(pid_t pid, std::chrono::seconds limit) {
+// The exit status, or -1 when it did not end in time (it is killed then). `cpuSeconds`
+// gets the processor time the tool used.
+int waitForExit(pid_t pid, std::chrono::seconds limit, double* cpuSeconds = nullptr) {
     const auto until = std::chrono::steady_clock::now() + limit;
     int status = 0;
     while (std::chrono::steady_clock::now() < until) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        rusage usage{};
+        if (::wait4(pid, &status, WNOHANG, &usage) == pid) {
+            if (cpuSeconds) {
+                *cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            }
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
         std::this_thread::sleep_for(50ms);
     }
     ::kill(pid, SIGKILL);
@@ -62,6 +81,29 @@ int waitForExit(pid_t pid, std::chrono::seconds limit) {
 std::string readAll(const fs::path& file) {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The event lines without their times, a start without its command.
+std::vector<std::string> events(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        line.erase(0, line.find_first_not_of(" .0123456789"));
+        if (line.find(" started: ") != std::string::npos) line.resize(line.find(':'));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Waits until the stand-in log holds `count` runs, the last with its window up.
+bool waitForStandIns(const fs::path& log, std::size_t count, std::chrono::seconds limit = 10s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        const auto runs = readStandInLog(log);
+        if (runs.size() >= count && runs[count - 1].window >= 0) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
 }
 
 class ToolPlay : public ::testing::Test {
@@ -97,16 +139,6 @@ TEST_F(ToolPlay, SaysWhyAnEntryOrAKeyPressWasSkipped) {
     const std::string image = (f.root / "first" / "One.d64").string();
     const fs::path list = f.root / "skips.ply";
     playlist::savePlaylistFile(list, {{image, "B", "1", "Escape", "often", "1"}, {image, "C", "2", "Escape", "1", "2"}});
-    const auto events = [](const std::string& out) {
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);) {
-            line.erase(0, line.find_first_not_of(" .0123456789"));
-            if (line.find(" started: ") != std::string::npos) line.resize(line.find(':'));
-            lines.push_back(line);
-        }
-        return lines;
-    };
     ::setenv("QUILLMAR_STAND_IN_NO_WINDOW", "1", 1);
     const ToolRun run = startTool(f, list);
     const int status = waitForExit(run.pid, 40s);
@@ -181,6 +213,102 @@ TEST_F(ToolPlay, UsageAndFileErrors) {
     const int rc = std::system(("XDG_CONFIG_HOME=" + f.root.string() + " " + tool + " play " + f.playlist.string() +
                                 " >/dev/null 2>&1").c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
+}
+
+// A list of long entries steered from standard input: from entry 2, n skips at once (no
+// pause) and repeat wraps to entry 1, q ends the emulator and the list.
+TEST_F(ToolPlay, StandardInputSkipsAndStops) {
+    TwoEntryFixture f;
+    const std::string image = (f.root / "first" / "One.d64").string();
+    const fs::path list = f.root / "long3.ply";
+    playlist::savePlaylistFile(list, {{image, "A", "1", "NO", "1", "600"},
+                                      {image, "B", "1", "NO", "1", "600"},
+                                      {image, "C", "1", "NO", "1", "600"}});
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const ToolRun run = startTool(f, list, kStandIn, {"--from", "2", "--repeat"}, pipeFds[0]);
+    ::close(pipeFds[0]);
+    const auto say = [&](const char* line) { ASSERT_GT(::write(pipeFds[1], line, std::strlen(line)), 0); };
+    ASSERT_TRUE(waitForStandIns(f.log, 1));
+    say("hello\n\n  n \n");  // only the "n" line counts
+    ASSERT_TRUE(waitForStandIns(f.log, 2));
+    say("N\n");
+    ASSERT_TRUE(waitForStandIns(f.log, 3));
+    say("q\n");
+    ASSERT_EQ(waitForExit(run.pid, 10s), 0) << readAll(run.out);
+    ::close(pipeFds[1]);
+
+    const auto runs = readStandInLog(f.log);
+    ASSERT_EQ(runs.size(), 3u);
+    const auto argOf = [](const StandInRun& r) { return r.args.at(1).substr(r.args.at(1).rfind(':') + 1); };
+    EXPECT_EQ(argOf(runs[0]) + argOf(runs[1]) + argOf(runs[2]), "bca");
+    for (const StandInRun& r : runs) EXPECT_EQ(r.why, "SIGTERM");
+    EXPECT_LT(runs[1].start - runs[0].end, 1500) << "no pause after a skip";
+    EXPECT_EQ(events(readAll(run.out)),
+              (std::vector<std::string>{"entry 2 started", "entry 2 skipped by user", "entry 3 started",
+                                        "entry 3 skipped by user", "round 2 started", "entry 1 started",
+                                        "entry 1 stopped by user", "list stopped by user"}))
+        << readAll(run.out);
+}
+
+TEST_F(ToolPlay, ShufflePlaysEveryEntryOnce) {
+    TwoEntryFixture f;
+    const std::string image = (f.root / "first" / "One.d64").string();
+    const fs::path list = f.root / "shuffle.ply";
+    playlist::savePlaylistFile(list, {{image, "A", "1", "NO", "1", "600"},
+                                      {image, "B", "1", "NO", "1", "600"},
+                                      {image, "C", "1", "NO", "1", "600"}});
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const ToolRun run = startTool(f, list, kStandIn, {"--shuffle"}, pipeFds[0]);
+    ::close(pipeFds[0]);
+    for (std::size_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(waitForStandIns(f.log, n)) << n;
+        ASSERT_EQ(::write(pipeFds[1], "n\n", 2), 2);
+    }
+    ASSERT_EQ(waitForExit(run.pid, 10s), 0) << readAll(run.out);
+    ::close(pipeFds[1]);
+    std::string names;
+    for (const StandInRun& r : readStandInLog(f.log)) names += r.args.at(1).substr(r.args.at(1).rfind(':') + 1);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, "abc");
+    EXPECT_EQ(events(readAll(run.out)).back(), "list done");
+}
+
+// Every entry fails, one by a bad number, one because the emulator cannot run: repeat ends
+// after the round and says so. Standard input ends at once; that changes nothing and the
+// tool does not spin.
+TEST_F(ToolPlay, RepeatWithNothingStartingStopsAfterARound) {
+    TwoEntryFixture f;
+    const std::string image = (f.root / "first" / "One.d64").string();
+    const fs::path list = f.root / "failing.ply";
+    playlist::savePlaylistFile(list, {{image, "A", "x", "NO", "1", "1"}, {image, "B", "2", "NO", "1", "1"}});
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ::close(pipeFds[1]);
+    const ToolRun run = startTool(f, list, (f.root / "no-such-emulator").string(), {"--repeat"}, pipeFds[0]);
+    ::close(pipeFds[0]);
+    double cpu = -1;
+    ASSERT_EQ(waitForExit(run.pid, 20s, &cpu), 0) << readAll(run.out);
+    EXPECT_EQ(events(readAll(run.out)),
+              (std::vector<std::string>{"entry 1 skipped: 'x' ist kein g\xC3\xBCltiger Integerwert", "entry 2 started",
+                                        "entry 2 failed to start: No such file or directory", "entry 2 ended",
+                                        "repeat stopped: no entry started the emulator in a whole round",
+                                        "list done"}))
+        << readAll(run.out);
+    EXPECT_LT(cpu, 1.0) << "the six seconds were waited, not spun";
+}
+
+TEST_F(ToolPlay, FromUsage) {
+    TwoEntryFixture f;
+    const std::string tool = (kBinDir / "quillmar-tool").string();
+    const auto status = [&](const std::string& args) {
+        const int rc = std::system((tool + " play --emulator /bin/true " + args + " >/dev/null 2>&1 </dev/null").c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    for (const char* bad : {"--from", "--from 0", "--from x", "--from=-1", "--from 3"}) {
+        EXPECT_EQ(status(std::string(bad) + " " + f.playlist.string()), 2) << bad;
+    }
 }
 
 }  // namespace

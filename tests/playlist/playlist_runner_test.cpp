@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,14 @@ struct Recorder : KeyPresser, RunnerObserver {
         events.push_back("end " + std::to_string(number) + " @" + std::to_string(schedule.now().count()));
     }
     void listDone() override { events.push_back("done @" + std::to_string(schedule.now().count())); }
+    void entrySkipped(int number) override {
+        events.push_back("skipped " + std::to_string(number) + " @" + std::to_string(schedule.now().count()));
+    }
+    void roundStarted(int round) override { events.push_back("round " + std::to_string(round)); }
+    void repeatStopped(int round) override { events.push_back("repeat stopped after " + std::to_string(round)); }
+    void listStopped(int number) override {
+        events.push_back("stopped " + std::to_string(number) + " @" + std::to_string(schedule.now().count()));
+    }
 
     const TimerSchedule& schedule;
     bool playing = false;  // the host's controls locked
@@ -337,6 +348,222 @@ TEST(PlaylistRunner, ReachingTheEndAfterABadNumberClearsEverything) {
     EXPECT_FALSE(h.runner.banner().visible);
 }
 
+// The entries started, by number, in the order they started.
+std::vector<int> startedEntries(const Recorder& r) {
+    std::vector<int> numbers;
+    for (const std::string& e : r.events) {
+        if (e.starts_with("start ")) numbers.push_back(std::stoi(e.substr(6)));
+    }
+    return numbers;
+}
+
+TEST(PlaylistRunner, NextEndsTheEntryAtOnceAndGoesOnWithoutThePause) {
+    // The second entry would never end by itself.
+    Harness h({entry("A", "Escape", "1", "10"), entry("B", "Escape", "1", "0"), entry("C", "NO", "1", "2")});
+    h.runner.next();
+    EXPECT_EQ(h.process.starts, 0) << "idle: nothing to skip";
+    h.runner.start();
+    h.at(1500);
+    h.runner.next();
+    EXPECT_EQ(h.runner.currentEntry(), 2);
+    EXPECT_EQ(h.process.stops, 1);
+    EXPECT_TRUE(h.process.running) << "the next emulator runs at once";
+    EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:b");
+    EXPECT_TRUE(h.recorder.playing);
+    EXPECT_FALSE(h.wait.enabled());
+    h.at(60000);
+    EXPECT_EQ(h.runner.currentEntry(), 2) << "play time 0 plays on";
+    h.runner.next();
+    EXPECT_EQ(h.runner.currentEntry(), 3);
+    h.at(62000);  // C ends: the pause
+    h.runner.next();  // in the pause: the end of the list at once
+    EXPECT_EQ(h.runner.state(), RunnerState::Idle);
+    EXPECT_FALSE(h.anyTimerOn());
+    EXPECT_EQ(h.recorder.events,
+              (std::vector<std::string>{"start 1 @0", "skipped 1 @1500", "start 2 @1500", "skipped 2 @60000",
+                                        "start 3 @60000", "end 3 @62000", "done @62000"}));
+    EXPECT_EQ(h.recorder.presses.size(), 1u + 58u) << "A's key at 1 s, B's every second from 2.5 s to 59.5 s";
+}
+
+TEST(PlaylistRunner, NextAfterABadNumberGoesOnWithTheNextEntry) {
+    Harness h({entry("A", "NO", "1", "2", "x"), entry("B", "NO", "1", "2")});
+    h.runner.start();
+    ASSERT_EQ(h.runner.state(), RunnerState::Halted);
+    h.runner.next();
+    EXPECT_EQ(h.runner.currentEntry(), 2);
+    EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"bad number 1", "start 2 @0"})) << "nothing was cut";
+}
+
+TEST(PlaylistRunner, StopEndsTheEmulatorAndTheList) {
+    struct Case {
+        long long at;        // when STOP is pressed
+        int stoppedEntry;    // the entry it ended, 0 in the pause
+        int stops;           // emulator stops in all
+    };
+    for (const Case c : {Case{1000, 1, 1}, Case{3000, 0, 1}, Case{8000, 2, 2}}) {
+        SCOPED_TRACE(c.at);
+        Harness h({entry("A", "Escape", "1", "2"), entry("B", "Escape", "1", "10"), entry("C", "NO", "1", "2")});
+        h.runner.start();
+        h.at(c.at);
+        h.runner.stop();
+        EXPECT_EQ(h.runner.state(), RunnerState::Idle);
+        EXPECT_EQ(h.runner.currentEntry(), 0);
+        EXPECT_FALSE(h.anyTimerOn());
+        EXPECT_FALSE(h.process.running);
+        EXPECT_EQ(h.process.stops, c.stops);
+        EXPECT_FALSE(h.recorder.playing) << "controls unlocked";
+        EXPECT_FALSE(h.runner.banner().visible);
+        EXPECT_EQ(h.recorder.events.back(), "stopped " + std::to_string(c.stoppedEntry) + " @" + std::to_string(c.at));
+        h.at(60000);
+        EXPECT_EQ(h.process.starts, c.stops) << "nothing more starts";
+        h.runner.stop();
+        EXPECT_EQ(h.recorder.events.back(), "stopped " + std::to_string(c.stoppedEntry) + " @" + std::to_string(c.at))
+            << "idle: nothing to stop";
+        h.runner.start();
+        EXPECT_EQ(h.runner.currentEntry(), 1) << "Run begins the list again";
+    }
+}
+
+TEST(PlaylistRunner, StartFromAnEntryPlaysOnFromThere) {
+    Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "2"), entry("C", "NO", "1", "2")});
+    h.runner.startFrom(0);
+    h.runner.startFrom(4);
+    EXPECT_EQ(h.runner.state(), RunnerState::Idle) << "out of range";
+    h.runner.startFrom(2);
+    h.at(1000);
+    h.runner.startFrom(3);  // double-clicked while B plays
+    EXPECT_EQ(h.process.stops, 1);
+    h.at(30000);
+    EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"start 2 @0", "skipped 2 @1000", "start 3 @1000",
+                                                           "end 3 @3000", "done @8000"}));
+}
+
+TEST(PlaylistRunner, RepeatStartsOverAfterTheLastEntry) {
+    Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "2"), entry("C", "NO", "1", "2")});
+    h.runner.repeat = true;
+    h.runner.startFrom(3);
+    EXPECT_EQ(h.runner.round(), 1);
+    h.at(7000);
+    EXPECT_EQ(h.runner.currentEntry(), 1) << "after the last entry, the first";
+    EXPECT_EQ(h.runner.round(), 2);
+    h.at(7 * 7000);
+    EXPECT_EQ(startedEntries(h.recorder), (std::vector<int>{3, 1, 2, 3, 1, 2, 3, 1}));
+    EXPECT_EQ(h.runner.round(), 4);
+    EXPECT_EQ(std::count(h.recorder.events.begin(), h.recorder.events.end(), "round 3"), 1);
+    h.runner.repeat = false;  // the round plays to its end
+    h.at(100000);
+    EXPECT_EQ(h.recorder.events.back(), "done @70000");
+}
+
+TEST(PlaylistRunner, ShufflePlaysEachEntryOncePerRound) {
+    constexpr int kEntries = 6;
+    constexpr int kRounds = 4;
+    std::set<std::vector<int>> orders;
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        Playlist list;
+        for (int i = 0; i < kEntries; ++i) list.push_back(entry(std::string(1, char('A' + i)), "NO", "1", "1"));
+        Harness h(list);
+        h.runner.random = [engine = std::mt19937(seed)]() mutable { return static_cast<std::uint32_t>(engine()); };
+        h.runner.shuffle = true;
+        h.runner.repeat = true;
+        h.runner.start();
+        h.at(kRounds * kEntries * 6000 - 1);
+        const std::vector<int> started = startedEntries(h.recorder);
+        ASSERT_EQ(started.size(), std::size_t(kRounds * kEntries));
+        for (int r = 0; r < kRounds; ++r) {
+            std::vector<int> round(started.begin() + r * kEntries, started.begin() + (r + 1) * kEntries);
+            orders.insert(round);
+            std::sort(round.begin(), round.end());
+            EXPECT_EQ(round, (std::vector<int>{1, 2, 3, 4, 5, 6})) << "round " << r + 1;
+            if (r > 0) {
+                EXPECT_NE(started[r * kEntries], started[r * kEntries - 1]) << "no entry twice in a row";
+            }
+        }
+    }
+    EXPECT_GT(orders.size(), 6u) << "the orders differ from round to round and seed to seed";
+}
+
+TEST(PlaylistRunner, ShuffleFromAnEntryBeginsWithItAndPassesOverRemovedEntries) {
+    Harness h({entry("A", "NO", "1", "1"), entry("B", "NO", "1", "1"), entry("C", "NO", "1", "1"),
+               entry("D", "NO", "1", "1")});
+    h.runner.random = [n = 0u]() mutable { return n++ * 7u; };
+    h.runner.shuffle = true;
+    h.runner.startFrom(3);
+    EXPECT_EQ(h.runner.currentEntry(), 3);
+    h.playlist.pop_back();  // D removed while C plays
+    h.at(60000);
+    std::vector<int> started = startedEntries(h.recorder);
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(h.runner.state(), RunnerState::Idle);
+}
+
+TEST(PlaylistRunner, RepeatWithEveryEntryFailingStopsAfterOneRound) {
+    // Each way an entry can fail: the emulator does not start, a bad number stops Run, a bad
+    // key interval plays the time without the emulator.
+    for (const int way : {0, 1, 2}) {
+        SCOPED_TRACE(way);
+        const std::string id = way == 1 ? "x" : "1";
+        const std::string interval = way == 2 ? "often" : "1";
+        Harness h({entry("A", "Escape", interval, "1", id), entry("B", "Escape", interval, "1", id)});
+        h.process.startable = way != 0;
+        h.runner.repeat = true;
+        h.runner.startFrom(2);  // the first round is entry 2 alone: too short to tell
+        // As quillmar-tool does: Run again whenever nothing runs.
+        for (int guard = 0; guard < 100 && h.runner.state() != RunnerState::Idle; ++guard) {
+            if (!h.anyTimerOn()) h.runner.start();
+            h.schedule.advanceBy(Time(500));
+        }
+        EXPECT_EQ(h.runner.state(), RunnerState::Idle);
+        EXPECT_EQ(h.recorder.events.end()[-2], "repeat stopped after 2");
+        EXPECT_EQ(h.recorder.events.back().substr(0, 4), "done");
+    }
+}
+
+TEST(PlaylistRunner, RepeatGoesOnWhileSomeEntryStarts) {
+    Harness h({entry("A", "NO", "1", "1", "x"), entry("B", "NO", "1", "1")});
+    h.runner.repeat = true;
+    h.runner.start();
+    for (int guard = 0; guard < 100; ++guard) {
+        if (!h.anyTimerOn()) h.runner.start();
+        h.schedule.advanceBy(Time(500));
+    }
+    EXPECT_NE(h.runner.state(), RunnerState::Idle);
+    EXPECT_GE(h.runner.round(), 8) << "one round every 6 s";
+}
+
+TEST(PlaylistRunner, SecondsLeftOfThePlayingEntry) {
+    Harness h({entry("A", "NO", "1", "42"), entry("B", "NO", "1", "0")});
+    EXPECT_EQ(h.runner.secondsLeft(), std::nullopt);
+    h.runner.start();
+    EXPECT_EQ(h.runner.secondsLeft(), 42u);
+    h.at(1);
+    EXPECT_EQ(h.runner.secondsLeft(), 42u) << "rounded up";
+    h.at(41000);
+    EXPECT_EQ(h.runner.secondsLeft(), 1u);
+    h.at(43000);
+    EXPECT_EQ(h.runner.secondsLeft(), std::nullopt) << "in the pause";
+    EXPECT_EQ(h.runner.entryCount(), 2);
+    h.runner.next();
+    EXPECT_EQ(h.runner.secondsLeft(), std::nullopt) << "a play time that never ends";
+}
+
+TEST(PlaylistRunner, NowPlayingText) {
+    Harness h({entry("ONE", "NO", "1", "42"), entry("[TWO] 2", "NO", "1", "3700"), entry("ENDLESS", "NO", "1", "0")});
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "");
+    h.runner.start();
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "PLAYING 1/3: ONE 0:42");
+    h.at(32500);
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "PLAYING 1/3: ONE 0:10");
+    h.at(43000);
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "") << "in the pause";
+    h.runner.next();
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "PLAYING 2/3: [TWO] 2 61:40");
+    h.runner.next();
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "PLAYING 3/3: ENDLESS");
+}
+
 struct CommandCase {
     PathStyle style;
     const char* d64;
@@ -362,6 +589,45 @@ TEST(EmulatorCommand, PathsAndNames) {
         EXPECT_EQ(cmd.directory, c.directory);
         EXPECT_EQ(cmd.commandLine, quoteArgument(c.argument));
     }
+}
+
+TEST(EmulatorCommand, AutostartArgumentFollowsTheImageKind) {
+    const std::pair<PlaylistEntry, const char*> cases[] = {
+        // Program files: the path alone, whatever the name.
+        {{"/c/Game.prg", "GAME", "1", "NO", "1", "1"}, "/c/Game.prg"},
+        {{"/c/GAME.PRG", "[X]:Y", "1", "NO", "1", "1"}, "/c/GAME.PRG"},
+        {{"/c/game.p00", "GAME", "1", "NO", "1", "1"}, "/c/game.p00"},
+        {{"/c/game.P17", "GAME", "1", "NO", "1", "1"}, "/c/game.P17"},
+        // Tapes: lower case, cut before the first character the search does not find.
+        {{"/c/Two.t64", "SECOND", "2", "NO", "1", "1"}, "/c/Two.t64:second"},
+        {{"/c/two.T64", "A-B.C 1!#$%&'()+,;<=>/@", "2", "NO", "1", "1"}, "/c/two.T64:a-b.c 1!#$%&'()+,;<=>/@"},
+        {{"/c/two.t64", "[GAME]^_\\@", "2", "NO", "1", "1"}, "/c/two.t64:[game]^_\\@"},
+        {{"/c/two.t64", "AB`C{D", "2", "NO", "1", "1"}, "/c/two.t64:ab"},
+        {{"/c/two.t64", "TAB\tX", "2", "NO", "1", "1"}, "/c/two.t64:tab"},
+        {{"/c/two.t64", "PART:2", "2", "NO", "1", "1"}, "/c/two.t64:part"},
+        {{"/c/two.t64", "WHO?", "2", "NO", "1", "1"}, "/c/two.t64:who"},
+        {{"/c/two.t64", "DEMO*", "2", "NO", "1", "1"}, "/c/two.t64:demo"},
+        {{"/c/two.t64", "NEW\xC1GE", "2", "NO", "1", "1"}, "/c/two.t64:new"},   // a shifted letter
+        {{"/c/two.t64", "Q\"UOTE", "2", "NO", "1", "1"}, "/c/two.t64:q"},
+        {{"/c/two.t64", "", "1", "NO", "1", "1"}, "/c/two.t64"},
+        {{"/c/two.t64", "*", "1", "NO", "1", "1"}, "/c/two.t64"},
+        // Disks, and names of no known kind, as they always were.
+        {{"/c/x.d81", "DEMO*", "1", "NO", "1", "1"}, "/c/x.d81:demo*"},
+        {{"/c/x.d64", "", "1", "NO", "1", "1"}, "/c/x.d64:"},
+        {{"/c/x.d64.gz", "[A]", "1", "NO", "1", "1"}, "/c/x.d64.gz:?a?"},
+        {{"/c/x.g64", "A", "1", "NO", "1", "1"}, "/c/x.g64:a"},
+        {{"/c/prg", "A", "1", "NO", "1", "1"}, "/c/prg:a"},
+    };
+    for (const auto& [e, argument] : cases) {
+        SCOPED_TRACE(e.d64 + " " + e.programName);
+        const EmulatorCommand cmd = buildEmulatorCommand(e, "/opt/quillmar", PathStyle::Posix);
+        EXPECT_EQ(cmd.argument, argument);
+        EXPECT_EQ(cmd.commandLine, quoteArgument(argument));
+        EXPECT_EQ(cmd.directory, "/c/");
+    }
+    // On Windows the lower-cased path is what is classified.
+    EXPECT_EQ(buildEmulatorCommand({"C:\\C64\\GAME.PRG", "GAME", "1", "NO", "1", "1"}, "", PathStyle::Windows).argument,
+              "c:\\c64\\game.prg");
 }
 
 TEST(EmulatorCommand, QuotingKeepsOneArgument) {

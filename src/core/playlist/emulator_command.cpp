@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "core/sources/source_kind.h"
+
 namespace quillmar::playlist {
 namespace {
 
@@ -18,6 +20,34 @@ char separator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/
 bool isAbsolute(std::string_view path, PathStyle style) {
     if (style == PathStyle::Windows) return path.find(":\\") != std::string_view::npos;
     return !path.empty() && path.front() == '/';
+}
+
+// Characters of a lower-cased name that a tape search finds as typed, seen with VICE: the
+// letters (the C64's capitals) and the signs up to '_' that VICE types as the same byte,
+// but for the quote, which ends the name, the wildcards and the colon.
+bool tapeFindsAsTyped(char c) {
+    if (c >= 'a' && c <= 'z') return true;
+    return c >= ' ' && c <= '_' && std::string_view("\"*?:").find(c) == std::string_view::npos;
+}
+
+// The name part of the autostart argument for an image of this kind.
+std::string autostartName(sources::SourceKind kind, std::string_view programName) {
+    std::string name(programName);
+    lowerCaseAscii(name);
+    switch (kind) {
+        case sources::SourceKind::prgFile:
+        case sources::SourceKind::p00File: return {};  // the file is the program; a name is passed over
+        case sources::SourceKind::t64Tape:
+            // The tape is searched for a name that begins so; a wildcard, a capital or a sign
+            // VICE does not type would keep the C64 searching for ever.
+            name.erase(std::find_if_not(name.begin(), name.end(), tapeFindsAsTyped), name.end());
+            return name;
+        default:
+            for (char& c : name) {
+                if (c == '[' || c == ']' || c == ':') c = '?';
+            }
+            return name;
+    }
 }
 
 }  // namespace
@@ -35,15 +65,16 @@ EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_vie
         path = folder + path;
     }
 
-    std::string name = entry.programName;
-    lowerCaseAscii(name);
-    for (char& c : name) {
-        if (c == '[' || c == ']' || c == ':') c = '?';
-    }
+    const sources::SourceKind kind = sources::sourceKindOfName(path);
+    std::string name = autostartName(kind, entry.programName);
 
     const auto lastSep = path.rfind(sep);
     command.directory = lastSep == std::string::npos ? std::string() : path.substr(0, lastSep + 1);
-    command.argument = path + ':' + name;
+    // A program file starts by itself, a tape without a name with its first program; a
+    // disk's argument keeps its colon even before an empty name.
+    const bool pathAlone = name.empty() && (kind == sources::SourceKind::prgFile ||
+                                            kind == sources::SourceKind::p00File || kind == sources::SourceKind::t64Tape);
+    command.argument = pathAlone ? path : path + ':' + name;
     for (const std::string& option : options) command.commandLine += quoteArgument(option) + ' ';
     command.commandLine += quoteArgument(command.argument);
     command.options = std::move(options);

@@ -1,14 +1,22 @@
-// What the runner hands the emulator for one playlist entry: the autostart argument (image
-// path and program name joined by a colon), the quoted command line the process runner
-// takes, the working folder, and the key text the entry's Key field stands for.
+// What the runner hands the emulator for one playlist entry: the autostart argument, the
+// quoted command line the process runner takes, the working folder, and the key text the
+// entry's Key field stands for.
+//
+// The autostart argument follows the image's kind, as VICE takes it: a disk image (and any
+// name of no known kind) gets its path and the program name joined by a colon; a program
+// file (.prg, .p00) its path alone, since VICE starts the file and passes over any name; a
+// tape (.t64) its path, a colon and the lower-cased name cut before its first character that
+// VICE does not type as the same byte: the C64 loads the first tape file whose name begins
+// so, but a wildcard, a capital or such a sign keeps it searching the tape without end. A
+// tape name that keeps nothing gets the path alone, which starts the tape's first program.
 //
 // Paths follow the host's rules. On POSIX a path is absolute when it starts with "/" and
 // keeps its case (lower-casing it would name a file that does not exist); on Windows it is
 // absolute when it holds ":\" and is lower-cased. A relative path is taken from the folder
 // that holds the program's "Demos". The program name is always lower-cased (the emulator
-// turns lower-case ASCII into the C64's upper-case letters) and "[", "]" and ":" become
-// the wildcard "?": the first two have no PETSCII counterpart the emulator types, and a
-// colon would move the emulator's split between image and name.
+// turns lower-case ASCII into the C64's upper-case letters); in a disk's name "[", "]" and
+// ":" become the wildcard "?", as playlists have always had it (VICE 3.10 does type the
+// brackets), and a colon would move the emulator's split between image and name.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +40,8 @@ inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
 
 struct EmulatorCommand {
     std::string imagePath;    // the entry's image, made absolute
-    std::string programName;  // as the emulator gets it
-    std::string argument;     // imagePath ":" programName, passed as one argument
+    std::string programName;  // as the emulator gets it; empty for a program file
+    std::string argument;     // imagePath ":" programName (see above), passed as one argument
     std::vector<std::string> options;  // the user's emulator options, before the argument
     // The options and the argument, each quoted, for the process runner's CommandLine.
     std::string commandLine;

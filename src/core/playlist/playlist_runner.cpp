@@ -1,5 +1,7 @@
 #include "core/playlist/playlist_runner.h"
 
+#include <algorithm>
+#include <random>
 #include <utility>
 
 namespace quillmar::playlist {
@@ -26,6 +28,7 @@ PlaylistRunner::PlaylistRunner(const Playlist& playlist, RunnerTimers timers, Em
       style_(style) {
     // The only fixed interval; the others are set for each entry before they run.
     timers_.pause.setInterval(kPauseInterval);
+    random = [engine = std::mt19937(std::random_device{}())]() mutable { return static_cast<std::uint32_t>(engine()); };
 }
 
 void PlaylistRunner::setBanner(Banner banner) {
@@ -65,29 +68,120 @@ void PlaylistRunner::timerFired(RunnerTimerId timer) {
     }
 }
 
+void PlaylistRunner::next() {
+    if (state_ == RunnerState::Idle) return;
+    if (state_ == RunnerState::Playing) cutEntry();
+    timers_.pause.setEnabled(false);
+    run();
+}
+
+void PlaylistRunner::stop() {
+    if (state_ == RunnerState::Idle) return;
+    const int number = state_ == RunnerState::Playing ? currentEntry_ : 0;
+    if (number != 0) endPlay();
+    finish();
+    observer_.listStopped(number);
+}
+
+void PlaylistRunner::startFrom(int number) {
+    if (playlist_.empty() || emulatorPath.empty()) return;
+    if (number < 1 || static_cast<std::size_t>(number) > playlist_.size()) return;
+    if (state_ == RunnerState::Playing) cutEntry();
+    timers_.pause.setEnabled(false);
+    beginRound(1, static_cast<std::size_t>(number - 1));
+    playEntry(*nextInRound());
+}
+
+std::optional<std::uint32_t> PlaylistRunner::secondsLeft() const {
+    if (state_ != RunnerState::Playing || !timers_.playTime.enabled()) return std::nullopt;
+    const auto left = timers_.playTime.remaining();
+    if (!left) return std::nullopt;
+    return *left / 1000 + (*left % 1000 != 0 ? 1 : 0);
+}
+
+void PlaylistRunner::beginRound(int round, std::optional<std::size_t> first) {
+    const std::size_t lastPlayed = currentEntry_ > 0 ? static_cast<std::size_t>(currentEntry_ - 1) : playlist_.size();
+    round_ = round;
+    if (round == 1) failuresInARow_ = 0;
+    roundShuffled_ = shuffle;
+    if (!roundShuffled_) {
+        currentEntry_ = static_cast<int>(first.value_or(0));
+        return;
+    }
+    order_.resize(playlist_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    for (std::size_t i = order_.size(); i > 1; --i) std::swap(order_[i - 1], order_[random() % i]);
+    if (first) {
+        std::swap(order_[0], *std::find(order_.begin(), order_.end(), *first));
+    } else if (order_.size() > 1 && order_[0] == lastPlayed) {
+        // A new round does not begin with the entry that has just ended the last one.
+        std::swap(order_[0], order_.back());
+    }
+    nextPlace_ = 0;
+}
+
+std::optional<std::size_t> PlaylistRunner::nextInRound() {
+    if (!roundShuffled_) {
+        if (static_cast<std::size_t>(currentEntry_) < playlist_.size()) return static_cast<std::size_t>(currentEntry_);
+        return std::nullopt;
+    }
+    // Entries removed since the round began are passed over.
+    while (nextPlace_ < order_.size()) {
+        const std::size_t position = order_[nextPlace_++];
+        if (position < playlist_.size()) return position;
+    }
+    return std::nullopt;
+}
+
+void PlaylistRunner::finish() {
+    state_ = RunnerState::Idle;
+    currentEntry_ = 0;
+    round_ = 0;
+    timers_.playTime.setEnabled(false);
+    timers_.pause.setEnabled(false);
+    timers_.keyPress.setEnabled(false);
+    // Idle means no timer runs and nothing is playing, also after a bad number left
+    // the banner up.
+    timers_.banner.setEnabled(false);
+    hideBanner();
+}
+
 void PlaylistRunner::run() {
     if (playlist_.empty() || emulatorPath.empty()) return;
-    ++currentEntry_;
-    if (currentEntry_ > static_cast<long long>(playlist_.size())) {
-        currentEntry_ = 0;
-        timers_.playTime.setEnabled(false);
-        timers_.pause.setEnabled(false);
-        timers_.keyPress.setEnabled(false);
-        // Idle means no timer runs and nothing is playing, also after a bad number left
-        // the banner up.
-        timers_.banner.setEnabled(false);
-        hideBanner();
+    if (state_ == RunnerState::Idle) beginRound(1, std::nullopt);
+    auto position = nextInRound();
+    if (!position && repeat) {
+        if (failuresInARow_ >= playlist_.size()) {
+            const int round = round_;
+            finish();
+            observer_.repeatStopped(round);
+            observer_.listDone();
+            return;
+        }
+        beginRound(round_ + 1, std::nullopt);
+        observer_.roundStarted(round_);
+        position = nextInRound();
+    }
+    if (!position) {
+        finish();
         observer_.listDone();
         return;
     }
+    playEntry(*position);
+}
+
+void PlaylistRunner::playEntry(std::size_t position) {
+    currentEntry_ = static_cast<int>(position) + 1;
     const int number = currentEntry_;
-    const PlaylistEntry entry = playlist_[static_cast<std::size_t>(number - 1)];
+    const PlaylistEntry entry = playlist_[position];
     Banner shown = banner_;
     shown.step = 0;
     shown.visible = true;
     setBanner(shown);
 
+    state_ = RunnerState::Halted;
     if (!parseIntegerText(entry.programId)) {
+        ++failuresInARow_;
         observer_.notAnInteger(number, entry.programId);
         return;
     }
@@ -96,9 +190,11 @@ void PlaylistRunner::run() {
 
     const auto playtime = parseIntegerText(entry.playtime);
     if (!playtime) {
+        ++failuresInARow_;
         observer_.notAnInteger(number, entry.playtime);
         return;
     }
+    state_ = RunnerState::Playing;
     timers_.playTime.setInterval(secondsToInterval(*playtime));
     timers_.banner.setInterval(timers_.playTime.interval() / kBannerTravel);
 
@@ -112,6 +208,7 @@ void PlaylistRunner::run() {
     if (keyFieldPressesKeys(entry.key)) {
         const auto keyInterval = parseIntegerText(entry.keyInterval);
         if (!keyInterval) {
+            ++failuresInARow_;
             observer_.notAnInteger(number, entry.keyInterval);
             return;
         }
@@ -122,17 +219,28 @@ void PlaylistRunner::run() {
     observer_.playingChanged(true);
     std::string whyNot;
     const bool started = process_.start(whyNot);
+    failuresInARow_ = started ? 0 : failuresInARow_ + 1;
     observer_.entryStarted(number, emulatorPath, command);
     if (!started) observer_.entryStartFailed(number, whyNot);
 }
 
-void PlaylistRunner::endEntry() {
+void PlaylistRunner::endPlay() {
     timers_.banner.setEnabled(false);
     timers_.keyPress.setEnabled(false);
     timers_.playTime.setEnabled(false);
     hideBanner();
     observer_.playingChanged(false);
     process_.stop();
+}
+
+void PlaylistRunner::cutEntry() {
+    endPlay();
+    observer_.entrySkipped(currentEntry_);
+}
+
+void PlaylistRunner::endEntry() {
+    endPlay();
+    state_ = RunnerState::Pause;
     timers_.pause.setEnabled(true);
     observer_.entryEnded(currentEntry_);
 }
@@ -145,6 +253,20 @@ void PlaylistRunner::pressKey() {
     const int number = currentEntry_;
     const KeyPressResult result = keys_.pressKeys({kTitleText, process_.processId(), programFileName(emulatorPath)}, keys);
     observer_.keysPressed(number, keys, result);
+}
+
+std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlist) {
+    const int number = runner.currentEntry();
+    if (runner.state() != RunnerState::Playing || number < 1 || static_cast<std::size_t>(number) > playlist.size()) {
+        return {};
+    }
+    std::string text = "PLAYING " + std::to_string(number) + "/" + std::to_string(playlist.size()) + ": " +
+                       playlist[static_cast<std::size_t>(number - 1)].programName;
+    if (const auto left = runner.secondsLeft()) {
+        const std::uint32_t seconds = *left % 60;
+        text += " " + std::to_string(*left / 60) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);
+    }
+    return text;
 }
 
 }  // namespace quillmar::playlist

@@ -12,6 +12,12 @@
 // Every entry is read afresh from the playlist by its position, never copied: reordering
 // the list while an entry plays changes what later key presses and the next Run read.
 //
+// Beyond Run, the host can steer: next() ends the current entry at once and goes on without
+// the pause, stop() ends the emulator and the list, startFrom(n) plays the list from entry n.
+// With `shuffle` a round plays every entry once in a random order; with `repeat` a new round
+// begins after the last entry, unless a whole round's worth of entries in a row failed to
+// start the emulator (then the list stops and says so, rather than going round for ever).
+//
 // Where the runner differs from the plain reading of its rules, to keep it sound:
 //  - keys go only to a window the key sender identified; a skipped press is reported;
 //  - Run pressed during the pause cancels the pause, so its expiry does not run the list
@@ -22,9 +28,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/playlist/emulator_command.h"
 #include "core/playlist/playlist_entry.h"
@@ -93,7 +101,23 @@ public:
     virtual void entryStartFailed(int /*number*/, std::string_view /*why*/) {}
     virtual void keysPressed(int /*number*/, std::string_view /*keys*/, const KeyPressResult& /*result*/) {}
     virtual void entryEnded(int /*number*/) {}
+    // next() or startFrom() ended entry `number` before its play time was over.
+    virtual void entrySkipped(int /*number*/) {}
+    // With repeat, the list begins round `round` (2, 3, ...) after its last entry.
+    virtual void roundStarted(int /*round*/) {}
+    // With repeat, a whole round's worth of entries in a row failed to start the emulator:
+    // the list ends after round `round` (listDone follows).
+    virtual void repeatStopped(int /*round*/) {}
     virtual void listDone() {}
+    // stop() ended the list; `number` is the entry it ended while that played, else 0.
+    virtual void listStopped(int /*number*/) {}
+};
+
+enum class RunnerState {
+    Idle,     // nothing runs; Run begins the list
+    Playing,  // an entry's play time runs (with or without its emulator)
+    Halted,   // a bad number stopped Run with the banner up; Run goes on with the next entry
+    Pause,    // between two entries
 };
 
 // The runner's four timers.
@@ -127,16 +151,44 @@ public:
     // Extra emulator arguments, split by splitEmulatorOptions, before the autostart argument.
     std::string emulatorOptions;
 
+    // Plays the entries in a random order, each once per round; read when a round begins.
+    bool shuffle = false;
+    // Begins a new round after the last entry.
+    bool repeat = false;
+    // 32 random bits per call, for the shuffle; seeded from the system by default.
+    std::function<std::uint32_t()> random;
+
     // The Run button: the next entry, or the end of the list.
     void start();
     void timerFired(RunnerTimerId timer);
+    // Ends the playing entry at once and starts the next, without the pause; in the pause
+    // or after a bad number it goes on at once. Idle: nothing.
+    void next();
+    // Ends the playing entry's emulator and the list: back to idle.
+    void stop();
+    // Plays the list from entry `number` (1-based), ending the playing entry first; a new
+    // round that begins with that entry. Out of range, or with nothing to play: nothing.
+    void startFrom(int number);
 
+    RunnerState state() const { return state_; }
     // 1-based number of the entry playing or started last; 0 when idle.
     int currentEntry() const { return currentEntry_; }
+    int entryCount() const { return static_cast<int>(playlist_.size()); }
+    // 1-based round of the list being played; 0 when idle.
+    int round() const { return round_; }
+    // Whole seconds (rounded up) until the playing entry's play time is over; none when no
+    // entry plays or its play time never ends.
+    std::optional<std::uint32_t> secondsLeft() const;
     const Banner& banner() const { return banner_; }
 
 private:
     void run();
+    void beginRound(int round, std::optional<std::size_t> first);
+    std::optional<std::size_t> nextInRound();
+    void playEntry(std::size_t position);
+    void endPlay();
+    void cutEntry();
+    void finish();
     void endEntry();
     void pressKey();
     void setBanner(Banner banner);
@@ -149,8 +201,21 @@ private:
     RunnerObserver& observer_;
     std::string programFolder_;
     PathStyle style_;
+    RunnerState state_ = RunnerState::Idle;
     int currentEntry_ = 0;
+    int round_ = 0;
+    // A shuffled round's list positions and the place of the next; a plain round counts on
+    // from currentEntry_ and so follows the list as it is now.
+    bool roundShuffled_ = false;
+    std::vector<std::size_t> order_;
+    std::size_t nextPlace_ = 0;
+    std::size_t failuresInARow_ = 0;
     Banner banner_;
 };
+
+// The host's status line for the entry playing: "PLAYING 2/7: NAME 0:42", the name as
+// stored and the time left as minutes and seconds (left out when the play time never ends);
+// empty when no entry plays.
+std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlist);
 
 }  // namespace quillmar::playlist

@@ -18,6 +18,11 @@ void TimerSchedule::Timer::setEnabled(bool enabled) {
     }
 }
 
+std::optional<std::uint32_t> TimerSchedule::Timer::remaining() const {
+    if (!deadline_) return std::nullopt;
+    return static_cast<std::uint32_t>((*deadline_ - schedule_.now_).count());
+}
+
 void TimerSchedule::Timer::arm() {
     if (interval_ == 0) {
         deadline_.reset();

@@ -22,6 +22,8 @@ public:
     virtual std::uint32_t interval() const = 0;
     virtual void setEnabled(bool enabled) = 0;
     virtual bool enabled() const = 0;
+    // Milliseconds until it fires next; none when it will not (disabled, or interval 0).
+    virtual std::optional<std::uint32_t> remaining() const = 0;
 };
 
 // Timers on a clock that the owner moves forward: the tests move it by hand, quillmar-tool
@@ -37,6 +39,7 @@ public:
         std::uint32_t interval() const override { return interval_; }
         void setEnabled(bool enabled) override;
         bool enabled() const override { return enabled_; }
+        std::optional<std::uint32_t> remaining() const override;
         void setCallback(std::function<void()> callback) { callback_ = std::move(callback); }
 
     private:

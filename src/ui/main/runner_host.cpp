@@ -34,6 +34,13 @@ void QtRunnerTimer::setEnabled(bool enabled) {
     restart();
 }
 
+std::optional<std::uint32_t> QtRunnerTimer::remaining() const {
+    const int left = timer_.remainingTime();
+    if (left < 0 || !enabled_ || interval_ == 0) return std::nullopt;
+    // A coarse timer may report a little more than its interval.
+    return std::min(static_cast<std::uint32_t>(left), interval_);
+}
+
 void QtRunnerTimer::restart() {
     // Intervals are capped below 2^31 ms by the runner, so they fit QTimer's int.
     timer_.setInterval(static_cast<int>(std::min<std::uint32_t>(interval_, playlist::kMaxTimerInterval)));
@@ -60,11 +67,31 @@ RunnerHost::RunnerHost(MainWindow& form)
     }
 }
 
-void RunnerHost::run(const QString& emulatorPath, const QString& emulatorOptions) {
+void RunnerHost::takeSettings(const QString& emulatorPath, const QString& emulatorOptions) {
     // Read afresh at each Run, as the user may have changed them.
     runner_.emulatorPath = QFile::encodeName(emulatorPath).toStdString();
     runner_.emulatorOptions = emulatorOptions.toStdString();
+}
+
+void RunnerHost::run(const QString& emulatorPath, const QString& emulatorOptions) {
+    takeSettings(emulatorPath, emulatorOptions);
     runner_.start();
+    form_.currentEntry_ = runner_.currentEntry();
+}
+
+void RunnerHost::startFrom(int number, const QString& emulatorPath, const QString& emulatorOptions) {
+    takeSettings(emulatorPath, emulatorOptions);
+    runner_.startFrom(number);
+    form_.currentEntry_ = runner_.currentEntry();
+}
+
+void RunnerHost::next() {
+    runner_.next();
+    form_.currentEntry_ = runner_.currentEntry();
+}
+
+void RunnerHost::stop() {
+    runner_.stop();
     form_.currentEntry_ = runner_.currentEntry();
 }
 

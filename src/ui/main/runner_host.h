@@ -24,6 +24,7 @@ public:
     std::uint32_t interval() const override { return interval_; }
     void setEnabled(bool enabled) override;
     bool enabled() const override { return enabled_; }
+    std::optional<std::uint32_t> remaining() const override;
 
 private:
     void restart();
@@ -44,6 +45,11 @@ public:
 
     // The Run button, with the emulator settings as the window shows them now.
     void run(const QString& emulatorPath, const QString& emulatorOptions);
+    // Plays the list from entry `number` (1-based), with those settings.
+    void startFrom(int number, const QString& emulatorPath, const QString& emulatorOptions);
+    void next();
+    void stop();
+    playlist::PlaylistRunner& runner() { return runner_; }
     const playlist::PlaylistRunner& runner() const { return runner_; }
     const QTimer& timer(playlist::RunnerTimerId which) const { return qtimers_[static_cast<std::size_t>(which)]; }
 
@@ -59,6 +65,7 @@ public:
 
 private:
     void step(playlist::RunnerTimerId which);
+    void takeSettings(const QString& emulatorPath, const QString& emulatorOptions);
 
     MainWindow& form_;
     std::array<QTimer, 4> qtimers_;
