@@ -289,13 +289,10 @@ int runPlay(const std::vector<std::string>& args) {
     emulator::EmulatorProcessRunner process;
     emulator::EmulatorKeyPresser keys;
     std::optional<playlist::PlaylistRunner> runner;
-    using playlist::RunnerTimerId;
-    auto& playTime = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::PlayTime); });
-    auto& banner = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Banner); });
-    auto& keyPress = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Keys); });
-    auto& pause = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Pause); });
-    const std::array<const playlist::RunnerTimer*, 4> timers{&playTime, &banner, &keyPress, &pause};
-    runner.emplace(list, playlist::RunnerTimers{playTime, banner, keyPress, pause}, process, keys, progress,
+    const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule, runner);
+    const std::array<const playlist::RunnerTimer*, 4> allTimers{&timers.playTime, &timers.banner, &timers.keyPress,
+                                                               &timers.pause};
+    runner.emplace(list, timers, process, keys, progress,
                    dataFolder().string());
     runner->emulatorPath = emulator;
     runner->emulatorOptions = *options;
@@ -321,7 +318,7 @@ int runPlay(const std::vector<std::string>& args) {
     }
     CommandInput input;
     while (!printer.done) {
-        const bool anyTimer = std::any_of(timers.begin(), timers.end(), [](auto* t) { return t->enabled(); });
+        const bool anyTimer = std::any_of(allTimers.begin(), allTimers.end(), [](auto* t) { return t->enabled(); });
         if (printer.badNumber && !anyTimer) {
             // The entry stopped at a bad number with nothing running: go on with the next.
             printer.badNumber = false;

@@ -81,12 +81,8 @@ TEST(ViceAutostart, ZippedDiskAndProgramFileRun) {
         emulator::EmulatorKeyPresser keys;
         EndWatcher watcher;
         std::optional<playlist::PlaylistRunner> runner;
-        using playlist::RunnerTimerId;
-        auto& playTime = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::PlayTime); });
-        auto& banner = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Banner); });
-        auto& keyPress = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Keys); });
-        auto& pause = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Pause); });
-        runner.emplace(list, playlist::RunnerTimers{playTime, banner, keyPress, pause}, process, keys, watcher,
+        const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule, runner);
+        runner.emplace(list, timers, process, keys, watcher,
                        scratch.string());
         runner->emulatorPath = vice;
         runner->emulatorOptions = "-default -sounddev dummy +confirmonexit -binarymonitor -binarymonitoraddress "

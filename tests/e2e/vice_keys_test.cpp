@@ -90,12 +90,8 @@ TEST(ViceKeys, EveryKeyChoiceReachesTheC64) {
             emulator::EmulatorKeyPresser keys;
             Watcher watcher;
             std::optional<playlist::PlaylistRunner> runner;
-            using playlist::RunnerTimerId;
-            auto& playTime = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::PlayTime); });
-            auto& banner = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Banner); });
-            auto& keyPress = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Keys); });
-            auto& pause = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Pause); });
-            runner.emplace(list, playlist::RunnerTimers{playTime, banner, keyPress, pause}, process, keys, watcher,
+            const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule, runner);
+            runner.emplace(list, timers, process, keys, watcher,
                            scratch.string());
             runner->emulatorPath = vice;
             runner->emulatorOptions = std::string("-default +confirmonexit -binarymonitor -binarymonitoraddress "

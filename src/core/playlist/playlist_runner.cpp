@@ -269,4 +269,10 @@ std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlis
     return text;
 }
 
+RunnerTimers addRunnerTimers(TimerSchedule& schedule, std::optional<PlaylistRunner>& runner) {
+    const auto fire = [&runner](RunnerTimerId which) { return [&runner, which] { runner->timerFired(which); }; };
+    return {schedule.addTimer(fire(RunnerTimerId::PlayTime)), schedule.addTimer(fire(RunnerTimerId::Banner)),
+            schedule.addTimer(fire(RunnerTimerId::Keys)), schedule.addTimer(fire(RunnerTimerId::Pause))};
+}
+
 }  // namespace quillmar::playlist

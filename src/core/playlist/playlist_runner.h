@@ -218,4 +218,8 @@ private:
 // empty when no entry plays.
 std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlist);
 
+// The runner's four timers on a schedule, each firing into the runner that `runner` holds
+// once it is made (the runner needs its timers before it exists).
+RunnerTimers addRunnerTimers(TimerSchedule& schedule, std::optional<PlaylistRunner>& runner);
+
 }  // namespace quillmar::playlist
