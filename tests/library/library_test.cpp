@@ -8,6 +8,7 @@
 
 #include "core/library/collection_walk.h"
 #include "core/library/disk_scan.h"
+#include "archive/archive_builder.h"
 #include "library/library_fixture.h"
 
 namespace quillmar::library {
@@ -73,7 +74,8 @@ TEST(CollectionScan, SearchFormFoldsBothLetterCasesAndShowsGraphicsAsText) {
 
 TEST(CollectionWalk, TakesImageNamesInAnyCaseFollowsLinksAndEndsLinkLoops) {
     const fs::path dir = freshDir("library-walk");
-    for (const char* name : {"a.d64", "b.D71", "c.D81", "d.d6", "e.d64.txt", "sub/f.d64"}) {
+    for (const char* name : {"a.d64", "b.D71", "c.D81", "d.d6", "e.d64.txt", "sub/f.d64", "g.ZIP", "h.d64.gz", "i.t64",
+                             "j.prg"}) {
         fs::create_directories((dir / name).parent_path());
         writeFile(dir / name, {1});
     }
@@ -86,9 +88,26 @@ TEST(CollectionWalk, TakesImageNamesInAnyCaseFollowsLinksAndEndsLinkLoops) {
     std::vector<std::string> found;
     for (const auto& image : result.images) found.push_back(fs::path(image.path).filename().string());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"a.d64", "b.D71", "c.D81", "f.d64"}))
-        << "a linked folder is walked once, whichever way comes first";
+    EXPECT_EQ(found, (std::vector<std::string>{"a.d64", "b.D71", "c.D81", "f.d64", "g.ZIP", "h.d64.gz"}))
+        << "a linked folder is walked once, whichever way comes first; tapes and programs hold no disk";
     EXPECT_TRUE(result.unreadableFolders.empty());
+}
+
+TEST(CollectionIndex, AnArchiveIsIndexedByItsFirstDiskImage) {
+    const fs::path dir = freshDir("library-zip");
+    fs::create_directories(dir / "c");
+    const auto inner = buildD64("ZIPPED", "ID 2A", {file("INSIDE", 10, 1)});
+    writeFile(dir / "c" / "demo.zip",
+              archive::testing::makeZip({{"readme.txt", {'h', 'i'}}, {"disk1.d64", inner}, {"disk2.d64", inner}}));
+    writeFile(dir / "c" / "bad.zip", {'P', 'K', 3, 4, 0});
+    Library library(dir / "library.sqlite");
+    const IndexReport report = library.index({dir / "c"});
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].find("bad.zip"), std::string::npos) << "a damaged archive is recorded with its reason";
+    const std::vector<FoundFile> found = library.find("inside");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(fs::path(found[0].imagePath).filename(), "demo.zip") << "the archive's path names its first image";
+    EXPECT_EQ(found[0].slot, 1);
 }
 
 // A disk of names that test the wildcards, and one whose disk name matches.

@@ -1,5 +1,7 @@
 #include "core/library/collection_walk.h"
 
+#include "core/sources/source_kind.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,16 +14,6 @@
 
 namespace quillmar::library {
 namespace {
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = text[text.size() - suffix.size() + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != suffix[i]) return false;
-    }
-    return true;
-}
 
 std::int64_t mtimeOf(const struct stat& st) {
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
@@ -89,10 +81,9 @@ private:
 }  // namespace
 
 bool isImageFileName(std::string_view fileName) noexcept {
-    for (const std::string_view extension : {".d64", ".d71", ".d81"}) {
-        if (endsWithNoCase(fileName, extension)) return true;
-    }
-    return false;
+    // Disk images and the archives they come in; tapes and program files have no disk.
+    const sources::SourceKind kind = sources::sourceKindOfName(fileName);
+    return kind != sources::SourceKind::none && sources::yieldsDiskImage(kind);
 }
 
 void walkCollection(const std::string& root, WalkResult& out, const std::function<bool()>& stop) {

@@ -2,6 +2,8 @@
 // extraction); when the engine's interface changes, only this file follows it.
 #include "core/library/disk_scan.h"
 
+#include "core/sources/open_source.h"
+
 #include <xxhash.h>
 
 #include <algorithm>
@@ -72,6 +74,18 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
 }
 
 ScannedImage scanImageFile(const std::filesystem::path& path) {
+    // An archive is indexed under its own path by its first disk image, the one that path
+    // names everywhere else (dir, the window).
+    if (sources::sourceKindOfName(path.filename().string()) != sources::SourceKind::diskImage) {
+        sources::Source source;
+        std::string message;
+        if (!sources::openSource(path.string(), source, message)) {
+            ScannedImage result;
+            result.error = message;
+            return result;
+        }
+        return scanImageBytes(source.image.bytes());
+    }
     const FileRead read = readRegularFile(path, cbm::kMaxImageSize);
     if (!read) {
         ScannedImage result;
