@@ -26,6 +26,7 @@
 #include "core/library/library.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
+#include "core/sources/open_source.h"
 #include "ui/library/library_search.h"
 #include "ui/main/entry_editor.h"
 #include "ui/main/error_box.h"
@@ -419,16 +420,10 @@ void MainWindow::openDiskImage(const QString& path) {
 void MainWindow::openPath(const QString& path) {
     const std::string p = QFile::encodeName(path).toStdString();
     currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(p))));
-    if (!pl::isDiskImagePath(p)) return;
+    if (sources::sourceKindOfName(pl::fileNamePart(p)) == sources::SourceKind::none) return;
     directory_->setImagePath(p);
     listDisk();
-    if (directory_->rowCount() == 0) {
-        // An empty listing is an empty disk or one that cannot be read; only then look.
-        cbm::DiskImage image;
-        if (!image.loadFile(p) || image.kind() == cbm::DiskKind::Unknown) {
-            statusLine_->showReason(StatusReason::UnreadableImage);
-        }
-    }
+    if (directory_->sourceKind() == sources::SourceKind::none) statusLine_->showReason(StatusReason::UnreadableImage);
 }
 
 void MainWindow::explorerFocused() { switchButtons(pl::ButtonEvent::TreeEnter); }
@@ -454,15 +449,36 @@ void MainWindow::exitProgram() {
 QString MainWindow::demosFolder() { return qstringOf(dataFolder() / "Demos"); }
 
 void MainWindow::addSelectedProgram() {
-    const cbm::DirectoryEntry* row = directory_->selectedEntry();
-    if (!row) return;
-    if (!pl::qualifiesForPlaylist(cbm::fileTypeText(row->type), cbm::geosFileTypeText(row->geosType))) {
-        statusLine_->showReason(StatusReason::NotAProgram);
+    std::vector<const cbm::DirectoryEntry*> programs;
+    for (const int row : directory_->selectedRows()) {
+        const cbm::DirectoryEntry* entry = directory_->entryAt(row);
+        if (entry && pl::qualifiesForPlaylist(cbm::fileTypeText(entry->type), cbm::geosFileTypeText(entry->geosType))) {
+            programs.push_back(entry);
+        }
+    }
+    if (programs.empty()) {
+        if (directory_->selectedCount() > 0) statusLine_->showReason(StatusReason::NotAProgram);
         return;
     }
-    playlist_->playlist()->append(pl::makePlaylistEntry(
-        pathOf(demosFolder()), directory_->imagePath(), row->name, std::to_string(row->slot),
-        {keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()), bytesOf(playTime_->text())}));
+    // A plain image keeps the demos-folder rule; an archive's image is unpacked once and the
+    // entry plays the unpacked file, a tape or program file plays where it is.
+    std::string playable = directory_->imagePath();
+    const bool plainImage = directory_->sourceKind() == sources::SourceKind::diskImage;
+    if (!plainImage) {
+        std::string message;
+        if (!sources::playablePath(directory_->imagePath(), playable, message)) {
+            statusLine_->showReason(StatusReason::UnreadableImage, QString::fromLocal8Bit(message));
+            return;
+        }
+    }
+    const pl::EntrySettings settings{keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()),
+                                     bytesOf(playTime_->text())};
+    for (const cbm::DirectoryEntry* row : programs) {
+        pl::PlaylistEntry entry =
+            pl::makePlaylistEntry(pathOf(demosFolder()), playable, row->name, std::to_string(row->slot), settings);
+        if (!plainImage) entry.d64 = playable;
+        playlist_->playlist()->append(entry);
+    }
 }
 
 void MainWindow::removeSelectedEntry() {

@@ -98,6 +98,17 @@
     </message>
 </context>
 <context>
+    <name>quillmar::ui::DirectoryView</name>
+    <message>
+        <source>DISK %1/%2 %3</source>
+        <translation>DISKETTE %1/%2 %3</translation>
+    </message>
+    <message>
+        <source>Disk image in the archive</source>
+        <translation>Diskettenabbild im Archiv</translation>
+    </message>
+</context>
+<context>
     <name>NameIconProvider</name>
     <message>
         <source>Folder</source>
