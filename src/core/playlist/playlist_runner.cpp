@@ -262,11 +262,13 @@ std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlis
     }
     std::string text = "PLAYING " + std::to_string(number) + "/" + std::to_string(playlist.size()) + ": " +
                        playlist[static_cast<std::size_t>(number - 1)].programName;
-    if (const auto left = runner.secondsLeft()) {
-        const std::uint32_t seconds = *left % 60;
-        text += " " + std::to_string(*left / 60) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);
-    }
+    if (const auto left = runner.secondsLeft()) text += " " + minutesAndSeconds(*left);
     return text;
+}
+
+std::string minutesAndSeconds(std::uint32_t seconds) {
+    const std::uint32_t rest = seconds % 60;
+    return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
 }
 
 }  // namespace quillmar::playlist

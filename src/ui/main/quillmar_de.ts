@@ -54,6 +54,10 @@
         <source>KEY NOT SENT: NO EMULATOR WINDOW</source>
         <translation>TASTE NICHT GESENDET: KEIN EMULATORFENSTER</translation>
     </message>
+    <message>
+        <source>NO ENTRY STARTED: REPEAT STOPPED</source>
+        <translation>KEIN EINTRAG GESTARTET: WIEDERHOLUNG BEENDET</translation>
+    </message>
 </context>
 <context>
     <name>quillmar::ui::MainWindow</name>
@@ -88,6 +92,22 @@
     <message>
         <source>Thumbnails (F3)</source>
         <translation>Vorschaubilder (F3)</translation>
+    </message>
+    <message>
+        <source>Next Entry (N)</source>
+        <translation>Nächster Eintrag (N)</translation>
+    </message>
+    <message>
+        <source>Stop Playing (S)</source>
+        <translation>Wiedergabe beenden (S)</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Zufällige Reihenfolge</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Wiederholen</translation>
     </message>
 </context>
 <context>

@@ -62,6 +62,7 @@ public:
     void keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) override;
     void entryEnded(int number) override;
     void listDone() override;
+    void repeatStopped(int round) override;
 
 private:
     void step(playlist::RunnerTimerId which);
@@ -76,6 +77,7 @@ private:
     emulator::EmulatorProcessRunner process_;
     emulator::EmulatorKeyPresser keys_;
     playlist::PlaylistRunner runner_;
+    bool repeatStopped_ = false;
 };
 
 }  // namespace quillmar::ui

@@ -30,6 +30,7 @@
 #include "ui/main/main_settings.h"
 #include "ui/main/messages.h"
 #include "ui/main/playlist_view.h"
+#include "ui/main/runner_host.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/image_button.h"
 #include "ui/view/directory_view.h"
@@ -526,7 +527,7 @@ TEST_F(MainWindowTest, TheStatusLineCountsThePlayTimeAndThePause) {
     auto form = shownForm();
     child<FilenameEdit>(*form, "emulatorPath")->setText(emulator);
     clickOn(child<skin::ImageButton>(*form, "runButton"));
-    EXPECT_EQ(form->statusText(), "PLAYING 1/1: HELLO 1");
+    EXPECT_EQ(form->statusText(), "PLAYING 1/1: HELLO 0:01");
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->statusText() == "PAUSE 5"; }, 5000)) << form->statusText().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->statusText() == "READY."; }, 8000)) << form->statusText().toStdString();
 }
@@ -733,6 +734,36 @@ TEST_F(MainWindowTest, AddWithSeveralRowsSelectedTakesTheProgramsInOrder) {
     EXPECT_EQ(form->playlist(),
               (pl::Playlist{{demos, "HELLO", "1", "Return", "60", "300"}, {demos, "LOCKED", "3", "Return", "60", "300"}}));
     EXPECT_NE(form->statusText(), "ONLY PROGRAMS CAN BE ADDED");
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+TEST_F(MainWindowTest, TheShuffleAndRepeatSwitchesAreKeptAndGoToTheRunner) {
+    {
+        auto form = shownForm();
+        auto* shuffle = child<skin::ImageButton>(*form, "shuffleButton");
+        auto* repeat = child<skin::ImageButton>(*form, "repeatButton");
+        EXPECT_FALSE(shuffle->down());
+        EXPECT_FALSE(repeat->down());
+        clickOn(shuffle);
+        clickOn(repeat);
+        clickOn(repeat);  // on and off again
+        EXPECT_TRUE(shuffle->down());
+        EXPECT_FALSE(repeat->down());
+        clickOn(child<skin::ImageButton>(*form, "runButton"));
+        EXPECT_TRUE(form->runnerHost().runner().shuffle);
+        EXPECT_FALSE(form->runnerHost().runner().repeat);
+    }
+    EXPECT_TRUE(readShuffle());
+    EXPECT_FALSE(readRepeat());
+    writeRepeat(true);
+    auto form = shownForm();
+    EXPECT_TRUE(child<skin::ImageButton>(*form, "shuffleButton")->down());
+    EXPECT_TRUE(child<skin::ImageButton>(*form, "repeatButton")->down());
 }
 
 }  // namespace
