@@ -104,6 +104,7 @@ DirectoryView::DirectoryView(QWidget* parent)
     column->addWidget(selector_);
     column->addLayout(stack_);
     selector_->setObjectName("diskSelector");
+    selector_->setFont(skin::directoryFont(kFontPixels));
     selector_->setToolTip(tr("Disk image in the archive"));
     selector_->hide();
     connect(selector_, &QComboBox::activated, this, &DirectoryView::showArchiveImage);
