@@ -1,8 +1,9 @@
 // The playlist runner on the main window: four QTimers behind the runner's timer
 // interface, the emulator process and key presser of this system, and the presenter that
-// shows what the runner reports: the six playlist buttons locked while an entry plays, the
-// banner moved one pixel per step from its start, the error box, and the status line (what
-// plays, the pause, a key press that was skipped, an emulator that did not start).
+// shows what the runner reports: the six playlist buttons locked while an entry plays (NEXT
+// and STOP open only then), the banner moved one pixel per step from its start, the error
+// box, and the status line (what plays, the pause, a key press that was skipped, an emulator
+// that did not start, a repeat that stopped).
 #pragma once
 
 #include <array>
