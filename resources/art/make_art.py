@@ -5,7 +5,8 @@
 
 Writes skin.png (the 924 x 768 main window), skin.mask2 (its outline as a stored window
 region), icon.png (32 x 32, 16 colours: the window icon), buttons/<name>.png (280 x 28 strips
-of four 70 x 28 frames: normal, disabled, pressed, mouse over) and the desktop icon set,
+of four 70 x 28 frames: normal, disabled, pressed, mouse over; the player's symbol keys 144 x 28
+strips of 36 x 28 frames) and the desktop icon set,
 icons/quillmar-<N>.png (N x N for N in ICON_SIZES) and icons/quillmar.svg, drawn from the
 same shapes as the window icon. With the argument "icons" only the desktop icon set is
 written. All lettering uses our own C64 glyphs from
@@ -31,9 +32,9 @@ CONTROLS = {
     "tree": (74, 174, 289, 249),
     "view": (370, 174, 313, 249),
     "vice": (692, 171, 145, 35),  # the emulator path and its options below it
-    "keys": (692, 202, 145, 60),
-    "time": (692, 267, 145, 58),
-    "buttons": (689, 330, 150, 92),
+    "keys": (692, 207, 145, 49),
+    "time": (692, 258, 145, 44),
+    "buttons": (689, 304, 150, 118),  # four rows: the playlist keys, then the player's
     "playlist": (74, 429, 772, 141),
     "slider": (667, 648, 249, 41),
     "exit": (760, 632, 81, 73),
@@ -212,8 +213,8 @@ def draw_skin():
     bevel_box(d, (x0 + 2, y0 + 2, x1 - 2, y1 - 2), (92, 76, 60), (30, 24, 18), 1)
     vx, vy, vw, vh = CONTROLS["vice"]
     inset_frame(d, CONTROLS["vice"], 2, (110, 92, 74), (24, 18, 14))
-    d.line([(x0 + 4, 327), (x1 - 4, 327)], fill=(30, 24, 18))
-    d.line([(x0 + 4, 328), (x1 - 4, 328)], fill=(92, 76, 60))
+    d.line([(x0 + 4, CONTROLS["buttons"][1] - 2), (x1 - 4, CONTROLS["buttons"][1] - 2)], fill=(30, 24, 18))
+    d.line([(x0 + 4, CONTROLS["buttons"][1] - 1), (x1 - 4, CONTROLS["buttons"][1] - 1)], fill=(92, 76, 60))
     draw_text(img, 692, 160, "EMULATOR", (236, 234, 255), 1, 1, shadow=(40, 30, 100))
 
     # The keyboard: a row of keys that spells the name, the function keys and the power key.
@@ -313,8 +314,41 @@ def mask2_block(rects):
 FW, FH = 70, 28
 
 
-def button_frame(label, kind):
-    """One 70 x 28 frame: a C64 key with its label. kind: up, disabled, pressed, hot."""
+# The player's small keys carry a symbol, drawn on the key's face in a 28 x 21 box whose
+# top-left is (0, 0): lines and polygons in face coordinates.
+SYMBOLS = {
+    # Skip to the next entry: a triangle and a bar.
+    "next": [("polygon", [(8, 5), (17, 10), (8, 15)]), ("rect", (18, 5, 20, 15))],
+    # Stop: a square.
+    "stop": [("rect", (9, 5, 19, 15))],
+    # Shuffle: two paths crossing, both ending in an arrow head.
+    "shuffle": [("line", [(5, 6), (9, 6), (17, 14), (21, 14)]), ("line", [(5, 14), (9, 14), (17, 6), (21, 6)]),
+                ("polygon", [(21, 3), (24, 6), (21, 9)]), ("polygon", [(21, 11), (24, 14), (21, 17)])],
+    # Repeat: a loop with an arrow head.
+    "repeat": [("line", [(16, 5), (22, 5), (22, 15), (6, 15), (6, 5), (12, 5)]),
+               ("polygon", [(12, 2), (16, 5), (12, 8)])],
+}
+SMALL_FW = 36
+
+
+def draw_symbol(img, x, y, name, colour, shadow):
+    d = ImageDraw.Draw(img)
+    for dx, dy, col in ([(1, 1, shadow)] if shadow else []) + [(0, 0, colour)]:
+        for kind, points in SYMBOLS[name]:
+            if kind == "rect":
+                x0, y0, x1, y1 = points
+                d.rectangle((x + x0 + dx, y + y0 + dy, x + x1 + dx, y + y1 + dy), fill=col)
+            else:
+                moved = [(x + px + dx, y + py + dy) for px, py in points]
+                if kind == "polygon":
+                    d.polygon(moved, fill=col)
+                else:
+                    d.line(moved, fill=col, width=2)
+
+
+def button_frame(label, kind, fw=FW, symbol=None):
+    """One fw x 28 frame: a C64 key with its label or symbol. kind: up, disabled, pressed, hot."""
+    FW = fw
     s = 4
     shape = Image.new("RGBA", (FW * s, FH * s), (0, 0, 0, 0))
     d = ImageDraw.Draw(shape)
@@ -338,6 +372,10 @@ def button_frame(label, kind):
             if px[x, y][3] < 24:
                 px[x, y] = (0, 0, 0, 0)
     text_col = {"up": KEY_TEXT, "hot": (255, 255, 240), "pressed": (210, 200, 180), "disabled": (118, 114, 108)}[kind]
+    shadow = None if kind == "disabled" else (24, 18, 14)
+    if symbol:
+        draw_symbol(img, (FW - 28) // 2, press, symbol, text_col, shadow)
+        return img
     w, h = text_size(label, 1, 2)
     x = (FW - w) // 2
     y = 2 + press + (FH - 7 - 2 - h) // 2 + 1
@@ -345,10 +383,10 @@ def button_frame(label, kind):
     return img
 
 
-def button_strip(label):
-    strip = Image.new("RGBA", (4 * FW, FH), (0, 0, 0, 0))
+def button_strip(label, fw=FW, symbol=None):
+    strip = Image.new("RGBA", (4 * fw, FH), (0, 0, 0, 0))
     for i, kind in enumerate(("up", "disabled", "pressed", "hot")):
-        strip.paste(button_frame(label, kind), (i * FW, 0))
+        strip.paste(button_frame(label, kind, fw, symbol), (i * fw, 0))
     return strip
 
 
@@ -468,6 +506,8 @@ def main():
     os.makedirs(os.path.join(HERE, "buttons"), exist_ok=True)
     for label in ("ADD", "REMOVE", "EDIT", "LOAD", "RUN", "SAVE"):
         button_strip(label).save(os.path.join(HERE, "buttons", label.lower() + ".png"), optimize=True)
+    for name in SYMBOLS:
+        button_strip("", SMALL_FW, name).save(os.path.join(HERE, "buttons", name + ".png"), optimize=True)
     draw_icon().save(os.path.join(HERE, "icon.png"), optimize=True, transparency=15)
     print(f"skin.mask2: {len(rects)} rectangles")
 

@@ -1,5 +1,6 @@
 // The desktop program plays the two-entry list: the main window on the test display, Run
 // clicked, the real process runner and key sender driving the stand-in emulator.
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -107,6 +108,91 @@ TEST_F(DesktopPlay, LeavingTheProgramEndsTheEmulator) {
     };
     ASSERT_TRUE(QTest::qWaitFor(ended, 5000));
     EXPECT_EQ(readStandInLog(f.log)[0].why, "SIGTERM");
+}
+
+// While a long list plays: play from an entry (a double-click, Enter), NEXT and N go on at
+// once, STOP and S end the emulator and the list.
+TEST_F(DesktopPlay, TheListIsSteeredWithTheButtonsTheKeysAndTheEntries) {
+    TwoEntryFixture f;
+    ::setenv("QUILLMAR_STAND_IN_LOG", f.log.c_str(), 1);
+    const std::string one = (f.root / "first" / "One.d64").string();
+    const std::string two = (f.root / "second" / "two.d64").string();
+    const fs::path list = f.root / "steer.ply";
+    playlist::savePlaylistFile(list, {{one, "A", "1", "NO", "1", "600"},
+                                      {two, "B", "2", "NO", "1", "600"},
+                                      {one, "C", "3", "NO", "1", "600"}});
+    ui::writeVicePath(QString::fromStdString(kStandIn.string()));
+    ui::MainWindow form({"quillmar", QString::fromStdString(list.string())});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(form.playlist().size(), 3u);
+    auto* view = ui::testing::child<ui::PlaylistView>(form, "playlist");
+    auto* next = ui::testing::child<skin::ImageButton>(form, "nextButton");
+    auto* stop = ui::testing::child<skin::ImageButton>(form, "stopButton");
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    const auto runs = [&] { return readStandInLog(f.log); };
+    // The emulator's window takes the focus when it opens; the keys act once ours has it back.
+    const auto activate = [&] {
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        return QTest::qWaitForWindowActive(&form);
+    };
+    const auto runningWith = [&](std::size_t count, const std::string& image) {
+        return QTest::qWaitFor([&] {
+            const auto r = runs();
+            return r.size() == count && r.back().window >= 0 && r.back().args.size() == 2 &&
+                   r.back().args[1].rfind(image, 0) == 0;
+        }, 10000);
+    };
+
+    const QRect second = view->visualRect(view->model()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_TRUE(runningWith(1, two));
+    EXPECT_EQ(form.currentEntry(), 2);
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_TRUE(form.statusText() == "PLAYING 2/3: B 10:00" || form.statusText() == "PLAYING 2/3: B 9:59")
+        << form.statusText().toStdString();
+
+    ui::testing::clickOn(next);  // no pause before the next entry
+    ASSERT_TRUE(runningWith(2, one));
+    EXPECT_EQ(form.currentEntry(), 3);
+    EXPECT_EQ(runs()[0].why, "SIGTERM");
+
+    // A letter typed into a field is text, not a command.
+    ASSERT_TRUE(activate());
+    auto* field = ui::testing::child<QLineEdit>(form, "keyInterval");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_S);
+    QTest::qWait(200);
+    EXPECT_EQ(form.currentEntry(), 3);
+    EXPECT_EQ(runs().back().end, -1);
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_S);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs().back().end >= 0; }, 5000));
+    EXPECT_EQ(form.currentEntry(), 0);
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_TRUE(ui::testing::child<skin::ImageButton>(form, "runButton")->isEnabled());
+
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(runningWith(3, one));
+    EXPECT_EQ(form.currentEntry(), 1);
+    ASSERT_TRUE(activate());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_N);
+    ASSERT_TRUE(runningWith(4, two));
+    EXPECT_EQ(form.currentEntry(), 2);
+    ui::testing::clickOn(stop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs().back().end >= 0; }, 5000));
+    EXPECT_EQ(form.currentEntry(), 0);
+    EXPECT_EQ(runs().size(), 4u);
 }
 
 // The picture of the window the README shows: the sample playlist loaded and a sample disk

@@ -24,8 +24,8 @@ inline void put16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
 
 inline std::vector<std::uint8_t> makeT64(const std::vector<TapeEntry>& entries, std::size_t declaredEntries,
                                          const std::string& title = "TEST TAPE") {
-    const std::size_t slots = std::max(entries.size(), declaredEntries);
-    std::vector<std::uint8_t> tape(64 + 32 * slots, 0);
+    const std::size_t slotCount = std::max(entries.size(), declaredEntries);
+    std::vector<std::uint8_t> tape(64 + 32 * slotCount, 0);
     std::memcpy(tape.data(), "C64 tape image file", 19);
     put16(tape, 32, 0x0101);
     put16(tape, 34, static_cast<unsigned>(declaredEntries));

@@ -262,10 +262,7 @@ std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlis
     }
     std::string text = "PLAYING " + std::to_string(number) + "/" + std::to_string(playlist.size()) + ": " +
                        playlist[static_cast<std::size_t>(number - 1)].programName;
-    if (const auto left = runner.secondsLeft()) {
-        const std::uint32_t seconds = *left % 60;
-        text += " " + std::to_string(*left / 60) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);
-    }
+    if (const auto left = runner.secondsLeft()) text += " " + minutesAndSeconds(*left);
     return text;
 }
 
@@ -273,6 +270,11 @@ RunnerTimers addRunnerTimers(TimerSchedule& schedule, std::optional<PlaylistRunn
     const auto fire = [&runner](RunnerTimerId which) { return [&runner, which] { runner->timerFired(which); }; };
     return {schedule.addTimer(fire(RunnerTimerId::PlayTime)), schedule.addTimer(fire(RunnerTimerId::Banner)),
             schedule.addTimer(fire(RunnerTimerId::Keys)), schedule.addTimer(fire(RunnerTimerId::Pause))};
+}
+
+std::string minutesAndSeconds(std::uint32_t seconds) {
+    const std::uint32_t rest = seconds % 60;
+    return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
 }
 
 }  // namespace quillmar::playlist

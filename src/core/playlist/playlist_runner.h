@@ -217,6 +217,8 @@ private:
 // stored and the time left as minutes and seconds (left out when the play time never ends);
 // empty when no entry plays.
 std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlist);
+// A time left as the now-playing text shows it: "0:42", "12:05".
+std::string minutesAndSeconds(std::uint32_t seconds);
 
 // The runner's four timers on a schedule, each firing into the runner that `runner` holds
 // once it is made (the runner needs its timers before it exists).

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QStyledItemDelegate>
 
-#include "core/playlist/playlist_editing.h"
+#include "core/sources/source_kind.h"
 #include "ui/main/name_icon_provider.h"
 
 namespace quillmar::ui {
@@ -44,7 +44,8 @@ protected:
         if (!diskImagesOnly_) return true;
         const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
         const QModelIndex node = files->index(row, 0, parent);
-        return files->isDir(node) || playlist::isDiskImagePath(QFile::encodeName(files->fileName(node)).toStdString());
+        return files->isDir(node) || sources::sourceKindOfName(QFile::encodeName(files->fileName(node)).toStdString()) !=
+                                         sources::SourceKind::none;
     }
 
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {

@@ -94,4 +94,12 @@ bool readDiskImagesOnly() { return UserSettings().value("Prefs/DiskImagesOnly", 
 
 void writeDiskImagesOnly(bool on) { UserSettings().setValue("Prefs/DiskImagesOnly", on); }
 
+bool readShuffle() { return UserSettings().value("Prefs/Shuffle", false).toBool(); }
+
+void writeShuffle(bool on) { UserSettings().setValue("Prefs/Shuffle", on); }
+
+bool readRepeat() { return UserSettings().value("Prefs/Repeat", false).toBool(); }
+
+void writeRepeat(bool on) { UserSettings().setValue("Prefs/Repeat", on); }
+
 }  // namespace quillmar::ui

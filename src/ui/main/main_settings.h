@@ -6,7 +6,7 @@
 // machine-wide one in /etc/xdg/quillmar/quillmar.conf (the system scope of the same file),
 // which is read when the user has none. "Prefs" keeps the last folder (DirLabel_Caption),
 // the window's position (Left, Top), the directory's view style (ViewStyle) and the
-// explorer's disk-image filter (DiskImagesOnly).
+// explorer's disk-image filter (DiskImagesOnly) and the player's switches (Shuffle, Repeat).
 //
 // Earlier versions kept the emulator path in ~/.config/Tarvex.conf and the rest in
 // ~/.config/Quillmar.conf. While the user's file does not exist yet, their values are
@@ -40,6 +40,12 @@ void writeViewStyle(int style);
 
 bool readDiskImagesOnly();
 void writeDiskImagesOnly(bool on);
+
+// The player's switches, "Shuffle" and "Repeat" under "Prefs"; off by default.
+bool readShuffle();
+void writeShuffle(bool on);
+bool readRepeat();
+void writeRepeat(bool on);
 
 // The user's settings file, for messages and tests.
 QString settingsFilePath();

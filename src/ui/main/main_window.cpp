@@ -1,6 +1,8 @@
 #include "ui/main/main_window.h"
 
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -26,6 +29,7 @@
 #include "core/library/library.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
+#include "core/sources/open_source.h"
 #include "ui/library/library_search.h"
 #include "ui/main/entry_editor.h"
 #include "ui/main/error_box.h"
@@ -246,26 +250,27 @@ void MainWindow::buildControls() {
     emulatorOptions_->setPlaceholderText(tr("VICE options"));
     emulatorOptions_->setToolTip(tr("VICE options, before the program (e.g. -sounddev dummy)"));
 
-    placed<Frame>(this, "keyFrame", {692, 207, 145, 55});
-    placed<Frame>(this, "playTimeFrame", {692, 267, 145, 58});
+    placed<Frame>(this, "keyFrame", {692, 207, 145, 49});
+    placed<Frame>(this, "playTimeFrame", {692, 258, 145, 44});
 
     whiteLabel(this, tr("Send"), 697, 213);
     keyBox_ = placed<QComboBox>(this, "keyBox", {726, 209, 74, 21});
     addKeyNames(keyBox_);
     whiteLabel(this, tr("-Key"), 803, 213);
-    whiteLabel(this, tr("every"), 701, 237);
-    keyInterval_ = placed<QLineEdit>(this, "keyInterval", {738, 233, 36, 21}, "60");
-    whiteLabel(this, tr("seconds"), 778, 237);
-    whiteLabel(this, tr("Insert next disk after"), 698, 275);
-    playTime_ = placed<QLineEdit>(this, "playTime", {710, 294, 36, 21}, "300");
-    whiteLabel(this, tr("seconds"), 751, 298);
+    whiteLabel(this, tr("every"), 701, 235);
+    keyInterval_ = placed<QLineEdit>(this, "keyInterval", {738, 231, 36, 21}, "60");
+    whiteLabel(this, tr("seconds"), 778, 235);
+    whiteLabel(this, tr("Insert next disk after"), 698, 263);
+    playTime_ = placed<QLineEdit>(this, "playTime", {710, 278, 36, 21}, "300");
+    whiteLabel(this, tr("seconds"), 751, 282);
 
-    addButton_ = imageButton(this, "addButton", "add", tr("Add Item to Playlist"), {689, 330, 70, 28});
-    removeButton_ = imageButton(this, "removeButton", "remove", tr("Remove Item from Playlist"), {769, 330, 70, 28});
-    editButton_ = imageButton(this, "editButton", "edit", tr("Edit Item in Playlist"), {689, 362, 70, 28});
-    loadButton_ = imageButton(this, "loadButton", "load", tr("Load Playlist"), {769, 362, 70, 28});
-    runButton_ = imageButton(this, "runButton", "run", tr("Run Demos in Playlist"), {689, 394, 70, 28});
-    saveButton_ = imageButton(this, "saveButton", "save", tr("Save Playlist"), {769, 394, 70, 28});
+    addButton_ = imageButton(this, "addButton", "add", tr("Add Item to Playlist"), {689, 304, 70, 28});
+    removeButton_ = imageButton(this, "removeButton", "remove", tr("Remove Item from Playlist"), {769, 304, 70, 28});
+    editButton_ = imageButton(this, "editButton", "edit", tr("Edit Item in Playlist"), {689, 334, 70, 28});
+    loadButton_ = imageButton(this, "loadButton", "load", tr("Load Playlist"), {769, 334, 70, 28});
+    runButton_ = imageButton(this, "runButton", "run", tr("Run Demos in Playlist"), {689, 364, 70, 28});
+    saveButton_ = imageButton(this, "saveButton", "save", tr("Save Playlist"), {769, 364, 70, 28});
+    buildPlayerControls();
     addButton_->setEnabled(false);
     removeButton_->setEnabled(false);
     editButton_->setEnabled(false);
@@ -322,7 +327,44 @@ void MainWindow::buildControls() {
     connect(editButton_, &skin::ImageButton::clicked, this, &MainWindow::editSelectedEntry);
     connect(loadButton_, &skin::ImageButton::clicked, this, &MainWindow::loadPlaylistFromFile);
     connect(runButton_, &skin::ImageButton::clicked, this, &MainWindow::run);
+    // A double-click or Enter on an entry; not QAbstractItemView::activated, which the
+    // style may emit on a single click.
+    connect(playlist_, &QAbstractItemView::doubleClicked, this, &MainWindow::playFrom);
     connect(saveButton_, &skin::ImageButton::clicked, this, &MainWindow::savePlaylistAs);
+}
+
+void MainWindow::buildPlayerControls() {
+    // The player's keys under the playlist's; next and stop only while an entry plays.
+    nextButton_ = imageButton(this, "nextButton", "next", tr("Next Entry (N)"), {689, 394, 36, 28});
+    stopButton_ = imageButton(this, "stopButton", "stop", tr("Stop Playing (S)"), {727, 394, 36, 28});
+    shuffleButton_ = imageButton(this, "shuffleButton", "shuffle", tr("Shuffle"), {765, 394, 36, 28});
+    repeatButton_ = imageButton(this, "repeatButton", "repeat", tr("Repeat"), {803, 394, 36, 28});
+    nextButton_->setEnabled(false);
+    stopButton_->setEnabled(false);
+    connect(nextButton_, &skin::ImageButton::clicked, this, [this] { runner_->next(); });
+    connect(stopButton_, &skin::ImageButton::clicked, this, [this] { runner_->stop(); });
+    // Each switch is a group of its own that may be all up: a click turns it on or off.
+    int group = 1;
+    for (const auto& [button, stored, store] : {std::tuple{shuffleButton_, readShuffle(), &writeShuffle},
+                                                std::tuple{repeatButton_, readRepeat(), &writeRepeat}}) {
+        button->setGroupIndex(group++);
+        button->setAllowAllUp(true);
+        button->setDown(stored);
+        connect(button, &skin::ImageButton::clicked, this, [button, store] { store(button->down()); });
+    }
+    // Line edits take letters for themselves, so the keys act only outside them.
+    const std::pair<Qt::Key, skin::ImageButton*> keys[] = {{Qt::Key_N, nextButton_}, {Qt::Key_S, stopButton_}};
+    for (const auto& [key, button] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled()) button->click();
+        });
+    }
+}
+
+void MainWindow::takePlayOrder() {
+    runner_->runner().shuffle = shuffleButton_->down();
+    runner_->runner().repeat = repeatButton_->down();
 }
 
 void MainWindow::hookUpLibrarySearch() {
@@ -398,6 +440,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (watched == explorer_) explorerFocused();
         else if (watched == playlist_) playlistFocused();
     }
+    if (watched == playlist_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            playFrom(playlist_->currentIndex());
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -419,16 +468,10 @@ void MainWindow::openDiskImage(const QString& path) {
 void MainWindow::openPath(const QString& path) {
     const std::string p = QFile::encodeName(path).toStdString();
     currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(p))));
-    if (!pl::isDiskImagePath(p)) return;
+    if (sources::sourceKindOfName(pl::fileNamePart(p)) == sources::SourceKind::none) return;
     directory_->setImagePath(p);
     listDisk();
-    if (directory_->rowCount() == 0) {
-        // An empty listing is an empty disk or one that cannot be read; only then look.
-        cbm::DiskImage image;
-        if (!image.loadFile(p) || image.kind() == cbm::DiskKind::Unknown) {
-            statusLine_->showReason(StatusReason::UnreadableImage);
-        }
-    }
+    if (directory_->sourceKind() == sources::SourceKind::none) statusLine_->showReason(StatusReason::UnreadableImage);
 }
 
 void MainWindow::explorerFocused() { switchButtons(pl::ButtonEvent::TreeEnter); }
@@ -454,15 +497,36 @@ void MainWindow::exitProgram() {
 QString MainWindow::demosFolder() { return qstringOf(dataFolder() / "Demos"); }
 
 void MainWindow::addSelectedProgram() {
-    const cbm::DirectoryEntry* row = directory_->selectedEntry();
-    if (!row) return;
-    if (!pl::qualifiesForPlaylist(cbm::fileTypeText(row->type), cbm::geosFileTypeText(row->geosType))) {
-        statusLine_->showReason(StatusReason::NotAProgram);
+    std::vector<const cbm::DirectoryEntry*> programs;
+    for (const int row : directory_->selectedRows()) {
+        const cbm::DirectoryEntry* entry = directory_->entryAt(row);
+        if (entry && pl::qualifiesForPlaylist(cbm::fileTypeText(entry->type), cbm::geosFileTypeText(entry->geosType))) {
+            programs.push_back(entry);
+        }
+    }
+    if (programs.empty()) {
+        if (directory_->selectedCount() > 0) statusLine_->showReason(StatusReason::NotAProgram);
         return;
     }
-    playlist_->playlist()->append(pl::makePlaylistEntry(
-        pathOf(demosFolder()), directory_->imagePath(), row->name, std::to_string(row->slot),
-        {keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()), bytesOf(playTime_->text())}));
+    // A plain image keeps the demos-folder rule; an archive's image is unpacked once and the
+    // entry plays the unpacked file, a tape or program file plays where it is.
+    std::string playable = directory_->imagePath();
+    const bool plainImage = directory_->sourceKind() == sources::SourceKind::diskImage;
+    if (!plainImage) {
+        std::string message;
+        if (!sources::playablePath(directory_->imagePath(), playable, message)) {
+            statusLine_->showReason(StatusReason::UnreadableImage, QString::fromLocal8Bit(message));
+            return;
+        }
+    }
+    const pl::EntrySettings settings{keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()),
+                                     bytesOf(playTime_->text())};
+    for (const cbm::DirectoryEntry* row : programs) {
+        pl::PlaylistEntry entry =
+            pl::makePlaylistEntry(pathOf(demosFolder()), playable, row->name, std::to_string(row->slot), settings);
+        if (!plainImage) entry.d64 = playable;
+        playlist_->playlist()->append(entry);
+    }
 }
 
 void MainWindow::removeSelectedEntry() {
@@ -525,7 +589,16 @@ void MainWindow::run() {
     // Run does nothing without a list or an emulator; the status line says which.
     if (playlist().empty()) statusLine_->showReason(StatusReason::EmptyPlaylist);
     else if (emulatorPath_->text().isEmpty()) statusLine_->showReason(StatusReason::NoEmulator);
+    takePlayOrder();
     runner_->run(emulatorPath_->text(), emulatorOptions_->text());
+}
+
+void MainWindow::playFrom(const QModelIndex& entry) {
+    // The runner ends an entry still playing first.
+    if (!entry.isValid()) return;
+    if (emulatorPath_->text().isEmpty()) statusLine_->showReason(StatusReason::NoEmulator);
+    takePlayOrder();
+    runner_->startFrom(entry.row() + 1, emulatorPath_->text(), emulatorOptions_->text());
 }
 
 }  // namespace quillmar::ui

@@ -103,6 +103,7 @@ private slots:
     void savePlaylistAs();
     void loadPlaylistFromFile();
     void run();
+    void playFrom(const QModelIndex& entry);
     void showViewStyleMenu(QPoint at);
 
 private:
@@ -115,6 +116,9 @@ private:
     void buildControls();
     void hookUpLibrarySearch();
     void switchButtons(playlist::ButtonEvent event);
+    void buildPlayerControls();
+    // The player's switches as they stand now, for the next start.
+    void takePlayOrder();
     void listDisk();
     // What a click on `path` in the tree does: its folder becomes the current one, and a disk
     // image is listed.
@@ -140,6 +144,10 @@ private:
     skin::ImageButton* loadButton_;
     skin::ImageButton* runButton_;
     skin::ImageButton* saveButton_;
+    skin::ImageButton* nextButton_;
+    skin::ImageButton* stopButton_;
+    skin::ImageButton* shuffleButton_;  // held down: on
+    skin::ImageButton* repeatButton_;
     PlaylistView* playlist_;
     QWidget* bannerTrack_;
     QPushButton* banner_;

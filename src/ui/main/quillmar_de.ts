@@ -54,6 +54,10 @@
         <source>KEY NOT SENT: NO EMULATOR WINDOW</source>
         <translation>TASTE NICHT GESENDET: KEIN EMULATORFENSTER</translation>
     </message>
+    <message>
+        <source>NO ENTRY STARTED: REPEAT STOPPED</source>
+        <translation>KEIN EINTRAG GESTARTET: WIEDERHOLUNG BEENDET</translation>
+    </message>
 </context>
 <context>
     <name>quillmar::ui::MainWindow</name>
@@ -89,12 +93,39 @@
         <source>Thumbnails (F3)</source>
         <translation>Vorschaubilder (F3)</translation>
     </message>
+    <message>
+        <source>Next Entry (N)</source>
+        <translation>Nächster Eintrag (N)</translation>
+    </message>
+    <message>
+        <source>Stop Playing (S)</source>
+        <translation>Wiedergabe beenden (S)</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Zufällige Reihenfolge</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Wiederholen</translation>
+    </message>
 </context>
 <context>
     <name>quillmar::ui::ExplorerTree</name>
     <message>
         <source>Disk images only</source>
         <translation>Nur Disk-Images</translation>
+    </message>
+</context>
+<context>
+    <name>quillmar::ui::DirectoryView</name>
+    <message>
+        <source>DISK %1/%2 %3</source>
+        <translation>DISKETTE %1/%2 %3</translation>
+    </message>
+    <message>
+        <source>Disk image in the archive</source>
+        <translation>Diskettenabbild im Archiv</translation>
     </message>
 </context>
 <context>

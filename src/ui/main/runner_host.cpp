@@ -105,6 +105,7 @@ void RunnerHost::playingChanged(bool playing) {
                             form_.runButton_, form_.saveButton_}) {
         button->setEnabled(!playing);
     }
+    for (QWidget* button : {form_.nextButton_, form_.stopButton_}) button->setEnabled(playing);
 }
 
 void RunnerHost::pauseOver() { form_.runButton_->setEnabled(true); }
@@ -133,6 +134,15 @@ void RunnerHost::keysPressed(int, std::string_view, const playlist::KeyPressResu
 
 void RunnerHost::entryEnded(int) { form_.entryEnded(); }
 
-void RunnerHost::listDone() { form_.listDone(); }
+void RunnerHost::listDone() {
+    // The reason a repeat stopped stays on the line instead of "READY.".
+    if (!repeatStopped_) form_.listDone();
+    repeatStopped_ = false;
+}
+
+void RunnerHost::repeatStopped(int) {
+    repeatStopped_ = true;
+    form_.showStatus(StatusReason::RepeatStopped);
+}
 
 }  // namespace quillmar::ui

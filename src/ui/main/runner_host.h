@@ -1,8 +1,9 @@
 // The playlist runner on the main window: four QTimers behind the runner's timer
 // interface, the emulator process and key presser of this system, and the presenter that
-// shows what the runner reports: the six playlist buttons locked while an entry plays, the
-// banner moved one pixel per step from its start, the error box, and the status line (what
-// plays, the pause, a key press that was skipped, an emulator that did not start).
+// shows what the runner reports: the six playlist buttons locked while an entry plays (NEXT
+// and STOP open only then), the banner moved one pixel per step from its start, the error
+// box, and the status line (what plays, the pause, a key press that was skipped, an emulator
+// that did not start, a repeat that stopped).
 #pragma once
 
 #include <array>
@@ -62,6 +63,7 @@ public:
     void keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) override;
     void entryEnded(int number) override;
     void listDone() override;
+    void repeatStopped(int round) override;
 
 private:
     void step(playlist::RunnerTimerId which);
@@ -76,6 +78,7 @@ private:
     emulator::EmulatorProcessRunner process_;
     emulator::EmulatorKeyPresser keys_;
     playlist::PlaylistRunner runner_;
+    bool repeatStopped_ = false;
 };
 
 }  // namespace quillmar::ui

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/playlist/playlist_runner.h"
 #include "ui/skin/directory_font.h"
 
 namespace quillmar::ui {
@@ -42,6 +43,7 @@ void StatusLine::showPlaying(int number, int count, const QByteArray& name, int 
     number_ = number;
     count_ = count;
     name_ = name;
+    endless_ = seconds <= 0;
     startCountdown(seconds);
 }
 
@@ -61,6 +63,7 @@ void StatusLine::showReason(StatusReason reason, const QString& detail) {
     case StatusReason::NotAProgram: text = tr("ONLY PROGRAMS CAN BE ADDED"); break;
     case StatusReason::UnreadableImage: text = tr("CANNOT READ THIS DISK IMAGE"); break;
     case StatusReason::KeyPressSkipped: text = tr("KEY NOT SENT: NO EMULATOR WINDOW"); break;
+    case StatusReason::RepeatStopped: text = tr("NO ENTRY STARTED: REPEAT STOPPED"); break;
     }
     show(c64Upper(text));
     if (!detail.isEmpty()) setToolTip(detail);
@@ -91,8 +94,10 @@ void StatusLine::tick() {
 
 QByteArray StatusLine::countdownText() const {
     if (kind_ == Kind::Pause) return c64Upper(tr("PAUSE %1").arg(secondsLeft_));
-    const QByteArray head = c64Upper(tr("PLAYING %1/%2:").arg(number_).arg(count_));
-    return head + ' ' + name_ + ' ' + QByteArray::number(secondsLeft_);
+    const QByteArray head = c64Upper(tr("PLAYING %1/%2:").arg(number_).arg(count_)) + ' ' + name_;
+    // A play time that never ends shows no time, as the runner's now-playing text.
+    if (endless_) return head;
+    return head + ' ' + QByteArray::fromStdString(playlist::minutesAndSeconds(static_cast<std::uint32_t>(secondsLeft_)));
 }
 
 void StatusLine::paintEvent(QPaintEvent*) {

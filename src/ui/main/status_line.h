@@ -16,7 +16,8 @@ enum class StatusReason {
     EmulatorNotStarted,  // the emulator could not be started; the entry plays its time
     NotAProgram,         // ADD on a row that is no program file
     UnreadableImage,     // the clicked disk image cannot be read
-    KeyPressSkipped,     // the emulator's window was not found, so no key was pressed
+    KeyPressSkipped,
+    RepeatStopped,       // a repeating list in which no entry could start     // the emulator's window was not found, so no key was pressed
 };
 
 class StatusLine : public QWidget {
@@ -49,6 +50,7 @@ private:
     QByteArray text_;
     QTimer second_;
     int secondsLeft_ = 0;
+    bool endless_ = false;  // the playing entry has no play time
     enum class Kind { Ready, Playing, Pause, Reason, Message } kind_ = Kind::Ready;
     int number_ = 0;
     int count_ = 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -13,10 +14,13 @@
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "core/cbm/block_map.h"
 #include "core/cbm/directory_columns.h"
+#include "core/archive/archive_path.h"
 #include "core/cbm/directory_listing.h"
+#include "core/sources/open_source.h"
 #include "core/thumbnails/thumbnail_pass.h"
 #include "ui/skin/directory_font.h"
 #include "ui/view/block_map_model.h"
@@ -43,6 +47,12 @@ constexpr QSize kSmallIconSize{16, 16};
 bool fileExists(const std::string& name) {
     std::error_code ec;
     return !name.empty() && std::filesystem::is_regular_file(name, ec);
+}
+
+// An archive's image exists while its archive does.
+bool sourceExists(const std::string& path) {
+    const auto inArchive = archive::parseArchivePath(path);
+    return fileExists(inArchive ? inArchive->archive : path);
 }
 
 std::vector<QImage> defaultLargeIcons() { return {imageOf(thumbnails::defaultIcon())}; }
@@ -84,15 +94,26 @@ DirectoryView::DirectoryView(QWidget* parent)
       directory_(new DirectoryModel(this)),
       blockMap_(new BlockMapModel(this)),
       loader_(new ThumbnailLoader(this)),
-      stack_(new QStackedLayout(this)),
+      selector_(new QComboBox(this)),
+      stack_(new QStackedLayout()),
       report_(new QTreeView(this)),
       icons_(new QListView(this)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(selector_);
+    column->addLayout(stack_);
+    selector_->setObjectName("diskSelector");
+    selector_->setFont(skin::directoryFont(kFontPixels));
+    selector_->setToolTip(tr("Disk image in the archive"));
+    selector_->hide();
+    connect(selector_, &QComboBox::activated, this, &DirectoryView::showArchiveImage);
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(report_);
     stack_->addWidget(icons_);
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setFont(skin::directoryFont(kFontPixels));
         view->installEventFilter(this);
@@ -132,7 +153,7 @@ void DirectoryView::setThumbnailSize(int width, int height) {
 }
 
 void DirectoryView::forgetMissingImage() {
-    if (!fileExists(imagePath_)) imagePath_.clear();
+    if (!sourceExists(imagePath_)) imagePath_.clear();
 }
 
 bool DirectoryView::showingMap() const { return report_->model() == blockMap_; }
@@ -179,8 +200,15 @@ const std::vector<QImage>& DirectoryView::thumbnails() const { return directory_
 int DirectoryView::selectedCount() const { return static_cast<int>(report_->selectionModel()->selectedRows().size()); }
 
 int DirectoryView::selectedRow() const {
-    const QModelIndexList rows = report_->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    const std::vector<int> rows = selectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> DirectoryView::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : report_->selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 const cbm::DirectoryEntry* DirectoryView::selectedEntry() const {
@@ -262,22 +290,56 @@ void DirectoryView::sortByColumn(int column) {
     directory_->sortEntries(sort_);
 }
 
+bool DirectoryView::readSource(sources::Source& source) {
+    std::string message;  // the view reports no errors: an unreadable file lists nothing
+    const bool read = sources::openSource(imagePath_, source, message);
+    sourceKind_ = read ? source.kind : sources::SourceKind::none;
+    archivePath_ = source.archivePath;
+    archiveImages_ = source.archiveImages;
+    archiveImageIndex_ = static_cast<int>(source.imageIndex);
+    // A new image each load: a thumbnail pass still running keeps the one it was given.
+    image_ = std::make_shared<cbm::DiskImage>();
+    if (read && sources::yieldsDiskImage(source.kind)) *image_ = std::move(source.image);
+    showSelector();
+    return read;
+}
+
+void DirectoryView::showSelector() {
+    const QSignalBlocker quiet(selector_);
+    selector_->clear();
+    const int count = static_cast<int>(archiveImages_.size());
+    for (int k = 0; k < count; ++k) {
+        const auto name = archive::memberFileName(archiveImages_[static_cast<std::size_t>(k)]);
+        selector_->addItem(tr("DISK %1/%2 %3").arg(k + 1).arg(count).arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUpper()));
+    }
+    selector_->setCurrentIndex(archiveImageIndex_);
+    selector_->setVisible(count > 1);
+}
+
+void DirectoryView::showArchiveImage(int index) {
+    if (index < 0 || index >= static_cast<int>(archiveImages_.size())) return;
+    imagePath_ = archive::joinArchivePath(archivePath_, archiveImages_[static_cast<std::size_t>(index)]);
+    if (viewStyle_ == ViewStyle::BlockMap) showBlockMap();
+    else listDirectory();
+}
+
 void DirectoryView::listDirectory() {
     if (viewStyle_ == ViewStyle::BlockMap) {
         showBlockMap();
         return;
     }
-    if (!fileExists(imagePath_)) return;
+    if (!sourceExists(imagePath_)) return;
     loader_->cancel();
     const QSignalBlocker quiet(icons_->selectionModel());
     directory_->setEntries({}, defaultLargeIcons(), defaultSmallIcons(), false);
     showDirectoryColumns();
 
-    // A new image each load: a thumbnail pass still running keeps the one it was given.
-    image_ = std::make_shared<cbm::DiskImage>();
-    image_->loadFile(imagePath_);  // a file that cannot be read is of unknown kind
-    if (image_->kind() == cbm::DiskKind::Unknown) return;
-    cbm::DirectoryListing listing = cbm::listDirectory(*image_, {smallNames_});
+    sources::Source source;
+    if (!readSource(source)) return;
+    const bool disk = sources::yieldsDiskImage(source.kind);
+    if (disk && image_->kind() == cbm::DiskKind::Unknown) return;
+    cbm::DirectoryListing listing =
+        disk ? cbm::listDirectory(*image_, {smallNames_}) : sources::programsAsDirectory(source, {smallNames_});
     diskName_ = listing.diskName;
     diskId_ = listing.diskId;
     geosDiskType_ = listing.geoDiskType;
@@ -287,10 +349,10 @@ void DirectoryView::listDirectory() {
     for (std::size_t i = 1; i < listing.largeIcons.size(); ++i) large.push_back(imageOf(listing.largeIcons[i]));
     for (std::size_t i = 1; i < listing.smallIcons.size(); ++i) small.push_back(imageOf(listing.smallIcons[i]));
     std::vector<cbm::DirectoryEntry> forPass;
-    if (viewStyle_ == ViewStyle::Thumbnails) forPass = listing.entries;
+    if (viewStyle_ == ViewStyle::Thumbnails && disk) forPass = listing.entries;
     directory_->setEntries(std::move(listing.entries), std::move(large), std::move(small), false);
     showDirectoryColumns();
-    if (viewStyle_ == ViewStyle::Thumbnails) {
+    if (viewStyle_ == ViewStyle::Thumbnails && disk) {
         icons_->doItemsLayout();
         loader_->start(image_, std::move(forPass), thumbnailWidth_, thumbnailHeight_);
     }
@@ -302,10 +364,10 @@ void DirectoryView::addThumbnail(int listIndex, const QImage& tile) {
 }
 
 void DirectoryView::showBlockMap() {
-    if (!fileExists(imagePath_)) return;
+    if (!sourceExists(imagePath_)) return;
     loader_->cancel();
-    image_ = std::make_shared<cbm::DiskImage>();
-    image_->loadFile(imagePath_);
+    sources::Source source;
+    readSource(source);  // a tape or a file that cannot be read shows an empty map
     // The map discards the listing and the small icons until the next directory load.
     directory_->setEntries({}, directory_->largeIcons(), {}, false);
     gridLines_ = true;

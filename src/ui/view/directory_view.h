@@ -1,6 +1,7 @@
 // DirectoryView: the directory of a Commodore disk image as a list view, one row per file
 // with its name in C64 characters, type, start block, size and GEOS details; or the disk's
-// block availability map as a grid.
+// block availability map as a grid. An archive shows one of its images (a selector above
+// the rows picks another); a tape or a program file shows its programs as rows.
 //
 // The listing, the block map, the icons, the sort order and the thumbnails come from the
 // core (core/cbm, core/thumbnails); the models (DirectoryModel, BlockMapModel) make the
@@ -21,12 +22,18 @@
 #include "core/cbm/directory_entry.h"
 #include "core/cbm/disk_image.h"
 #include "core/cbm/sort_state.h"
+#include "core/sources/source_kind.h"
 #include "ui/view/view_style.h"
 
+class QComboBox;
 class QItemSelection;
 class QListView;
 class QStackedLayout;
 class QTreeView;
+
+namespace quillmar::sources {
+struct Source;
+}
 
 namespace quillmar::ui {
 
@@ -43,8 +50,17 @@ public:
     explicit DirectoryView(QWidget* parent = nullptr);
     ~DirectoryView() override;
 
+    // The file listed: a disk image, "ARCHIVE//MEMBER" for an archive's image, a tape or a
+    // program file. Another archive image chosen in the selector becomes the path.
     const std::string& imagePath() const { return imagePath_; }
     void setImagePath(const std::string& path) { imagePath_ = path; }
+    // What the last listing read; none when it could not be read.
+    sources::SourceKind sourceKind() const { return sourceKind_; }
+    // An archive's disk images (empty for other files) and the one listed.
+    const std::vector<std::string>& archiveImages() const { return archiveImages_; }
+    int archiveImageIndex() const { return archiveImageIndex_; }
+    // Lists an archive's image `index`, as the selector does.
+    void showArchiveImage(int index);
     // Forgets an image path that names no existing file (after stored settings were applied).
     void forgetMissingImage();
     bool smallNames() const { return smallNames_; }
@@ -78,7 +94,9 @@ public:
     int iconIndex(int row) const;
 
     int selectedCount() const;
-    int selectedRow() const;  // -1 when none
+    int selectedRow() const;  // -1 when none, else the first
+    // Every selected row, in the order shown.
+    std::vector<int> selectedRows() const;
     // The selected file, or nullptr (no selection, or the map is shown).
     const cbm::DirectoryEntry* selectedEntry() const;
     // The file shown in row, or nullptr (no such row, or the map is shown).
@@ -109,12 +127,19 @@ private:
     void applyStyleToViews();
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void addThumbnail(int listIndex, const QImage& tile);
+    // Reads imagePath_: the image (an empty one for tapes and programs), the archive's images.
+    bool readSource(sources::Source& source);
+    void showSelector();
 
     std::string imagePath_;
     bool smallNames_ = false;
     int thumbnailWidth_ = 0, thumbnailHeight_ = 0;
     Arrangement arrangement_ = Arrangement::Top;
     std::shared_ptr<cbm::DiskImage> image_;
+    sources::SourceKind sourceKind_ = sources::SourceKind::none;
+    std::string archivePath_;
+    std::vector<std::string> archiveImages_;
+    int archiveImageIndex_ = 0;
     std::string diskName_, diskId_, geosDiskType_;
     std::int32_t freeSectors_ = 0;
     ViewStyle viewStyle_ = ViewStyle::Report;
@@ -124,6 +149,7 @@ private:
     DirectoryModel* directory_;
     BlockMapModel* blockMap_;
     ThumbnailLoader* loader_;
+    QComboBox* selector_;
     QStackedLayout* stack_;
     QTreeView* report_;
     QListView* icons_;

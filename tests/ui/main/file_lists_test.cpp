@@ -152,11 +152,15 @@ TEST_F(FileListsTest, ListingAFolderWithAFifoNeverOpensAFile) {
 }
 
 TEST_F(FileListsTest, TheDiskImageFilterHidesOtherFilesAndKeepsFolders) {
+    // The files disks come in pass too; a gzipped file that is no disk image does not.
+    for (const char* name : {"party.zip", "one.d64.gz", "tape.T64", "intro.prg", "intro.p00", "readme.gz"}) {
+        std::ofstream(path(name).toStdString()) << "x";
+    }
     ExplorerTree tree;
     tree.show();
     tree.browseTo(path("notes.txt"));
     const auto rows = [&] { return tree.model()->rowCount(tree.indexOfPath(folder_.path())); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 6; }, 5000)) << rows();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 12; }, 5000)) << rows();
     QSignalSpy changed(&tree, &ExplorerTree::diskImagesOnlyChanged);
     // Through the right-click menu, as the user switches it.
     testing::whenPopup([](QWidget* menu) {
@@ -179,7 +183,8 @@ TEST_F(FileListsTest, TheDiskImageFilterHidesOtherFilesAndKeepsFolders) {
         shown << tree.model()->index(row, 0, folder).data().toString();
     }
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{"GAME2.D71", "big.d81", "game.d64", "sub"}));
+    EXPECT_EQ(shown, (QStringList{"GAME2.D71", "big.d81", "game.d64", "intro.p00", "intro.prg", "one.d64.gz", "party.zip",
+                                  "sub", "tape.T64"}));
 }
 
 TEST(PlaylistCells, AHugeFieldShowsItsFirstKilobyteOnly) {

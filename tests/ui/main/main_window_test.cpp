@@ -30,11 +30,14 @@
 #include "ui/main/main_settings.h"
 #include "ui/main/messages.h"
 #include "ui/main/playlist_view.h"
+#include "ui/main/runner_host.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/image_button.h"
 #include "ui/view/directory_view.h"
 #include "ui/view/sample_disk.h"
+#include "archive/archive_builder.h"
 #include "cbm/image_builder.h"
+#include "tape/tape_builder.h"
 
 namespace quillmar::ui {
 namespace {
@@ -320,16 +323,23 @@ TEST_F(MainWindowTest, MessagesFollowTheLocale) {
 }
 
 // One program on an image of the given size, its directory where that kind keeps it.
-void writeOneProgramDisk(const QString& path, std::size_t size, int directoryTrack, int firstSector,
-                         const std::string& name) {
+std::vector<std::uint8_t> oneProgramDisk(std::size_t size, int directoryTrack, int firstSector, const std::string& name) {
     cbm::testing::ImageBuilder b(size);
     b.sector(directoryTrack, 0)[0] = static_cast<std::uint8_t>(directoryTrack);
     b.sector(directoryTrack, 0)[1] = static_cast<std::uint8_t>(firstSector);
     b.link(directoryTrack, firstSector, 0, 0xFF);
     b.slot(directoryTrack, firstSector, 0, {0x82, 1, 0, name, 0, 0, 0, 0, 3});
-    const auto& bytes = b.bytes();
+    return b.bytes();
+}
+
+void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path.toStdString(), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeOneProgramDisk(const QString& path, std::size_t size, int directoryTrack, int firstSector,
+                         const std::string& name) {
+    writeBytes(path, oneProgramDisk(size, directoryTrack, firstSector, name));
 }
 
 TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
@@ -517,7 +527,7 @@ TEST_F(MainWindowTest, TheStatusLineCountsThePlayTimeAndThePause) {
     auto form = shownForm();
     child<FilenameEdit>(*form, "emulatorPath")->setText(emulator);
     clickOn(child<skin::ImageButton>(*form, "runButton"));
-    EXPECT_EQ(form->statusText(), "PLAYING 1/1: HELLO 1");
+    EXPECT_EQ(form->statusText(), "PLAYING 1/1: HELLO 0:01");
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->statusText() == "PAUSE 5"; }, 5000)) << form->statusText().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->statusText() == "READY."; }, 8000)) << form->statusText().toStdString();
 }
@@ -616,6 +626,144 @@ TEST_F(MainWindowTest, RowsKeepTheirHeightWhenADiskIsListedScrolledSideways) {
     report->horizontalScrollBar()->setValue(0);
     EXPECT_EQ(report->visualRect(report->model()->index(0, 0)).height(), height);
     EXPECT_EQ(report->visualRect(report->model()->index(1, 0)).top(), report->visualRect(report->model()->index(0, 0)).bottom() + 1);
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+std::vector<std::uint8_t> d64With(const std::string& program) {
+    return oneProgramDisk(cbm::testing::kD64Size, 18, 1, program);
+}
+
+// Every row of the listing selected at once, as a shift-click over them does.
+void selectAllRows(DirectoryView* directory) {
+    auto* report = directory->findChild<QTreeView*>();
+    report->setFocus();
+    report->selectAll();
+}
+
+TEST_F(MainWindowTest, AnArchiveListsItsImagesWithASelectorAndAddPlaysTheUnpackedImage) {
+    QTemporaryDir cache;
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    writeBytes(file("party.zip"), archive::testing::makeZip({{"A.D64", d64With("ALPHA")},
+                                                             {"readme.txt", {'h', 'i'}},
+                                                             {"disks/B.d64", d64With("BETA")},
+                                                             {"C.D64", d64With("GAMMA")}}));
+    writeBytes(file("one.d64.gz"), archive::testing::makeGzip(d64With("ZIPPED")));
+    auto form = shownForm();
+    auto* directory = child<DirectoryView>(*form, "directory");
+    auto* selector = child<QComboBox>(*directory, "diskSelector");
+
+    openInExplorer(*form, file("party.zip"));
+    ASSERT_EQ(directory->rowCount(), 1);
+    EXPECT_EQ(directory->cellText(0, 0), "ALPHA");
+    EXPECT_TRUE(selector->isVisible());
+    ASSERT_EQ(selector->count(), 3);
+    EXPECT_EQ(selector->itemText(0), "DISK 1/3 A.D64");
+    EXPECT_EQ(selector->itemText(1), "DISK 2/3 B.D64");
+    QTest::keyClick(selector, Qt::Key_Down);  // the next disk, as the user picks it
+    ASSERT_EQ(directory->rowCount(), 1);
+    EXPECT_EQ(directory->cellText(0, 0), "BETA");
+    EXPECT_EQ(selector->currentText(), "DISK 2/3 B.D64");
+
+    directory->selectRow(0);
+    auto* add = child<skin::ImageButton>(*form, "addButton");
+    clickOn(add);
+    clickOn(add);  // the image is unpacked once; both entries play the same file
+    ASSERT_EQ(form->playlist().size(), 2u);
+    const std::string unpacked = form->playlist()[0].d64;
+    EXPECT_EQ(form->playlist()[1].d64, unpacked);
+    EXPECT_TRUE(QString::fromStdString(unpacked).startsWith(cache.path() + "/"));
+    EXPECT_TRUE(QString::fromStdString(unpacked).endsWith("/B.d64"));
+    std::ifstream in(unpacked, std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), d64With("BETA"));
+    EXPECT_EQ(form->playlist()[0].programName, "BETA");
+
+    // One image: no selector.
+    openInExplorer(*form, file("one.d64.gz"));
+    ASSERT_EQ(directory->rowCount(), 1);
+    EXPECT_EQ(directory->cellText(0, 0), "ZIPPED");
+    EXPECT_FALSE(selector->isVisible());
+    qputenv("XDG_CACHE_HOME", oldCache);
+}
+
+TEST_F(MainWindowTest, TapesAndProgramFilesListTheirProgramsAndAddEverySelectedProgram) {
+    writeBytes(file("games.t64"),
+               tape::testing::makeT64({{1, 0x0801, 0, "FIRST", {1, 2, 3}}, {1, 0x0801, 0, "SECOND", {4, 5}}}, 2));
+    writeBytes(file("intro.prg"), {0x01, 0x08, 0x0B, 0x08});
+    auto form = shownForm();
+    auto* directory = child<DirectoryView>(*form, "directory");
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+    } cases[] = {{"games.t64", {"FIRST", "SECOND"}}, {"intro.prg", {"INTRO"}}};
+    for (const auto& c : cases) {
+        openInExplorer(*form, file(c.name));
+        ASSERT_EQ(directory->rowCount(), static_cast<int>(c.rows.size())) << c.name;
+        for (int row = 0; row < directory->rowCount(); ++row) {
+            EXPECT_EQ(directory->cellText(row, 0), c.rows[static_cast<std::size_t>(row)]) << c.name;
+            EXPECT_EQ(directory->cellText(row, 1), "PRG") << c.name;
+        }
+        child<PlaylistView>(*form, "playlist")->playlist()->setEntries({});
+        selectAllRows(directory);
+        clickOn(child<skin::ImageButton>(*form, "addButton"));
+        ASSERT_EQ(form->playlist().size(), c.rows.size()) << c.name;
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(form->playlist()[i].d64, file(c.name).toStdString());  // played where it is
+            EXPECT_EQ(form->playlist()[i].programName, c.rows[i]);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, AddWithSeveralRowsSelectedTakesTheProgramsInOrder) {
+    const std::string disk = testing::writeSampleDisk(file("whole.d64").toStdString());
+    auto form = shownForm();
+    openInExplorer(*form, QString::fromStdString(disk));
+    auto* directory = child<DirectoryView>(*form, "directory");
+    ASSERT_EQ(directory->rowCount(), testing::kSampleRows);
+    child<QComboBox>(*form, "keyBox")->setCurrentIndex(4);
+    selectAllRows(directory);
+    EXPECT_EQ(directory->selectedCount(), testing::kSampleRows);
+    clickOn(child<skin::ImageButton>(*form, "addButton"));
+    // The sample's programs in the order shown; its other rows are skipped.
+    const std::string demos = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "whole.d64").string();
+    EXPECT_EQ(form->playlist(),
+              (pl::Playlist{{demos, "HELLO", "1", "Return", "60", "300"}, {demos, "LOCKED", "3", "Return", "60", "300"}}));
+    EXPECT_NE(form->statusText(), "ONLY PROGRAMS CAN BE ADDED");
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+TEST_F(MainWindowTest, TheShuffleAndRepeatSwitchesAreKeptAndGoToTheRunner) {
+    {
+        auto form = shownForm();
+        auto* shuffle = child<skin::ImageButton>(*form, "shuffleButton");
+        auto* repeat = child<skin::ImageButton>(*form, "repeatButton");
+        EXPECT_FALSE(shuffle->down());
+        EXPECT_FALSE(repeat->down());
+        clickOn(shuffle);
+        clickOn(repeat);
+        clickOn(repeat);  // on and off again
+        EXPECT_TRUE(shuffle->down());
+        EXPECT_FALSE(repeat->down());
+        clickOn(child<skin::ImageButton>(*form, "runButton"));
+        EXPECT_TRUE(form->runnerHost().runner().shuffle);
+        EXPECT_FALSE(form->runnerHost().runner().repeat);
+    }
+    EXPECT_TRUE(readShuffle());
+    EXPECT_FALSE(readRepeat());
+    writeRepeat(true);
+    auto form = shownForm();
+    EXPECT_TRUE(child<skin::ImageButton>(*form, "shuffleButton")->down());
+    EXPECT_TRUE(child<skin::ImageButton>(*form, "repeatButton")->down());
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(RealProgram, AfterLoadingWithEnterTheNextClickReachesItsButton) {
     ASSERT_TRUE(window && *window) << "no window titled " << kTitle;
     std::this_thread::sleep_for(1s);
 
-    clickAt(display, *window, 804, 376);  // LOAD
+    clickAt(display, *window, 804, 348);  // LOAD
     ASSERT_TRUE(waitForWindow(display, "Load Playlist")) << "LOAD opened no dialog";
     std::this_thread::sleep_for(300ms);
     for (const KeySym key : {XK_e, XK_v, XK_e}) pressKey(display, key);  // the list completes it
@@ -129,7 +129,7 @@ TEST(RealProgram, AfterLoadingWithEnterTheNextClickReachesItsButton) {
     }
     ASSERT_TRUE(waitForWindow(display, "Load Playlist", false)) << "Enter did not accept the dialog";
 
-    clickAt(display, *window, 804, 408);  // SAVE
+    clickAt(display, *window, 804, 378);  // SAVE
     const std::optional<Window> save = waitForWindow(display, "Save Playlist");
     EXPECT_TRUE(save && *save) << "the click on SAVE was lost";
     if (save && *save) pressKey(display, XK_Escape);

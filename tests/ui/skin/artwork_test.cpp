@@ -24,12 +24,17 @@ TEST(Artwork, SizesAndOutline) {
     const QImage skin(kSkinPicturePath);
     ASSERT_EQ(skin.size(), QSize(924, 768));
     EXPECT_EQ(QImage(kWindowIconPath).size(), QSize(32, 32));
-    for (const char* name : {"add", "remove", "edit", "load", "run", "save"}) {
-        const QImage strip(buttonStripPath(name));
-        EXPECT_EQ(strip.size(), QSize(280, 28)) << name;
-        // The bottom-left pixel is the transparent colour, and the label is drawn.
-        EXPECT_EQ(qAlpha(strip.pixel(0, 27)), 0) << name;
-        EXPECT_EQ(qAlpha(strip.pixel(35, 14)), 255) << name;
+    const struct {
+        const char* name;
+        int frameWidth;
+    } strips[] = {{"add", 70},  {"remove", 70}, {"edit", 70},    {"load", 70},  {"run", 70},
+                  {"save", 70}, {"next", 36},   {"stop", 36},    {"shuffle", 36}, {"repeat", 36}};
+    for (const auto& s : strips) {
+        const QImage strip(buttonStripPath(s.name));
+        EXPECT_EQ(strip.size(), QSize(4 * s.frameWidth, 28)) << s.name;
+        // The bottom-left pixel is the transparent colour, and the key's face is drawn.
+        EXPECT_EQ(qAlpha(strip.pixel(0, 27)), 0) << s.name;
+        EXPECT_EQ(qAlpha(strip.pixel(s.frameWidth / 2, 14)), 255) << s.name;
     }
 
     QWidget window;
@@ -54,15 +59,18 @@ TEST(Artwork, AssembledPreview) {
     form->readMask2File(kSkinMask2Path);
     struct Placed {
         const char* name;
-        int x, y;
+        int x, y, width;
         bool enabled;
     };
-    const Placed buttons[] = {{"add", 689, 330, false}, {"remove", 769, 330, false}, {"edit", 689, 362, true},
-                              {"load", 769, 362, true}, {"run", 689, 394, true},     {"save", 769, 394, true}};
+    const Placed buttons[] = {{"add", 689, 304, 70, false},  {"remove", 769, 304, 70, false},
+                              {"edit", 689, 334, 70, true},  {"load", 769, 334, 70, true},
+                              {"run", 689, 364, 70, true},   {"save", 769, 364, 70, true},
+                              {"next", 689, 394, 36, false}, {"stop", 727, 394, 36, false},
+                              {"shuffle", 765, 394, 36, true}, {"repeat", 803, 394, 36, true}};
     ImageButton* hot = nullptr;
     for (const Placed& p : buttons) {
         auto* b = new ImageButton(&window);
-        b->setGeometry(p.x, p.y, 70, 28);
+        b->setGeometry(p.x, p.y, p.width, 28);
         b->setGlyph(QImage(buttonStripPath(p.name)));
         b->setNumGlyphs(4);
         b->setEnabled(p.enabled);

@@ -146,7 +146,7 @@ TEST_F(DirectoryViewTest, EachStyleShowsItsMode) {
     };
     for (const auto& c : cases) {
         view_->setViewStyle(c.style);
-        auto* stack = static_cast<QStackedLayout*>(view_->layout());
+        auto* stack = view_->findChild<QStackedLayout*>();
         EXPECT_EQ(stack->currentWidget() == report(), c.report) << static_cast<int>(c.style);
         if (!c.report) {
             EXPECT_EQ(icons()->viewMode(), c.mode) << static_cast<int>(c.style);
