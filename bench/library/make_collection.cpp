@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
             file.name = std::string(kWords[random() % 16]) + " " + std::to_string(random() % 1000);
             // A third of the images share their first files' contents with the image before.
             const bool copied = i % 3 == 2 && f < filesPerImage / 2;
-            const std::uint64_t seed = static_cast<std::uint64_t>(copied ? i - 1 : i) * 1000 + static_cast<unsigned>(f);
-            file.data = fileBytes(200 + (seed * 2654435761u) % 8000, seed);
+            const std::uint64_t variant = static_cast<std::uint64_t>(copied ? i - 1 : i) * 1000 + static_cast<unsigned>(f);
+            file.data = fileBytes(200 + (variant * 2654435761u) % 8000, variant);
             files.push_back(std::move(file));
         }
         const std::filesystem::path dir = folder / ("g" + std::to_string(i / 500));

@@ -20,9 +20,9 @@ using Member = std::pair<std::string, ByteVector>;
 inline constexpr std::size_t kD64Size = 174848;
 
 // A D64-sized image whose bytes tell images apart.
-inline ByteVector diskBytes(std::uint8_t seed, std::size_t size = kD64Size) {
+inline ByteVector diskBytes(std::uint8_t variant, std::size_t size = kD64Size) {
     ByteVector bytes(size);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i / 256);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(variant + i / 256);
     return bytes;
 }
 

@@ -62,9 +62,9 @@ inline std::vector<std::uint8_t> buildD64(const std::string& diskName, const std
     return b.bytes();
 }
 
-// Bytes that differ for each seed, with a load address in front.
-inline std::vector<std::uint8_t> fileBytes(std::size_t size, std::uint64_t seed) {
-    std::mt19937_64 random(seed);
+// Bytes that differ for each variant number, with a load address in front.
+inline std::vector<std::uint8_t> fileBytes(std::size_t size, std::uint64_t variant) {
+    std::mt19937_64 random(variant);
     std::vector<std::uint8_t> data(size);
     for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
     if (size >= 2) data[0] = 0x01, data[1] = 0x08;

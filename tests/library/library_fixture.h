@@ -23,8 +23,8 @@ inline void writeImage(const fs::path& path, const std::string& diskName, const 
     writeFile(path, buildD64(diskName, "ID 2A", files));
 }
 
-inline DiskFile file(std::string name, std::size_t size, std::uint64_t seed, std::uint8_t type = 0x82) {
-    return {std::move(name), fileBytes(size, seed), type};
+inline DiskFile file(std::string name, std::size_t size, std::uint64_t variant, std::uint8_t type = 0x82) {
+    return {std::move(name), fileBytes(size, variant), type};
 }
 
 // "path slot caption" for every file, in the library's order: two libraries hold the

@@ -49,8 +49,8 @@ TEST(CollectionScan, RecordsTheImageFactsAndEachFileWithItsHash) {
 TEST(CollectionScan, DamagedImagesGiveAReasonOrWhatCanBeRead) {
     EXPECT_EQ(scanImageBytes(std::vector<std::uint8_t>(1000)).error, "1000 bytes, matches no D64/D71/D81 size");
     // Noise of a D64's size and a directory chain that loops: read, never a crash.
-    for (unsigned seed = 0; seed < 20; ++seed) {
-        const ScannedImage noise = scanImageBytes(fileBytes(cbm::testing::kD64Size, seed));
+    for (unsigned variant = 0; variant < 20; ++variant) {
+        const ScannedImage noise = scanImageBytes(fileBytes(cbm::testing::kD64Size, variant));
         EXPECT_EQ(noise.error, "");
     }
     auto looping = buildD64("LOOP", "ID", {file("A", 10, 1)});

@@ -459,12 +459,12 @@ TEST(PlaylistRunner, ShufflePlaysEachEntryOncePerRound) {
     constexpr int kEntries = 6;
     constexpr int kRounds = 4;
     std::set<std::vector<int>> orders;
-    for (const std::uint32_t seed : {1u, 2u, 3u}) {
-        SCOPED_TRACE(seed);
+    for (const std::uint32_t start : {1u, 2u, 3u}) {
+        SCOPED_TRACE(start);
         Playlist list;
         for (int i = 0; i < kEntries; ++i) list.push_back(entry(std::string(1, char('A' + i)), "NO", "1", "1"));
         Harness h(list);
-        h.runner.random = [engine = std::mt19937(seed)]() mutable { return static_cast<std::uint32_t>(engine()); };
+        h.runner.random = [engine = std::mt19937(start)]() mutable { return static_cast<std::uint32_t>(engine()); };
         h.runner.shuffle = true;
         h.runner.repeat = true;
         h.runner.start();
@@ -481,7 +481,7 @@ TEST(PlaylistRunner, ShufflePlaysEachEntryOncePerRound) {
             }
         }
     }
-    EXPECT_GT(orders.size(), 6u) << "the orders differ from round to round and seed to seed";
+    EXPECT_GT(orders.size(), 6u) << "the orders differ from round to round and from one generator start to another";
 }
 
 TEST(PlaylistRunner, ShuffleFromAnEntryBeginsWithItAndPassesOverRemovedEntries) {

@@ -10,9 +10,9 @@ namespace {
 using namespace testing;
 using Data = std::vector<std::uint8_t>;
 
-Data bytesOf(std::size_t n, std::uint8_t seed) {
+Data bytesOf(std::size_t n, std::uint8_t variant) {
     Data d(n);
-    for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<std::uint8_t>(seed + i);
+    for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<std::uint8_t>(variant + i);
     return d;
 }
 

@@ -155,7 +155,7 @@ public:
     bool shuffle = false;
     // Begins a new round after the last entry.
     bool repeat = false;
-    // 32 random bits per call, for the shuffle; seeded from the system by default.
+    // 32 random bits per call, for the shuffle; started from the system's random device by default.
     std::function<std::uint32_t()> random;
 
     // The Run button: the next entry, or the end of the list.
