@@ -76,23 +76,12 @@ TEST(ViceAutostart, ZippedDiskAndProgramFileRun) {
         SCOPED_TRACE(image);
         const playlist::Playlist list{{image, name, "1", "NO", "1", "6"}};
         const int port = freePort();
-        playlist::TimerSchedule schedule;
         CountingEmulator process(port);
-        emulator::EmulatorKeyPresser keys;
         EndWatcher watcher;
-        std::optional<playlist::PlaylistRunner> runner;
-        const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule, runner);
-        runner.emplace(list, timers, process, keys, watcher,
-                       scratch.string());
-        runner->emulatorPath = vice;
-        runner->emulatorOptions = "-default -sounddev dummy +confirmonexit -binarymonitor -binarymonitoraddress "
-                                  "ip4://127.0.0.1:" + std::to_string(port);
-        const auto start = Clock::now();
-        runner->start();
-        while (!watcher.ended && Clock::now() - start < 30s) {
-            std::this_thread::sleep_for(20ms);
-            schedule.advanceTo(std::chrono::duration_cast<playlist::TimerSchedule::Time>(Clock::now() - start));
-        }
+        playToTheEnd(list, vice,
+                     "-default -sounddev dummy +confirmonexit -binarymonitor -binarymonitoraddress ip4://127.0.0.1:" +
+                         std::to_string(port),
+                     process, watcher, scratch);
         ASSERT_TRUE(watcher.failed.empty()) << watcher.failed;
         std::cout << vice << " \"" << watcher.argument << "\": "
                   << (!process.counts ? "no answer from the monitor"

@@ -85,24 +85,12 @@ TEST(ViceKeys, EveryKeyChoiceReachesTheC64) {
             // Three presses, at 3, 6 and 9 s; the program runs after about 2 s.
             const playlist::Playlist list{{disk.string(), "keytest", "1", choice.key, "3", "11"}};
             const int port = freePort();
-            playlist::TimerSchedule schedule;
             CountingEmulator process(port);
-            emulator::EmulatorKeyPresser keys;
             Watcher watcher;
-            std::optional<playlist::PlaylistRunner> runner;
-            const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule, runner);
-            runner.emplace(list, timers, process, keys, watcher,
-                           scratch.string());
-            runner->emulatorPath = vice;
-            runner->emulatorOptions = std::string("-default +confirmonexit -binarymonitor -binarymonitoraddress "
-                                                  "ip4://127.0.0.1:") +
-                                      std::to_string(port) + (dialog ? "" : " -sounddev dummy");
-            const auto start = Clock::now();
-            runner->start();
-            while (!watcher.ended && Clock::now() - start < 30s) {
-                std::this_thread::sleep_for(20ms);
-                schedule.advanceTo(std::chrono::duration_cast<playlist::TimerSchedule::Time>(Clock::now() - start));
-            }
+            playToTheEnd(list, vice,
+                         "-default +confirmonexit -binarymonitor -binarymonitoraddress ip4://127.0.0.1:" +
+                             std::to_string(port) + (dialog ? "" : " -sounddev dummy"),
+                         process, watcher, scratch);
             ASSERT_TRUE(watcher.failed.empty()) << watcher.failed;
             std::string notes;
             for (const auto& n : watcher.notes) notes += " [" + n + "]";

@@ -132,11 +132,32 @@ private:
     emulator::EmulatorProcessRunner inner_;
 };
 
+// Plays list in the real emulator with the runner on the wall clock, until the watcher (a
+// RunnerObserver with an `ended` flag) sees the list end, or 30 s.
+template <typename Watcher>
+void playToTheEnd(const playlist::Playlist& list, const std::string& emulatorPath, const std::string& options,
+                  CountingEmulator& process, Watcher& watcher, const fs::path& folder) {
+    playlist::TimerSchedule schedule;
+    emulator::EmulatorKeyPresser keys;
+    std::optional<playlist::PlaylistRunner> runner;
+    const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule, runner);
+    runner.emplace(list, timers, process, keys, watcher, folder.string());
+    runner->emulatorPath = emulatorPath;
+    runner->emulatorOptions = options;
+    const auto start = Clock::now();
+    runner->start();
+    while (!watcher.ended && Clock::now() - start < 30s) {
+        std::this_thread::sleep_for(20ms);
+        schedule.advanceTo(std::chrono::duration_cast<playlist::TimerSchedule::Time>(Clock::now() - start));
+    }
+}
+
 }  // namespace vice
 
 using vice::CountingEmulator;
 using vice::Counts;
 using vice::findVice;
 using vice::freePort;
+using vice::playToTheEnd;
 
 }  // namespace quillmar::e2e
