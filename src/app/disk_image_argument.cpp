@@ -1,14 +1,16 @@
 #include "app/disk_image_argument.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include "core/playlist/playlist_editing.h"
 
 namespace quillmar::app {
 
 std::optional<QString> diskImageArgument(const QStringList& arguments) {
     if (arguments.size() < 2) return std::nullopt;
+    if (!playlist::isDiskImagePath(QFile::encodeName(arguments[1]).toStdString())) return std::nullopt;
     const QFileInfo file(arguments[1]);
-    const QString suffix = file.suffix().toLower();
-    if (suffix != "d64" && suffix != "d71" && suffix != "d81") return std::nullopt;
     if (!file.isFile()) return std::nullopt;
     return file.absoluteFilePath();
 }

@@ -65,8 +65,7 @@ ArchiveImage openArchiveImage(const ArchivePath& path) {
     UnpackedMember unpacked = unpackMember(file.bytes, *format, fileName, image.memberName, cbm::kMaxImageSize);
     if (!unpacked) return fail(unpacked.error, where, unpacked.message);
     if (cbm::diskKindForSize(unpacked.bytes.size()) == cbm::DiskKind::Unknown)
-        return fail(ArchiveError::notDiskImage, where,
-                    std::to_string(unpacked.bytes.size()) + " bytes, matches no D64/D71/D81 size");
+        return fail(ArchiveError::notDiskImage, where, cbm::unknownSizeMessage(unpacked.bytes.size()));
     image.bytes = std::move(unpacked.bytes);
     return image;
 }

@@ -175,10 +175,14 @@ bool loadKnownImage(const std::string& path, DiskImage& image, std::string& mess
         return false;
     }
     if (image.kind() == DiskKind::Unknown) {
-        message = path + ": " + std::to_string(image.sourceSize()) + " bytes, matches no D64/D71/D81 size";
+        message = path + ": " + unknownSizeMessage(image.sourceSize());
         return false;
     }
     return true;
+}
+
+std::string unknownSizeMessage(std::uintmax_t size) {
+    return std::to_string(size) + " bytes, matches no D64/D71/D81 size";
 }
 
 }  // namespace quillmar::cbm

@@ -87,4 +87,7 @@ private:
 // size matches no D64/D71/D81 size ("PATH: 1234 bytes, matches no D64/D71/D81 size").
 bool loadKnownImage(const std::string& path, DiskImage& image, std::string& message);
 
+// "1234 bytes, matches no D64/D71/D81 size": the reason given for bytes of no known kind.
+std::string unknownSizeMessage(std::uintmax_t size);
+
 }  // namespace quillmar::cbm

@@ -82,8 +82,7 @@ private:
 
 bool isImageFileName(std::string_view fileName) noexcept {
     // Disk images and the archives they come in; tapes and program files have no disk.
-    const sources::SourceKind kind = sources::sourceKindOfName(fileName);
-    return kind != sources::SourceKind::none && sources::yieldsDiskImage(kind);
+    return sources::yieldsDiskImage(sources::sourceKindOfName(fileName));
 }
 
 void walkCollection(const std::string& root, WalkResult& out, const std::function<bool()>& stop) {

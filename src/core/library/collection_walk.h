@@ -12,7 +12,8 @@
 
 namespace quillmar::library {
 
-// Whether a file of this name is indexed as a disk image (.d64, .d71, .d81 in any case).
+// Whether a file of this name is indexed: a disk image or an archive holding one, in any
+// letter case.
 // The one place that decides it.
 bool isImageFileName(std::string_view fileName) noexcept;
 

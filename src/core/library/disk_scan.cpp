@@ -46,7 +46,7 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
     cbm::DiskImage image;
     image.loadBytes(bytes);
     if (image.kind() == cbm::DiskKind::Unknown) {
-        result.error = std::to_string(bytes.size()) + " bytes, matches no D64/D71/D81 size";
+        result.error = cbm::unknownSizeMessage(bytes.size());
         return result;
     }
     result.kind = cbm::kindName(image.kind());

@@ -27,9 +27,10 @@ bool hexByte(std::string_view digits, std::uint8_t& out) {
 }
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
-    if (!isRegularFile(path)) return std::nullopt;
     FileRead read = readRegularFile(path, kDefinitionsFileCap);
-    // A file that cannot be read, or is too large to be one, holds no definitions.
+    // No file there: the other file's definitions serve. One that cannot be read, or is too
+    // large to be one, holds no definitions.
+    if (read.error == FileReadError::Missing || read.error == FileReadError::NotRegular) return std::nullopt;
     if (!read) return std::string();
     return std::string(read.bytes.begin(), read.bytes.end());
 }
@@ -114,7 +115,6 @@ DefinitionsFolder::DefinitionsFolder(std::filesystem::path folder) { setFolder(s
 void DefinitionsFolder::setFolder(std::filesystem::path folder) {
     folder_ = std::move(folder);
     definitions_.reset();
-    current();
 }
 
 DefinitionsFolder::Stamp DefinitionsFolder::stampOf(const char* name) const {

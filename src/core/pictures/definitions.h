@@ -85,7 +85,7 @@ class DefinitionsFolder {
 public:
     explicit DefinitionsFolder(std::filesystem::path folder = {});
 
-    // Another folder: its files are read at once.
+    // Another folder: its files are read at the next current().
     void setFolder(std::filesystem::path folder);
     const std::filesystem::path& folder() const noexcept { return folder_; }
 

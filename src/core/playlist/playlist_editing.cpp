@@ -1,5 +1,7 @@
 #include "core/playlist/playlist_editing.h"
 
+#include "core/sources/source_kind.h"
+
 #include <algorithm>
 
 namespace quillmar::playlist {
@@ -7,7 +9,6 @@ namespace {
 
 constexpr char kSeparator = '/';
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -55,12 +56,7 @@ std::string_view folderPart(std::string_view path) {
 }
 
 bool isDiskImagePath(std::string_view path) {
-    const std::string_view name = fileNamePart(path);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    std::string extension(name.substr(dot));
-    std::transform(extension.begin(), extension.end(), extension.begin(), lowerAscii);
-    return extension == ".d64" || extension == ".d71" || extension == ".d81";
+    return sources::sourceKindOfName(fileNamePart(path)) == sources::SourceKind::diskImage;
 }
 
 std::string withTrailingSeparator(std::string folder) {

@@ -1,20 +1,12 @@
 #include "core/playlist/playlist_runner.h"
 
+#include "core/playlist/playlist_editing.h"
+
 #include <algorithm>
 #include <random>
 #include <utility>
 
 namespace quillmar::playlist {
-
-namespace {
-
-// The program's file name, which its windows carry as their class.
-std::string programFileName(std::string_view path) {
-    const auto slash = path.find_last_of('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-}  // namespace
 
 PlaylistRunner::PlaylistRunner(const Playlist& playlist, RunnerTimers timers, EmulatorProcess& process,
                                KeyPresser& keys, RunnerObserver& observer, std::string programFolder,
@@ -251,7 +243,7 @@ void PlaylistRunner::pressKey() {
     const std::string keys = keysForKeyField(playlist_[static_cast<std::size_t>(currentEntry_ - 1)].key);
     if (keys.empty()) return;
     const int number = currentEntry_;
-    const KeyPressResult result = keys_.pressKeys({kTitleText, process_.processId(), programFileName(emulatorPath)}, keys);
+    const KeyPressResult result = keys_.pressKeys({kTitleText, process_.processId(), std::string(fileNamePart(emulatorPath))}, keys);
     observer_.keysPressed(number, keys, result);
 }
 

@@ -205,7 +205,8 @@ void LibrarySearch::startSearch() {
 }
 
 void LibrarySearch::choose(int row) {
-    if (row < 0 || row >= model_->rowCount()) return;
+    // A style that activates on a single click sends clicked and activated for one click.
+    if (!results_->isVisible() || row < 0 || row >= model_->rowCount()) return;
     const library::FoundFile& f = model_->file(row);
     results_->hide();
     emit fileChosen(hostPath(f.imagePath), f.slot);

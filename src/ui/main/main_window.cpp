@@ -404,7 +404,8 @@ void MainWindow::restoreOnFirstShow() {
     if (currentFolder_.isEmpty()) currentFolder_ = qstringOf(pl::withTrailingSeparator(executableFolder().string()));
     explorer_->browseTo(currentFolder_);
     if (startupPlaylist_.isEmpty() && pl::playlistFileExists("auto.ply")) startupPlaylist_ = "auto.ply";
-    if (pl::playlistFileExists(pathOf(startupPlaylist_))) loadPlaylist(startupPlaylist_);
+    // Set only once its file was found.
+    if (!startupPlaylist_.isEmpty()) loadPlaylist(startupPlaylist_);
 }
 
 void MainWindow::storeOnClose() {
