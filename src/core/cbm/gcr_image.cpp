@@ -1,6 +1,7 @@
 #include "core/cbm/gcr_image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/cbm/disk_image.h"
@@ -31,19 +32,20 @@ std::uint32_t u32At(std::span<const std::uint8_t> file, std::size_t at) noexcept
 }
 
 // The bits of one track, read round and round: every position is taken modulo the length.
+// A byte's ten GCR bits are read from three track bytes at once, and syncs are sought a
+// track byte at a time: a run of ten 1 bits cannot lie inside one byte, so it ends in the
+// leading 1 bits of a byte after the first.
 class TrackBits {
 public:
     explicit TrackBits(std::span<const std::uint8_t> bytes) noexcept : bytes_(bytes), bits_(bytes.size() * 8) {}
 
     std::size_t size() const noexcept { return bits_; }
-    unsigned bit(std::size_t position) const noexcept {
-        position %= bits_;
-        return (bytes_[position >> 3] >> (7 - (position & 7))) & 1u;
-    }
     // The byte whose two GCR codes start at position, or -1 when either is no code.
     int byteAt(std::size_t position) const noexcept {
-        unsigned code = 0;
-        for (int i = 0; i < kBitsPerByte; ++i) code = code << 1 | bit(position + static_cast<std::size_t>(i));
+        if (position >= bits_) position %= bits_;
+        const std::size_t at = position >> 3;
+        const std::uint32_t window = static_cast<std::uint32_t>(byte(at)) << 16 | byte(at + 1) << 8 | byte(at + 2);
+        const std::uint32_t code = window >> (24 - kBitsPerByte - (position & 7)) & 0x3FF;
         const int high = kGcrValues[code >> 5];
         const int low = kGcrValues[code & 0x1F];
         return high < 0 || low < 0 ? -1 : high << 4 | low;
@@ -58,27 +60,32 @@ public:
         return true;
     }
 
-    // Where the bits after each sync start, in track order. The scan starts after a 0 bit,
-    // so a sync over the end of the track's bytes is seen whole; positions run from there
-    // round one turn.
+    // Where the bits after each sync start, in track order. The scan starts in a byte with
+    // a 0 bit, so a sync over the end of the track's bytes is seen whole; positions run
+    // from there round one turn.
     std::vector<std::size_t> syncEnds() const {
         std::vector<std::size_t> ends;
-        std::size_t start = 0;
-        while (start < bits_ && bit(start) != 0) ++start;
-        if (start == bits_) return ends;  // all ones, or no bits at all
-        int ones = 0;
-        for (std::size_t p = start + 1; p <= start + bits_; ++p) {
-            if (bit(p) != 0) {
-                ++ones;
+        const std::size_t count = bytes_.size();
+        std::size_t first = 0;
+        while (first < count && bytes_[first] == 0xFF) ++first;
+        if (first == count) return ends;  // all ones, or no bits at all
+        int ones = std::countr_one(bytes_[first]);
+        for (std::size_t k = first + 1; k <= first + count; ++k) {
+            const std::uint8_t b = byte(k);
+            if (b == 0xFF) {
+                ones += 8;
                 continue;
             }
-            if (ones >= kGcrSyncBits) ends.push_back(p);
-            ones = 0;
+            const int leading = std::countl_one(b);
+            if (ones + leading >= kGcrSyncBits) ends.push_back(k * 8 + static_cast<std::size_t>(leading));
+            ones = std::countr_one(b);
         }
         return ends;
     }
 
 private:
+    std::uint8_t byte(std::size_t index) const noexcept { return bytes_[index < bytes_.size() ? index : index % bytes_.size()]; }
+
     std::span<const std::uint8_t> bytes_;
     std::size_t bits_;
 };
