@@ -10,15 +10,10 @@
 
 #include "exercise_image.h"
 
-namespace {
-using namespace quillmar::cbm;
-using quillmar::cbm::fuzzing::exerciseImage;
-}  // namespace
+using quillmar::cbm::fuzzing::exerciseBytes;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    DiskImage image;
-    image.loadBytes({data, size});
-    exerciseImage(image);
+    exerciseBytes({data, size});
     if (size < 1) return 0;
 
     static constexpr std::size_t kSizes[] = {174848, 175531, 196608, 197376, 349696, 819200, 822400};
@@ -27,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t n = size - 1;
     std::memcpy(bytes.data() + directoryTrack, data + 1, std::min(n, bytes.size() - directoryTrack));
     std::memcpy(bytes.data(), data + 1, std::min(n, directoryTrack));
-    image.loadBytes(bytes);
-    exerciseImage(image);
+    exerciseBytes(bytes);
     return 0;
 }

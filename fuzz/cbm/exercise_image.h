@@ -2,6 +2,8 @@
 // listing, every row's extraction and column texts, the block map and its grid.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/cbm/block_map.h"
@@ -25,6 +27,13 @@ inline void exerciseImage(const DiskImage& image) {
     const BlockMapShape shape = blockMapShape(image.kind());
     for (int t = 1; t <= shape.trackRows; ++t)
         for (int s = 0; s < shape.sectorColumns; ++s) (void)blockMapCell(map, image.family(), t, s);
+}
+
+// Loads bytes as an image file and exercises what they give.
+inline void exerciseBytes(std::span<const std::uint8_t> bytes) {
+    DiskImage image;
+    image.loadBytes(bytes);
+    exerciseImage(image);
 }
 
 }  // namespace quillmar::cbm::fuzzing

@@ -14,7 +14,7 @@
 
 namespace {
 using namespace quillmar::cbm;
-using quillmar::cbm::fuzzing::exerciseImage;
+using quillmar::cbm::fuzzing::exerciseBytes;
 
 void put32(std::vector<std::uint8_t>& file, std::size_t at, std::size_t value) {
     for (std::size_t i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -22,9 +22,7 @@ void put32(std::vector<std::uint8_t>& file, std::size_t at, std::size_t value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    DiskImage image;
-    image.loadBytes({data, size});
-    exerciseImage(image);
+    exerciseBytes({data, size});
     if (size < 1) return 0;
 
     const bool twoSides = (data[0] & 1) != 0;
@@ -43,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file[at] = static_cast<std::uint8_t>(length & 0xFF);
     file[at + 1] = static_cast<std::uint8_t>(length >> 8);
     std::memcpy(file.data() + at + 2, data + 1, length);
-    image.loadBytes(file);
-    exerciseImage(image);
+    exerciseBytes(file);
     return 0;
 }

@@ -42,6 +42,13 @@ struct GcrLayout {
     std::vector<int> missingTracks;                      // tracks with no data at all
 };
 
+// The sectors of a track last to first, an order far from any drive's.
+inline std::vector<int> reversedOrder(int sectors) {
+    std::vector<int> order;
+    for (int s = sectors - 1; s >= 0; --s) order.push_back(s);
+    return order;
+}
+
 class GcrWriter {
 public:
     void byte(std::uint8_t value) {

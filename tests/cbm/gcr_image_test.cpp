@@ -68,12 +68,6 @@ void expectSameDisk(const DiskImage& ours, const DiskImage& twin) {
     EXPECT_EQ(a.largeIcons, b.largeIcons);
 }
 
-std::vector<int> reversedOrder(int n) {
-    std::vector<int> order;
-    for (int s = n - 1; s >= 0; --s) order.push_back(s);
-    return order;
-}
-
 std::vector<int> everyFifth(int n) {
     std::vector<int> order;
     for (int i = 0; i < n; ++i) order.push_back(i * 5 % n);  // 5 is prime to 17, 18, 19 and 21

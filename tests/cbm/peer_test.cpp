@@ -341,11 +341,7 @@ TEST_F(C1541, ReadsTheG64sOfOurWriter) {
     layout.syncBytes = 3;
     layout.headerGap = 4;
     layout.tailGap = 2;
-    layout.order = [](int n) {
-        std::vector<int> order;
-        for (int s = n - 1; s >= 0; --s) order.push_back(s);
-        return order;
-    };
+    layout.order = reversedOrder;
     layout.turnBits = 8 * 2000 + 5;
 
     const auto dir = freshDir("c1541-ours");

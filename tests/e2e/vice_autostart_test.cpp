@@ -74,11 +74,7 @@ TEST(ViceAutostart, ZippedDiskGcrDiskAndProgramFileRun) {
     const fs::path gcr = scratch / "Key Test.g64";
     {
         cbm::testing::GcrLayout layout;
-        layout.order = [](int n) {
-            std::vector<int> order;
-            for (int s = n - 1; s >= 0; --s) order.push_back(s);
-            return order;
-        };
+        layout.order = cbm::testing::reversedOrder;
         layout.turnBits = 8 * 1234 + 5;
         const auto bytes = cbm::testing::makeGcrImage(readBytes(disk), layout);
         std::ofstream(gcr, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

@@ -53,11 +53,7 @@ void expectSameOutcome(const Outcome& ours, const Outcome& twin) {
 GcrLayout turnedBackwards() {
     GcrLayout layout;
     layout.syncBytes = 3;
-    layout.order = [](int n) {
-        std::vector<int> order;
-        for (int s = n - 1; s >= 0; --s) order.push_back(s);
-        return order;
-    };
+    layout.order = reversedOrder;
     layout.turnBits = 8 * 4321 + 3;
     return layout;
 }
