@@ -12,7 +12,8 @@
 // A track is scanned for syncs (ten or more 1 bits). After a sync come the GCR codes of a
 // block, five bits for each four: a header (0x08, checksum, sector, track, ID) or a data
 // block (0x07, 256 bytes, checksum). A sector is found by its header wherever it lies on
-// the track; its data is the block after the header's next sync. A track is a loop, so a
+// the track (the header's ID is not compared with the disk's: copy protection varies it);
+// its data is the block after the header's next sync. A track is a loop, so a
 // block may run over the end of the track's bytes into their start, but never further
 // round than one turn. A sector with no header, with codes that are no GCR, or with a
 // wrong checksum is unreadable; its bytes are never taken for data.
