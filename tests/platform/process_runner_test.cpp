@@ -146,6 +146,21 @@ TEST(ProcessRunner, StopAndDestructionEndTheWholeGroup) {
     }
 }
 
+// A program may hand over to a child of its group and end (a launcher script): the group
+// stays until stop(), or until the next start ends it.
+TEST(ProcessRunner, AGroupOutlivesItsLeaderUntilTheNextStart) {
+    TempDir dir;
+    ProcessRunner p;
+    Launch launch = shell("sleep 30 & echo $! > child; exit 0");
+    launch.directory = dir.path();
+    ASSERT_TRUE(start(p, launch));
+    const long long child = pidIn(dir.path() / "child");
+    ASSERT_TRUE(waitUntil([&] { return p.exitStatus().has_value(); }));
+    EXPECT_TRUE(processRuns(child));
+    ASSERT_TRUE(start(p, shell("exit 0")));
+    EXPECT_TRUE(waitUntil([&] { return !processRuns(child); }));
+}
+
 TEST(ProcessRunner, AProgramThatCannotStartSaysWhyAndLeavesNoChild) {
     TempDir dir;
     const auto plain = dir.path() / "not-executable";

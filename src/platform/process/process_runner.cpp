@@ -281,6 +281,8 @@ bool ProcessRunner::start(const Launch& launch, std::string& whyNot) {
         whyNot = "the program started before still runs";
         return false;
     }
+    // One that has ended by itself may have left its group behind.
+    if (!children_.empty()) children_.back()->askToStop();
     std::erase_if(children_, [](const std::unique_ptr<Child>& c) {
         std::lock_guard lock(c->mutex);
         return c->done;

@@ -60,7 +60,8 @@ public:
     ProcessRunner& operator=(const ProcessRunner&) = delete;
 
     // False, with the reason, when the program could not be started, or while the child
-    // started before runs and has not been stopped.
+    // started before runs and has not been stopped. What the one before left in its group
+    // (it may have ended by itself) is ended first.
     bool start(const Launch& launch, std::string& whyNot);
     // Ends the child's group (see above). Returns at once; processId() is none from now on.
     void stop();
