@@ -1,12 +1,13 @@
 // ProcessRunner: starts one program at a time from an argument vector (posix_spawn, never
 // a shell) in a process group of its own, and ends that group as a whole.
 //
-// stop() sends the group SIGTERM and returns; a thread of the runner sends SIGKILL after
-// a grace period. The destructor ends every group the runner started and waits until each
-// is done, so nothing it started outlives it, whatever the program ignores. The group's
-// leader is reaped only after that: until then its process id, which names the group,
-// cannot be given to another process, so the signals reach nothing we did not start. A
-// descendant that leaves the group (setsid) is out of reach.
+// stop() returns at once; a thread of the runner sends the group SIGTERM, waits until the
+// program has ended and nothing of the group holds its output (kGrace at most), and sends
+// what is left SIGKILL. The destructor ends every group the runner started and waits until
+// each is gone, so nothing it started outlives it, whatever the program ignores. The
+// group's leader is reaped only after the SIGKILL: until then its process id, which names
+// the group, cannot be given to another process, so the signals reach nothing we did not
+// start. A descendant that leaves the group (setsid) is out of reach.
 //
 // The child's standard input is /dev/null. Its stdout and stderr go to the caller's, or
 // to a log the runner writes: made anew at each start, capped (the start is kept, the cut
