@@ -318,8 +318,9 @@ TEST(PlaylistRunner, EmulatorOptionsComeBeforeTheAutostartArgument) {
     h.runner.start();
     EXPECT_EQ(h.process.command.options,
               (std::vector<std::string>{"-sounddev", "dummy", "+warp", "-config", "/my dir/vicerc"}));
-    EXPECT_EQ(h.process.command.commandLine,
-              "\"-sounddev\" \"dummy\" \"+warp\" \"-config\" \"/my dir/vicerc\" \"/disks/demo.d64:a\"");
+    EXPECT_EQ(emulatorArguments("/usr/bin/x64sc", h.process.command),
+              (std::vector<std::string>{"/usr/bin/x64sc", "-sounddev", "dummy", "+warp", "-config", "/my dir/vicerc",
+                                        "/disks/demo.d64:a"}));
 }
 
 TEST(PlaylistRunner, RunDuringThePauseStartsTheNextEntryOnce) {
@@ -565,7 +566,6 @@ TEST(PlaylistRunner, NowPlayingText) {
 }
 
 struct CommandCase {
-    PathStyle style;
     const char* d64;
     const char* name;
     const char* argument;
@@ -574,20 +574,20 @@ struct CommandCase {
 
 TEST(EmulatorCommand, PathsAndNames) {
     const CommandCase cases[] = {
-        {PathStyle::Posix, "/home/Ann/Demos/Mix.d64", "HELLO", "/home/Ann/Demos/Mix.d64:hello", "/home/Ann/Demos/"},
-        {PathStyle::Posix, "Demos/Mix.d64", "[GAME]", "/opt/quillmar/Demos/Mix.d64:?game?", "/opt/quillmar/Demos/"},
-        {PathStyle::Posix, "x.d64", "PART:2", "/opt/quillmar/x.d64:part?2", "/opt/quillmar/"},
-        {PathStyle::Posix, "/a b/\"q\".d64", "\xC1\xA0Z", "/a b/\"q\".d64:\xC1\xA0z", "/a b/"},
-        {PathStyle::Windows, "demos\\X.D64", "Intro", "/opt/quillmar\\demos\\x.d64:intro", "/opt/quillmar\\demos\\"},
-        {PathStyle::Windows, "C:\\Demos\\X.D64", "A[1]", "c:\\demos\\x.d64:a?1?", "c:\\demos\\"},
+        {"/home/Ann/Demos/Mix.d64", "HELLO", "/home/Ann/Demos/Mix.d64:hello", "/home/Ann/Demos/"},
+        {"Demos/Mix.d64", "[GAME]", "/opt/quillmar/Demos/Mix.d64:?game?", "/opt/quillmar/Demos/"},
+        {"x.d64", "PART:2", "/opt/quillmar/x.d64:part?2", "/opt/quillmar/"},
+        {"/a b/\"q\".d64", "\xC1\xA0Z", "/a b/\"q\".d64:\xC1\xA0z", "/a b/"},
+        // A backslash is a character of a name like any other.
+        {"Demos\\X.D64", "Intro", "/opt/quillmar/Demos\\X.D64:intro", "/opt/quillmar/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.d64);
         const PlaylistEntry e{c.d64, c.name, "1", "NO", "1", "1"};
-        const EmulatorCommand cmd = buildEmulatorCommand(e, "/opt/quillmar", c.style);
+        const EmulatorCommand cmd = buildEmulatorCommand(e, "/opt/quillmar");
         EXPECT_EQ(cmd.argument, c.argument);
         EXPECT_EQ(cmd.directory, c.directory);
-        EXPECT_EQ(cmd.commandLine, quoteArgument(c.argument));
+        EXPECT_EQ(emulatorArguments("x64sc", cmd), (std::vector<std::string>{"x64sc", c.argument}));
     }
 }
 
@@ -620,17 +620,15 @@ TEST(EmulatorCommand, AutostartArgumentFollowsTheImageKind) {
     };
     for (const auto& [e, argument] : cases) {
         SCOPED_TRACE(e.d64 + " " + e.programName);
-        const EmulatorCommand cmd = buildEmulatorCommand(e, "/opt/quillmar", PathStyle::Posix);
+        const EmulatorCommand cmd = buildEmulatorCommand(e, "/opt/quillmar");
         EXPECT_EQ(cmd.argument, argument);
-        EXPECT_EQ(cmd.commandLine, quoteArgument(argument));
         EXPECT_EQ(cmd.directory, "/c/");
     }
-    // On Windows the lower-cased path is what is classified.
-    EXPECT_EQ(buildEmulatorCommand({"C:\\C64\\GAME.PRG", "GAME", "1", "NO", "1", "1"}, "", PathStyle::Windows).argument,
-              "c:\\c64\\game.prg");
 }
 
-TEST(EmulatorCommand, QuotingKeepsOneArgument) {
+// The shown command keeps the form it has always had: each item quoted, a quote and the
+// backslashes before it escaped.
+TEST(EmulatorCommand, TextQuotesEachItem) {
     const std::pair<const char*, const char*> cases[] = {
         {"/d/x.d64:a", R"("/d/x.d64:a")"},
         {"a b", R"("a b")"},
@@ -640,7 +638,12 @@ TEST(EmulatorCommand, QuotingKeepsOneArgument) {
         {R"(a\b)", R"("a\b")"},
         {"", R"("")"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(quoteArgument(in), out) << in;
+    for (const auto& [in, out] : cases) {
+        EmulatorCommand command;
+        command.argument = in;
+        command.options = {"-warp"};
+        EXPECT_EQ(commandText("/my vice/x64sc", command), std::string(R"("/my vice/x64sc" "-warp" )") + out) << in;
+    }
 }
 
 TEST(EmulatorCommand, OptionsSplitLikeShellWordsWithoutAShell) {

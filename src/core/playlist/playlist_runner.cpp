@@ -9,15 +9,13 @@
 namespace quillmar::playlist {
 
 PlaylistRunner::PlaylistRunner(const Playlist& playlist, RunnerTimers timers, EmulatorProcess& process,
-                               KeyPresser& keys, RunnerObserver& observer, std::string programFolder,
-                               PathStyle style)
+                               KeyPresser& keys, RunnerObserver& observer, std::string programFolder)
     : playlist_(playlist),
       timers_(timers),
       process_(process),
       keys_(keys),
       observer_(observer),
-      programFolder_(std::move(programFolder)),
-      style_(style) {
+      programFolder_(std::move(programFolder)) {
     // The only fixed interval; the others are set for each entry before they run.
     timers_.pause.setInterval(kPauseInterval);
     random = [engine = std::mt19937(std::random_device{}())]() mutable { return static_cast<std::uint32_t>(engine()); };
@@ -178,7 +176,7 @@ void PlaylistRunner::playEntry(std::size_t position) {
         return;
     }
     const EmulatorCommand command =
-        buildEmulatorCommand(entry, programFolder_, style_, splitEmulatorOptions(emulatorOptions));
+        buildEmulatorCommand(entry, programFolder_, splitEmulatorOptions(emulatorOptions));
 
     const auto playtime = parseIntegerText(entry.playtime);
     if (!playtime) {

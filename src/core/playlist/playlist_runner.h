@@ -40,8 +40,7 @@
 
 namespace quillmar::playlist {
 
-// The emulator process. While the emulator started last is still running (tracked), new
-// settings are dropped, as the process runner does.
+// The emulator process: setProgram names what the next start() runs.
 class EmulatorProcess {
 public:
     virtual ~EmulatorProcess() = default;
@@ -144,7 +143,7 @@ public:
     // `playlist` is read by position whenever an entry starts or a key is pressed, and must
     // outlive the runner. Relative image paths are taken from `programFolder`.
     PlaylistRunner(const Playlist& playlist, RunnerTimers timers, EmulatorProcess& process, KeyPresser& keys,
-                   RunnerObserver& observer, std::string programFolder, PathStyle style = kHostPathStyle);
+                   RunnerObserver& observer, std::string programFolder);
 
     // The emulator executable; empty: Run does nothing.
     std::string emulatorPath;
@@ -200,7 +199,6 @@ private:
     KeyPresser& keys_;
     RunnerObserver& observer_;
     std::string programFolder_;
-    PathStyle style_;
     RunnerState state_ = RunnerState::Idle;
     int currentEntry_ = 0;
     int round_ = 0;
