@@ -32,9 +32,10 @@ QString typedPath(const QString& typed) {
     return path;
 }
 
-QStringList withRecentFolder(QStringList recent, const QString& folder, int keep) {
-    if (folder.isEmpty()) return recent;
-    recent.removeAll(folder);
+QStringList withRecentFolder(QStringList recent, const QString& added, int keep) {
+    if (added.isEmpty()) return recent;
+    const QString folder = QDir::cleanPath(added);
+    recent.removeIf([&folder](const QString& f) { return QDir::cleanPath(f) == folder; });
     recent.prepend(folder);
     while (recent.size() > keep) recent.removeLast();
     return recent;
@@ -81,8 +82,9 @@ void PlacesBar::setPlaces(const QString& home, const QString& demos, const QStri
     buttons_.clear();
     addPlace(tr("Home"), home)->setObjectName("homePlace");
     addPlace(tr("Demos"), demos)->setObjectName("demosPlace");
+    const auto same = [](const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); };
     for (const QString& folder : recent) {
-        if (folder == home || folder == demos) continue;
+        if (same(folder, home) || same(folder, demos)) continue;
         QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
         if (name.isEmpty()) name = folder;
         if (name.size() > kMaxPlaceCharacters) name = name.left(kMaxPlaceCharacters - 1) + "-";
