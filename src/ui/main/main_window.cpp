@@ -262,8 +262,7 @@ void MainWindow::buildControls() {
     directory_->setThumbnailSize(kThumbnailWidth, kThumbnailHeight);
     directory_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(directory_, &QWidget::customContextMenuRequested, this, &MainWindow::showViewStyleMenu);
-    connect(directory_, &DirectoryView::doubleClicked, this, &MainWindow::activateDirectoryRow);
-    connect(directory_, &DirectoryView::returnPressed, this, &MainWindow::activateDirectoryRow);
+    connect(directory_, &DirectoryView::rowActivated, this, &MainWindow::activateDirectoryRow);
     emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 171, 145, 18});
     // VICE's programs carry no extension on this system.
     emulatorPath_->setDialog(tr("Select path to VICE"), tr("Executable files (*)"));

@@ -164,7 +164,7 @@ private:
     bool programEntries(const std::vector<int>& rows, playlist::Playlist& entries);
     // A double-click or Enter on a directory row: a picture or any file that is no program
     // opens in the viewer, a program plays at once.
-    void activateDirectoryRow();
+    void activateDirectoryRow(int row);
     void viewDirectoryRow(int row);
     void playDirectoryRow(int row);
     void dropPrograms(const QList<int>& fileSlots, QPoint point);

@@ -239,8 +239,7 @@ PictureViewer* MainWindow::pictureViewer() {
     return viewer_;
 }
 
-void MainWindow::activateDirectoryRow() {
-    const int row = directory_->selectedRow();
+void MainWindow::activateDirectoryRow(int row) {
     const cbm::DirectoryEntry* entry = directory_->entryAt(row);
     if (!entry) return;
     if (viewStyle_ == ViewStyle::Thumbnails || !isProgram(*entry)) viewDirectoryRow(row);
@@ -312,7 +311,7 @@ void MainWindow::extractSelectedFiles(const QString& folder) {
         }
         QMetaObject::invokeMethod(qApp, [self, written, error] {
             if (!self) return;
-            if (error.empty()) self->statusLine_->showMessage(tr("%n FILE(S) SAVED", nullptr, written));
+            if (error.empty()) self->statusLine_->showMessage(tr("FILES SAVED: %1").arg(written));
             else self->statusLine_->showMessage(tr("NOT SAVED: %1").arg(QString::fromLocal8Bit(error)));
             emit self->extractionFinished(written);
         });

@@ -122,6 +122,9 @@ DirectoryView::DirectoryView(QWidget* parent)
         // Rows go into the playlist by dragging them there.
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragOnly);
+        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            if (index.isValid()) emit rowActivated(index.row());
+        });
     }
     icons_->setModel(directory_);
     connect(icons_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DirectoryView::selectionChanged);
@@ -251,7 +254,7 @@ bool DirectoryView::eventFilter(QObject* watched, QEvent* event) {
     if (view && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            emit returnPressed();
+            if (selectedRow() >= 0) emit rowActivated(selectedRow());
             return true;
         }
     }

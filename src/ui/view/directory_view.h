@@ -116,7 +116,8 @@ public:
 signals:
     void clicked();  // a click anywhere in the view
     void doubleClicked();
-    void returnPressed();  // Return or Enter on a row
+    // A double-click on a row, or Return or Enter with a row selected.
+    void rowActivated(int row);
     void focusEntered();
     void rowSelectionChanged(int row, bool selected);
     void thumbnailReady(int row);
