@@ -75,7 +75,7 @@ constexpr StyleChoice kStyleChoices[] = {
     {ViewStyle::SmallIcons, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Small icons"), 0},
     {ViewStyle::List, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "List"), 0},
 };
-constexpr const char* kPlaylistFilter = "Playlist Files (*.ply)";
+constexpr const char* kPlaylistFilter = QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Playlist Files (*.ply)");
 
 std::string bytesOf(const QString& text) { return text.toLocal8Bit().toStdString(); }
 std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
@@ -147,7 +147,7 @@ skin::ImageButton* imageButton(QWidget* parent, const char* name, const char* st
 }
 
 QFileDialog* playlistDialog(QWidget* parent, const char* name, const QString& title, QFileDialog::AcceptMode mode) {
-    auto* dialog = new QFileDialog(parent, title, QString(), QString::fromLatin1(kPlaylistFilter));
+    auto* dialog = new QFileDialog(parent, title, QString(), MainWindow::tr(kPlaylistFilter));
     dialog->setObjectName(name);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(QFileDialog::AnyFile);  // the open dialog does not insist that the file exists
@@ -280,7 +280,7 @@ void MainWindow::buildControls() {
     whiteLabel(this, tr("-Key"), 803, 213);
     whiteLabel(this, tr("every"), 701, 235);
     keyInterval_ = placed<QLineEdit>(this, "keyInterval", {738, 231, 36, 21}, "60");
-    whiteLabel(this, tr("seconds"), 778, 235);
+    whiteLabel(this, tr("seconds", "every so many"), 778, 235);
     whiteLabel(this, tr("Insert next disk after"), 698, 263);
     playTime_ = placed<QLineEdit>(this, "playTime", {710, 278, 36, 21}, "300");
     whiteLabel(this, tr("seconds"), 751, 282);

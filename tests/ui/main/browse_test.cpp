@@ -2,6 +2,8 @@
 // field and places, directory rows played, dragged, viewed and extracted.
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -34,6 +37,8 @@
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/directory_font.h"
 #include "ui/skin/image_button.h"
+#include "ui/skin/skin_caption.h"
+#include "ui/main/messages.h"
 #include "ui/view/directory_model.h"
 #include "ui/view/directory_view.h"
 #include "ui/view/sample_disk.h"
@@ -430,6 +435,56 @@ TEST_F(BrowseTest, ExtractSavesTheSelectedFilesAsTheToolNamesThemNeverThroughALi
     ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
     EXPECT_EQ(finished.first().first().toInt(), 0);
     EXPECT_TRUE(form->statusText().startsWith("NOT SAVED:")) << form->statusText().toStdString();
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+// In German every key tip, label, caption and dialog title is German; English stays as it was.
+TEST_F(BrowseTest, EveryTextOfTheWindowHasItsGermanTranslation) {
+    const auto texts = [](const QLocale& locale) {
+        QLocale::setDefault(locale);
+        const auto catalogs = installTranslations(QLocale());
+        MainWindow form({"quillmar"});
+        std::map<std::string, QString> shown;
+        for (QWidget* w : form.findChildren<QWidget*>()) {
+            const std::string name = w->objectName().toStdString();
+            if (name.empty()) continue;
+            if (!w->toolTip().isEmpty()) shown["tip " + name] = w->toolTip();
+            if (auto* caption = qobject_cast<skin::SkinCaption*>(w)) shown["caption " + name] = caption->text();
+            if (w->isWindow()) shown["title " + name] = w->windowTitle();
+        }
+        for (QLabel* label : form.findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) shown["label " + label->text().toStdString()] = label->text();
+        }
+        shown["search"] = child<QLineEdit>(form, "LibrarySearchField")->placeholderText();
+        shown["path"] = child<QLineEdit>(form, "pathField")->placeholderText();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        return shown;
+    };
+    const auto english = texts(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto german = texts(QLocale(QLocale::German, QLocale::Germany));
+    installTranslations(QLocale());
+    // The same in both languages by choice.
+    const std::set<QString> same{"EMULATOR", "PLAYLIST", "READY."};
+    EXPECT_EQ(english.at("tip addButton"), "Add Item to Playlist (Insert)");
+    EXPECT_EQ(german.at("tip addButton"), "Eintrag zur Playlist hinzuf\u00fcgen (Einfg)");
+    EXPECT_EQ(german.at("caption foldersCaption"), "ORDNER");
+    EXPECT_EQ(german.at("title extractDialog"), "In Ordner extrahieren");
+    int compared = 0;
+    for (const auto& [key, text] : english) {
+        // Labels are matched by their text; a place's tip is its folder.
+        if (key.rfind("label ", 0) == 0 || same.count(text) || text.startsWith('/') || !german.count(key)) continue;
+        EXPECT_NE(german.at(key), text) << key << " stays English";
+        ++compared;
+    }
+    EXPECT_GT(compared, 25);
+    int germanLabels = 0;
+    for (const auto& [key, text] : german) germanLabels += key.rfind("label ", 0) == 0 && !english.count(key);
+    EXPECT_GE(germanLabels, 5) << "Send, -Key, every, seconds, Insert next disk after";
 }
 
 }  // namespace
