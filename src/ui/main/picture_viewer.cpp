@@ -33,6 +33,9 @@ namespace {
 constexpr int kHexBytesPerLine = 16;
 constexpr double kScreenShare = 0.9;  // of the screen a picture may take at its zoom
 constexpr int kFontPixels = 11;
+constexpr int kHexWidth = 600;
+constexpr int kListingWidth = 660;
+constexpr int kTextHeight = 480;
 const char* const kTextStyle = "QPlainTextEdit { background: #3e328e; color: #8c80dc; border: none; }";
 
 // The data folder's definitions, read on the workers only.
@@ -186,7 +189,9 @@ void PictureViewer::present(const Shown& result) {
         listing_->setVisible(!result.listing.isEmpty());
         pages_->setCurrentWidget(texts_);
         setWindowTitle(tr("%1 (%2 of %3)").arg(result.name).arg(index_ + 1).arg(count));
-        resize(result.listing.isEmpty() ? QSize(560, 480) : QSize(960, 480));
+        // The hex lines whole (72 glyphs), and beside them the listing's 80 columns.
+        resize(result.listing.isEmpty() ? QSize(kHexWidth, kTextHeight) : QSize(kListingWidth + kHexWidth, kTextHeight));
+        texts_->setSizes({kListingWidth, kHexWidth});
     }
     if (!isVisible()) show();
     raise();

@@ -7,13 +7,16 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QMenu>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include "ui/main/explorer_tree.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_settings.h"
+#include "ui/main/picture_viewer.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/view/directory_view.h"
 
@@ -124,6 +127,55 @@ TEST(Screenshots, MaximisedTheListsGrowAndTheKeysKeepTheirPlaces) {
     EXPECT_TRUE(readWindowMaximized()) << "kept for the next start";
     MainWindow again({"quillmar"});
     EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+// The viewer on a picture of the sample picture disk, and on the sample's BASIC program.
+TEST(Screenshots, TheViewerOnAPictureAndOnABasicProgram) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    testing::clearSettings();
+    const fs::path data = QUILLMAR_BUILD_DATA_DIR;
+    MainWindow window({"quillmar"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const fs::path out = fs::path(QUILLMAR_BUILD_BIN_DIR).parent_path() / "screenshots";
+    fs::create_directories(out);
+    const struct {
+        const char* disk;
+        const char* file;
+        const char* shot;
+    } cases[] = {{"pictures.d64", "SUNSET.FLI", "viewer.png"}, {"sampler.d64", "BASIC HELLO", "viewer-basic.png"}};
+    for (const auto& c : cases) {
+        window.openDiskImage(QString::fromStdString((data / "Demos" / c.disk).string()));
+        auto* directory = testing::child<DirectoryView>(window, "directory");
+        int row = -1;
+        for (int r = 0; r < directory->rowCount(); ++r) {
+            if (directory->cellText(r, 0) == c.file) row = r;
+        }
+        ASSERT_GE(row, 0) << c.file;
+        directory->selectRow(row);
+        PictureViewer* viewer = window.pictureViewer();
+        QSignalSpy shown(viewer, &PictureViewer::shown);
+        testing::whenPopup([](QWidget* popup) {
+            auto* menu = static_cast<QMenu*>(popup);
+            menu->setActiveAction(menu->findChild<QAction*>("viewAction"));
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QWidget* listing = directory->findChild<QTreeView*>()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), listing->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(listing, &event);
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(5000)) << c.file;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+        QTest::qWait(300);
+        EXPECT_TRUE(viewer->grab().save(QString::fromStdString((out / c.shot).string())));
+        viewer->close();
+    }
 }
 
 }  // namespace
