@@ -208,7 +208,7 @@
     </message>
     <message>
         <source>DIRECTORY</source>
-        <translation>VERZEICHNIS</translation>
+        <translation>INHALT</translation>
     </message>
     <message>
         <source>EMULATOR</source>
