@@ -179,9 +179,9 @@ void PictureViewer::present(const Shown& result) {
             const QSize room = screen ? screen->availableGeometry().size() * kScreenShare : QSize(800, 600);
             zoom_ = std::clamp(std::min(room.width() / picture_.width(), room.height() / picture_.height()), 1, kMaxZoom);
         }
-        setZoom(zoom_);
+        name_ = result.name;
         pages_->setCurrentWidget(pictureArea_);
-        setWindowTitle(tr("%1 (%2 of %3) \u00d7%4").arg(result.name).arg(index_ + 1).arg(count).arg(zoom_));
+        setZoom(zoom_);
     } else {
         if (zoom_ == 0) zoom_ = 1;
         listing_->setPlainText(result.listing);
@@ -204,6 +204,7 @@ void PictureViewer::setZoom(int zoom) {
     zoom_ = std::clamp(zoom, 1, kMaxZoom);
     if (picture_.isNull()) return;
     pictureLabel_->setPixmap(QPixmap::fromImage(picture_.scaled(picture_.size() * zoom_, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    setWindowTitle(tr("%1 (%2 of %3) \u00d7%4").arg(name_).arg(index_ + 1).arg(entries_ ? entries_->size() : 0).arg(zoom_));
     fitWindow();
 }
 

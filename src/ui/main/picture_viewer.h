@@ -67,8 +67,8 @@ private:
     int index_ = -1;
     int zoom_ = 1;
     QImage picture_;
+    QString name_;  // of the picture shown
     unsigned generation_ = 0;
-    bool busy_ = false;
 
     QStackedWidget* pages_;
     QScrollArea* pictureArea_;
