@@ -439,6 +439,75 @@ TEST(PlaylistRunner, StartFromAnEntryPlaysOnFromThere) {
                                                            "end 3 @3000", "done @8000"}));
 }
 
+TEST(PlaylistRunner, PreviousGoesBackToTheEntryBefore) {
+    Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "0"), entry("C", "NO", "1", "2")});
+    h.runner.previous();
+    EXPECT_EQ(h.process.starts, 0) << "idle: nothing";
+    h.runner.startFrom(3);
+    h.at(1000);
+    h.runner.previous();  // while C plays: B
+    EXPECT_EQ(h.runner.currentEntry(), 2);
+    EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:b");
+    h.runner.previous();  // A
+    h.runner.previous();  // the first again
+    EXPECT_EQ(h.runner.currentEntry(), 1);
+    h.at(4000);           // A ends at 3 s: the pause
+    h.runner.previous();  // in the pause: the one before A is none, A again
+    EXPECT_EQ(h.runner.currentEntry(), 1);
+    EXPECT_FALSE(h.wait.enabled()) << "the pause is over";
+    EXPECT_EQ(h.recorder.events,
+              (std::vector<std::string>{"start 3 @0", "skipped 3 @1000", "start 2 @1000", "skipped 2 @1000",
+                                        "start 1 @1000", "skipped 1 @1000", "start 1 @1000", "end 1 @3000",
+                                        "start 1 @4000"}));
+
+    // Shuffled, it goes back in the round's own order.
+    Harness s({entry("A", "NO", "1", "0"), entry("B", "NO", "1", "0"), entry("C", "NO", "1", "0")});
+    s.runner.shuffle = true;
+    s.runner.start();
+    const int first = s.runner.currentEntry();
+    s.runner.next();
+    ASSERT_NE(s.runner.currentEntry(), first);
+    s.runner.previous();
+    EXPECT_EQ(s.runner.currentEntry(), first);
+}
+
+TEST(PlaylistRunner, PlayOnePlaysAProgramOutsideTheListAndLeavesTheListAlone) {
+    Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "2")});
+    h.runner.repeat = true;
+    h.runner.start();
+    h.at(500);
+    PlaylistEntry one{"/disks/other.d64", "SOLO", "7", "Escape", "1", "3"};
+    h.runner.playOne(one);  // while A plays
+    EXPECT_TRUE(h.runner.playingOne());
+    EXPECT_EQ(h.runner.entryCount(), 1);
+    EXPECT_EQ(h.runner.entries().front(), one);
+    EXPECT_EQ(h.process.command.argument, "/disks/other.d64:solo");
+    EXPECT_EQ(h.playlist.size(), 2u) << "the list is not touched";
+    h.at(2000);
+    ASSERT_FALSE(h.recorder.presses.empty());
+    EXPECT_EQ(h.recorder.presses.back().keys, "[Escape]") << "its own key, read from its own entry";
+    h.at(20000);  // played 3 s, the pause, then idle: one program is no list to repeat
+    EXPECT_EQ(h.runner.state(), RunnerState::Idle);
+    EXPECT_FALSE(h.runner.playingOne());
+    EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"start 1 @0", "skipped 1 @500", "start 1 @500",
+                                                           "end 1 @3500", "done @8500"}));
+    h.runner.start();
+    EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:a") << "Run plays the list again";
+
+    // Run while the one program plays goes to the list; without an emulator nothing plays.
+    h.runner.playOne(one);
+    h.runner.start();
+    EXPECT_FALSE(h.runner.playingOne());
+    EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:a");
+    Harness none({});
+    none.runner.emulatorPath.clear();
+    none.runner.playOne(one);
+    EXPECT_EQ(none.process.starts, 0);
+    none.runner.emulatorPath = "/usr/bin/x64sc";
+    none.runner.playOne(one);
+    EXPECT_EQ(none.process.starts, 1) << "an empty list does not stop it";
+}
+
 TEST(PlaylistRunner, RepeatStartsOverAfterTheLastEntry) {
     Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "2"), entry("C", "NO", "1", "2")});
     h.runner.repeat = true;
