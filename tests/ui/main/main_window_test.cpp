@@ -417,7 +417,7 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos)
     const std::string gcr = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "My Disk.g64").string();
     ASSERT_EQ(form->playlist().size(), 3u);
     EXPECT_EQ(form->playlist().back(), (pl::PlaylistEntry{gcr, "HELLO", "1", "Return", "10", "120"}));
-    EXPECT_EQ(pl::buildEmulatorCommand(form->playlist().back(), "/unused", pl::PathStyle::Posix).argument, gcr + ":hello");
+    EXPECT_EQ(pl::buildEmulatorCommand(form->playlist().back(), "/unused").argument, gcr + ":hello");
 
     directory->selectRow(-1);
     QWidget* listing = listingOf(directory);
