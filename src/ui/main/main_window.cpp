@@ -147,7 +147,9 @@ skin::ImageButton* imageButton(QWidget* parent, const char* name, const char* st
 }
 
 QFileDialog* playlistDialog(QWidget* parent, const char* name, const QString& title, QFileDialog::AcceptMode mode) {
-    auto* dialog = new QFileDialog(parent, title, QString(), MainWindow::tr(kPlaylistFilter));
+    // In the working folder, as when both were made at start-up: the folder another dialog
+    // visited since does not count.
+    auto* dialog = new QFileDialog(parent, title, QDir::currentPath(), MainWindow::tr(kPlaylistFilter));
     dialog->setObjectName(name);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(QFileDialog::AnyFile);  // the open dialog does not insist that the file exists
@@ -328,8 +330,6 @@ void MainWindow::buildControls() {
     placed<HotArea>(this, "exitArea", {760, 632, 81, 73}, tr("Terminate Program"), [this] { exitProgram(); });
     placed<HotArea>(this, "titleArea", {248, 96, 414, 41}, tr("C64 Demo Viewer by JX"), std::function<void()>{});
 
-    loadDialog_ = playlistDialog(this, "loadDialog", tr("Load Playlist"), QFileDialog::AcceptOpen);
-    saveDialog_ = playlistDialog(this, "saveDialog", tr("Save Playlist"), QFileDialog::AcceptSave);
     entryEditor_ = new EntryEditor(this);
 
     for (QObject* watched : {static_cast<QObject*>(explorer_), static_cast<QObject*>(playlist_)}) {
@@ -617,14 +617,26 @@ int MainWindow::runDialog(QDialog* dialog) {
     return result;
 }
 
+QFileDialog* MainWindow::loadDialog() {
+    if (!loadDialog_) loadDialog_ = playlistDialog(this, "loadDialog", tr("Load Playlist"), QFileDialog::AcceptOpen);
+    return loadDialog_;
+}
+
+QFileDialog* MainWindow::saveDialog() {
+    if (!saveDialog_) saveDialog_ = playlistDialog(this, "saveDialog", tr("Save Playlist"), QFileDialog::AcceptSave);
+    return saveDialog_;
+}
+
 void MainWindow::savePlaylistAs() {
-    if (runDialog(saveDialog_) != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
-    savePlaylist(saveDialog_->selectedFiles().first());
+    QFileDialog* dialog = saveDialog();
+    if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    savePlaylist(dialog->selectedFiles().first());
 }
 
 void MainWindow::loadPlaylistFromFile() {
-    if (runDialog(loadDialog_) != QDialog::Accepted || loadDialog_->selectedFiles().isEmpty()) return;
-    loadPlaylist(loadDialog_->selectedFiles().first());
+    QFileDialog* dialog = loadDialog();
+    if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    loadPlaylist(dialog->selectedFiles().first());
 }
 
 void MainWindow::run() {

@@ -83,6 +83,11 @@ public:
     void openTypedPath(const QString& path);
     // The viewer of the directory's files; made on first use.
     PictureViewer* pictureViewer();
+    // The file dialogs of Load, Save and Extract, each made when first opened and kept for
+    // the next time: building one costs more than the rest of the window.
+    QFileDialog* loadDialog();
+    QFileDialog* saveDialog();
+    QFileDialog* extractDialog();
     // Saves the selected files of the directory's disk into `folder` as `extract` names them;
     // the status line says how many, or why not. Runs on a worker; `done` follows.
     void extractSelectedFiles(const QString& folder);
@@ -192,8 +197,8 @@ private:
     PlaylistView* playlist_;
     QWidget* bannerTrack_;
     QPushButton* banner_;
-    QFileDialog* loadDialog_;
-    QFileDialog* saveDialog_;
+    QFileDialog* loadDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
     EntryEditor* entryEditor_;
     StatusLine* statusLine_;
     PathField* pathField_ = nullptr;

@@ -449,6 +449,10 @@ TEST_F(BrowseTest, EveryTextOfTheWindowHasItsGermanTranslation) {
         QLocale::setDefault(locale);
         const auto catalogs = installTranslations(QLocale());
         MainWindow form({"quillmar"});
+        // Made when first opened.
+        form.loadDialog();
+        form.saveDialog();
+        form.extractDialog();
         std::map<std::string, QString> shown;
         for (QWidget* w : form.findChildren<QWidget*>()) {
             const std::string name = w->objectName().toStdString();
