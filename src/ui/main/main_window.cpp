@@ -1,6 +1,8 @@
 #include "ui/main/main_window.h"
 
 #include <functional>
+#include <future>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -241,15 +244,19 @@ void MainWindow::entryEnded() { statusLine_->showPause(kPauseSeconds); }
 void MainWindow::listDone() { statusLine_->showReady(); }
 
 void MainWindow::buildControls() {
-    // The skin first: it is placed before its picture and region so the window takes the
-    // region at once, and every other control is drawn on top of it.
+    // Two things only the first paint needs are made on workers while the controls are
+    // built: the skin's picture is decoded, and the font database is filled (the first text
+    // measured waits for it, as it would have filled it itself).
+    std::future<QImage> picture = std::async(std::launch::async, [] {
+        return QImage(QString::fromLatin1(skin::kSkinPicturePath)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    });
+    const std::jthread fonts([] { QFontDatabase::families(); });
+    // The skin first, so every other control is drawn on top of it; placed before its picture
+    // and region, so the window takes the region at once.
     skin_ = new skin::SkinnedWindow(this);
     skin_->setObjectName("skin");
     skin_->setAutoSize(true);
     skin_->setCenter(true);
-    skin_->setPicture(QPixmap(skin::kSkinPicturePath));
-    skin_->readMask2File(skin::kSkinMask2Path);
-    skin_->setStretchPlan(&skin::mainSkinPlan());
     skin_->setResizable(true);
     setWindowIcon(QIcon(skin::kWindowIconPath));
 
@@ -353,6 +360,9 @@ void MainWindow::buildControls() {
     // style may emit on a single click.
     connect(playlist_, &QAbstractItemView::doubleClicked, this, &MainWindow::playFrom);
     connect(saveButton_, &skin::ImageButton::clicked, this, &MainWindow::savePlaylistAs);
+    skin_->setPicture(QPixmap::fromImage(picture.get()));
+    skin_->readMask2File(skin::kSkinMask2Path);
+    skin_->setStretchPlan(&skin::mainSkinPlan());
     buildBrowseControls();
 }
 
