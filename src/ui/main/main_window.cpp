@@ -247,9 +247,8 @@ void MainWindow::buildControls() {
     // Two things only the first paint needs are made on workers while the controls are
     // built: the skin's picture is decoded, and the font database is filled (the first text
     // measured waits for it, as it would have filled it itself).
-    std::future<QImage> picture = std::async(std::launch::async, [] {
-        return QImage(QString::fromLatin1(skin::kSkinPicturePath)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    });
+    std::future<QImage> picture =
+        std::async(std::launch::async, [] { return QImage(QString::fromLatin1(skin::kSkinPicturePath)); });
     const std::jthread fonts([] { QFontDatabase::families(); });
     // The skin first, so every other control is drawn on top of it; placed before its picture
     // and region, so the window takes the region at once.
@@ -360,7 +359,7 @@ void MainWindow::buildControls() {
     // style may emit on a single click.
     connect(playlist_, &QAbstractItemView::doubleClicked, this, &MainWindow::playFrom);
     connect(saveButton_, &skin::ImageButton::clicked, this, &MainWindow::savePlaylistAs);
-    skin_->setPicture(QPixmap::fromImage(picture.get()));
+    skin_->setPicture(picture.get());
     skin_->readMask2File(skin::kSkinMask2Path);
     skin_->setStretchPlan(&skin::mainSkinPlan());
     buildBrowseControls();
