@@ -62,6 +62,7 @@ constexpr int kStyleCount = static_cast<int>(ViewStyle::BlockMap) + 1;
 constexpr int kPauseSeconds = 5;
 constexpr int kThumbnailWidth = 88;
 constexpr int kThumbnailHeight = 55;
+constexpr int kReindexDelayMs = 1000;
 
 // The view styles in the order of the right-click menu, with the C64 key that picks each one
 // (the painted F1 and F3 keys too) where it has one.
@@ -419,7 +420,8 @@ void MainWindow::hookUpLibrarySearch() {
             if (entry && entry->slot == slot) directory_->selectRow(row);
         }
     });
-    QTimer::singleShot(0, search, &LibrarySearch::reindexKnownFolders);
+    // The known folders are brought up to date once the window is up, not while it is made.
+    QTimer::singleShot(kReindexDelayMs, search, &LibrarySearch::reindexKnownFolders);
 }
 
 void MainWindow::readStartupState(const QStringList& arguments) {
