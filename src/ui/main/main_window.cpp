@@ -337,7 +337,6 @@ void MainWindow::buildControls() {
     placed<HotArea>(this, "exitArea", {760, 632, 81, 73}, tr("Terminate Program"), [this] { exitProgram(); });
     placed<HotArea>(this, "titleArea", {248, 96, 414, 41}, tr("C64 Demo Viewer by JX"), std::function<void()>{});
 
-    entryEditor_ = new EntryEditor(this);
 
     for (QObject* watched : {static_cast<QObject*>(explorer_), static_cast<QObject*>(playlist_)}) {
         watched->installEventFilter(this);
@@ -591,9 +590,10 @@ void MainWindow::editSelectedEntry() {
     const int selected = playlist_->selectedRow();
     if (selected < 0) return;
     const pl::PlaylistEntry& entry = playlist()[static_cast<std::size_t>(selected)];
-    entryEditor_->showEntry(entry);
-    if (runDialog(entryEditor_) != QDialog::Accepted) return;
-    playlist_->playlist()->replace(selected, entryEditor_->editedEntry(entry));
+    EntryEditor* editor = entryEditor();
+    editor->showEntry(entry);
+    if (runDialog(editor) != QDialog::Accepted) return;
+    playlist_->playlist()->replace(selected, editor->editedEntry(entry));
 }
 
 void MainWindow::moveDroppedEntry(QPoint point) {
@@ -626,6 +626,11 @@ int MainWindow::runDialog(QDialog* dialog) {
     // otherwise eat the next click in this window.
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     return result;
+}
+
+EntryEditor* MainWindow::entryEditor() {
+    if (!entryEditor_) entryEditor_ = new EntryEditor(this);
+    return entryEditor_;
 }
 
 QFileDialog* MainWindow::loadDialog() {

@@ -88,6 +88,8 @@ public:
     QFileDialog* loadDialog();
     QFileDialog* saveDialog();
     QFileDialog* extractDialog();
+    // The entry editor, made when first opened and kept: it keeps the key chosen last.
+    EntryEditor* entryEditor();
     // Saves the selected files of the directory's disk into `folder` as `extract` names them;
     // the status line says how many, or why not. Runs on a worker; `done` follows.
     void extractSelectedFiles(const QString& folder);
@@ -199,7 +201,7 @@ private:
     QPushButton* banner_;
     QFileDialog* loadDialog_ = nullptr;
     QFileDialog* saveDialog_ = nullptr;
-    EntryEditor* entryEditor_;
+    EntryEditor* entryEditor_ = nullptr;
     StatusLine* statusLine_;
     PathField* pathField_ = nullptr;
     PlacesBar* places_ = nullptr;

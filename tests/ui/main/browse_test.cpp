@@ -453,6 +453,7 @@ TEST_F(BrowseTest, EveryTextOfTheWindowHasItsGermanTranslation) {
         form.loadDialog();
         form.saveDialog();
         form.extractDialog();
+        form.entryEditor();
         std::map<std::string, QString> shown;
         for (QWidget* w : form.findChildren<QWidget*>()) {
             const std::string name = w->objectName().toStdString();

@@ -562,7 +562,8 @@ namespace {
 // maximise button.
 TEST_F(MainWindowTest, TheEntryEditorIsAFixedDialog) {
     auto form = shownForm();
-    auto* editor = child<QDialog>(*form, "entryEditor");
+    EXPECT_EQ(form->findChild<QDialog*>("entryEditor"), nullptr) << "made when first opened";
+    QDialog* editor = form->entryEditor();
     const Qt::WindowFlags flags = editor->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
