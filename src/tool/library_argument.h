@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/cbm/petscii_text.h"
+#include "core/common/printable_text.h"
 #include "core/library/disk_scan.h"
 #include "core/library/library.h"
 #include "tool/command.h"
@@ -40,7 +41,7 @@ inline std::optional<library::Library> openLibraryOrReport(const std::filesystem
 }
 
 // `12   "NAME"             PRG   PATH #SLOT`: the listing's line as dir prints it, then
-// where the file is.
+// where the file is, its control bytes escaped.
 inline void appendFoundLine(std::string& out, const library::FoundFile& file) {
     std::string blocks = std::to_string(file.blocks);
     if (blocks.size() < 4) blocks.resize(4, ' ');
@@ -55,7 +56,7 @@ inline void appendFoundLine(std::string& out, const library::FoundFile& file) {
     out += ' ';
     out += type;
     out += ' ';
-    out += file.imagePath;
+    out += escapeText(file.imagePath);
     out += " #";
     out += std::to_string(file.slot);
     out += '\n';

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <utility>
 
 namespace quillmar {
 namespace {
@@ -26,6 +27,41 @@ std::string errnoText(int error) { return std::strerror(error ? error : EIO); }
 bool isRegularFile(const std::filesystem::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<FileIdentity> fileIdentity(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+FileRead checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    FileRead result;
+    const auto fail = [&](FileReadError error, std::string message) {
+        result.error = error;
+        result.message = std::move(message);
+        return std::move(result);
+    };
+    Descriptor file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file.fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return result;
+        return fail(FileReadError::Unreadable, errnoText(error));
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) return fail(FileReadError::Unreadable, errnoText(errno));
+    if (!S_ISREG(st.st_mode)) return fail(FileReadError::NotRegular, "not a regular file");
+    result.fileSize = st.st_size < 0 ? 0 : static_cast<std::uintmax_t>(st.st_size);
+    if (st.st_size < 0 || result.fileSize > maxBytes)
+        return fail(FileReadError::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+    return result;
 }
 
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
@@ -162,5 +198,77 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const std:
     errorText = out.errorText();
     return false;
 }
+
+OutputFile::OutputFile(const std::filesystem::path& path, FileWriteOptions options) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+        atomic_ = std::make_unique<AtomicFileWriter>(path, options);
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error_ = "a folder, not a file";
+        return;
+    }
+    // Never created, never truncated: it is there and is no file we could replace.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = errnoText(errno);
+        return;
+    }
+    ownsFd_ = true;
+}
+
+OutputFile OutputFile::stream(int fd) {
+    OutputFile out;
+    out.fd_ = fd;
+    return out;
+}
+
+OutputFile::~OutputFile() {
+    if (ownsFd_ && fd_ >= 0) ::close(fd_);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : atomic_(std::move(other.atomic_)),
+      fd_(std::exchange(other.fd_, -1)),
+      ownsFd_(std::exchange(other.ownsFd_, false)),
+      error_(std::move(other.error_)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this == &other) return *this;
+    if (ownsFd_ && fd_ >= 0) ::close(fd_);
+    atomic_ = std::move(other.atomic_);
+    fd_ = std::exchange(other.fd_, -1);
+    ownsFd_ = std::exchange(other.ownsFd_, false);
+    error_ = std::move(other.error_);
+    return *this;
+}
+
+bool OutputFile::ok() const noexcept { return atomic_ ? atomic_->ok() : error_.empty(); }
+
+const std::string& OutputFile::errorText() const noexcept { return atomic_ ? atomic_->errorText() : error_; }
+
+std::optional<FileIdentity> OutputFile::streamIdentity() const {
+    if (atomic_ || fd_ < 0) return std::nullopt;
+    return fileIdentity(fd_);
+}
+
+bool OutputFile::write(std::span<const std::uint8_t> bytes) {
+    if (atomic_) return atomic_->write(bytes);
+    if (!ok()) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = errnoText(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool OutputFile::commit() { return atomic_ ? atomic_->commit() : ok(); }
 
 }  // namespace quillmar
