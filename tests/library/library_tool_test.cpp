@@ -95,6 +95,23 @@ TEST_F(CollectionTool, IndexFindAndDupesPrintTheirResults) {
                          "  3    \"EDGE COPY\"        PRG  " + root_ + "/b.d64 #1\n");
 }
 
+TEST_F(CollectionTool, PathsArePrintedWithTheirControlBytesEscaped) {
+    const std::string hostile = "a\nb\x1B]0;owned\x07.d64";
+    writeImage(dir_ / "c" / hostile, "THIRD", {file("EDGE", 600, 1)});
+    ASSERT_EQ(tool({"index", "--db", db_, (dir_ / "c").string()}, dir_).status, 0);
+    const std::string shown = root_ + "/a\\x0Ab\\x1B]0;owned\\x07.d64";
+    ToolRun find = tool({"find", "--db", db_, "edge"}, dir_);
+    EXPECT_EQ(find.out.find('\x1B'), std::string::npos);
+    EXPECT_NE(find.out.find("3    \"EDGE\"             PRG  " + shown + " #1\n"), std::string::npos) << find.out;
+    EXPECT_EQ(std::count(find.out.begin(), find.out.end(), '\n'), 2) << find.out;
+    ToolRun dupes = tool({"dupes", "--db", db_}, dir_);
+    EXPECT_NE(dupes.out.find("  3    \"EDGE\"             PRG  " + shown + " #1\n"), std::string::npos) << dupes.out;
+    EXPECT_EQ(dupes.out.find('\x1B'), std::string::npos);
+    // The tab-separated form stays byte-exact.
+    ToolRun tsv = tool({"find", "--db", db_, "--tsv", "edge"}, dir_);
+    EXPECT_NE(tsv.out.find(root_ + "/a\\x0Ab\\x1B]0;owned\\x07.d64\t1\tEDGE\tPRG\t3\n"), std::string::npos) << tsv.out;
+}
+
 TEST_F(CollectionTool, ExitStatuses) {
     ASSERT_EQ(tool({"index", "--db", db_, (dir_ / "c").string()}, dir_).status, 0);
     struct Case {
