@@ -238,7 +238,10 @@ int runPlay(const std::vector<std::string>& args) {
         }
     }
     if (playlistPath.empty()) return usage();
-    std::string emulator = emulatorPath.value_or(QFile::encodeName(ui::readVicePath()).toStdString());
+    if (!emulatorPath || !options) {
+        if (const QString problem = ui::settingsProblem(); !problem.isEmpty()) printError(problem.toStdString());
+    }
+    std::string emulator = emulatorPath ? *emulatorPath : QFile::encodeName(ui::readVicePath()).toStdString();
     if (emulator.empty()) emulator = emulator::findEmulatorOnPath();
     if (emulator.empty()) {
         printError("no emulator: give --emulator PATH, or choose VICE in the desktop program");

@@ -14,8 +14,8 @@
 
 namespace quillmar::emulator {
 
-// $XDG_STATE_HOME/quillmar/emulator.log, ~/.local/state/... when that is not set; empty
-// when there is no home to put it in. Starting the emulator makes the folder (mode 700).
+// STATE/quillmar/emulator.log, STATE being the user's state folder (user_folders.h); empty
+// when the user has none. Starting the emulator makes the folder (mode 700).
 std::filesystem::path emulatorLogPath();
 
 // The first of x64sc and x64 found on PATH as an executable file; empty when neither is.
