@@ -15,7 +15,8 @@
 
 namespace quillmar::tool {
 
-// Takes "--db FILE" out of args. False (after the message) when FILE is missing.
+// Takes "--db FILE" out of args. False (after the message) when FILE is missing. Without
+// it, db is the default index, or empty when the user has no data folder (opening says so).
 inline bool takeDatabaseOption(std::string_view command, std::vector<std::string>& args, std::filesystem::path& db) {
     db = library::defaultLibraryPath();
     for (std::size_t i = 0; i < args.size(); ++i) {
