@@ -13,13 +13,6 @@
 namespace quillmar {
 namespace {
 
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 std::string errnoText(int error) { return std::strerror(error ? error : EIO); }
 
 }  // namespace
@@ -41,26 +34,44 @@ std::optional<FileIdentity> fileIdentity(int fd) {
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-FileRead checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
-    FileRead result;
+OpenedFile::~OpenedFile() {
+    if (fd >= 0) ::close(fd);
+}
+
+OpenedFile::OpenedFile(OpenedFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), size(other.size), error(other.error), message(std::move(other.message)) {}
+
+OpenedFile openRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    OpenedFile file;
     const auto fail = [&](FileReadError error, std::string message) {
-        result.error = error;
-        result.message = std::move(message);
-        return std::move(result);
+        if (file.fd >= 0) ::close(file.fd);
+        file.fd = -1;
+        file.error = error;
+        file.message = std::move(message);
+        return std::move(file);
     };
-    Descriptor file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file.fd < 0) {
         const int error = errno;
-        if (error == ENOENT) return result;
-        return fail(FileReadError::Unreadable, errnoText(error));
+        return fail(error == ENOENT ? FileReadError::Missing : FileReadError::Unreadable, errnoText(error));
     }
     struct stat st {};
     if (::fstat(file.fd, &st) != 0) return fail(FileReadError::Unreadable, errnoText(errno));
     if (!S_ISREG(st.st_mode)) return fail(FileReadError::NotRegular, "not a regular file");
-    result.fileSize = st.st_size < 0 ? 0 : static_cast<std::uintmax_t>(st.st_size);
-    if (st.st_size < 0 || result.fileSize > maxBytes)
+    file.size = st.st_size < 0 ? 0 : static_cast<std::uintmax_t>(st.st_size);
+    if (st.st_size < 0 || file.size > maxBytes)
         return fail(FileReadError::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+    return file;
+}
+
+FileRead checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    OpenedFile file = openRegularFile(path, maxBytes);
+    FileRead result;
+    result.fileSize = file.size;
+    if (file.error != FileReadError::Missing) {
+        result.error = file.error;
+        result.message = std::move(file.message);
+    }
     return result;
 }
 
@@ -72,22 +83,13 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
         result.message = std::move(message);
         return std::move(result);
     };
-    Descriptor file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file.fd < 0) {
-        const int error = errno;
-        return fail(error == ENOENT ? FileReadError::Missing : FileReadError::Unreadable, errnoText(error));
-    }
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0) return fail(FileReadError::Unreadable, errnoText(errno));
-    if (!S_ISREG(st.st_mode)) return fail(FileReadError::NotRegular, "not a regular file");
-    result.fileSize = st.st_size < 0 ? 0 : static_cast<std::uintmax_t>(st.st_size);
-    if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > maxBytes)
-        return fail(FileReadError::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+    OpenedFile file = openRegularFile(path, maxBytes);
+    result.fileSize = file.size;
+    if (!file) return fail(file.error, std::move(file.message));
 
     // One byte more than the size, to see the end in one read; a file that grows while we
     // read is still held to the cap.
-    result.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    result.bytes.resize(static_cast<std::size_t>(file.size) + 1);
     std::size_t got = 0;
     for (;;) {
         if (got == result.bytes.size()) {

@@ -31,6 +31,22 @@ struct FileRead {
 // The whole file when it is a regular file of at most maxBytes bytes.
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
+// A file opened by the same rules, for a reader that takes it in pieces (an archive far
+// larger than what it unpacks). The descriptor is closed with it.
+struct OpenedFile {
+    int fd = -1;
+    std::uintmax_t size = 0;  // when opened (also when refused as too large)
+    FileReadError error = FileReadError::None;
+    std::string message;
+    explicit operator bool() const noexcept { return error == FileReadError::None; }
+
+    OpenedFile() = default;
+    ~OpenedFile();
+    OpenedFile(OpenedFile&& other) noexcept;
+    OpenedFile& operator=(OpenedFile&&) = delete;
+};
+OpenedFile openRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
 // Whether path names a regular file, without following it into a FIFO or opening it.
 bool isRegularFile(const std::filesystem::path& path);
 
