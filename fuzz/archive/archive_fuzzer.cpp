@@ -12,7 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quillmar::archive;
     const int fd = ::memfd_create("archive", MFD_CLOEXEC);
-    if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) return 0;
+    if (fd < 0) return 0;
+    if (::write(fd, data, size) != static_cast<ssize_t>(size)) {
+        ::close(fd);
+        return 0;
+    }
     for (const ArchiveSource& source : {ArchiveSource(data, size), ArchiveSource::file(fd, size)}) {
         for (const ArchiveFormat format : {ArchiveFormat::zip, ArchiveFormat::gzip}) {
             const ArchiveContents contents = listArchive(source, format, "fuzz.d64.gz");
