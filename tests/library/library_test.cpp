@@ -263,6 +263,13 @@ void writeCollection(const fs::path& folder) {
     }
 }
 
+// What a run of its own records of the collection, to compare others with.
+std::vector<std::string> indexedAlone(const fs::path& collection, const fs::path& db) {
+    Library whole(db);
+    whole.index({collection});
+    return everything(whole);
+}
+
 TEST(CollectionIndex, DupesAreTheSameContentsOnSeveralImagesLargestFirst) {
     const fs::path dir = freshDir("library-dupes");
     writeImage(dir / "c" / "a.d64", "A", {file("BIG", 5000, 1), file("SMALL", 300, 2), file("ALONE", 900, 3)});
@@ -304,12 +311,7 @@ TEST(CollectionIndex, AGeneratedCollectionIndexesWithItsDuplicates) {
 TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
     const fs::path dir = freshDir("library-interrupted");
     writeCollection(dir / "c");
-    std::vector<std::string> reference;
-    {
-        Library whole(dir / "whole.sqlite");
-        whole.index({dir / "c"});
-        reference = everything(whole);
-    }
+    const std::vector<std::string> reference = indexedAlone(dir / "c", dir / "whole.sqlite");
     Library library(dir / "library.sqlite");
     std::stop_source stop;
     IndexOptions options;
@@ -373,12 +375,7 @@ TEST(CollectionDatabase, CarriesItsVersionRunsInWalAndRefusesNewerOnesAndLinks) 
 TEST(CollectionDatabase, TwoIndexersOfOneDatabaseBothFinishWithEveryImageOnce) {
     const fs::path dir = freshDir("library-two-indexers");
     writeCollection(dir / "c");
-    std::vector<std::string> reference;
-    {
-        Library whole(dir / "whole.sqlite");
-        whole.index({dir / "c"});
-        reference = everything(whole);
-    }
+    const std::vector<std::string> reference = indexedAlone(dir / "c", dir / "whole.sqlite");
     const fs::path db = dir / "library.sqlite";
     {
         // The second indexer runs whole between the first one's walk and its writing.

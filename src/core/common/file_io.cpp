@@ -15,6 +15,20 @@ namespace {
 
 std::string errnoText(int error) { return std::strerror(error ? error : EIO); }
 
+// Writes every byte, going on after a signal; 0, or the errno of the write that failed.
+int writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool isRegularFile(const std::filesystem::path& path) {
@@ -164,15 +178,9 @@ void AtomicFileWriter::fail(int error) {
 
 bool AtomicFileWriter::write(std::span<const std::uint8_t> bytes) {
     if (!ok()) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (const int error = writeAll(fd_, bytes)) {
+        fail(error);
+        return false;
     }
     return true;
 }
@@ -258,15 +266,9 @@ std::optional<FileIdentity> OutputFile::streamIdentity() const {
 bool OutputFile::write(std::span<const std::uint8_t> bytes) {
     if (atomic_) return atomic_->write(bytes);
     if (!ok()) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error_ = errnoText(errno);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (const int error = writeAll(fd_, bytes)) {
+        error_ = errnoText(error);
+        return false;
     }
     return true;
 }
