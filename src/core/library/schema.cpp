@@ -160,13 +160,14 @@ void prepareSchema(Database& db, int targetVersion) {
                     std::to_string(targetVersion) + " while it is only read (index once to update it)");
         return;
     }
+    // Checked first: a database that is not ours is refused as it is, not switched to WAL.
+    int version = checkedVersion(db);
     {
         Statement mode = db.prepare("PRAGMA journal_mode = WAL");
         if (!mode.step() || mode.text(0) != "wal") db.fail("the database cannot run in WAL mode");
     }
     // In WAL mode a commit stays consistent without a sync per transaction.
     db.exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
-    int version = checkedVersion(db);
     while (version < targetVersion) {
         Database::Transaction transaction(db);
         // Another process may have taken the step while this one waited for the lock.
