@@ -303,11 +303,11 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
                 report.filesRecorded += scan.files.size();
                 if (!scan.error.empty()) report.problems.push_back(found->path + ": " + scan.error);
                 ++progress.imagesRead;
-                // Stopping keeps what is written: queued images are read again next time.
             } while (++inBatch < options.batchImages && !options.stop.stop_requested() &&
                      (item = queue.take(readers, false)));
             batch.commit();
             tell(true);
+            // Stopping keeps what is written: queued images are read again next time.
             if (options.stop.stop_requested()) break;
             // A moment between batches, long enough for a waiting writer's next try (see
             // sqlite_database.cpp).
