@@ -162,10 +162,7 @@ void prepareSchema(Database& db, int targetVersion) {
     }
     // Checked first: a database that is not ours is refused as it is, not switched to WAL.
     int version = checkedVersion(db);
-    {
-        Statement mode = db.prepare("PRAGMA journal_mode = WAL");
-        if (!mode.step() || mode.text(0) != "wal") db.fail("the database cannot run in WAL mode");
-    }
+    if (!db.switchToWal()) db.fail("the database cannot run in WAL mode");
     // In WAL mode a commit stays consistent without a sync per transaction.
     db.exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
     while (version < targetVersion) {

@@ -260,6 +260,21 @@ int Database::userVersion() {
 
 void Database::setUserVersion(int version) { exec("PRAGMA user_version = " + std::to_string(version)); }
 
+bool Database::switchToWal() {
+    // Two connections switching a new file at once can find each other in the way; SQLite
+    // then says "locked" at once instead of waiting, so the waiting is done here.
+    const auto until = Clock::now() + kBusyLimit;
+    for (;;) {
+        Statement mode = prepare("PRAGMA journal_mode = WAL");
+        try {
+            return mode.step() && mode.text(0) == "wal";
+        } catch (const DatabaseError&) {
+            if ((sqlite3_errcode(db_) & 0xFF) != SQLITE_BUSY || Clock::now() > until) throw;
+        }
+        std::this_thread::sleep_for(kBusyRetry);
+    }
+}
+
 Database::Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
 
 Database::Transaction::~Transaction() {

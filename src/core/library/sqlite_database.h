@@ -95,6 +95,8 @@ public:
 
     int userVersion();
     void setUserVersion(int version);
+    // Puts the file in WAL mode; false when it cannot run in it.
+    bool switchToWal();
 
     // Throws DatabaseError("PATH: what").
     [[noreturn]] void fail(const std::string& what) const;
