@@ -1,5 +1,6 @@
 // quillmar-tool extract: one file's bytes (by name or slot number), or every listed file.
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,11 @@ namespace quillmar::tool {
 namespace {
 
 using namespace quillmar::cbm;
+
+// A disk's files together hold at most the disk's bytes; files that share blocks (a chain
+// run into another) can make more of them. --all stops before the total passes this many
+// times the image's size.
+constexpr std::size_t kMaxExtractedPerImageByte = 16;
 
 int runExtract(const std::vector<std::string>& args) {
     bool all = false;
@@ -70,15 +76,29 @@ int runExtract(const std::vector<std::string>& args) {
     const DirectoryListing listing = listDirectory(image);
     noteCutListing("extract", path, listing);
 
+    InputFiles inputs;
+    inputs.add(path);
     if (all) {
         const std::filesystem::path dir(*output);
         if (!makeOutputFolder(dir)) return kExitFailure;
         std::vector<std::uint8_t> bytes;
+        const std::uint64_t cap = std::uint64_t{kMaxExtractedPerImageByte} * image.imageSize();
+        std::uint64_t written = 0;
         ProgressLine progress(listing.entries.size());
-        for (const auto& entry : listing.entries) {
+        for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+            const DirectoryEntry& entry = listing.entries[i];
             progress.next(petsciiToUtf8(entry.name));
             extractFile(image, entry, bytes);
-            if (!writeFolderFile(dir, hostFileName(entry), bytes)) return kExitFailure;
+            if (written + bytes.size() > cap) {
+                printError("extract: " + path + ": stopped before " + hostFileName(entry) + ", file " +
+                           std::to_string(i + 1) + " of " + std::to_string(listing.entries.size()) +
+                           ": the files would come to more than " + std::to_string(cap) + " bytes, " +
+                           std::to_string(kMaxExtractedPerImageByte) +
+                           " times the image's size (its files share blocks)");
+                return kExitFailure;
+            }
+            written += bytes.size();
+            if (!writeFolderFile(dir, hostFileName(entry), bytes, inputs)) return kExitFailure;
         }
         return kExitOk;
     }
@@ -90,7 +110,7 @@ int runExtract(const std::vector<std::string>& args) {
         return kExitFailure;
     }
     const std::vector<std::uint8_t> bytes = extractFile(image, *entry);
-    if (output) return writeOutputFile(*output, bytes) ? kExitOk : kExitFailure;
+    if (output) return writeOutputFile(*output, bytes, inputs) ? kExitOk : kExitFailure;
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }

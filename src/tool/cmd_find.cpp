@@ -39,13 +39,13 @@ int runFind(const std::vector<std::string>& given) {
         printError("find: no PATTERN given");
         return kExitUsage;
     }
-    auto library = openLibraryOrReport(db, library::Library::Mode::ExistingOnly);
+    auto library = openLibraryOrReport(db, library::Library::Mode::ReadOnly);
     if (!library) return kExitFailure;
     std::vector<library::FoundFile> found;
     try {
         found = library->find(*pattern, options);
     } catch (const library::DatabaseError& e) {
-        printError(db.string() + ": " + e.what());
+        printError(e.what());
         return kExitFailure;
     }
     std::string out;

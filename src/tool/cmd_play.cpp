@@ -23,13 +23,13 @@
 // or redirected input changes nothing.
 //
 // The emulator's own output goes to the emulator log (emulator_session.h), so stdout holds
-// these lines only. Bytes that are no printable ASCII are shown as \xNN, so a playlist
-// cannot send the terminal control sequences. A number that is no integer is reported on
-// stderr and the entry is skipped, as the user would after the desktop program's error
-// box. Without --emulator the stored emulator path is taken, else x64sc or x64 on PATH;
-// without --emulator-options the stored options. Ctrl-C, and
-// SIGTERM, SIGHUP or a closed output pipe, end the running emulator and exit with 128 +
-// the signal number (130 for Ctrl-C).
+// these lines only. Bytes that are no printable ASCII are shown as \xNN (a backslash as
+// \\, as dir --tsv does), so a playlist cannot send the terminal control sequences. A
+// number that is no integer is reported on stderr and the entry is skipped, as the user
+// would after the desktop program's error box. Without --emulator the stored emulator path
+// is taken, else x64sc or x64 on PATH; without --emulator-options the stored options.
+// Ctrl-C, and SIGTERM, SIGHUP or a closed output pipe, end the running emulator and exit
+// with 128 + the signal number (130 for Ctrl-C).
 #include <poll.h>
 #include <unistd.h>
 
@@ -52,6 +52,7 @@
 #include "ui/main/main_settings.h"
 
 #include "core/common/data_folder.h"
+#include "core/common/printable_text.h"
 #include "core/playlist/playlist_file.h"
 #include "core/playlist/playlist_runner.h"
 #include "platform/emulator/emulator_session.h"
@@ -75,21 +76,7 @@ extern "C" void onStopSignal(int signal) {
     errno = saved;
 }
 
-std::string printable(std::string_view text) {
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += ch;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
+std::string printable(std::string_view text) { return escapeText(text, TextEscape::tsv); }
 
 class Printer : public playlist::RunnerObserver {
 public:
@@ -251,7 +238,10 @@ int runPlay(const std::vector<std::string>& args) {
         }
     }
     if (playlistPath.empty()) return usage();
-    std::string emulator = emulatorPath.value_or(QFile::encodeName(ui::readVicePath()).toStdString());
+    if (!emulatorPath || !options) {
+        if (const QString problem = ui::settingsProblem(); !problem.isEmpty()) printError(problem.toStdString());
+    }
+    std::string emulator = emulatorPath ? *emulatorPath : QFile::encodeName(ui::readVicePath()).toStdString();
     if (emulator.empty()) emulator = emulator::findEmulatorOnPath();
     if (emulator.empty()) {
         printError("no emulator: give --emulator PATH, or choose VICE in the desktop program");

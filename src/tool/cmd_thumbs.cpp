@@ -68,9 +68,8 @@ void fill(Picture& picture, pictures::Rgb colour) {
 // time and goes to the PNG encoder once it is full, so the sheet never exists whole.
 class ContactSheet {
 public:
-    ContactSheet(const std::string& path, std::size_t count, int tileWidth, int tileHeight)
-        : path_(path),
-          tileHeight_(tileHeight),
+    ContactSheet(std::size_t count, int tileWidth, int tileHeight)
+        : tileHeight_(tileHeight),
           cellWidth_(std::max(tileWidth, kNameChars * charset::kGlyphSize) + kGap),
           cellHeight_(tileHeight + 4 + charset::kGlyphSize + kGap),
           columns_(static_cast<int>(std::clamp<std::size_t>(count, 1, kSheetColumns))),
@@ -80,10 +79,9 @@ public:
     int width() const { return columns_ * cellWidth_ + kGap; }
     long long height() const { return static_cast<long long>(rows_) * cellHeight_ + kGap; }
 
-    // Opens the file and writes the top margin. Throws PngError.
-    void start() {
-        file_.emplace(path_);
-        if (!file_->ok()) throw PngError("cannot write: " + file_->errorText());
+    // Writes the top margin to the opened output. Throws PngError.
+    void start(OutputFile file) {
+        file_.emplace(std::move(file));
         encoder_.emplace([this](std::span<const std::uint8_t> bytes) { return file_->write(bytes); }, width(),
                          static_cast<int>(height()));
         band_.setSize(width(), cellHeight_);
@@ -121,8 +119,7 @@ private:
         ++bandsWritten_;
     }
 
-    std::string path_;
-    std::optional<AtomicFileWriter> file_;
+    std::optional<OutputFile> file_;
     std::optional<PngEncoder> encoder_;
     Picture band_;
     int tileHeight_, cellWidth_, cellHeight_, columns_;
@@ -166,19 +163,24 @@ int runThumbs(const std::vector<std::string>& args) {
     if (const int status = loadImageOrReport(*imagePath, image); status != kExitOk) return status;
     const DirectoryListing listing = listDirectory(image);
     noteCutListing("thumbs", *imagePath, listing);
+    InputFiles inputs;
+    inputs.add(*imagePath);
     const std::filesystem::path dir(eachDir ? *eachDir : std::string());
     if (eachDir && !makeOutputFolder(dir)) return kExitFailure;
     const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
 
     std::optional<ContactSheet> sheet;
+    std::optional<OutputFile> sheetFile;
     if (sheetPath) {
-        sheet.emplace(*sheetPath, listing.entries.size(), width, height);
+        sheet.emplace(listing.entries.size(), width, height);
         if (static_cast<long long>(sheet->width()) * sheet->height() > kMaxSheetPixels) {
             printError("thumbs: a contact sheet of " + std::to_string(sheet->width()) + " x " +
                        std::to_string(sheet->height()) + " pixels is larger than " + std::to_string(kMaxSheetPixels) +
                        " pixels; choose a smaller --size or use --each");
             return kExitFailure;
         }
+        sheetFile = openOutputOrReport(*sheetPath, inputs);
+        if (!sheetFile) return kExitFailure;
     }
     // Each tile goes to its file and into the sheet as soon as it is drawn; the pass holds
     // one extracted file at a time.
@@ -186,14 +188,14 @@ int runThumbs(const std::vector<std::string>& args) {
     std::size_t done = 0;
     ProgressLine progress(listing.entries.size());
     try {
-        if (sheet) sheet->start();
+        if (sheet) sheet->start(std::move(*sheetFile));
         done = thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t i, const Picture& tile) {
             const DirectoryEntry& entry = listing.entries[i];
             progress.next(petsciiToUtf8(entry.name));
             // Nothing may leave this callback: the pass would take it for a failed decoder.
             try {
                 if (sheet) sheet->add(i, tile, entry.name);
-                if (eachDir) written = writeFolderFile(dir, hostFileName(entry) + ".png", encodePng(tile));
+                if (eachDir) written = writeFolderFile(dir, hostFileName(entry) + ".png", encodePng(tile), inputs);
             } catch (const PngError& e) {
                 printError("thumbs: " + (sheetPath ? *sheetPath : dir.string()) + ": " + e.what());
                 written = false;

@@ -23,20 +23,22 @@ constexpr std::array kDirOptions{
 
 constexpr std::array kExtractOptions{
     OptionHelp{"--enum", "N", "take the file in directory slot N (counted from 1) instead of by NAME"},
-    OptionHelp{"-o", "FILE|DIR", "write to FILE (standard output without it); with --all, into the folder DIR"},
+    OptionHelp{"-o", "FILE|DIR",
+               "write to FILE (standard output without it, or with -o -); with --all, into the folder DIR, "
+               "stopping before the files come to more than 16 times the image's size"},
     OptionHelp{"--all", "", "extract every listed file, each as ENUM-name.ext"},
 };
 
 constexpr std::array kThumbsOptions{
     OptionHelp{"--size", "WxH", "size of each thumbnail in pixels, each from 1 to 1024 (default 32x32)"},
-    OptionHelp{"-o", "SHEET.png", "write one contact sheet with every thumbnail and its name"},
+    OptionHelp{"-o", "SHEET.png", "write one contact sheet with every thumbnail and its name (- for standard output)"},
     OptionHelp{"--each", "DIR", "write one PNG per file into DIR, named like extract --all names the files"},
 };
 
 constexpr std::array kDecodeOptions{
     OptionHelp{"--decoder", "CLASS", "use this decoder instead of choosing one by name, size and load address"},
     OptionHelp{"--ext", "EXT", "the format the decoder reads, for decoders that serve several"},
-    OptionHelp{"-o", "OUT.png", "the PNG to write (required)"},
+    OptionHelp{"-o", "OUT.png", "the PNG to write (required; - for standard output)"},
 };
 
 constexpr std::array kPlayOptions{
@@ -108,6 +110,8 @@ constexpr std::array kHelps{
                 kImageExits},
     CommandHelp{"extract", "write one file, or every file, of a disk image",
                 "NAME is the C64 name as dir --tsv prints it. GEOS files come out in the transfer layout.\n\n"
+                "An output that is a FIFO, a device or a terminal takes the bytes as a stream and stays what it is; "
+                "an output that is the image itself, under any name, is refused.\n\n"
                 "When standard error is a terminal, a line there counts the files of --all as they are written.",
                 kExtractOptions, kImageExits},
     CommandHelp{"find", "find programs by name across the indexed collection",

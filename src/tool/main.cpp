@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/common/printable_text.h"
 #include "core/common/version.h"
 #include "tool/command.h"
 #include "tool/help_texts.h"
@@ -39,7 +40,8 @@ void printError(std::string_view message) {
     std::fflush(stdout);
     if (ProgressLine* progress = ProgressLine::active()) progress->clear();
     std::string line = "quillmar-tool: ";
-    line += message;
+    // Messages carry names from files and archives; none may reach the terminal raw.
+    line += escapeText(message);
     line += '\n';
     write(stderr, line);
 }

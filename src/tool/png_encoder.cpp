@@ -104,9 +104,8 @@ std::vector<std::uint8_t> encodePng(const pictures::Picture& picture) {
     return out;
 }
 
-void writePng(const std::filesystem::path& path, const pictures::Picture& picture) {
-    AtomicFileWriter file(path);
-    const auto cannotWrite = [&] { return PngError("cannot write " + path.string() + ": " + file.errorText()); };
+void writePng(OutputFile& file, const std::string& name, const pictures::Picture& picture) {
+    const auto cannotWrite = [&] { return PngError("cannot write " + name + ": " + file.errorText()); };
     if (!file.ok()) throw cannotWrite();
     try {
         encodeRows(picture, [&](std::span<const std::uint8_t> bytes) { return file.write(bytes); });

@@ -11,8 +11,10 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "core/common/file_io.h"
 #include "core/pictures/picture.h"
 
 namespace quillmar::tool {
@@ -46,8 +48,9 @@ private:
 
 // The picture as a PNG file's bytes.
 std::vector<std::uint8_t> encodePng(const pictures::Picture& picture);
-// Writes the picture through a temporary file (see output_folder.h). Throws PngError
-// naming the cause (an empty picture, a file that cannot be written).
-void writePng(const std::filesystem::path& path, const pictures::Picture& picture);
+// Writes the picture to an output the caller opened (see output_folder.h), named name in
+// messages, and puts it in place. Throws PngError naming the cause (an empty picture, a
+// file that cannot be written).
+void writePng(OutputFile& file, const std::string& name, const pictures::Picture& picture);
 
 }  // namespace quillmar::tool

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -83,7 +85,7 @@ TEST_F(UnpackCache, NeitherFollowsNorReplacesAPlantedLink) {
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
 }
 
-TEST(UnpackCacheFolder, FollowsXdgAndFallsBackToHome) {
+TEST(UnpackCacheFolder, FollowsXdgAndFallsBackToHomeThenThePasswdEntry) {
     const char* savedXdg = std::getenv("XDG_CACHE_HOME");
     const char* savedHome = std::getenv("HOME");
     const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
@@ -91,13 +93,15 @@ TEST(UnpackCacheFolder, FollowsXdgAndFallsBackToHome) {
         {"/x/cache", "/home/me", "/x/cache"},
         {nullptr, "/home/me", "/home/me/.cache"},
         {"relative", "/home/me", "/home/me/.cache"},  // the standard ignores a relative one
-        {nullptr, nullptr, ""},
     };
     for (const auto& c : cases) {
         c.xdg ? ::setenv("XDG_CACHE_HOME", c.xdg, 1) : ::unsetenv("XDG_CACHE_HOME");
         c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
         EXPECT_EQ(userCacheFolder(), fs::path(c.folder)) << (c.xdg ? c.xdg : "-");
     }
+    ::unsetenv("XDG_CACHE_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(userCacheFolder(), fs::path(::getpwuid(::geteuid())->pw_dir) / ".cache");
     savedXdg ? ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
     savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
 }

@@ -106,14 +106,14 @@ class ProgressLine(unittest.TestCase):
             self.assertEqual(shown, {"ÄÖÜ VERY LONG P"}, err)
 
     def test_names_cannot_steer_the_terminal(self):
-        # A name with escape and control bytes shows them as '?'.
+        # A name with escape and control bytes shows them as \xNN.
         with tempfile.TemporaryDirectory() as d:
             playlist = os.path.join(d, "hostile.ply")
             with open(playlist, "wb") as f:
                 f.write(b"\n".join([DISK.encode(), b"A\x1b[2JB\x07\xff", b"1", b"NO", b"60", b"1"]) + b"\n")
             status, _, err = run_on([TOOL, "play", "--emulator", "/bin/true", playlist], terminal=True)
             self.assertEqual(status, 0, err)
-            self.assertIn(b"1/1 A?[2JB??\x1b[K", err)
+            self.assertIn(b"1/1 A\\x1B[2JB\\x07\\xFF\x1b[K", err)
             self.assertNotIn(b"\x1b[2J", err)
 
 

@@ -299,6 +299,24 @@ TEST_F(ToolPlay, UsageAndFileErrors) {
     EXPECT_EQ(WEXITSTATUS(rc), 2);
 }
 
+TEST_F(ToolPlay, ASettingsFileThatIsAFifoIsPassedOverWithOneLine) {
+    TwoEntryFixture f;
+    fs::create_directories(f.root / "quillmar");
+    const fs::path settings = f.root / "quillmar" / "quillmar.conf";
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    const fs::path shortList = f.root / "short.ply";
+    playlist::savePlaylistFile(shortList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "1"}});
+    const fs::path err = f.root / "stderr";
+    // Only the emulator given: its options would come from the settings.
+    const int rc = std::system(("XDG_CONFIG_HOME='" + f.root.string() + "' XDG_STATE_HOME='" + f.root.string() +
+                                "' timeout 20 " + (kBinDir / "quillmar-tool").string() + " play --emulator /bin/true '" +
+                                shortList.string() + "' >/dev/null 2>'" + err.string() + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 0);
+    EXPECT_EQ(readAll(err), "quillmar-tool: " + settings.string() +
+                                ": not a regular file; the settings are neither read nor kept\n");
+    EXPECT_EQ(fs::symlink_status(settings).type(), fs::file_type::fifo);
+}
+
 // A list of long entries steered from standard input: from entry 2, n skips at once (no
 // pause) and repeat wraps to entry 1, q ends the emulator and the list.
 TEST_F(ToolPlay, StandardInputSkipsAndStops) {

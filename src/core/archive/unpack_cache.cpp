@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 #include "core/common/file_io.h"
+#include "core/common/user_folders.h"
 
 namespace quillmar::archive {
 
@@ -43,13 +43,7 @@ bool holdsSameBytes(const std::filesystem::path& path, Bytes bytes) {
 }
 }  // namespace
 
-std::filesystem::path userCacheFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".cache";
-    return {};
-}
+std::filesystem::path userCacheFolder() { return userFolder(UserFolder::cache); }
 
 std::string unpackFolderName(std::string_view archiveFileName, std::uint64_t hash) {
     char digits[9];
@@ -60,7 +54,7 @@ std::string unpackFolderName(std::string_view archiveFileName, std::uint64_t has
 bool storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveImage& image,
                         std::filesystem::path& stored, std::string& message) {
     if (cacheFolder.empty()) {
-        message = "no cache folder: neither XDG_CACHE_HOME nor HOME is set";
+        message = noUserFolderMessage(UserFolder::cache);
         return false;
     }
     std::filesystem::path folder = cacheFolder;

@@ -1,7 +1,7 @@
 // The per-user folder where an image played from an archive is unpacked, so that a
 // playlist entry names a plain file and the emulator gets a plain image:
 // CACHE/quillmar/unpacked/<archive name>-<short hash>/NAME.d64, CACHE being the user's
-// cache folder ($XDG_CACHE_HOME, else ~/.cache).
+// cache folder (user_folders.h).
 //
 // An image is unpacked once: the same bytes already there are used as they are. A
 // different file under the name (another archive member of that name, an old version) is
@@ -18,7 +18,7 @@
 
 namespace quillmar::archive {
 
-// $XDG_CACHE_HOME when it is an absolute path, else $HOME/.cache; empty when neither is set.
+// The user's cache folder; empty when the user has none.
 std::filesystem::path userCacheFolder();
 
 // "<archive name>-<8 hex digits of the hash>", with characters a file name must not hold

@@ -114,7 +114,7 @@ private:
 
 struct LibrarySearch::Workers {
     Workers(const std::filesystem::path& database)
-        : search(database, library::Library::Mode::ExistingOnly), index(database, library::Library::Mode::Create) {}
+        : search(database, library::Library::Mode::ReadOnly), index(database, library::Library::Mode::Create) {}
     std::atomic<quint64> latestSearch{0};
     std::mutex stopMutex;
     std::stop_source stop;

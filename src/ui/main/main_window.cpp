@@ -181,6 +181,8 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QWidget(
     if (readWindowMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
     currentFolder_ = readLastFolder();
     viewStyle_ = static_cast<ViewStyle>(readViewStyle(kStyleCount).value_or(static_cast<int>(ViewStyle::Report)));
+    if (const QString problem = settingsProblem(); !problem.isEmpty())
+        statusLine_->showReason(StatusReason::SettingsIgnored, problem);
 }
 
 MainWindow::~MainWindow() { storeFormValues(); }

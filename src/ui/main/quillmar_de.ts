@@ -51,6 +51,10 @@
         <translation>DISK-IMAGE NICHT LESBAR</translation>
     </message>
     <message>
+        <source>SETTINGS FILE IGNORED, DEFAULTS USED</source>
+        <translation>EINSTELLUNGSDATEI IGNORIERT, VORGABEN GELTEN</translation>
+    </message>
+    <message>
         <source>KEY NOT SENT: NO EMULATOR WINDOW</source>
         <translation>TASTE NICHT GESENDET: KEIN EMULATORFENSTER</translation>
     </message>

@@ -64,6 +64,7 @@ void StatusLine::showReason(StatusReason reason, const QString& detail) {
     case StatusReason::UnreadableImage: text = tr("CANNOT READ THIS DISK IMAGE"); break;
     case StatusReason::KeyPressSkipped: text = tr("KEY NOT SENT: NO EMULATOR WINDOW"); break;
     case StatusReason::RepeatStopped: text = tr("NO ENTRY STARTED: REPEAT STOPPED"); break;
+    case StatusReason::SettingsIgnored: text = tr("SETTINGS FILE IGNORED, DEFAULTS USED"); break;
     }
     show(c64Upper(text));
     if (!detail.isEmpty()) setToolTip(detail);

@@ -18,6 +18,7 @@ enum class StatusReason {
     UnreadableImage,     // the clicked disk image cannot be read
     KeyPressSkipped,
     RepeatStopped,       // a repeating list in which no entry could start     // the emulator's window was not found, so no key was pressed
+    SettingsIgnored,     // the settings file is no regular file of a settings file's size
 };
 
 class StatusLine : public QWidget {

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QStandardPaths>
+
+#include <filesystem>
 
 #include "core/charset/charset.h"
+#include "core/common/user_folders.h"
 
 namespace quillmar::skin {
 
@@ -17,13 +19,28 @@ QByteArray directoryFontData() {
 
 bool directoryFontKnown() { return QFontDatabase::hasFamily(QString::fromLatin1(kDirectoryFontFace)); }
 
+namespace {
+// DATA/quillmar, beside the collection index; empty when the user has no data folder.
+QString defaultFolder() {
+    const std::filesystem::path data = userFolder(UserFolder::data);
+    return data.empty() ? QString() : QString::fromStdString((data / "quillmar").string());
+}
+}  // namespace
+
 FontInstallResult installDirectoryFont(const QString& folder) {
     FontInstallResult result;
     if (directoryFontKnown()) {
         result.available = true;
         return result;
     }
-    const QString dir = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder;
+    const QString dir = folder.isEmpty() ? defaultFolder() : folder;
+    if (dir.isEmpty()) {
+        // No per-user data folder: the embedded font serves, and nothing is written.
+        result.fontId = QFontDatabase::addApplicationFontFromData(directoryFontData());
+        result.registered = result.fontId >= 0;
+        result.available = directoryFontKnown();
+        return result;
+    }
     const QString path = QDir(dir).filePath(QString::fromLatin1(kDirectoryFontFileName));
     if (!QFile::exists(path)) {
         QDir().mkpath(dir);

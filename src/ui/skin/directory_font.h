@@ -28,7 +28,8 @@ struct FontInstallResult {
     QString failedFile;      // the font file that could not be written; empty when none
 };
 
-// Steps 4 and 5 of start-up. `folder` defaults to QStandardPaths::AppDataLocation.
+// Steps 4 and 5 of start-up. `folder` defaults to DATA/quillmar (user_folders.h); without a
+// data folder the embedded font is registered and nothing is written.
 FontInstallResult installDirectoryFont(const QString& folder = QString());
 
 // The embedded font data.

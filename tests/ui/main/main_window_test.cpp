@@ -31,6 +31,7 @@
 #include "ui/main/messages.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/runner_host.h"
+#include "ui/main/status_line.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/image_button.h"
 #include "ui/view/directory_view.h"
@@ -523,6 +524,19 @@ TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
     clickOn(run);
     EXPECT_EQ(form->statusText(), "CANNOT START THE EMULATOR");
     EXPECT_EQ(form->currentEntry(), 1) << "the entry plays its time all the same";
+}
+
+TEST_F(MainWindowTest, ASettingsFileThatIsAFifoIsPassedOverAndTheStatusLineSaysSo) {
+    const QString settings = testing::uiTestEnvironment().userSettings() + "/quillmar/quillmar.conf";
+    QDir().mkpath(QFileInfo(settings).path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    {
+        auto form = shownForm();  // the window appears: nothing waits on the FIFO
+        EXPECT_EQ(form->statusText(), "SETTINGS FILE IGNORED, DEFAULTS USED");
+        EXPECT_TRUE(child<StatusLine>(*form, "statusLine")->toolTip().startsWith(settings + ": not a regular file"));
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(settings.toStdString()).type(), std::filesystem::file_type::fifo)
+        << "left as it is";
 }
 
 // A key press that finds no emulator window is skipped, and the status line says so.
