@@ -263,8 +263,8 @@ TEST_F(ToolPlay, AnEmulatorPathHoldingAQuoteStarts) {
     const auto runs = readStandInLog(f.log);
     ASSERT_EQ(runs.size(), 1u) << readAll(run.out);
     EXPECT_EQ(runs[0].args.at(0), emulator.string());
-    // Shown as ever: quoted, the quote escaped, the backslash as \x5C for the terminal.
-    EXPECT_NE(readAll(run.out).find("entry 1 started: \"" + f.root.string() + "/my \\x5C\"vice\\x5C\"/x64sc\" \""),
+    // Shown quoted, the quote escaped; that backslash printed as the event lines print one, doubled.
+    EXPECT_NE(readAll(run.out).find("entry 1 started: \"" + f.root.string() + "/my \\\\\"vice\\\\\"/x64sc\" \""),
               std::string::npos)
         << readAll(run.out);
 }
