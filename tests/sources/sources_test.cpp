@@ -126,7 +126,7 @@ TEST_F(Sources, PlayablePathsArePlainFiles) {
     const fs::path cache = dir_ / "cache";
     std::string playable, message;
     ASSERT_TRUE(playablePath(zip, playable, message, cache)) << message;
-    EXPECT_EQ(fs::path(playable).parent_path().parent_path(), cache / "quillmar" / "unpacked");
+    EXPECT_EQ(fs::path(playable).parent_path().parent_path().parent_path(), cache / "quillmar" / "unpacked");
     EXPECT_EQ(fs::path(playable).filename(), "disk.d64");
     EXPECT_EQ(readFile(playable), diskBytes(4));
     std::string again;
