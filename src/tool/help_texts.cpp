@@ -54,8 +54,8 @@ constexpr std::array kPlayOptions{
 };
 
 constexpr std::array kPlayExits{
-    ExitHelp{"0", "the list was played to its end, or stopped with q"},
-    ExitHelp{"1", "the playlist cannot be opened or read"},
+    ExitHelp{"0", "every entry played (to the list's end, or until n or q)"},
+    ExitHelp{"1", "the playlist cannot be opened or read, or an entry failed to start or was skipped"},
     ExitHelp{"2", "usage error, or no emulator given or stored"},
     ExitHelp{"128+N", "ended by signal N (130 for Ctrl-C); the running emulator is ended first"},
 };
@@ -126,6 +126,10 @@ constexpr std::array kHelps{
                 "Each entry starts the emulator with its autostart argument, presses its key at its interval and "
                 "ends the emulator after its play time; the next entry starts five seconds later. One line per "
                 "event goes to standard output.\n\n"
+                "An entry may name an archive as dir takes it (X.zip, X.zip//INNER.d64, X.d64.gz): its image is "
+                "unpacked into the unpack cache when the entry starts. An image that is missing or cannot be read "
+                "skips the entry (\"entry N skipped: ...\"), as does a number that is no integer or a play time "
+                "outside 1 to 2147483 seconds; the list goes on after the pause.\n\n"
                 "While it plays, a line \"n\" on standard input ends the entry at once and goes on with the next "
                 "(\"entry N skipped by user\"), a line \"q\" ends the emulator and the list (\"list stopped by "
                 "user\").\n\n"
