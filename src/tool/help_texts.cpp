@@ -23,7 +23,9 @@ constexpr std::array kDirOptions{
 
 constexpr std::array kExtractOptions{
     OptionHelp{"--enum", "N", "take the file in directory slot N (counted from 1) instead of by NAME"},
-    OptionHelp{"-o", "FILE|DIR", "write to FILE (standard output without it); with --all, into the folder DIR"},
+    OptionHelp{"-o", "FILE|DIR",
+               "write to FILE, - for standard output (without -o: standard output unless it is a terminal); with "
+               "--all, into the folder DIR"},
     OptionHelp{"--all", "", "extract every listed file, each as ENUM-name.ext"},
 };
 
@@ -107,7 +109,9 @@ constexpr std::array kHelps{
                 "Largest files first; each group names every image and slot holding the same bytes.", kDupesOptions,
                 kImageExits},
     CommandHelp{"extract", "write one file, or every file, of a disk image",
-                "NAME is the C64 name as dir --tsv prints it. GEOS files come out in the transfer layout.\n\n"
+                "NAME is the C64 name as dir --tsv prints it. A NAME that no file has is taken as the drive takes "
+                "LOAD\"NAME\",8: * stands for the rest of the name, ? for one character, and of several matching "
+                "files the first in directory order is written. GEOS files come out in the transfer layout.\n\n"
                 "When standard error is a terminal, a line there counts the files of --all as they are written.",
                 kExtractOptions, kImageExits},
     CommandHelp{"find", "find programs by name across the indexed collection",
