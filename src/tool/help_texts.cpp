@@ -116,7 +116,9 @@ constexpr std::array kHelps{
                 kExtractOptions, kImageExits},
     CommandHelp{"find", "find programs by name across the indexed collection",
                 "PATTERN is matched in either C64 letter case; * stands for any run of characters, ? for one. A "
-                "file also matches when its disk's name does.",
+                "file also matches when its disk's name does. Graphics signs are taken as dir prints them, so a "
+                "name copied from dir's listing finds its file. When nothing matches, a line on standard error "
+                "says so.",
                 kFindOptions, kFindExits},
     CommandHelp{"identify", "show which picture format and decoder each file of a disk image gets",
                 "One tab-separated line per file: ENUM, NAME, SIZE, LOAD, DETECTED, ROWS and DECODER.", kNoOptions,
