@@ -63,9 +63,11 @@ public:
     void setViewStyle(ViewStyle style);
 
     // Playlist file steps without a dialog; errors go to the error box. Load replaces the
-    // list only when the file was read.
+    // list only when the file was read; save says whether the file was written.
     void loadPlaylist(const QString& file);
-    void savePlaylist(const QString& file);
+    bool savePlaylist(const QString& file);
+    // Whether the list differs from what was last loaded or saved (at first: empty).
+    bool playlistChanged() const;
     // The folder Add points new entries into.
     static QString demosFolder();
     // A disk image named on the command line: the tree at it and its directory listed, as a
@@ -100,7 +102,7 @@ private slots:
     void removeSelectedEntry();
     void editSelectedEntry();
     void moveDroppedEntry(QPoint point);
-    void savePlaylistAs();
+    bool savePlaylistAs();
     void loadPlaylistFromFile();
     void run();
     void playFrom(const QModelIndex& entry);
@@ -129,6 +131,9 @@ private:
     void listDone();
     // Runs a modal dialog; no popup of it outlives it.
     int runDialog(QDialog* dialog);
+    // Save, Discard or Cancel for a changed playlist, asked without a nested event loop
+    // (the runner's timers may be armed); Save or Discard leave the program.
+    void askToSaveBeforeLeaving();
 
     skin::SkinnedWindow* skin_;
     ExplorerTree* explorer_;
@@ -160,7 +165,10 @@ private:
     ViewStyle viewStyle_;
     int currentEntry_ = 0;
     QString startupPlaylist_;
+    playlist::Playlist savedEntries_;  // as last loaded or saved
     std::unique_ptr<RunnerHost> runner_;
+    QWidget* leaveQuestion_ = nullptr;  // while it is open
+    bool leaving_ = false;              // the user chose to leave a changed list
     bool shown_ = false;
     bool stored_ = false;
 };
