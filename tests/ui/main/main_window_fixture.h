@@ -31,11 +31,11 @@ namespace {
 
 namespace pl = quillmar::playlist;
 
-pl::PlaylistEntry entry(const std::string& name, const std::string& key = "NO") {
+inline pl::PlaylistEntry entry(const std::string& name, const std::string& key = "NO") {
     return {"/demos/" + name + ".d64", name, "1", key, "60", "300"};
 }
 
-std::string order(const MainWindow& form) {
+inline std::string order(const MainWindow& form) {
     std::string names;
     for (const auto& e : form.playlist()) names += e.programName;
     return names;
@@ -45,19 +45,19 @@ using testing::child;
 using testing::clickOn;
 using testing::whenModal;
 
-bool enabled(const MainWindow& form, const char* button) { return child<skin::ImageButton>(form, button)->isEnabled(); }
+inline bool enabled(const MainWindow& form, const char* button) { return child<skin::ImageButton>(form, button)->isEnabled(); }
 
 // Picks a node in the tree and takes it with Return, as a click on it does.
-void openInExplorer(MainWindow& form, const QString& path) {
+inline void openInExplorer(MainWindow& form, const QString& path) {
     auto* tree = child<ExplorerTree>(form, "explorer");
     tree->browseTo(path);
     QTest::keyClick(tree, Qt::Key_Return);
 }
 
 // The report list inside the directory view, where the user clicks.
-QWidget* listingOf(DirectoryView* directory) { return directory->findChild<QTreeView*>()->viewport(); }
+inline QWidget* listingOf(DirectoryView* directory) { return directory->findChild<QTreeView*>()->viewport(); }
 
-void clickRow(PlaylistView* view, int row) {
+inline void clickRow(PlaylistView* view, int row) {
     clickOn(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
 }
 
@@ -90,7 +90,7 @@ protected:
 };
 
 // One program on an image of the given size, its directory where that kind keeps it.
-std::vector<std::uint8_t> oneProgramDisk(std::size_t size, int directoryTrack, int firstSector, const std::string& name) {
+inline std::vector<std::uint8_t> oneProgramDisk(std::size_t size, int directoryTrack, int firstSector, const std::string& name) {
     cbm::testing::ImageBuilder b(size);
     b.sector(directoryTrack, 0)[0] = static_cast<std::uint8_t>(directoryTrack);
     b.sector(directoryTrack, 0)[1] = static_cast<std::uint8_t>(firstSector);
@@ -99,17 +99,17 @@ std::vector<std::uint8_t> oneProgramDisk(std::size_t size, int directoryTrack, i
     return b.bytes();
 }
 
-void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
+inline void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path.toStdString(), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void writeOneProgramDisk(const QString& path, std::size_t size, int directoryTrack, int firstSector,
+inline void writeOneProgramDisk(const QString& path, std::size_t size, int directoryTrack, int firstSector,
                          const std::string& name) {
     writeBytes(path, oneProgramDisk(size, directoryTrack, firstSector, name));
 }
 
-std::vector<std::uint8_t> d64With(const std::string& program) {
+inline std::vector<std::uint8_t> d64With(const std::string& program) {
     return oneProgramDisk(cbm::testing::kD64Size, 18, 1, program);
 }
 

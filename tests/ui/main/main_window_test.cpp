@@ -236,13 +236,15 @@ TEST_F(MainWindowTest, MessagesFollowTheLocale) {
     const struct {
         QLocale locale;
         bool catalog;
-        QString created, opened, notANumber, status, cancel;
+        QString created, opened, notANumber, notSeconds, status, skipped, cancel;
     } cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), false, "Cannot create file " + nowhere,
-         "Cannot open file /x.ply", "'x1' is not a valid integer value", "SET THE EMULATOR FIRST", "Cancel"},
+         "Cannot open file /x.ply", "'x1' is not a valid integer value", "'-5' is not a number of seconds from 1 to 2147483",
+         "SET THE EMULATOR FIRST", "ENTRY 2 SKIPPED: CANNOT READ ITS IMAGE", "Cancel"},
         {QLocale(QLocale::German, QLocale::Germany), true, "Datei " + nowhere + " kann nicht erstellt werden",
          "Datei /x.ply kann nicht ge\u00f6ffnet werden", "'x1' ist kein g\u00fcltiger Integerwert",
-         "ERST DEN EMULATOR WAEHLEN", "Abbrechen"},
+         "'-5' ist keine Sekundenzahl von 1 bis 2147483", "ERST DEN EMULATOR WAEHLEN",
+         "EINTRAG 2 UEBERSPRUNGEN: DISK-IMAGE NICHT LESBAR", "Abbrechen"},
     };
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
@@ -254,6 +256,8 @@ TEST_F(MainWindowTest, MessagesFollowTheLocale) {
         EXPECT_EQ(errors_, QStringList{c.created});
         EXPECT_EQ(cannotOpenFileMessage("/x.ply"), c.opened);
         EXPECT_EQ(notAnIntegerMessage("x1"), c.notANumber);
+        EXPECT_EQ(notSecondsMessage("-5"), c.notSeconds);
+        EXPECT_EQ(StatusLine::reasonText(StatusReason::ImageSkipped, 2), c.skipped);
         child<PlaylistView>(*form, "playlist")->playlist()->setEntries({entry("A")});
         clickOn(child<skin::ImageButton>(*form, "runButton"));
         EXPECT_EQ(form->statusText(), c.status);
