@@ -146,7 +146,7 @@
     </message>
     <message>
         <source>Key interval: 1 to %1 seconds</source>
-        <translation>Tastenabstand: 1 bis %1 Sekunden</translation>
+        <translation>Abstand: 1 bis %1 Sekunden</translation>
     </message>
     <message>
         <source>Play time: 1 to %1 seconds</source>
