@@ -9,6 +9,8 @@ import subprocess
 import sys
 import unittest
 
+from pty_output import read_until_closed
+
 BIN, DATA = sys.argv[1], sys.argv[2]
 TOOL = os.path.join(BIN, "quillmar-tool")
 DISK = os.path.join(DATA, "Demos", "sampler.d64")
@@ -19,16 +21,7 @@ def run_on_terminal(args):
     leader, follower = pty.openpty()
     proc = subprocess.Popen([TOOL, *args], stdout=follower, stderr=follower, stdin=subprocess.DEVNULL)
     os.close(follower)
-    shown = b""
-    while True:
-        try:
-            chunk = os.read(leader, 4096)
-        except OSError:  # the follower side closed
-            break
-        if not chunk:
-            break
-        shown += chunk
-    os.close(leader)
+    shown = read_until_closed(leader)
     return proc.wait(timeout=30), shown
 
 
