@@ -68,7 +68,7 @@ public:
     bool savePlaylist(const QString& file);
     // Whether the list differs from what was last loaded or saved (at first: empty).
     bool playlistChanged() const;
-    // The folder Add points new entries into.
+    // The data folder's Demos: Add stores an image that lies there as "Demos/NAME" there.
     static QString demosFolder();
     // A disk image named on the command line: the tree at it and its directory listed, as a
     // click on it in the tree gives.
