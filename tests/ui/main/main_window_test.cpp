@@ -338,7 +338,7 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFiles) {
     ASSERT_EQ(directory->rowCount(), testing::kSampleRows);
     directory->selectRow(0);
     clickOn(add);
-    const std::string gcr = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "My Disk.g64").string();
+    const std::string gcr = file("My Disk.g64").toStdString();
     ASSERT_EQ(form->playlist().size(), 3u);
     EXPECT_EQ(form->playlist().back(), (pl::PlaylistEntry{gcr, "HELLO", "1", "Return", "10", "120"}));
     EXPECT_EQ(pl::buildEmulatorCommand(form->playlist().back(), "/unused", pl::PathStyle::Posix).argument, gcr + ":hello");
