@@ -136,6 +136,18 @@ void RunnerHost::next() {
     followRunner();
 }
 
+void RunnerHost::previous() {
+    runner_.previous();
+    followRunner();
+}
+
+void RunnerHost::playOne(const playlist::PlaylistEntry& entry, const QString& emulatorPath,
+                         const QString& emulatorOptions) {
+    takeSettings(emulatorPath, emulatorOptions);
+    runner_.playOne(entry);
+    followRunner();
+}
+
 void RunnerHost::stop() {
     runner_.stop();
     followRunner();
@@ -148,7 +160,7 @@ void RunnerHost::step(RunnerTimerId which) {
 
 void RunnerHost::followRunner() {
     form_.currentEntry_ = runner_.currentEntry();
-    for (QWidget* button : {form_.nextButton_, form_.stopButton_}) {
+    for (QWidget* button : {form_.previousButton_, form_.nextButton_, form_.stopButton_}) {
         button->setEnabled(runner_.state() != playlist::RunnerState::Idle);
     }
 }
@@ -158,6 +170,7 @@ void RunnerHost::playingChanged(bool playing) {
                             form_.runButton_, form_.saveButton_}) {
         button->setEnabled(!playing);
     }
+    if (!playing) form_.playlist_->playlist()->setPlayingRow(-1);
 }
 
 void RunnerHost::pauseOver() { form_.runButton_->setEnabled(true); }
