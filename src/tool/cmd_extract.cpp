@@ -1,4 +1,8 @@
 // quillmar-tool extract: one file's bytes (by name or slot number), or every listed file.
+// A NAME that no file has takes the drive's wildcards, as LOAD"NAME*",8 does. The bytes of
+// one file go to -o FILE, or to standard output with -o - or when it is no terminal.
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +11,7 @@
 #include <string>
 
 #include "core/cbm/extract.h"
+#include "core/cbm/name_pattern.h"
 #include "core/cbm/petscii_text.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
@@ -70,6 +75,12 @@ int runExtract(const std::vector<std::string>& args) {
         }
     }
 
+    // Bytes on a terminal are no use and may set it in a strange state.
+    if (!all && !output && ::isatty(STDOUT_FILENO)) {
+        printError("extract: standard output is a terminal; give -o FILE, or -o - for standard output");
+        return kExitUsage;
+    }
+
     const std::string& path = positional[0];
     DiskImage image;
     if (const int status = loadImageOrReport(path, image); status != kExitOk) return status;
@@ -104,6 +115,7 @@ int runExtract(const std::vector<std::string>& args) {
     }
 
     const DirectoryEntry* entry = slot ? listing.findBySlot(*slot) : listing.findByName(*name);
+    if (!entry && name) entry = findByLoadPattern(listing, *name);
     if (!entry) {
         printError(path + ": " + (slot ? "no listed file in slot " + std::to_string(*slot)
                                        : "no file named \"" + tsvEscape(*name) + "\""));

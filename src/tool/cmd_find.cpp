@@ -1,4 +1,5 @@
-// quillmar-tool find: programs by name (or disk name) across the collection index.
+// quillmar-tool find: programs by name (or disk name) across the collection index. A
+// pattern may hold graphics signs as dir prints them.
 #include <string>
 
 #include "tool/library_argument.h"
@@ -54,6 +55,7 @@ int runFind(const std::vector<std::string>& given) {
         out += '\n';
     }
     for (const auto& file : found) tsv ? appendFoundTsv(out, file) : appendFoundLine(out, file);
+    if (found.empty()) printError("find: no file or disk name matches the pattern");
     const int status = writeOut(out);
     return status != kExitOk ? status : found.empty() ? kExitFailure : kExitOk;
 }

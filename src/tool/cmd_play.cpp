@@ -7,7 +7,7 @@
 //   <seconds> entry N keys [Escape]
 //   <seconds> entry N keys [Escape] (closed dialog "VICE Error")
 //   <seconds> entry N keys [Escape] skipped: no emulator window found
-//   <seconds> entry N skipped: <why>
+//   <seconds> entry N skipped: <why>        a bad number, or an image that cannot be played
 //   <seconds> entry N ended
 //   <seconds> entry N skipped by user
 //   <seconds> round R started
@@ -21,6 +21,11 @@
 // next entry, "q" stops; other lines are passed over. Standard input is read only when it
 // has something (and, for a terminal, only while play runs in the foreground), so a closed
 // or redirected input changes nothing.
+//
+// Each entry's image is checked before the emulator starts, and an archive's image
+// ("X.zip//INNER.d64", "X.d64.gz") unpacked through the unpack cache; an image that cannot be
+// played skips the entry, and the list goes on after the pause. The exit status is 1 when
+// any entry failed to start or was skipped, 0 when every entry played.
 //
 // The emulator's own output goes to the emulator log (emulator_session.h), so stdout holds
 // these lines only. Bytes that are no printable ASCII are shown as \xNN (a backslash as
@@ -53,8 +58,10 @@
 
 #include "core/common/data_folder.h"
 #include "core/common/printable_text.h"
+#include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
 #include "core/playlist/playlist_runner.h"
+#include "core/sources/open_source.h"
 #include "platform/emulator/emulator_session.h"
 #include "tool/command.h"
 #include "tool/play_progress.h"
@@ -78,14 +85,27 @@ extern "C" void onStopSignal(int signal) {
 
 std::string printable(std::string_view text) { return escapeText(text, TextEscape::tsv); }
 
+// Images are checked and unpacked at once: nothing else runs meanwhile.
+class ImageChecker : public playlist::ImagePreparer {
+public:
+    std::optional<playlist::PreparedImage> prepare(std::uint64_t, const std::string& image) override {
+        playlist::PreparedImage prepared;
+        prepared.playable = sources::playablePath(image, prepared.path, prepared.why);
+        return prepared;
+    }
+};
+
 class Printer : public playlist::RunnerObserver {
 public:
     void notAnInteger(int number, std::string_view text) override {
-        const std::string message = notAnIntegerMessage(printable(text));
-        printError(message);
-        line() << "entry " << number << " skipped: " << message << std::endl;
-        skipped = number;
-        badNumber = true;
+        badNumberSkipped(number, notAnIntegerMessage(printable(text)));
+    }
+    void playTimeOutOfRange(int number, std::string_view text) override {
+        badNumberSkipped(number, playlist::notSecondsMessage(printable(text)));
+    }
+    void imageUnplayable(int number, std::string_view why) override {
+        line() << "entry " << number << " skipped: " << printable(why) << std::endl;
+        failed = true;
     }
     void entryStarted(int number, const std::string& appName, const EmulatorCommand& command) override {
         line() << "entry " << number << " started: " << printable(playlist::commandText(appName, command)) << " in "
@@ -93,6 +113,7 @@ public:
     }
     void entryStartFailed(int number, std::string_view why) override {
         line() << "entry " << number << " failed to start: " << printable(why) << std::endl;
+        failed = true;
     }
     void keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) override {
         auto& out = line() << "entry " << number << " keys " << printable(keys);
@@ -126,9 +147,18 @@ public:
 
     bool badNumber = false;
     bool done = false;
+    bool failed = false;  // an entry failed to start or was skipped
     int skipped = 0;
 
 private:
+    void badNumberSkipped(int number, const std::string& message) {
+        printError(message);
+        line() << "entry " << number << " skipped: " << message << std::endl;
+        skipped = number;
+        badNumber = true;
+        failed = true;
+    }
+
     std::ostream& line() {
         const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
         char stamp[32];
@@ -278,12 +308,14 @@ int runPlay(const std::vector<std::string>& args) {
     PlayProgress progress(printer, list);
     emulator::EmulatorProcessRunner process;
     emulator::EmulatorKeyPresser keys;
+    ImageChecker images;
     std::optional<playlist::PlaylistRunner> runner;
     const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule, runner);
     const std::array<const playlist::RunnerTimer*, 4> allTimers{&timers.playTime, &timers.banner, &timers.keyPress,
                                                                &timers.pause};
     runner.emplace(list, timers, process, keys, progress,
                    dataFolder().string());
+    runner->setImagePreparer(&images);
     runner->emulatorPath = emulator;
     runner->emulatorOptions = *options;
     runner->shuffle = shuffle;
@@ -340,7 +372,7 @@ int runPlay(const std::vector<std::string>& args) {
             }
         }
     }
-    return kExitOk;
+    return printer.failed ? kExitFailure : kExitOk;
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ import sys
 import tempfile
 import unittest
 
+from pty_output import read_until_closed
+
 BIN, DATA = sys.argv[1], sys.argv[2]
 TOOL = os.path.join(BIN, "quillmar-tool")
 DISK = os.path.join(DATA, "Demos", "sampler.d64")
@@ -31,16 +33,7 @@ def run_on(args, terminal, columns=80):
             fcntl.ioctl(follower, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
             proc = subprocess.Popen(args, stdout=out, stderr=follower, stdin=subprocess.DEVNULL)
             os.close(follower)
-            err = b""
-            while True:
-                try:
-                    chunk = os.read(leader, 4096)
-                except OSError:  # the follower side closed
-                    break
-                if not chunk:
-                    break
-                err += chunk
-            os.close(leader)
+            err = read_until_closed(leader)
             status = proc.wait(timeout=60)
         else:
             proc = subprocess.run(args, stdout=out, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60)

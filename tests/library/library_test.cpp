@@ -91,6 +91,10 @@ TEST(CollectionScan, SearchFormFoldsBothLetterCasesAndShowsGraphicsAsText) {
     EXPECT_EQ(searchForm("\x65\x64"), "ed");
     EXPECT_EQ(searchForm("A\x5C" "1\xA0\x0D"), "a£1");
     EXPECT_EQ(globForPattern("Edge*[1]?"), "edge*[[]1]?");
+    // Graphics signs as dir prints them: the letters a shifted code folds to, or each form
+    // a sign shown for several codes can have.
+    EXPECT_EQ(globForPattern("GFXQ\u2660\u2665"), "gfxqas");
+    EXPECT_EQ(globForPattern("\u2500"), "[\u2500cdef]");
     EXPECT_EQ(typedSearchPattern("edge"), "*edge*");
     EXPECT_EQ(typedSearchPattern("edge?"), "edge?");
     EXPECT_EQ(typedSearchPattern(""), "");

@@ -115,6 +115,33 @@ TEST_F(CollectionTool, PathsArePrintedWithTheirControlBytesEscaped) {
     EXPECT_NE(tsv.out.find(root_ + "/a\\x0Ab\\x1B]0;owned\\x07.d64\t1\tEDGE\tPRG\t3\n"), std::string::npos) << tsv.out;
 }
 
+// A name copied from dir's listing, graphics signs and all, finds its file.
+TEST_F(CollectionTool, FindTakesNamesAsDirPrintsThem) {
+    // Shifted A and S (spade and heart on the C64's screen), a shifted C (a line that other
+    // codes show too), and plain letters of the same name.
+    writeImage(dir_ / "c" / "g.d64", "GFX", {file("GFXQ\xC1\xD3", 10, 1), file("LINE\xC3" "ONE", 10, 2)});
+    ASSERT_EQ(tool({"index", "--db", db_, (dir_ / "c").string()}, dir_).status, 0);
+    const ToolRun listed = tool({"dir", (dir_ / "c" / "g.d64").string()}, dir_);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::string> shown;
+    for (std::size_t at = 0; (at = listed.out.find('"', at)) != std::string::npos;) {
+        const std::size_t end = listed.out.find('"', at + 1);
+        shown.push_back(listed.out.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    ASSERT_EQ(shown.size(), 3u) << listed.out;  // the disk name, then the two files
+    ASSERT_EQ(shown[1], "GFXQ\u2660\u2665") << "the spade and the heart";
+    const struct {
+        std::string pattern;
+        int slot;
+    } cases[] = {{shown[1], 1}, {shown[2], 2}, {"*" + shown[2].substr(4), 2}, {"gfxq" + shown[1].substr(4) + "*", 1}};
+    for (const auto& c : cases) {
+        const ToolRun found = tool({"find", "--db", db_, "--tsv", c.pattern}, dir_);
+        EXPECT_EQ(found.status, 0) << c.pattern << ": " << found.err;
+        EXPECT_NE(found.out.find("/g.d64\t" + std::to_string(c.slot) + "\t"), std::string::npos) << c.pattern << "\n" << found.out;
+    }
+}
+
 TEST_F(CollectionTool, ExitStatuses) {
     ASSERT_EQ(tool({"index", "--db", db_, (dir_ / "c").string()}, dir_).status, 0);
     struct Case {
@@ -124,8 +151,8 @@ TEST_F(CollectionTool, ExitStatuses) {
     };
     const std::vector<Case> cases = {
         {{"find", "--db", db_, "edge"}, 0, ""},
-        {{"find", "--db", db_, "nothing"}, 1, ""},
-        {{"find", "--db", db_, "--type", "SEQ", "edge"}, 1, ""},
+        {{"find", "--db", db_, "nothing"}, 1, "find: no file or disk name matches the pattern\n"},
+        {{"find", "--db", db_, "--type", "SEQ", "edge"}, 1, "find: no file or disk name matches the pattern\n"},
         {{"find", "--db", db_}, 2, "find: no PATTERN given"},
         {{"find", "--db", db_, "a", "b"}, 2, "more than one PATTERN"},
         {{"find", "--db", db_, "--type", "XYZ", "edge"}, 2, "--type needs one of"},

@@ -50,6 +50,25 @@ TEST(ToolExtract, ByNameBySlotAndAllIntoSafeNames) {
     EXPECT_EQ(r.out, "Z");
     r = tool({"extract", image, "--enum", "1"}, dir);
     EXPECT_EQ(r.out, "\x01\x08HI");
+    r = tool({"extract", image, "HELLO", "-o", "-"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Z");
+
+    // A name no file has takes the drive's wildcards: the first match in directory order.
+    const struct {
+        const char* pattern;
+        std::string bytes;
+    } wildcards[] = {{"HEL*", "\x01\x08HI"}, {"H?LLO", "\x01\x08HI"}, {"*", "\x01\x08HI"}, {"../?*", "ABC"}};
+    for (const auto& w : wildcards) {
+        r = tool({"extract", image, w.pattern}, dir);
+        EXPECT_EQ(r.status, 0) << w.pattern << " " << r.err;
+        EXPECT_EQ(r.out, w.bytes) << w.pattern;
+    }
+    for (const char* pattern : {"HELL", "HELLO?", "hel*"}) {
+        r = tool({"extract", image, pattern}, dir);
+        EXPECT_EQ(r.status, 1) << pattern;
+        EXPECT_EQ(r.err, "quillmar-tool: " + image + ": no file named \"" + pattern + "\"\n");
+    }
 
     const fs::path all = dir / "all";
     r = tool({"extract", "--all", image, "-o", all.string()}, dir);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 #include "core/common/file_io.h"
 #include "core/common/user_folders.h"
@@ -45,6 +46,16 @@ bool holdsSameBytes(const std::filesystem::path& path, Bytes bytes) {
 
 std::filesystem::path userCacheFolder() { return userFolder(UserFolder::cache); }
 
+std::string unpackEntryName(std::string_view memberPath, Bytes bytes) {
+    // The member path first, with a byte no path holds after it, then the bytes.
+    std::vector<std::uint8_t> key(memberPath.begin(), memberPath.end());
+    key.push_back(0);
+    key.insert(key.end(), bytes.begin(), bytes.end());
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(archiveHash(key)));
+    return digits;
+}
+
 std::string unpackFolderName(std::string_view archiveFileName, std::uint64_t hash) {
     char digits[9];
     std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>((hash >> 32) ^ (hash & 0xFFFFFFFFu)));
@@ -63,7 +74,8 @@ bool storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveI
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     for (const std::string& part : {std::string("quillmar"), std::string("unpacked"),
-                                    unpackFolderName(memberFileName(image.archivePath), image.archiveHash)}) {
+                                    unpackFolderName(memberFileName(image.archivePath), image.archiveHash),
+                                    unpackEntryName(image.memberName, image.bytes)}) {
         folder /= part;
         std::error_code ec;
         std::filesystem::create_directory(folder, ec);

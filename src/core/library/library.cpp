@@ -15,7 +15,9 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+#include "core/cbm/petscii_text.h"
 #include "core/common/user_folders.h"
 #include "core/library/collection_walk.h"
 #include "core/library/disk_scan.h"
@@ -335,6 +337,29 @@ std::string typedSearchPattern(std::string_view typed) {
     return "*" + std::string(typed) + "*";
 }
 
+namespace {
+
+// For a character as dir prints it (a graphics sign is shown for several codes, some of
+// them shifted letters that search forms keep as letters), every search form it can stand
+// for: one, or a GLOB class of them.
+std::string searchFormsOfShown(std::string_view shown) {
+    std::vector<std::string> forms;
+    for (int code = 0x20; code <= 0xFF; ++code) {
+        std::string glyph;
+        cbm::appendPetsciiUtf8(glyph, static_cast<std::uint8_t>(code));
+        if (glyph != shown) continue;
+        const std::string form = searchForm(std::string(1, static_cast<char>(code)));
+        if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+    }
+    if (forms.empty()) return std::string(shown);
+    if (forms.size() == 1) return forms.front();
+    std::string alternatives = "[";
+    for (const std::string& form : forms) alternatives += form;
+    return alternatives + "]";
+}
+
+}  // namespace
+
 std::string globForPattern(std::string_view pattern) {
     std::string folded;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -343,6 +368,12 @@ std::string globForPattern(std::string_view pattern) {
             folded += c;
         } else if (c == '[') {
             folded += "[[]";
+        } else if ((static_cast<unsigned char>(c) & 0xC0) == 0xC0) {
+            // A UTF-8 character, as dir shows a graphics sign.
+            std::size_t end = i + 1;
+            while (end < pattern.size() && (static_cast<unsigned char>(pattern[end]) & 0xC0) == 0x80) ++end;
+            folded += searchFormsOfShown(pattern.substr(i, end - i));
+            i = end - 1;
         } else {
             folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
         }

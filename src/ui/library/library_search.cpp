@@ -182,24 +182,27 @@ void LibrarySearch::startSearch() {
     workers->search.post([this, workers, typed, generation](library::Library* library, const QString&) {
         if (workers->latestSearch != generation) return;  // typed on since
         std::vector<library::FoundFile> found;
+        bool failed = false;
         if (library) {
             library::FindOptions options;
             options.limit = kShownRows;
             try {
                 found = library->find(library::typedSearchPattern(typed), options);
             } catch (const library::DatabaseError& e) {
+                failed = true;
                 QMetaObject::invokeMethod(this, [this, message = QString::fromLocal8Bit(e.what())] {
                     emit statusText(tr("Library: %1").arg(message));
                 });
             }
         }
-        QMetaObject::invokeMethod(this, [this, generation, found = std::move(found)]() mutable {
+        QMetaObject::invokeMethod(this, [this, generation, failed, found = std::move(found)]() mutable {
             if (generation != searchGeneration_) return;
             const int rows = static_cast<int>(found.size());
             model_->setFiles(std::move(found));
             results_->setVisible(rows > 0);
             if (rows > 0) results_->raise();
             emit searchFinished(rows);
+            if (rows == 0 && !failed) emit noMatch();
         });
     });
 }

@@ -70,10 +70,12 @@ public:
     void setViewStyle(ViewStyle style);
 
     // Playlist file steps without a dialog; errors go to the error box. Load replaces the
-    // list only when the file was read.
+    // list only when the file was read; save says whether the file was written.
     void loadPlaylist(const QString& file);
-    void savePlaylist(const QString& file);
-    // The folder Add points new entries into.
+    bool savePlaylist(const QString& file);
+    // Whether the list differs from what was last loaded or saved (at first: empty).
+    bool playlistChanged() const;
+    // The data folder's Demos: Add stores an image that lies there as "Demos/NAME" there.
     static QString demosFolder();
     // A disk image named on the command line: the tree at it and its directory listed, as a
     // click on it in the tree gives.
@@ -120,7 +122,7 @@ private slots:
     void removeSelectedEntry();
     void editSelectedEntry();
     void moveDroppedEntry(QPoint point);
-    void savePlaylistAs();
+    bool savePlaylistAs();
     void loadPlaylistFromFile();
     void run();
     void playFrom(const QModelIndex& entry);
@@ -149,6 +151,9 @@ private:
     void listDone();
     // Runs a modal dialog; no popup of it outlives it.
     int runDialog(QDialog* dialog);
+    // Save, Discard or Cancel for a changed playlist, asked without a nested event loop
+    // (the runner's timers may be armed); Save or Discard leave the program.
+    void askToSaveBeforeLeaving();
 
     // The path field, the places, the panel captions, PREVIOUS, the shortcuts and the Tab
     // order; then every control's anchors for other sizes.
@@ -213,7 +218,10 @@ private:
     ViewStyle viewStyle_;
     int currentEntry_ = 0;
     QString startupPlaylist_;
+    playlist::Playlist savedEntries_;  // as last loaded or saved
     std::unique_ptr<RunnerHost> runner_;
+    QWidget* leaveQuestion_ = nullptr;  // while it is open
+    bool leaving_ = false;              // the user chose to leave a changed list
     bool shown_ = false;
     bool stored_ = false;
 };

@@ -15,6 +15,10 @@
         <source>'%1' is not a valid integer value</source>
         <translation>'%1' ist kein gültiger Integerwert</translation>
     </message>
+    <message>
+        <source>'%1' is not a number of seconds from 1 to %2</source>
+        <translation>'%1' ist keine Sekundenzahl von 1 bis %2</translation>
+    </message>
 </context>
 <context>
     <name>quillmar::ui::StatusLine</name>
@@ -61,6 +65,26 @@
     <message>
         <source>NO ENTRY STARTED: REPEAT STOPPED</source>
         <translation>KEIN EINTRAG GESTARTET: WIEDERHOLUNG BEENDET</translation>
+    </message>
+    <message>
+        <source>ENTRY %1 SKIPPED: CANNOT READ ITS IMAGE</source>
+        <translation>EINTRAG %1 UEBERSPRUNGEN: DISK-IMAGE NICHT LESBAR</translation>
+    </message>
+    <message>
+        <source>ENTRY %1: BAD NUMBER</source>
+        <translation>EINTRAG %1: UNGUELTIGE ZAHL</translation>
+    </message>
+    <message>
+        <source>KEY INTERVAL: WHOLE SECONDS FROM 1 TO %1</source>
+        <translation>TASTENABSTAND: GANZE SEKUNDEN VON 1 BIS %1</translation>
+    </message>
+    <message>
+        <source>PLAY TIME: WHOLE SECONDS FROM 1 TO %1</source>
+        <translation>SPIELZEIT: GANZE SEKUNDEN VON 1 BIS %1</translation>
+    </message>
+    <message>
+        <source>NO MATCH</source>
+        <translation>KEIN TREFFER</translation>
     </message>
 </context>
 <context>
@@ -112,6 +136,10 @@
     <message>
         <source>Repeat</source>
         <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Save the changed playlist before leaving?</source>
+        <translation>Die geänderte Playlist vor dem Beenden speichern?</translation>
     </message>
     <message>
         <source>Add Item to Playlist (Insert)</source>
@@ -306,6 +334,18 @@
 </context>
 <context>
     <name>quillmar::ui::EntryEditor</name>
+    <message>
+        <source>Whole seconds, 1 to %1</source>
+        <translation>Ganze Sekunden, 1 bis %1</translation>
+    </message>
+    <message>
+        <source>Key interval: 1 to %1 seconds</source>
+        <translation>Abstand: 1 bis %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>Play time: 1 to %1 seconds</source>
+        <translation>Spielzeit: 1 bis %1 Sekunden</translation>
+    </message>
     <message>
         <source>Editing...</source>
         <translation>Bearbeiten...</translation>
