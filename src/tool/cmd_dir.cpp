@@ -36,7 +36,7 @@ void printC64Listing(const DirectoryListing& listing, std::string& out) {
         if (locked) out += '<';
         out += '\n';
     }
-    out += std::to_string(listing.blockMap.freeSectors);
+    out += freeCountText(listing.blockMap);
     out += " BLOCKS FREE.\n";
 }
 

@@ -1,5 +1,7 @@
 #include "core/cbm/block_map.h"
 
+#include <bit>
+
 namespace quillmar::cbm {
 
 namespace {
@@ -11,10 +13,50 @@ void markFree(BlockMap& map, int track, const std::uint8_t* bitmap, int byteCoun
         }
     }
 }
+
+constexpr int kFirstExtendedTrack = 36;
+constexpr int kLastExtendedTrack = 42;
+// The two places: from 0xAC, whose tracks 41-42 fall where the other place keeps 36-37, so
+// it counts only when it holds something for tracks 36-40; then from 0xC0.
+struct ExtendedLayout {
+    std::size_t offset;
+    int lastTrackShowingUse;
+};
+constexpr ExtendedLayout kExtendedLayouts[] = {{0xAC, 40}, {0xC0, kLastExtendedTrack}};
+
+// Whether the entries of tracks 36-42 read as a map: each count the number of its track's
+// free bits (17 sectors), no bit past them, and not every byte zero.
+bool extendedEntriesAreWhole(const Block& header, const ExtendedLayout& layout) noexcept {
+    bool anySet = false;
+    for (int t = kFirstExtendedTrack; t <= kLastExtendedTrack; ++t) {
+        const std::uint8_t* entry =
+            header.data() + layout.offset + 4 * static_cast<std::size_t>(t - kFirstExtendedTrack);
+        if (entry[3] & 0xFE) return false;
+        const int bits = std::popcount(static_cast<unsigned>(entry[1] | entry[2] << 8 | entry[3] << 16));
+        if (entry[0] != bits) return false;
+        if (t <= layout.lastTrackShowingUse) anySet = anySet || entry[0] || entry[1] || entry[2] || entry[3];
+    }
+    return anySet;
+}
+
+void readExtendedTracks(const Block& header, BlockMap& out) noexcept {
+    for (const ExtendedLayout& layout : kExtendedLayouts) {
+        if (!extendedEntriesAreWhole(header, layout)) continue;
+        const std::size_t offset = layout.offset;
+        for (int t = kFirstExtendedTrack; t <= kLastExtendedTrack; ++t) {
+            const std::uint8_t* entry = header.data() + offset + 4 * static_cast<std::size_t>(t - kFirstExtendedTrack);
+            out.freeSectors += entry[0];
+            markFree(out, t, entry + 1, 3);
+        }
+        return;
+    }
+    out.lastKnownTrack = kFirstExtendedTrack - 1;
+}
 }  // namespace
 
 void readBlockMap(const DiskImage& image, BlockMap& out) {
     out.freeSectors = 0;
+    out.lastKnownTrack = kMaxTracks;
     for (auto& track : out.free) track.fill(false);
     Block block{};
     switch (image.family()) {
@@ -40,6 +82,7 @@ void readBlockMap(const DiskImage& image, BlockMap& out) {
                 if (t != 18) out.freeSectors += entry[0];
                 markFree(out, t, entry + 1, 3);
             }
+            if (image.track42()) readExtendedTracks(block, out);
             if (image.family() == DiskFamily::cbm1571) {
                 // The second side's counts sit in track 18, its bitmaps in track 53; the
                 // second directory track is counted like any other.
@@ -70,6 +113,10 @@ std::string twoDigits(const char* prefix, int n) {
 std::string sectorCaption(int sector) { return twoDigits("", sector); }
 std::string trackCaption(int track) { return twoDigits("T", track); }
 
+std::string freeCountText(const BlockMap& map) {
+    return map.freeCountKnown() ? std::to_string(map.freeSectors) : std::string("?");
+}
+
 BlockMapShape blockMapShape(DiskKind kind) noexcept {
     switch (familyOf(kind)) {
         case DiskFamily::cbm1581: return {40, trackCount(kind)};
@@ -82,6 +129,7 @@ BlockMapShape blockMapShape(DiskKind kind) noexcept {
 
 char blockMapCell(const BlockMap& map, DiskFamily family, int track, int sector) noexcept {
     if (sector >= sectorsOnTrack(family, track)) return '-';
+    if (track > map.lastKnownTrack) return '?';
     return map.isFree(track, sector) ? 'O' : 'X';
 }
 

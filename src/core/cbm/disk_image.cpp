@@ -12,6 +12,8 @@ DiskKind diskKindForSize(std::size_t imageSize) noexcept {
         case 175531: return DiskKind::D64Errors;
         case 196608:
         case 197376: return DiskKind::D64Track40;
+        case 205312:
+        case 206114: return DiskKind::D64Track42;
         case 349696: return DiskKind::D71;
         case 351062: return DiskKind::D71Errors;
         case 819200: return DiskKind::D81;
@@ -24,6 +26,7 @@ DiskFamily familyOf(DiskKind kind) noexcept {
     switch (kind) {
         case DiskKind::D64:
         case DiskKind::D64Track40:
+        case DiskKind::D64Track42:
         case DiskKind::D64Errors: return DiskFamily::cbm1541;
         case DiskKind::D71:
         case DiskKind::D71Errors: return DiskFamily::cbm1571;
@@ -39,6 +42,7 @@ int trackCount(DiskKind kind) noexcept {
         case DiskKind::D64:
         case DiskKind::D64Errors: return 35;
         case DiskKind::D64Track40: return 40;
+        case DiskKind::D64Track42: return 42;
         case DiskKind::D71:
         case DiskKind::D71Errors: return 70;
         case DiskKind::D81:
@@ -53,6 +57,7 @@ int sectorCount(DiskKind kind) noexcept {
         case DiskKind::D64:
         case DiskKind::D64Errors: return 683;
         case DiskKind::D64Track40: return 768;
+        case DiskKind::D64Track42: return 802;
         case DiskKind::D71:
         case DiskKind::D71Errors: return 1366;
         case DiskKind::D81:
@@ -63,13 +68,14 @@ int sectorCount(DiskKind kind) noexcept {
 }
 
 namespace {
-// 1541 zones; the 1571's second side repeats them from track 36.
+// 1541 zones, the last one extended to the 42 tracks a drive can step to; the 1571's second
+// side repeats them from track 36.
 int sectorsOn1541Track(int track) noexcept {
     if (track < 1) return 0;
     if (track <= 17) return 21;
     if (track <= 24) return 19;
     if (track <= 30) return 18;
-    if (track <= 40) return 17;
+    if (track <= 42) return 17;
     return 0;
 }
 
@@ -99,6 +105,7 @@ const char* kindName(DiskKind kind) noexcept {
     switch (kind) {
         case DiskKind::D64: return "D64";
         case DiskKind::D64Track40: return "D64 (40 tracks)";
+        case DiskKind::D64Track42: return "D64 (42 tracks)";
         case DiskKind::D71: return "D71";
         case DiskKind::D81: return "D81";
         case DiskKind::D64Errors: return "D64 with error bytes";
@@ -137,7 +144,7 @@ std::int32_t DiskImage::sectorOffset(std::uint8_t track, std::uint8_t sector) co
     const int s = sector;
     switch (family()) {
         case DiskFamily::cbm1541:
-            if (s > 21 || t == 0 || t > 40 || (t > 35 && !track40())) return -1;
+            if (s > 21 || t == 0 || t > trackCount(kind_)) return -1;
             return offset1541(t, s);
         case DiskFamily::cbm1571:
             if (s > 21 || t == 0 || t > 70) return -1;

@@ -28,16 +28,17 @@ inline constexpr std::size_t kMaxBlocks = kMaxImageSize / kSectorSize + 1;
 
 using Block = std::array<std::uint8_t, kSectorSize>;
 
-enum class DiskKind { D64, D64Track40, D71, D81, D64Errors, D71Errors, D81Errors, Unknown };
+// D64Track42: a 1541 image of 42 tracks, 205,312 bytes or 206,114 with error bytes.
+enum class DiskKind { D64, D64Track40, D64Track42, D71, D81, D64Errors, D71Errors, D81Errors, Unknown };
 
 enum class DiskFamily { none, cbm1541, cbm1571, cbm1581 };
 
 // The kind bound to an exact file size (Unknown for any other size).
 DiskKind diskKindForSize(std::size_t imageSize) noexcept;
 DiskFamily familyOf(DiskKind kind) noexcept;
-// Number of tracks the kind has (35, 40, 70, 80; 0 for Unknown).
+// Number of tracks the kind has (35, 40, 42, 70, 80; 0 for Unknown).
 int trackCount(DiskKind kind) noexcept;
-// Number of 256-byte sectors the kind holds before any error bytes (683, 768, 1366,
+// Number of 256-byte sectors the kind holds before any error bytes (683, 768, 802, 1366,
 // 3200; 0 for Unknown).
 int sectorCount(DiskKind kind) noexcept;
 // Sectors on track t of the family (0 when the track does not exist on it).
@@ -61,6 +62,7 @@ public:
     DiskKind kind() const noexcept { return kind_; }
     DiskFamily family() const noexcept { return familyOf(kind_); }
     bool track40() const noexcept { return kind_ == DiskKind::D64Track40; }
+    bool track42() const noexcept { return kind_ == DiskKind::D64Track42; }
     std::size_t imageSize() const noexcept { return data_.size(); }
     // The size of the file or byte range last loaded, also when it was too large to keep.
     std::uintmax_t sourceSize() const noexcept { return sourceSize_; }

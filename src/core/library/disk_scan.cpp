@@ -54,7 +54,7 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
     result.diskName = listing.diskName;
     result.diskId = listing.diskId;
     result.diskSearch = searchForm(listing.diskName);
-    result.freeBlocks = listing.blockMap.freeSectors;
+    if (listing.blockMap.freeCountKnown()) result.freeBlocks = listing.blockMap.freeSectors;
     result.files.reserve(listing.entries.size());
     for (const cbm::DirectoryEntry& row : listing.entries) {
         ScannedFile& file = result.files.emplace_back();

@@ -32,7 +32,7 @@ struct ScannedImage {
     std::string diskName;     // 16 header bytes, raw
     std::string diskId;       // 5 header bytes, raw
     std::string diskSearch;   // searchForm of the disk name
-    int freeBlocks = 0;
+    std::optional<int> freeBlocks;  // none when the image's map is partly unknown
     std::vector<ScannedFile> files;
 };
 

@@ -128,7 +128,8 @@ public:
         if (scan.error.empty()) {
             insertImage_.bindText(5, scan.kind).bindNull(6);
             insertImage_.bindBlob(7, scan.diskName).bindBlob(8, scan.diskId).bindText(9, scan.diskSearch);
-            insertImage_.bind(10, scan.freeBlocks);
+            if (scan.freeBlocks) insertImage_.bind(10, *scan.freeBlocks);
+            else insertImage_.bindNull(10);
         } else {
             insertImage_.bindNull(5).bindText(6, scan.error);
         }
@@ -432,7 +433,7 @@ std::vector<RecordedImage> Library::images() {
         r.error = s.text(5);
         r.diskName = s.blob(6);
         r.diskId = s.blob(7);
-        r.freeBlocks = static_cast<int>(s.integer(8));
+        if (!s.isNull(8)) r.freeBlocks = static_cast<int>(s.integer(8));
         r.files = static_cast<std::size_t>(s.integer(9));
     }
     return out;

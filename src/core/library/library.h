@@ -88,7 +88,7 @@ struct RecordedImage {
     std::string kind;   // empty when unreadable
     std::string error;  // why it is unreadable
     std::string diskName, diskId;
-    int freeBlocks = 0;
+    std::optional<int> freeBlocks;  // none when unreadable or partly unknown
     std::size_t files = 0;
 };
 
