@@ -84,6 +84,7 @@ int runDir(const std::vector<std::string>& args) {
     DirectoryListing listing;
     if (const int status = loadListingOrReport(path, ListOptions{small}, listing); status != kExitOk) return status;
     noteCutListing("dir", path, listing);
+    noteBrokenChain("dir", path, listing);
     std::string out;
     if (tsv) {
         printTsv(listing, out);

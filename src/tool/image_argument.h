@@ -51,6 +51,19 @@ inline void noteCutListing(std::string_view command, const std::string& path, co
                std::to_string(cbm::kMaxListedFiles) + " are shown");
 }
 
+// Says on stderr that the directory chain loops or is cut, so the listing may lack files.
+inline void noteBrokenChain(std::string_view command, const std::string& path, const cbm::DirectoryListing& listing) {
+    if (listing.chainEnd == cbm::ChainEnd::last) return;
+    const std::string link = "track " + std::to_string(listing.endTrack) + " sector " + std::to_string(listing.endSector);
+    const std::string after = " after " + std::to_string(listing.sectorsRead) + " directory sector" +
+                              (listing.sectorsRead == 1 ? "" : "s");
+    printError(std::string(command) + ": " + path + ": " +
+               (listing.chainEnd == cbm::ChainEnd::loop
+                    ? "the directory chain loops back to " + link + after + "; the listing ends there"
+                    : "the directory chain is cut: it links to " + link + ", which the disk does not have," + after +
+                          "; the listing ends there"));
+}
+
 // For subcommands whose only argument is the image: kExitUsage when the arguments are not
 // exactly one IMAGE, otherwise as loadImageOrReport.
 inline int loadSingleImageArgument(std::string_view command, const std::vector<std::string>& args,

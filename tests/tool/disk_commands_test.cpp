@@ -30,6 +30,32 @@ TEST(ToolDir, ListsLikeAC64AndAsTabSeparatedRows) {
               "HELLO\tPRG\t1\t2\t12\tC64\t0\t0\tSEQ\tNONE\tNONE\t4\n");
 }
 
+TEST(ToolDir, SaysOnStandardErrorWhenTheDirectoryChainLoopsOrIsCut) {
+    const fs::path dir = freshDir("tool-dir-chain");
+    const fs::path image = sampleImage(dir);
+    const std::vector<std::uint8_t> whole = readFile(image);
+    struct Case {
+        int track, sector;
+        std::string err;
+    };
+    const Case cases[] = {
+        {0, 255, ""},
+        {18, 1, "the directory chain loops back to track 18 sector 1 after 1 directory sector; the listing ends there"},
+        {36, 0, "the directory chain is cut: it links to track 36 sector 0, which the disk does not have, after 1 "
+                "directory sector; the listing ends there"},
+    };
+    for (const Case& c : cases) {
+        ImageBuilder b(kD64Size);
+        b.bytes() = whole;
+        b.link(18, 1, c.track, c.sector);
+        writeFile(image, b.bytes());
+        const Result r = tool({"dir", image.string()}, dir);
+        EXPECT_EQ(r.status, 0) << "the files read are listed";
+        EXPECT_NE(r.out.find("\"HELLO\""), std::string::npos);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "quillmar-tool: dir: " + image.string() + ": " + c.err + "\n");
+    }
+}
+
 TEST(ToolBam, GridAndFreeCount) {
     const fs::path dir = freshDir("tool-bam");
     const Result r = tool({"bam", sampleImage(dir).string()}, dir);

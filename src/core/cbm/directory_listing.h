@@ -24,6 +24,10 @@ namespace quillmar::cbm {
 
 inline constexpr std::size_t kMaxListedFiles = 4096;
 
+// How the directory chain ended: at its last sector (a track link of 0), by linking back to a
+// sector read before, or by linking to a sector the image does not have.
+enum class ChainEnd { last, loop, missing };
+
 struct DirectoryListing {
     DiskKind kind = DiskKind::Unknown;
     std::string diskName;     // 16 header bytes, unfiltered
@@ -32,6 +36,10 @@ struct DirectoryListing {
     std::vector<DirectoryEntry> entries;
     // True when the chain went on past kMaxListedFiles listed files.
     bool cut = false;
+    ChainEnd chainEnd = ChainEnd::last;
+    // For a loop or a missing sector the link that ended the chain; the directory sectors read.
+    std::uint8_t endTrack = 0, endSector = 0;
+    int sectorsRead = 0;
     // Index 0 is the place of the default icon (its picture is the host's artwork and is
     // left blank here); then one icon per GEOS entry whose info block could be read.
     std::vector<LargeIcon> largeIcons;
