@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "charset/screen_text.h"
+
 namespace quillmar::cbm {
 namespace {
 
@@ -16,18 +18,7 @@ DirectoryEntry entry(std::string_view name, int blocks, std::uint8_t type = 0x82
     return e;
 }
 
-// A row as text, '~' for reversed cells and '.' for graphics.
-std::string rowText(const charset::ScreenEditor& s, int row) {
-    std::string out;
-    for (int c = 0; c < charset::kScreenColumns; ++c) {
-        const std::uint8_t code = s.cell(row, c).code;
-        if (code & 0x80) out += '~';
-        else if (code < 0x20) out += static_cast<char>('@' + code);
-        else if (code < 0x40) out += static_cast<char>(code);
-        else out += '.';
-    }
-    return out.substr(0, out.find_last_not_of(' ') + 1);
-}
+using charset::testing::screenRowText;
 
 TEST(DirectoryScreen, LinesAsTheDriveSendsThem) {
     struct Case {
@@ -66,13 +57,13 @@ TEST(DirectoryScreen, TheListingAsACShowsIt) {
     const DirectoryScreen d = directoryScreen(listing, charset::CharacterSet::upperGraphics);
     const charset::ScreenEditor& s = d.screen;
     ASSERT_EQ(s.rowCount(), 5);
-    EXPECT_EQ(rowText(s, 0), "0 " + std::string(24, '~')) << "the header in reverse from its quote";
+    EXPECT_EQ(screenRowText(s, 0), "0 " + std::string(24, '~')) << "the header in reverse from its quote";
     EXPECT_EQ(s.cell(0, 3).code, 0x84) << "a reversed D";
-    EXPECT_EQ(rowText(s, 1), "3    \"FIRST\"            PRG");
-    EXPECT_EQ(rowText(s, 2), "HIDDEN\"     DEL") << "DEL in the name deletes the number and the quote";
-    EXPECT_EQ(rowText(s, 3), "0    \"....\"             DEL");
+    EXPECT_EQ(screenRowText(s, 1), "3    \"FIRST\"            PRG");
+    EXPECT_EQ(screenRowText(s, 2), "HIDDEN\"     DEL") << "DEL in the name deletes the number and the quote";
+    EXPECT_EQ(screenRowText(s, 3), "0    \"....\"             DEL");
     EXPECT_EQ(s.cell(3, 6).code, 0x70) << "the corner graphic, as a C64 draws B0";
-    EXPECT_EQ(rowText(s, 4), "661 BLOCKS FREE.");
+    EXPECT_EQ(screenRowText(s, 4), "661 BLOCKS FREE.");
     EXPECT_EQ(d.headerEnd, 1);
     EXPECT_EQ(d.footerStart, 4);
     ASSERT_EQ(d.entryRows.size(), 3u);
@@ -83,7 +74,7 @@ TEST(DirectoryScreen, TheListingAsACShowsIt) {
     // A quote in a name ends quote mode: the colour code after it acts instead of showing.
     listing.entries = {entry("A\"\x1C" "B", 1)};
     const DirectoryScreen coloured = directoryScreen(listing, charset::CharacterSet::lowerUpper);
-    EXPECT_EQ(rowText(coloured.screen, 1), "1    \"A\"B\"             PRG");
+    EXPECT_EQ(screenRowText(coloured.screen, 1), "1    \"A\"B\"             PRG");
     EXPECT_EQ(coloured.screen.cell(1, 8).colour, 2);
     EXPECT_EQ(coloured.screen.characterSet(), charset::CharacterSet::lowerUpper);
 }

@@ -3,24 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "charset/screen_text.h"
+
 #include <string>
 
 namespace quillmar::charset {
 namespace {
 
-// A row as text: letters, digits and punctuation as themselves, '~' for a cell shown in
-// reverse (its code in codes()), '.' for anything else.
-std::string rowText(const ScreenEditor& s, int row) {
-    std::string out;
-    for (int c = 0; c < kScreenColumns; ++c) {
-        const std::uint8_t code = s.cell(row, c).code;
-        if (code & 0x80) out += '~';
-        else if (code < 0x20) out += static_cast<char>('@' + code);
-        else if (code < 0x40) out += static_cast<char>(code);
-        else out += '.';
-    }
-    return out.substr(0, out.find_last_not_of(' ') + 1);
-}
+using testing::screenRowText;
 
 ScreenEditor printed(std::string_view bytes, int maxRows = 100) {
     ScreenEditor s(CharacterSet::upperGraphics, maxRows);
@@ -53,7 +43,7 @@ TEST(ScreenEditor, QuoteModeShowsControlCodesButStillDeletesAndReturns) {
         SCOPED_TRACE(c.what);
         const ScreenEditor s = printed(c.bytes);
         ASSERT_EQ(s.rowCount(), static_cast<int>(c.rows.size()));
-        for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(rowText(s, static_cast<int>(r)), c.rows[r]) << r;
+        for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(screenRowText(s, static_cast<int>(r)), c.rows[r]) << r;
         EXPECT_EQ(s.row(), c.row);
         EXPECT_EQ(s.column(), c.column);
     }
@@ -83,14 +73,14 @@ TEST(ScreenEditor, AWrappingLineOpensARowAndTheCapStopsOutput) {
     for (int i = 0; i < 38; ++i) s.print(0x1D);
     s.print("12");
     ASSERT_EQ(s.rowCount(), 3);
-    EXPECT_EQ(rowText(s, 0), "X" + std::string(38, ' ') + "1");
-    EXPECT_EQ(rowText(s, 1), "2");
-    EXPECT_EQ(rowText(s, 2), "Y");
+    EXPECT_EQ(screenRowText(s, 0), "X" + std::string(38, ' ') + "1");
+    EXPECT_EQ(screenRowText(s, 1), "2");
+    EXPECT_EQ(screenRowText(s, 2), "Y");
 
     ScreenEditor capped = printed("A\rB\rC\rD", 2);
     EXPECT_TRUE(capped.full());
     EXPECT_EQ(capped.rowCount(), 2);
-    EXPECT_EQ(rowText(capped, 1), "B");
+    EXPECT_EQ(screenRowText(capped, 1), "B");
 }
 
 }  // namespace

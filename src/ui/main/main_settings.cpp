@@ -102,4 +102,8 @@ bool readRepeat() { return UserSettings().value("Prefs/Repeat", false).toBool();
 
 void writeRepeat(bool on) { UserSettings().setValue("Prefs/Repeat", on); }
 
+bool readLowerCase() { return UserSettings().value("Prefs/LowerCase", false).toBool(); }
+
+void writeLowerCase(bool on) { UserSettings().setValue("Prefs/LowerCase", on); }
+
 }  // namespace quillmar::ui

@@ -6,7 +6,8 @@
 // machine-wide one in /etc/xdg/quillmar/quillmar.conf (the system scope of the same file),
 // which is read when the user has none. "Prefs" keeps the last folder (DirLabel_Caption),
 // the window's position (Left, Top), the directory's view style (ViewStyle) and the
-// explorer's disk-image filter (DiskImagesOnly) and the player's switches (Shuffle, Repeat).
+// explorer's disk-image filter (DiskImagesOnly), the player's switches (Shuffle, Repeat) and
+// the directory's character set (LowerCase).
 //
 // Earlier versions kept the emulator path in ~/.config/Tarvex.conf and the rest in
 // ~/.config/Quillmar.conf. While the user's file does not exist yet, their values are
@@ -46,6 +47,10 @@ bool readShuffle();
 void writeShuffle(bool on);
 bool readRepeat();
 void writeRepeat(bool on);
+
+// "LowerCase" under "Prefs": the directory shows the lower/upper case set; off by default.
+bool readLowerCase();
+void writeLowerCase(bool on);
 
 // The user's settings file, for messages and tests.
 QString settingsFilePath();

@@ -37,6 +37,7 @@
 #include "ui/view/sample_disk.h"
 #include "archive/archive_builder.h"
 #include "cbm/image_builder.h"
+#include "charset/screen_text.h"
 #include "tape/tape_builder.h"
 
 namespace quillmar::ui {
@@ -347,25 +348,29 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     testing::writeSampleDisk(file("games/DISK.D64").toStdString());
     writeOneProgramDisk(file("games/two.d71"), cbm::testing::kD71Size, 18, 1, "SEVENTY-ONE");
     writeOneProgramDisk(file("games/Big.D81"), cbm::testing::kD81Size, 40, 3, "EIGHTY-ONE");
+    writeOneProgramDisk(file("games/far.d64"), cbm::testing::kD64Track42Size, 18, 1, "FORTY-TWO");
     std::ofstream(file("games/notes.txt").toStdString()) << "x";
     auto form = shownForm();
     auto* directory = child<DirectoryView>(*form, "directory");
     const struct {
         const char* name;
         int rows;
-        std::string first;
-    } cases[] = {{"games/DISK.D64", testing::kSampleRows, "HELLO"},
-                 {"games/two.d71", 1, "SEVENTY-ONE"},
-                 {"games/Big.D81", 1, "EIGHTY-ONE"}};
+        std::string first, free;
+    } cases[] = {{"games/DISK.D64", testing::kSampleRows, "HELLO", "68 BLOCKS FREE."},
+                 {"games/two.d71", 1, "SEVENTY-ONE", "0 BLOCKS FREE."},
+                 {"games/Big.D81", 1, "EIGHTY-ONE", "0 BLOCKS FREE."},
+                 {"games/far.d64", 1, "FORTY-TWO", "? BLOCKS FREE."}};
     for (const auto& c : cases) {
         openInExplorer(*form, file(c.name));
         EXPECT_EQ(form->currentFolder(), file("games") + "/");
         EXPECT_EQ(directory->imagePath(), file(c.name).toStdString());
         ASSERT_EQ(directory->rowCount(), c.rows) << c.name;
         EXPECT_EQ(directory->cellText(0, 0), c.first) << c.name;
+        const cbm::DirectoryScreen& listing = directory->listingScreen();
+        EXPECT_EQ(charset::testing::screenRowText(listing.screen, listing.footerStart), c.free) << c.name;
     }
     openInExplorer(*form, file("games/notes.txt"));  // no disk image: the listing stays
-    EXPECT_EQ(directory->imagePath(), file("games/Big.D81").toStdString());
+    EXPECT_EQ(directory->imagePath(), file("games/far.d64").toStdString());
     openInExplorer(*form, file("games"));
     EXPECT_EQ(form->currentFolder(), work_.path() + "/");  // a folder stores its parent
 }
@@ -425,7 +430,8 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
         const struct {
             Qt::Key key;
             ViewStyle style;
-        } keys[] = {{Qt::Key_F3, ViewStyle::Thumbnails}, {Qt::Key_F5, ViewStyle::BlockMap}, {Qt::Key_F7, ViewStyle::Icons}, {Qt::Key_F1, ViewStyle::Report}};
+        } keys[] = {{Qt::Key_F3, ViewStyle::Thumbnails}, {Qt::Key_F5, ViewStyle::BlockMap}, {Qt::Key_F7, ViewStyle::Icons},
+                    {Qt::Key_F2, ViewStyle::C64Screen}, {Qt::Key_F1, ViewStyle::Report}};
         for (const auto& k : keys) {
             QTest::keyClick(form.get(), k.key);
             EXPECT_EQ(form->viewStyle(), k.style) << k.key;
@@ -438,7 +444,7 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
         clickOn(child<QWidget>(*form, "reportKey"));
         EXPECT_EQ(directory->viewStyle(), ViewStyle::Report);
 
-        // The right-click menu lists all six with the current one checked.
+        // The right-click menu lists all seven with the current one checked.
         testing::whenPopup([](QWidget* popup) {
             auto* menu = static_cast<QMenu*>(popup);
             QStringList names;
@@ -447,7 +453,8 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
                 names << action->text() + (action->isChecked() ? "*" : "");
                 if (action->text() == "Block map") map = action;
             }
-            EXPECT_EQ(names, (QStringList{"Report*", "Thumbnails", "Block map", "Icons", "Small icons", "List"}));
+            EXPECT_EQ(names,
+                      (QStringList{"Report*", "C64 screen", "Thumbnails", "Block map", "Icons", "Small icons", "List"}));
             ASSERT_NE(map, nullptr);
             menu->setActiveAction(map);
             QTest::keyClick(menu, Qt::Key_Return);
@@ -472,6 +479,36 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
     EXPECT_TRUE(child<ExplorerTree>(*again, "explorer")->diskImagesOnly());
     openInExplorer(*again, QString::fromStdString(disk));
     EXPECT_EQ(child<DirectoryView>(*again, "directory")->viewStyle(), ViewStyle::BlockMap);
+}
+
+// Shift and Ctrl pressed together and let go, as Shift+C= on a C64, switch the character set
+// from anywhere in the window; a shortcut that only holds them does not. The set is kept.
+TEST_F(MainWindowTest, ShiftWithCtrlSwitchesTheCharacterSetAndItIsKept) {
+    const std::string disk = testing::writeSampleDisk(file("charset.d64").toStdString());
+    {
+        auto form = shownForm();
+        openInExplorer(*form, QString::fromStdString(disk));
+        auto* directory = child<DirectoryView>(*form, "directory");
+        ASSERT_EQ(directory->characterSet(), charset::CharacterSet::upperGraphics);
+        QWidget* tree = child<ExplorerTree>(*form, "explorer");
+        QTest::keyPress(tree, Qt::Key_Control);
+        QTest::keyPress(tree, Qt::Key_Shift, Qt::ControlModifier);
+        QTest::keyRelease(tree, Qt::Key_Shift, Qt::ControlModifier);
+        QTest::keyRelease(tree, Qt::Key_Control);
+        EXPECT_EQ(directory->characterSet(), charset::CharacterSet::lowerUpper);
+
+        QTest::keyPress(tree, Qt::Key_Shift);
+        QTest::keyPress(tree, Qt::Key_Control, Qt::ShiftModifier);
+        QTest::keyClick(tree, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+        QTest::keyRelease(tree, Qt::Key_Control, Qt::ShiftModifier);
+        QTest::keyRelease(tree, Qt::Key_Shift);
+        EXPECT_EQ(directory->characterSet(), charset::CharacterSet::lowerUpper) << "a chord with a key is no switch";
+    }
+    auto again = shownForm();
+    EXPECT_EQ(child<DirectoryView>(*again, "directory")->characterSet(), charset::CharacterSet::lowerUpper);
+    clickOn(child<QWidget>(*again, "charsetSwitch"));
+    EXPECT_EQ(child<DirectoryView>(*again, "directory")->characterSet(), charset::CharacterSet::upperGraphics);
+    EXPECT_FALSE(readLowerCase());
 }
 
 TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {

@@ -1,5 +1,6 @@
 // Pictures of the window on the test display, kept in <build>/screenshots for the README: the
-// thumbnail style on the sample picture disk and the block map of the same disk.
+// thumbnail style on the sample picture disk and the block map of the same disk, and the
+// directory art disk in the C64 screen style and in the report.
 #include <filesystem>
 #include <set>
 
@@ -67,6 +68,35 @@ TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
     const QImage map = directory->grab().toImage();
     EXPECT_GT(colourCount(map), 3u);
     EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "block-map.png").string())));
+}
+
+TEST(Screenshots, DirectoryArtOnTheC64Screen) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    testing::clearSettings();
+    const fs::path data = QUILLMAR_BUILD_DATA_DIR;
+    const QString disk = QString::fromStdString((data / "Demos" / "art.d64").string());
+    ASSERT_TRUE(fs::exists(disk.toStdString()));
+    writeLastFolder(QString::fromStdString((data / "Demos").string() + "/"));
+    MainWindow window({"quillmar"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.openDiskImage(disk);
+    auto* directory = testing::child<DirectoryView>(window, "directory");
+    ASSERT_EQ(directory->rowCount(), 8);
+
+    const fs::path out = fs::path(QUILLMAR_BUILD_BIN_DIR).parent_path() / "screenshots";
+    fs::create_directories(out);
+    QTest::qWait(200);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "directory-report.png").string())));
+    QTest::keyClick(&window, Qt::Key_F2);
+    ASSERT_EQ(directory->viewStyle(), ViewStyle::C64Screen);
+    QTest::qWait(200);
+    EXPECT_GT(colourCount(directory->grab().toImage()), 2u);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "c64-screen.png").string())));
+    EXPECT_TRUE(directory->grab().save(QString::fromStdString((out / "c64-screen-directory.png").string())));
 }
 
 }  // namespace
