@@ -63,6 +63,7 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
         file.caption = row.name;
         file.search = searchForm(row.name);
         file.type = row.type;
+        file.geosType = row.geosType;
         file.blocks = row.blocks;
         const std::vector<std::uint8_t> data = cbm::extractFile(image, row);
         file.size = data.size();

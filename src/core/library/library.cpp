@@ -115,8 +115,8 @@ public:
               "INSERT INTO images(path, size, mtime_ns, hash, kind, error, disk_name, disk_id, disk_search, "
               "free_blocks) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
           insertFile_(db.prepare(
-              "INSERT INTO files(image_id, slot, name, caption, search, type, blocks, load_address, size, hash) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")) {}
+              "INSERT INTO files(image_id, slot, name, caption, search, type, blocks, load_address, size, hash, "
+              "geos_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")) {}
 
     void drop(std::int64_t imageId) {
         dropImage_.bind(1, imageId);
@@ -140,6 +140,7 @@ public:
             insertFile_.bindText(5, file.search).bind(6, file.type).bind(7, file.blocks);
             if (file.loadAddress) insertFile_.bind(8, *file.loadAddress);
             insertFile_.bind(9, static_cast<std::int64_t>(file.size)).bind(10, stored(file.hash));
+            insertFile_.bind(11, file.geosType);
             insertFile_.run();
         }
     }
@@ -159,11 +160,12 @@ FoundFile foundFileFrom(const Statement& row, int first) {
     f.blocks = static_cast<int>(row.integer(first + 5));
     if (!row.isNull(first + 6)) f.loadAddress = static_cast<std::uint16_t>(row.integer(first + 6));
     f.diskName = row.blob(first + 7);
+    f.geosType = static_cast<std::uint8_t>(row.integer(first + 8));
     return f;
 }
 
 constexpr const char* kFoundFileColumns =
-    "i.path, f.slot, f.caption, f.name, f.type, f.blocks, f.load_address, i.disk_name";
+    "i.path, f.slot, f.caption, f.name, f.type, f.blocks, f.load_address, i.disk_name, f.geos_type";
 
 }  // namespace
 

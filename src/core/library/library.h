@@ -25,7 +25,7 @@ namespace quillmar::library {
 // $XDG_DATA_HOME/quillmar/library.sqlite, or ~/.local/share/quillmar/library.sqlite.
 std::filesystem::path defaultLibraryPath();
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 struct IndexProgress {
     std::size_t imagesFound = 0;    // image files under the folders, so far
@@ -72,6 +72,7 @@ struct FoundFile {
     int blocks = 0;
     std::optional<std::uint16_t> loadAddress;
     std::string diskName;  // raw
+    std::uint8_t geosType = 0;  // 0 for a file that is no GEOS file, whose name is C64 bytes
 };
 
 struct DuplicateGroup {
