@@ -97,6 +97,17 @@ TEST(Screenshots, DirectoryArtOnTheC64Screen) {
     EXPECT_GT(colourCount(directory->grab().toImage()), 2u);
     EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "c64-screen.png").string())));
     EXPECT_TRUE(directory->grab().save(QString::fromStdString((out / "c64-screen-directory.png").string())));
+
+    // GEOS names in the lower case set: ASCII in the report, as a C64 lists them on its screen.
+    const fs::path geos = fs::path(QUILLMAR_TEST_DISKS_DIR) / "geosnames.d64";
+    ASSERT_TRUE(fs::exists(geos));
+    window.openDiskImage(QString::fromStdString(geos.string()));
+    directory->setCharacterSet(charset::CharacterSet::lowerUpper);
+    QTest::qWait(200);
+    EXPECT_TRUE(directory->grab().save(QString::fromStdString((out / "c64-screen-lower-case.png").string())));
+    QTest::keyClick(&window, Qt::Key_F1);
+    QTest::qWait(200);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "geos-names.png").string())));
 }
 
 }  // namespace
