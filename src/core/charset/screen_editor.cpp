@@ -125,15 +125,19 @@ void ScreenEditor::carriageReturn() {
     goToRow(start + lineRows(start));
 }
 
-void ScreenEditor::deleteLeft() {
+ScreenEditor::LineSpan ScreenEditor::cursorLine() const noexcept {
     const int start = lineStart();
-    const int length = lineRows(start) * kScreenColumns;
-    const int at = (row_ - start) * kScreenColumns + column_;
-    const auto cellAt = [&](int pos) -> ScreenCell& {
-        return rows_[static_cast<std::size_t>(start + pos / kScreenColumns)]
-            .cells[static_cast<std::size_t>(pos % kScreenColumns)];
-    };
-    if (at == 0) {
+    return {start, lineRows(start) * kScreenColumns, (row_ - start) * kScreenColumns + column_};
+}
+
+ScreenCell& ScreenEditor::lineCell(const LineSpan& line, int pos) {
+    return rows_[static_cast<std::size_t>(line.start + pos / kScreenColumns)]
+        .cells[static_cast<std::size_t>(pos % kScreenColumns)];
+}
+
+void ScreenEditor::deleteLeft() {
+    const LineSpan line = cursorLine();
+    if (line.at == 0) {
         // At the left margin DEL steps back to the end of the row above and clears it.
         if (row_ == 0) return;
         --row_;
@@ -141,21 +145,15 @@ void ScreenEditor::deleteLeft() {
         rows_[static_cast<std::size_t>(row_)].cells[static_cast<std::size_t>(column_)] = {kSpace, colour_};
         return;
     }
-    for (int pos = at - 1; pos + 1 < length; ++pos) cellAt(pos) = cellAt(pos + 1);
-    cellAt(length - 1) = {kSpace, colour_};
+    for (int pos = line.at - 1; pos + 1 < line.length; ++pos) lineCell(line, pos) = lineCell(line, pos + 1);
+    lineCell(line, line.length - 1) = {kSpace, colour_};
     retreat();
 }
 
 void ScreenEditor::insertSpace() {
-    const int start = lineStart();
-    const int length = lineRows(start) * kScreenColumns;
-    const int at = (row_ - start) * kScreenColumns + column_;
-    const auto cellAt = [&](int pos) -> ScreenCell& {
-        return rows_[static_cast<std::size_t>(start + pos / kScreenColumns)]
-            .cells[static_cast<std::size_t>(pos % kScreenColumns)];
-    };
-    for (int pos = length - 1; pos > at; --pos) cellAt(pos) = cellAt(pos - 1);
-    cellAt(at) = {kSpace, colour_};
+    const LineSpan line = cursorLine();
+    for (int pos = line.length - 1; pos > line.at; --pos) lineCell(line, pos) = lineCell(line, pos - 1);
+    lineCell(line, line.at) = {kSpace, colour_};
     ++inserts_;
 }
 

@@ -68,6 +68,12 @@ private:
     // The first row of the cursor's line and the number of rows it spans (1 or 2).
     int lineStart() const noexcept;
     int lineRows(int start) const noexcept;
+    // The cursor's line as one run of cells: its first row, its length, the cursor's place.
+    struct LineSpan {
+        int start, length, at;
+    };
+    LineSpan cursorLine() const noexcept;
+    ScreenCell& lineCell(const LineSpan& line, int pos);
 
     std::vector<Line> rows_;
     int maxRows_;

@@ -2,6 +2,7 @@
 // thumbnail style on the sample picture disk and the block map of the same disk, and the
 // directory art disk in the C64 screen style and in the report.
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include <QApplication>
@@ -30,19 +31,27 @@ std::size_t colourCount(const QImage& image) {
     return colours.size();
 }
 
-TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+// The window of a first start on the test display, active, with the samples' folder in the tree.
+std::unique_ptr<MainWindow> activeWindow() {
     qputenv("QT_QPA_PLATFORM", "xcb");
     testing::clearSettings();
     const fs::path data = QUILLMAR_BUILD_DATA_DIR;
-    const QString disk = QString::fromStdString((data / "Demos" / "pictures.d64").string());
-    ASSERT_TRUE(fs::exists(disk.toStdString()));
     writeLastFolder(QString::fromStdString((data / "Demos").string() + "/"));
-    MainWindow window({"quillmar"});
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto window = std::make_unique<MainWindow>(QStringList{"quillmar"});
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
+    return window;
+}
+
+TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+    const QString disk = QString::fromStdString((fs::path(QUILLMAR_BUILD_DATA_DIR) / "Demos" / "pictures.d64").string());
+    ASSERT_TRUE(fs::exists(disk.toStdString()));
+    const auto shown = activeWindow();
+    ASSERT_TRUE(shown);
+    MainWindow& window = *shown;
     auto* tree = testing::child<ExplorerTree>(window, "explorer");
     tree->browseTo(disk);
     QTest::keyClick(tree, Qt::Key_Return);
@@ -72,17 +81,11 @@ TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
 
 TEST(Screenshots, DirectoryArtOnTheC64Screen) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    testing::clearSettings();
-    const fs::path data = QUILLMAR_BUILD_DATA_DIR;
-    const QString disk = QString::fromStdString((data / "Demos" / "art.d64").string());
+    const QString disk = QString::fromStdString((fs::path(QUILLMAR_BUILD_DATA_DIR) / "Demos" / "art.d64").string());
     ASSERT_TRUE(fs::exists(disk.toStdString()));
-    writeLastFolder(QString::fromStdString((data / "Demos").string() + "/"));
-    MainWindow window({"quillmar"});
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto shown = activeWindow();
+    ASSERT_TRUE(shown);
+    MainWindow& window = *shown;
     window.openDiskImage(disk);
     auto* directory = testing::child<DirectoryView>(window, "directory");
     ASSERT_EQ(directory->rowCount(), 8);
