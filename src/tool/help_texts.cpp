@@ -102,9 +102,9 @@ constexpr std::array kHelps{
                 "by its host file name, upper-cased, as the C64 name.",
                 kDecodeOptions, kImageExits},
     CommandHelp{"dir", "list a disk image's directory as a C64 shows it",
-                "IMAGE is a D64 (35, 40 or 42 tracks), D71 or D81 image, with or without error bytes. A directory "
-                "chain that loops or links to a sector the disk does not have is reported on standard error; the "
-                "files read before are listed.",
+                "IMAGE is a D64 (35, 40 or 42 tracks), D71 or D81 image, with or without error bytes, or a G64 or G71 "
+                "image. A directory chain that loops or links to a sector the disk does not have is reported on "
+                "standard error; the files read before are listed.",
                 kDirOptions,
                 kImageExits},
     CommandHelp{"dupes", "list files that occur with identical contents on several indexed images",

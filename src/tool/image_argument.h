@@ -57,11 +57,18 @@ inline void noteBrokenChain(std::string_view command, const std::string& path, c
     const std::string link = "track " + std::to_string(listing.endTrack) + " sector " + std::to_string(listing.endSector);
     const std::string after = " after " + std::to_string(listing.sectorsRead) + " directory sector" +
                               (listing.sectorsRead == 1 ? "" : "s");
-    printError(std::string(command) + ": " + path + ": " +
-               (listing.chainEnd == cbm::ChainEnd::loop
-                    ? "the directory chain loops back to " + link + after + "; the listing ends there"
-                    : "the directory chain is cut: it links to " + link + ", which the disk does not have," + after +
-                          "; the listing ends there"));
+    std::string what;
+    switch (listing.chainEnd) {
+        case cbm::ChainEnd::loop: what = "the directory chain loops back to " + link; break;
+        case cbm::ChainEnd::missing:
+            what = "the directory chain is cut: it links to " + link + ", which the disk does not have,";
+            break;
+        case cbm::ChainEnd::unreadable:
+            what = "the directory chain is cut: it links to " + link + ", which cannot be read,";
+            break;
+        case cbm::ChainEnd::last: return;
+    }
+    printError(std::string(command) + ": " + path + ": " + what + after + "; the listing ends there");
 }
 
 // For subcommands whose only argument is the image: kExitUsage when the arguments are not

@@ -39,9 +39,6 @@ TEST(DirectoryScreen, LinesAsTheDriveSendsThem) {
     listing.diskId = "ID\xA0" "2A";
     EXPECT_EQ(headerLineText(listing), "\x12\"MY DISK         \" ID 2A");
 
-    EXPECT_EQ(basicKeyword(0x99), "PRINT");
-    EXPECT_EQ(basicKeyword(0xCB), "GO");
-    EXPECT_EQ(basicKeyword(0xCC), "");
     // Keywords only outside quotes; the number and a space first.
     EXPECT_EQ(listedLine("3", "\"A\x99\"\x99\xFF"), "3 \"A\x99\"PRINT\xFF");
     EXPECT_EQ(listedLine("?", "BLOCKS FREE."), "? BLOCKS FREE.");

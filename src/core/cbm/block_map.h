@@ -9,8 +9,9 @@
 // bits, and not all of them zero); otherwise those tracks and the free count are unknown.
 //
 // The map is shown as a grid: a column per sector, a row per track, a cell per sector that
-// is free ('O'), used ('X') or absent from its track ('-'). The texts are made where the
-// grid is shown, from the cell functions below.
+// is free ('O'), used ('X'), unreadable ('?', a sector a G64 could not decode, whatever the
+// BAM says of it) or absent from its track ('-'). The texts are made where the grid is
+// shown, from the cell functions below.
 #pragma once
 
 #include <array>
@@ -32,6 +33,8 @@ struct BlockMap {
     // counts only the tracks up to it.
     int lastKnownTrack = kMaxTracks;
     bool freeCountKnown() const noexcept { return lastKnownTrack == kMaxTracks; }
+    // unreadable[t][s], for the sectors of the disk that readSector refuses.
+    std::array<std::array<bool, kMaxSectors>, kMaxTracks + 1> unreadable{};
     bool isFree(int track, int sector) const noexcept {
         return track >= 1 && track <= kMaxTracks && sector >= 0 && sector < kMaxSectors && free[track][sector];
     }
@@ -57,9 +60,9 @@ std::string trackCaption(int track);
 // The free count as the listing's last line shows it: the number, or "?" when unknown.
 std::string freeCountText(const BlockMap& map);
 
-// 'O' free, 'X' used, '-' when the track has no such sector, '?' when the track's map is
-// unknown. The 40-track kind's tracks 36-40 are in the grid although the BAM covers 1-35
-// only: they show as used.
+// 'O' free, 'X' used, '?' unreadable or on a track whose map is unknown, '-' when the track
+// has no such sector. The 40-track kind's tracks 36-40 are in the grid although the BAM
+// covers 1-35 only: they show as used.
 char blockMapCell(const BlockMap& map, DiskFamily family, int track, int sector) noexcept;
 
 }  // namespace quillmar::cbm

@@ -70,10 +70,16 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
     readBlockMap(image, out.blockMap);
 
     Block block{};
-    image.readSector(h.track, h.sector, block);
-    assignBytes(out.diskName, block.data() + h.nameOffset, 16);
-    assignBytes(out.diskId, block.data() + h.idOffset, 5);
-    assignBytes(out.geoDiskType, block.data() + kGeoDiskTypeOffset, kGeoDiskTypeLength);
+    if (image.readSector(h.track, h.sector, block) >= 0) {
+        assignBytes(out.diskName, block.data() + h.nameOffset, 16);
+        assignBytes(out.diskId, block.data() + h.idOffset, 5);
+        assignBytes(out.geoDiskType, block.data() + kGeoDiskTypeOffset, kGeoDiskTypeLength);
+    } else {
+        // A header a G64 could not decode has no name, rather than sixteen zero bytes.
+        out.diskName.clear();
+        out.diskId.clear();
+        out.geoDiskType.clear();
+    }
 
     std::bitset<kMaxBlocks> visited;
     Block info{};
@@ -83,9 +89,11 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
     while (track > 0 && !out.cut) {
         const std::int32_t offset = image.readSector(track, sector, block);
         // A refused sector ends the chain; a sector seen before means the chain loops.
-        const bool missing = offset < 0;
-        if (missing || visited.test(static_cast<std::size_t>(offset) / kSectorSize)) {
-            out.chainEnd = missing ? ChainEnd::missing : ChainEnd::loop;
+        const bool refused = offset < 0;
+        if (refused || visited.test(static_cast<std::size_t>(offset) / kSectorSize)) {
+            out.chainEnd = !refused ? ChainEnd::loop
+                           : image.sectorOffset(track, sector) < 0 ? ChainEnd::missing
+                                                                   : ChainEnd::unreadable;
             out.endTrack = track;
             out.endSector = sector;
             break;

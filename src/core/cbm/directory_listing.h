@@ -25,11 +25,13 @@ namespace quillmar::cbm {
 inline constexpr std::size_t kMaxListedFiles = 4096;
 
 // How the directory chain ended: at its last sector (a track link of 0), by linking back to a
-// sector read before, or by linking to a sector the image does not have.
-enum class ChainEnd { last, loop, missing };
+// sector read before, by linking to a sector the image does not have, or to one it has but
+// cannot read (a G64's undecodable sector).
+enum class ChainEnd { last, loop, missing, unreadable };
 
 struct DirectoryListing {
     DiskKind kind = DiskKind::Unknown;
+    // Empty when the header sector cannot be read.
     std::string diskName;     // 16 header bytes, unfiltered
     std::string diskId;       // 5 header bytes: ID, shifted space, DOS type
     std::string geoDiskType;  // 17 header bytes from offset 173
@@ -37,7 +39,8 @@ struct DirectoryListing {
     // True when the chain went on past kMaxListedFiles listed files.
     bool cut = false;
     ChainEnd chainEnd = ChainEnd::last;
-    // For a loop or a missing sector the link that ended the chain; the directory sectors read.
+    // For a chain that did not end at its last sector, the link that ended it; the directory
+    // sectors read.
     std::uint8_t endTrack = 0, endSector = 0;
     int sectorsRead = 0;
     // Index 0 is the place of the default icon (its picture is the host's artwork and is

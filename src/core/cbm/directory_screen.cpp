@@ -1,7 +1,9 @@
 #include "core/cbm/directory_screen.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
+
+#include "core/cbm/basic_listing.h"
 
 namespace quillmar::cbm {
 
@@ -9,16 +11,6 @@ namespace {
 constexpr std::uint8_t kReverseOn = 0x12;
 constexpr std::uint8_t kShiftedSpace = 0xA0;
 constexpr std::size_t kLineLength = 27;  // a file line's text, spaces included
-
-// BASIC V2's keywords in token order from 0x80.
-constexpr std::array<std::string_view, 76> kKeywords = {
-    "END",  "FOR",   "NEXT",  "DATA", "INPUT#", "INPUT", "DIM",  "READ",   "LET",   "GOTO",  "RUN",  "IF",   "RESTORE",
-    "GOSUB", "RETURN", "REM", "STOP", "ON",     "WAIT",  "LOAD", "SAVE",   "VERIFY", "DEF",  "POKE", "PRINT#", "PRINT",
-    "CONT", "LIST",  "CLR",   "CMD",  "SYS",    "OPEN",  "CLOSE", "GET",   "NEW",   "TAB(",  "TO",   "FN",   "SPC(",
-    "THEN", "NOT",   "STEP",  "+",    "-",      "*",     "/",    "\x5E",   "AND",   "OR",    ">",    "=",    "<",
-    "SGN",  "INT",   "ABS",   "USR",  "FRE",    "POS",   "SQR",  "RND",    "LOG",   "EXP",   "COS",  "SIN",  "TAN",
-    "ATN",  "PEEK",  "LEN",   "STR$", "VAL",    "ASC",   "CHR$", "LEFT$",  "RIGHT$", "MID$", "GO",
-};
 
 std::string withoutPadding(std::string_view raw) {
     std::string out(raw);
@@ -31,11 +23,6 @@ std::string_view fileTypeLetters(std::uint8_t type) noexcept {
     return kLetters[type & 0x07];
 }
 }  // namespace
-
-std::string_view basicKeyword(std::uint8_t token) noexcept {
-    return token >= 0x80 && token - 0x80 < static_cast<int>(kKeywords.size()) ? kKeywords[token - 0x80]
-                                                                            : std::string_view{};
-}
 
 std::string headerLineText(const DirectoryListing& listing) {
     std::string name = withoutPadding(listing.diskName);

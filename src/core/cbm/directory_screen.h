@@ -37,12 +37,9 @@ DirectoryScreen directoryScreen(const DirectoryListing& listing, charset::Charac
 std::string headerLineText(const DirectoryListing& listing);
 std::string entryLineText(const DirectoryEntry& entry);
 
-// The keyword LIST prints for a token byte (0x80-0xCB), empty for any other byte; the bytes
-// past the keywords print as themselves here.
-std::string_view basicKeyword(std::uint8_t token) noexcept;
-
 // LIST's output for one line: the number, a space, then the text with keywords expanded
-// outside quotes. number "?" stands for a count that is unknown.
+// outside quotes (basic_listing.h's basicKeyword; the bytes past the keywords print as
+// themselves). number "?" stands for a count that is unknown.
 std::string listedLine(std::string_view number, std::string_view text);
 
 }  // namespace quillmar::cbm

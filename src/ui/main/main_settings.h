@@ -6,8 +6,9 @@
 // machine-wide one in /etc/xdg/quillmar/quillmar.conf (the system scope of the same file),
 // which is read when the user has none. "Prefs" keeps the last folder (DirLabel_Caption),
 // the window's position (Left, Top), the directory's view style (ViewStyle) and the
-// explorer's disk-image filter (DiskImagesOnly), the player's switches (Shuffle, Repeat) and
-// the directory's character set (LowerCase).
+// explorer's disk-image filter (DiskImagesOnly) and the player's switches (Shuffle, Repeat),
+// the window's size (Width, Height, Maximized), the last folders used (RecentFolders) and the
+// directory's character set (LowerCase).
 //
 // Earlier versions kept the emulator path in ~/.config/Tarvex.conf and the rest in
 // ~/.config/Quillmar.conf. While the user's file does not exist yet, their values are
@@ -19,7 +20,9 @@
 #include <optional>
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace quillmar::ui {
 
@@ -47,6 +50,15 @@ bool readShuffle();
 void writeShuffle(bool on);
 bool readRepeat();
 void writeRepeat(bool on);
+
+// The window's size when not maximised ("Width", "Height") and whether it was ("Maximized").
+std::optional<QSize> readWindowSize();
+void writeWindowSize(QSize size, bool maximized);
+bool readWindowMaximized();
+
+// The folders the user opened disks in last, the latest first ("RecentFolders").
+QStringList readRecentFolders();
+void writeRecentFolders(const QStringList& folders);
 
 // "LowerCase" under "Prefs": the directory shows the lower/upper case set; off by default.
 bool readLowerCase();

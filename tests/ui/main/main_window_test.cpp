@@ -36,8 +36,10 @@
 #include "ui/view/directory_view.h"
 #include "ui/view/sample_disk.h"
 #include "archive/archive_builder.h"
+#include "cbm/gcr_builder.h"
 #include "cbm/image_builder.h"
 #include "charset/screen_text.h"
+#include "core/playlist/emulator_command.h"
 #include "tape/tape_builder.h"
 
 namespace quillmar::ui {
@@ -349,6 +351,9 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     writeOneProgramDisk(file("games/two.d71"), cbm::testing::kD71Size, 18, 1, "SEVENTY-ONE");
     writeOneProgramDisk(file("games/Big.D81"), cbm::testing::kD81Size, 40, 3, "EIGHTY-ONE");
     writeOneProgramDisk(file("games/far.d64"), cbm::testing::kD64Track42Size, 18, 1, "FORTY-TWO");
+    writeBytes(file("games/copy.g64"), cbm::testing::makeGcrImage(testing::sampleDiskBytes()));
+    writeBytes(file("games/TWO.G71"),
+               cbm::testing::makeGcrImage(oneProgramDisk(cbm::testing::kD71Size, 18, 1, "GCR SEVENTY-ONE")));
     std::ofstream(file("games/notes.txt").toStdString()) << "x";
     auto form = shownForm();
     auto* directory = child<DirectoryView>(*form, "directory");
@@ -359,7 +364,9 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     } cases[] = {{"games/DISK.D64", testing::kSampleRows, "HELLO", "68 BLOCKS FREE."},
                  {"games/two.d71", 1, "SEVENTY-ONE", "0 BLOCKS FREE."},
                  {"games/Big.D81", 1, "EIGHTY-ONE", "0 BLOCKS FREE."},
-                 {"games/far.d64", 1, "FORTY-TWO", "? BLOCKS FREE."}};
+                 {"games/far.d64", 1, "FORTY-TWO", "? BLOCKS FREE."},
+                 {"games/copy.g64", testing::kSampleRows, "HELLO", "68 BLOCKS FREE."},
+                 {"games/TWO.G71", 1, "GCR SEVENTY-ONE", "0 BLOCKS FREE."}};
     for (const auto& c : cases) {
         openInExplorer(*form, file(c.name));
         EXPECT_EQ(form->currentFolder(), file("games") + "/");
@@ -370,7 +377,7 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
         EXPECT_EQ(charset::testing::screenRowText(listing.screen, listing.footerStart), c.free) << c.name;
     }
     openInExplorer(*form, file("games/notes.txt"));  // no disk image: the listing stays
-    EXPECT_EQ(directory->imagePath(), file("games/far.d64").toStdString());
+    EXPECT_EQ(directory->imagePath(), file("games/TWO.G71").toStdString());
     openInExplorer(*form, file("games"));
     EXPECT_EQ(form->currentFolder(), work_.path() + "/");  // a folder stores its parent
 }
@@ -405,6 +412,17 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos)
     const std::string demos = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "My Disk.d64").string();
     EXPECT_EQ(form->playlist(),
               (pl::Playlist{{demos, "HELLO", "1", "Return", "10", "120"}, {demos, "LOCKED", "3", "Return", "10", "120"}}));
+
+    // A G64 adds as its D64 does, and is played as it is.
+    writeBytes(file("My Disk.g64"), cbm::testing::makeGcrImage(testing::sampleDiskBytes()));
+    openInExplorer(*form, file("My Disk.g64"));
+    ASSERT_EQ(directory->rowCount(), testing::kSampleRows);
+    directory->selectRow(0);
+    clickOn(add);
+    const std::string gcr = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "My Disk.g64").string();
+    ASSERT_EQ(form->playlist().size(), 3u);
+    EXPECT_EQ(form->playlist().back(), (pl::PlaylistEntry{gcr, "HELLO", "1", "Return", "10", "120"}));
+    EXPECT_EQ(pl::buildEmulatorCommand(form->playlist().back(), "/unused").argument, gcr + ":hello");
 
     directory->selectRow(-1);
     QWidget* listing = listingOf(directory);
@@ -453,8 +471,9 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
                 names << action->text() + (action->isChecked() ? "*" : "");
                 if (action->text() == "Block map") map = action;
             }
-            EXPECT_EQ(names,
-                      (QStringList{"Report*", "C64 screen", "Thumbnails", "Block map", "Icons", "Small icons", "List"}));
+            // The seven styles, then what can be done with the files.
+            EXPECT_EQ(names, (QStringList{"Report*", "C64 screen", "Thumbnails", "Block map", "Icons", "Small icons",
+                                          "List", "", "View", "Extract Selected Files..."}));
             ASSERT_NE(map, nullptr);
             menu->setActiveAction(map);
             QTest::keyClick(menu, Qt::Key_Return);
