@@ -320,11 +320,8 @@ void DirectoryView::applyStyleToViews() {
     directory_->setPictures(viewStyle_ == ViewStyle::Thumbnails ? DirectoryModel::Pictures::Thumbnails
                             : viewStyle_ == ViewStyle::Icons    ? DirectoryModel::Pictures::LargeIcons
                                                                 : DirectoryModel::Pictures::SmallIcons);
-    // The screen style has the header and "BLOCKS FREE." on its screen.
-    const bool screen = viewStyle_ == ViewStyle::C64Screen;
-    header_->setVisible(!screen);
-    blocksFree_->setVisible(!screen);
-    if (screen) {
+    showListingLines();
+    if (viewStyle_ == ViewStyle::C64Screen) {
         stack_->setCurrentWidget(c64Screen_);
         setFocusProxy(c64Screen_);
         return;
@@ -481,6 +478,14 @@ void DirectoryView::showListingScreen(const cbm::DirectoryListing& listing) {
     drawListingLines();
 }
 
+void DirectoryView::showListingLines() {
+    // The screen style has the header and "BLOCKS FREE." on its screen; with nothing listed
+    // there is no header to show.
+    const bool shown = viewStyle_ != ViewStyle::C64Screen && listingShown();
+    header_->setVisible(shown);
+    blocksFree_->setVisible(shown);
+}
+
 bool DirectoryView::listingShown() const {
     return shownListing_.kind != cbm::DiskKind::Unknown || !shownListing_.diskName.empty();
 }
@@ -497,6 +502,7 @@ void DirectoryView::drawListingLines() {
     };
     header_->setPixmap(lineOf(0, screen_.headerEnd));
     blocksFree_->setPixmap(lineOf(screen_.footerStart, screen.rowCount()));
+    showListingLines();
     const bool lower = characterSet_ == charset::CharacterSet::lowerUpper;
     charsetSwitch_->setChecked(lower);
     charsetSwitch_->setText(lower ? skin::asciiToQString("Abc") : skin::c64NameToQString(QByteArray("ABC")));

@@ -154,6 +154,7 @@ private:
     // The header and "BLOCKS FREE." lines and the screen style from a listing.
     void showListingScreen(const cbm::DirectoryListing& listing);
     void drawListingLines();
+    void showListingLines();
     // Whether a disk, tape or program file was listed (its header shows).
     bool listingShown() const;
 
