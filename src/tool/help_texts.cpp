@@ -19,6 +19,7 @@ constexpr std::array<OptionHelp, 0> kNoOptions{};
 constexpr std::array kDirOptions{
     OptionHelp{"--small", "", "list the way the view's small-icon style does"},
     OptionHelp{"--tsv", "", "print every row's twelve columns, tab-separated, with a header line"},
+    OptionHelp{"--ascii-geos", "", "print GEOS files' names and classes as the ASCII they are, as GEOS shows them"},
 };
 
 constexpr std::array kExtractOptions{
@@ -103,7 +104,10 @@ constexpr std::array kHelps{
                 "by its host file name, upper-cased, as the C64 name.",
                 kDecodeOptions, kImageExits},
     CommandHelp{"dir", "list a disk image's directory as a C64 shows it",
-                "IMAGE is a D64 (35 or 40 tracks), D71 or D81 image, with or without error bytes, or a G64 or G71 image.", kDirOptions,
+                "IMAGE is a D64 (35, 40 or 42 tracks), D71 or D81 image, with or without error bytes, or a G64 or G71 "
+                "image. A directory chain that loops or links to a sector the disk does not have is reported on "
+                "standard error; the files read before are listed.",
+                kDirOptions,
                 kImageExits},
     CommandHelp{"dupes", "list files that occur with identical contents on several indexed images",
                 "Largest files first; each group names every image and slot holding the same bytes.", kDupesOptions,

@@ -363,6 +363,52 @@ TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
     EXPECT_EQ(everything(library), reference);
 }
 
+// A GEOS file is recorded with its GEOS type (the search shows its name as ASCII); a 42-track
+// image whose map past track 35 is unknown has no free count. An index of the first schema,
+// which had no GEOS types, reads its images again.
+TEST(CollectionIndex, RecordsGeosTypesAndUnknownFreeCountsAndReadsOldIndexesAgain) {
+    const fs::path dir = freshDir("library-geos");
+    const fs::path c = dir / "c";
+    fs::create_directories(c);
+    cbm::testing::ImageBuilder geos(cbm::testing::kD64Size);
+    geos.link(18, 0, 18, 1);
+    geos.link(18, 1, 0, 0xFF);
+    geos.slot(18, 1, 0, {0x83, 1, 0, "GeoDesk64_en", 19, 0, 0, 6, 1});
+    writeFile(c / "geos.d64", geos.bytes());
+    cbm::testing::ImageBuilder far(cbm::testing::kD64Track42Size);
+    far.link(18, 0, 18, 1);
+    far.link(18, 1, 0, 0xFF);
+    far.slot(18, 1, 0, {0x82, 41, 0, "FAR OUT", 0, 0, 0, 0, 1});
+    far.chain({{41, 0}}, {0x01, 0x08, 0x60});
+    writeFile(c / "far.d64", far.bytes());
+
+    const fs::path db = dir / "library.sqlite";
+    const auto check = [&](Library& library) {
+        const std::vector<FoundFile> found = library.find("*");
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_EQ(found[0].caption, "FAR OUT");
+        EXPECT_EQ(found[0].geosType, 0);
+        EXPECT_EQ(found[1].caption, "GeoDesk64_en");
+        EXPECT_EQ(found[1].geosType, 6);
+        const std::vector<RecordedImage> images = library.images();
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_EQ(images[0].kind, "D64 (42 tracks)");
+        EXPECT_EQ(images[0].freeBlocks, std::nullopt);
+        EXPECT_EQ(images[1].freeBlocks, 0);
+    };
+    {
+        Library library(db);
+        EXPECT_EQ(library.index({c}).added, 2u);
+        check(library);
+        library.database().exec("ALTER TABLE files DROP COLUMN geos_type");
+        library.database().setUserVersion(1);
+    }
+    Library again(db);
+    EXPECT_EQ(again.database().userVersion(), kSchemaVersion);
+    EXPECT_EQ(again.index({c}).replaced, 2u);
+    check(again);
+}
+
 TEST(CollectionDatabase, CarriesItsVersionRunsInWalAndRefusesNewerOnesAndLinks) {
     const fs::path dir = freshDir("library-schema");
     {

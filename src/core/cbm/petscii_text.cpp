@@ -48,6 +48,15 @@ std::string petsciiToUtf8(std::string_view raw) {
     return out;
 }
 
+std::string geosAsciiText(std::string_view raw) {
+    std::string out;
+    for (char c : raw.substr(0, raw.find('\0'))) {
+        const auto b = static_cast<unsigned char>(c);
+        out += b >= 0x20 && b <= 0x7E ? c : '?';
+    }
+    return out;
+}
+
 std::string tsvEscape(std::string_view raw) { return escapeText(raw, TextEscape::tsv); }
 
 std::optional<std::string> tsvUnescape(std::string_view escaped) { return unescapeTsv(escaped); }

@@ -121,8 +121,8 @@ public:
               "INSERT INTO images(path, size, mtime_ns, hash, kind, error, disk_name, disk_id, disk_search, "
               "free_blocks) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
           insertFile_(db.prepare(
-              "INSERT INTO files(image_id, slot, name, caption, search, type, blocks, load_address, size, hash) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")) {}
+              "INSERT INTO files(image_id, slot, name, caption, search, type, blocks, load_address, size, hash, "
+              "geos_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")) {}
 
     void drop(std::int64_t imageId) {
         dropImage_.bind(1, imageId);
@@ -139,7 +139,8 @@ public:
         if (scan.error.empty()) {
             insertImage_.bindText(5, scan.kind).bindNull(6);
             insertImage_.bindBlob(7, scan.diskName).bindBlob(8, scan.diskId).bindText(9, scan.diskSearch);
-            insertImage_.bind(10, scan.freeBlocks);
+            if (scan.freeBlocks) insertImage_.bind(10, *scan.freeBlocks);
+            else insertImage_.bindNull(10);
         } else {
             insertImage_.bindNull(5).bindText(6, scan.error);
         }
@@ -150,6 +151,7 @@ public:
             insertFile_.bindText(5, file.search).bind(6, file.type).bind(7, file.blocks);
             if (file.loadAddress) insertFile_.bind(8, *file.loadAddress);
             insertFile_.bind(9, static_cast<std::int64_t>(file.size)).bind(10, stored(file.hash));
+            insertFile_.bind(11, file.geosType);
             insertFile_.run();
         }
         return replaced;
@@ -170,11 +172,12 @@ FoundFile foundFileFrom(const Statement& row, int first) {
     f.blocks = static_cast<int>(row.integer(first + 5));
     if (!row.isNull(first + 6)) f.loadAddress = static_cast<std::uint16_t>(row.integer(first + 6));
     f.diskName = row.blob(first + 7);
+    f.geosType = static_cast<std::uint8_t>(row.integer(first + 8));
     return f;
 }
 
 constexpr const char* kFoundFileColumns =
-    "i.path, f.slot, f.caption, f.name, f.type, f.blocks, f.load_address, i.disk_name";
+    "i.path, f.slot, f.caption, f.name, f.type, f.blocks, f.load_address, i.disk_name, f.geos_type";
 
 }  // namespace
 
@@ -463,7 +466,7 @@ std::vector<RecordedImage> Library::images() {
         r.error = s.text(5);
         r.diskName = s.blob(6);
         r.diskId = s.blob(7);
-        r.freeBlocks = static_cast<int>(s.integer(8));
+        if (!s.isNull(8)) r.freeBlocks = static_cast<int>(s.integer(8));
         r.files = static_cast<std::size_t>(s.integer(9));
     }
     return out;

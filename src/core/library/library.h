@@ -27,7 +27,7 @@ namespace quillmar::library {
 // when the user has none.
 std::filesystem::path defaultLibraryPath();
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 struct IndexProgress {
     std::size_t imagesFound = 0;    // image files under the folders, so far
@@ -75,6 +75,7 @@ struct FoundFile {
     int blocks = 0;
     std::optional<std::uint16_t> loadAddress;
     std::string diskName;  // raw
+    std::uint8_t geosType = 0;  // 0 for a file that is no GEOS file, whose name is C64 bytes
 };
 
 struct DuplicateGroup {
@@ -91,7 +92,7 @@ struct RecordedImage {
     std::string kind;   // empty when unreadable
     std::string error;  // why it is unreadable
     std::string diskName, diskId;
-    int freeBlocks = 0;
+    std::optional<int> freeBlocks;  // none when unreadable or partly unknown
     std::size_t files = 0;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 // Step i takes a database from version i to i + 1. A released step never changes; a new
 // schema is a new step.
-constexpr std::array<const char*, 1> kSteps = {
+constexpr std::array<const char*, 2> kSteps = {
     // 1: folders, images with their facts, files with their names, search forms and hashes;
     // a trigram index for searches that start with a wildcard.
     R"sql(
@@ -56,6 +56,12 @@ constexpr std::array<const char*, 1> kSteps = {
     CREATE TRIGGER files_trigram_delete AFTER DELETE ON files BEGIN
       INSERT INTO files_trigram(files_trigram, rowid, search) VALUES ('delete', old.id, old.search);
     END;
+    )sql",
+    // 2: each file's GEOS type, so that GEOS files' names show as the ASCII they are. The
+    // images recorded before have none: the next run reads every one of them again.
+    R"sql(
+    ALTER TABLE files ADD COLUMN geos_type INTEGER NOT NULL DEFAULT 0;
+    UPDATE images SET mtime_ns = -1;
     )sql",
 };
 

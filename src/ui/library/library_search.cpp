@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "core/cbm/directory_entry.h"
+#include "core/cbm/petscii_text.h"
 #include "core/library/disk_scan.h"
 #include "core/library/library.h"
 #include "ui/skin/directory_font.h"
@@ -58,8 +60,15 @@ public:
         if (role == Qt::ToolTipRole && index.column() == Image) return hostPath(f.imagePath);
         if (role != Qt::DisplayRole) return {};
         switch (index.column()) {
-            case Name: return skin::c64NameToQString(QByteArray::fromStdString(f.caption));
-            case Type: return QString::fromStdString(library::fileTypeName(f.type));
+            case Name: {
+                // A GEOS file's name is ASCII, shown as GEOS shows it.
+                if (f.geosType != 0) return skin::asciiToQString(QByteArray::fromStdString(cbm::geosAsciiText(f.caption)));
+                return skin::c64NameToQString(QByteArray::fromStdString(f.caption));
+            }
+            case Type: {
+                const std::string_view type = cbm::listedTypeText(f.type);
+                return QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size()));
+            }
             case Blocks: return f.blocks;
             default: return QFileInfo(hostPath(f.imagePath)).fileName();
         }

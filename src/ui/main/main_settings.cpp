@@ -186,4 +186,8 @@ QStringList readRecentFolders() { return UserSettings().value("Prefs/RecentFolde
 
 void writeRecentFolders(const QStringList& folders) { UserSettings().setValue("Prefs/RecentFolders", folders); }
 
+bool readLowerCase() { return UserSettings().value("Prefs/LowerCase", false).toBool(); }
+
+void writeLowerCase(bool on) { UserSettings().setValue("Prefs/LowerCase", on); }
+
 }  // namespace quillmar::ui

@@ -13,7 +13,8 @@
 // when the user has none. "Prefs" keeps the last folder (DirLabel_Caption),
 // the window's position (Left, Top), the directory's view style (ViewStyle) and the
 // explorer's disk-image filter (DiskImagesOnly) and the player's switches (Shuffle, Repeat),
-// the window's size (Width, Height, Maximized) and the last folders used (RecentFolders).
+// the window's size (Width, Height, Maximized), the last folders used (RecentFolders) and the
+// directory's character set (LowerCase).
 //
 // Earlier versions kept the emulator path in CONFIG/Tarvex.conf and the rest in
 // CONFIG/Quillmar.conf. While the user's file does not exist yet, their values are
@@ -64,6 +65,10 @@ bool readWindowMaximized();
 // The folders the user opened disks in last, the latest first ("RecentFolders").
 QStringList readRecentFolders();
 void writeRecentFolders(const QStringList& folders);
+
+// "LowerCase" under "Prefs": the directory shows the lower/upper case set; off by default.
+bool readLowerCase();
+void writeLowerCase(bool on);
 
 // The user's settings file, for messages and tests; empty when the user has no config folder.
 QString settingsFilePath();

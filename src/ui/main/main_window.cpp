@@ -47,6 +47,7 @@
 #include "ui/skin/image_button.h"
 #include "ui/skin/skinned_window.h"
 #include "ui/skin/directory_font.h"
+#include "ui/view/charset_chord.h"
 #include "ui/view/directory_view.h"
 
 namespace quillmar::ui {
@@ -57,7 +58,7 @@ namespace pl = quillmar::playlist;
 constexpr QPoint kFirstPosition{142, 26};
 constexpr QPoint kGrabMargin{40, 40};  // enough of the window to take hold of
 constexpr int kBannerTrackWidth = 682;  // up to the POWER label before the exit key
-constexpr int kStyleCount = static_cast<int>(ViewStyle::BlockMap) + 1;
+constexpr int kStyleCount = static_cast<int>(ViewStyle::C64Screen) + 1;
 constexpr int kPauseSeconds = 5;
 constexpr int kThumbnailWidth = 88;
 constexpr int kThumbnailHeight = 55;
@@ -71,6 +72,7 @@ struct StyleChoice {
 };
 constexpr StyleChoice kStyleChoices[] = {
     {ViewStyle::Report, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Report"), Qt::Key_F1},
+    {ViewStyle::C64Screen, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "C64 screen"), Qt::Key_F2},
     {ViewStyle::Thumbnails, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Thumbnails"), Qt::Key_F3},
     {ViewStyle::BlockMap, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Block map"), Qt::Key_F5},
     {ViewStyle::Icons, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Icons"), Qt::Key_F7},
@@ -271,6 +273,7 @@ void MainWindow::buildControls() {
     directory_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(directory_, &QWidget::customContextMenuRequested, this, &MainWindow::showViewStyleMenu);
     connect(directory_, &DirectoryView::rowActivated, this, &MainWindow::activateDirectoryRow);
+    hookUpCharacterSet();
     emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 171, 145, 18});
     // VICE's programs carry no extension on this system.
     emulatorPath_->setDialog(tr("Select path to VICE"), tr("Executable files (*)"));
@@ -426,6 +429,15 @@ void MainWindow::hookUpLibrarySearch() {
         }
     });
     QTimer::singleShot(0, search, &LibrarySearch::reindexKnownFolders);
+}
+
+void MainWindow::hookUpCharacterSet() {
+    // Kept per user; Shift+Ctrl anywhere in the window switches, as Shift+C= on a C64.
+    directory_->setCharacterSet(readLowerCase() ? charset::CharacterSet::lowerUpper
+                                                : charset::CharacterSet::upperGraphics);
+    connect(directory_, &DirectoryView::characterSetChanged, this,
+            [](charset::CharacterSet set) { writeLowerCase(set == charset::CharacterSet::lowerUpper); });
+    connect(new CharsetChord(this), &CharsetChord::pressed, directory_, &DirectoryView::switchCharacterSet);
 }
 
 void MainWindow::readStartupState(const QStringList& arguments) {

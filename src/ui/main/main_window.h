@@ -64,7 +64,7 @@ public:
     QString emulatorPath() const;
     // What the status line says.
     QString statusText() const;
-    // The directory's view style and choosing one, as the keys F1, F3, F5, F7 and the
+    // The directory's view style and choosing one, as the keys F1, F2, F3, F5, F7 and the
     // directory's right-click menu do; the choice is kept per user.
     ViewStyle viewStyle() const { return viewStyle_; }
     void setViewStyle(ViewStyle style);
@@ -137,6 +137,7 @@ private:
     void storeFormValues();
     void buildControls();
     void hookUpLibrarySearch();
+    void hookUpCharacterSet();
     void switchButtons(playlist::ButtonEvent event);
     void buildPlayerControls();
     // The player's switches as they stand now, for the next start.

@@ -102,6 +102,10 @@
         <translation>Blockbelegung</translation>
     </message>
     <message>
+        <source>C64 screen</source>
+        <translation>C64-Bildschirm</translation>
+    </message>
+    <message>
         <source>Icons</source>
         <translation>Symbole</translation>
     </message>
@@ -311,6 +315,10 @@
     <message>
         <source>Disk image in the archive</source>
         <translation>Diskettenabbild im Archiv</translation>
+    </message>
+    <message>
+        <source>Character set: upper case and graphics, or lower and upper case (Shift+Ctrl, as Shift+C= on a C64)</source>
+        <translation>Zeichensatz: Großbuchstaben und Grafik oder Klein- und Großbuchstaben (Umschalt+Strg, wie Shift+C= am C64)</translation>
     </message>
 </context>
 <context>

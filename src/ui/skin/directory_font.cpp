@@ -71,16 +71,25 @@ QFont directoryFont(int pixelSize) {
     return font;
 }
 
-QString c64NameToQString(std::span<const std::uint8_t> raw) {
+QString c64NameToQString(std::span<const std::uint8_t> raw, charset::CharacterSet set) {
     QString out;
     out.reserve(static_cast<qsizetype>(raw.size()));
-    for (std::uint8_t b : raw) out.append(QChar(static_cast<char16_t>(charset::codePointForByte(b))));
+    for (std::uint8_t b : raw) out.append(QChar(static_cast<char16_t>(charset::codePointForByte(b, set))));
     return out;
 }
 
-QString c64NameToQString(const QByteArray& raw) {
+QString c64NameToQString(const QByteArray& raw, charset::CharacterSet set) {
     return c64NameToQString(std::span(reinterpret_cast<const std::uint8_t*>(raw.constData()),
-                                      static_cast<std::size_t>(raw.size())));
+                                      static_cast<std::size_t>(raw.size())),
+                            set);
+}
+
+QString asciiToQString(const QByteArray& ascii) {
+    QString out;
+    out.reserve(ascii.size());
+    for (char c : ascii)
+        out.append(QChar(static_cast<char16_t>(charset::codePointForAsciiByte(static_cast<std::uint8_t>(c)))));
+    return out;
 }
 
 QByteArray qStringToC64Name(const QString& text) {

@@ -40,6 +40,7 @@
 #include "archive/archive_builder.h"
 #include "cbm/gcr_builder.h"
 #include "cbm/image_builder.h"
+#include "charset/screen_text.h"
 #include "core/playlist/emulator_command.h"
 #include "tape/tape_builder.h"
 
@@ -275,6 +276,7 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     testing::writeSampleDisk(file("games/DISK.D64").toStdString());
     writeOneProgramDisk(file("games/two.d71"), cbm::testing::kD71Size, 18, 1, "SEVENTY-ONE");
     writeOneProgramDisk(file("games/Big.D81"), cbm::testing::kD81Size, 40, 3, "EIGHTY-ONE");
+    writeOneProgramDisk(file("games/far.d64"), cbm::testing::kD64Track42Size, 18, 1, "FORTY-TWO");
     writeBytes(file("games/copy.g64"), cbm::testing::makeGcrImage(testing::sampleDiskBytes()));
     writeBytes(file("games/TWO.G71"),
                cbm::testing::makeGcrImage(oneProgramDisk(cbm::testing::kD71Size, 18, 1, "GCR SEVENTY-ONE")));
@@ -284,18 +286,21 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     const struct {
         const char* name;
         int rows;
-        std::string first;
-    } cases[] = {{"games/DISK.D64", testing::kSampleRows, "HELLO"},
-                 {"games/two.d71", 1, "SEVENTY-ONE"},
-                 {"games/Big.D81", 1, "EIGHTY-ONE"},
-                 {"games/copy.g64", testing::kSampleRows, "HELLO"},
-                 {"games/TWO.G71", 1, "GCR SEVENTY-ONE"}};
+        std::string first, free;
+    } cases[] = {{"games/DISK.D64", testing::kSampleRows, "HELLO", "68 BLOCKS FREE."},
+                 {"games/two.d71", 1, "SEVENTY-ONE", "0 BLOCKS FREE."},
+                 {"games/Big.D81", 1, "EIGHTY-ONE", "0 BLOCKS FREE."},
+                 {"games/far.d64", 1, "FORTY-TWO", "? BLOCKS FREE."},
+                 {"games/copy.g64", testing::kSampleRows, "HELLO", "68 BLOCKS FREE."},
+                 {"games/TWO.G71", 1, "GCR SEVENTY-ONE", "0 BLOCKS FREE."}};
     for (const auto& c : cases) {
         openInExplorer(*form, file(c.name));
         EXPECT_EQ(form->currentFolder(), file("games") + "/");
         EXPECT_EQ(directory->imagePath(), file(c.name).toStdString());
         ASSERT_EQ(directory->rowCount(), c.rows) << c.name;
         EXPECT_EQ(directory->cellText(0, 0), c.first) << c.name;
+        const cbm::DirectoryScreen& listing = directory->listingScreen();
+        EXPECT_EQ(charset::testing::screenRowText(listing.screen, listing.footerStart), c.free) << c.name;
     }
     openInExplorer(*form, file("games/notes.txt"));  // no disk image: the listing stays
     EXPECT_EQ(directory->imagePath(), file("games/TWO.G71").toStdString());
@@ -368,7 +373,8 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
         const struct {
             Qt::Key key;
             ViewStyle style;
-        } keys[] = {{Qt::Key_F3, ViewStyle::Thumbnails}, {Qt::Key_F5, ViewStyle::BlockMap}, {Qt::Key_F7, ViewStyle::Icons}, {Qt::Key_F1, ViewStyle::Report}};
+        } keys[] = {{Qt::Key_F3, ViewStyle::Thumbnails}, {Qt::Key_F5, ViewStyle::BlockMap}, {Qt::Key_F7, ViewStyle::Icons},
+                    {Qt::Key_F2, ViewStyle::C64Screen}, {Qt::Key_F1, ViewStyle::Report}};
         for (const auto& k : keys) {
             QTest::keyClick(form.get(), k.key);
             EXPECT_EQ(form->viewStyle(), k.style) << k.key;
@@ -381,7 +387,7 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
         clickOn(child<QWidget>(*form, "reportKey"));
         EXPECT_EQ(directory->viewStyle(), ViewStyle::Report);
 
-        // The right-click menu lists all six with the current one checked.
+        // The right-click menu lists all seven with the current one checked.
         testing::whenPopup([](QWidget* popup) {
             auto* menu = static_cast<QMenu*>(popup);
             QStringList names;
@@ -390,9 +396,9 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
                 names << action->text() + (action->isChecked() ? "*" : "");
                 if (action->text() == "Block map") map = action;
             }
-            // The six styles, then what can be done with the files.
-            EXPECT_EQ(names, (QStringList{"Report*", "Thumbnails", "Block map", "Icons", "Small icons", "List", "",
-                                          "View", "Extract Selected Files..."}));
+            // The seven styles, then what can be done with the files.
+            EXPECT_EQ(names, (QStringList{"Report*", "C64 screen", "Thumbnails", "Block map", "Icons", "Small icons",
+                                          "List", "", "View", "Extract Selected Files..."}));
             ASSERT_NE(map, nullptr);
             menu->setActiveAction(map);
             QTest::keyClick(menu, Qt::Key_Return);
@@ -417,6 +423,36 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
     EXPECT_TRUE(child<ExplorerTree>(*again, "explorer")->diskImagesOnly());
     openInExplorer(*again, QString::fromStdString(disk));
     EXPECT_EQ(child<DirectoryView>(*again, "directory")->viewStyle(), ViewStyle::BlockMap);
+}
+
+// Shift and Ctrl pressed together and let go, as Shift+C= on a C64, switch the character set
+// from anywhere in the window; a shortcut that only holds them does not. The set is kept.
+TEST_F(MainWindowTest, ShiftWithCtrlSwitchesTheCharacterSetAndItIsKept) {
+    const std::string disk = testing::writeSampleDisk(file("charset.d64").toStdString());
+    {
+        auto form = shownForm();
+        openInExplorer(*form, QString::fromStdString(disk));
+        auto* directory = child<DirectoryView>(*form, "directory");
+        ASSERT_EQ(directory->characterSet(), charset::CharacterSet::upperGraphics);
+        QWidget* tree = child<ExplorerTree>(*form, "explorer");
+        QTest::keyPress(tree, Qt::Key_Control);
+        QTest::keyPress(tree, Qt::Key_Shift, Qt::ControlModifier);
+        QTest::keyRelease(tree, Qt::Key_Shift, Qt::ControlModifier);
+        QTest::keyRelease(tree, Qt::Key_Control);
+        EXPECT_EQ(directory->characterSet(), charset::CharacterSet::lowerUpper);
+
+        QTest::keyPress(tree, Qt::Key_Shift);
+        QTest::keyPress(tree, Qt::Key_Control, Qt::ShiftModifier);
+        QTest::keyClick(tree, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+        QTest::keyRelease(tree, Qt::Key_Control, Qt::ShiftModifier);
+        QTest::keyRelease(tree, Qt::Key_Shift);
+        EXPECT_EQ(directory->characterSet(), charset::CharacterSet::lowerUpper) << "a chord with a key is no switch";
+    }
+    auto again = shownForm();
+    EXPECT_EQ(child<DirectoryView>(*again, "directory")->characterSet(), charset::CharacterSet::lowerUpper);
+    clickOn(child<QWidget>(*again, "charsetSwitch"));
+    EXPECT_EQ(child<DirectoryView>(*again, "directory")->characterSet(), charset::CharacterSet::upperGraphics);
+    EXPECT_FALSE(readLowerCase());
 }
 
 TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
