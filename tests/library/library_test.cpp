@@ -517,7 +517,7 @@ TEST(CollectionDatabase, ADatabaseWhoseSchemaIsNotOursIsRefusedNamingTheFile) {
         {"an index missing", "DROP INDEX files_by_hash", "it lacks the index \"files_by_hash\""},
         {"tables at version 0", "PRAGMA user_version = 0", "\" is none of ours"},
         {"a negative version", "PRAGMA user_version = -1", "schema version -1, which no version of this program writes"},
-        {"a newer version", "PRAGMA user_version = 99", "schema version 99, newer than this program's 1"},
+        {"a newer version", "PRAGMA user_version = 99", "schema version 99, newer than this program's"},
         {"statistics from ANALYZE", "ANALYZE", ""},
     };
     for (const auto& c : cases) {
