@@ -14,12 +14,12 @@
 #include "core/pictures/definitions.h"
 #include "core/charset/charset.h"
 #include "core/common/file_io.h"
-#include "core/thumbnails/disk_thumbnails.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
 #include "tool/output_folder.h"
 #include "tool/png_encoder.h"
 #include "tool/progress.h"
+#include "tool/tile_workers.h"
 
 namespace quillmar::tool {
 namespace {
@@ -60,8 +60,10 @@ void drawName(Picture& band, std::string_view raw, int x, int y) {
 }
 
 void fill(Picture& picture, pictures::Rgb colour) {
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, colour);
+    if (picture.isNull()) return;
+    const std::span<std::uint8_t> first = picture.row(0);
+    for (int x = 0; x < picture.width(); ++x) pictures::putPixel(first, x, pictures::Bgr::of(colour));
+    for (int y = 1; y < picture.height(); ++y) std::ranges::copy(first, picture.row(y).begin());
 }
 
 // The contact sheet, written as the tiles arrive: one band (a row of cells) is held at a
@@ -187,7 +189,7 @@ int runThumbs(const std::vector<std::string>& args) {
     ProgressLine progress(listing.entries.size());
     try {
         if (sheet) sheet->start();
-        done = thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t i, const Picture& tile) {
+        done = buildTilesInOrder(image, listing, width, height, [&](std::size_t i, const Picture& tile) {
             const DirectoryEntry& entry = listing.entries[i];
             progress.next(petsciiToUtf8(entry.name));
             // Nothing may leave this callback: the pass would take it for a failed decoder.
