@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <string>
@@ -13,6 +14,9 @@
 namespace quillmar::tool {
 
 namespace {
+
+// Pixels and indices are read several bytes at a time as words, low byte first.
+static_assert(std::endian::native == std::endian::little);
 
 // Level 2 compresses our flat pictures nearly as well as the default level at a fraction of
 // its time; a filter search would cost more than it saves on them.
@@ -28,33 +32,51 @@ public:
     // False when the picture has more than kMaxColours colours.
     bool build(const pictures::Picture& picture) {
         width_ = static_cast<std::size_t>(picture.width());
-        indices_.resize(width_ * static_cast<std::size_t>(picture.height()));
+        // Every index is written before it is read.
+        indices_ = std::make_unique_for_overwrite<std::uint8_t[]>(width_ * static_cast<std::size_t>(picture.height()));
         std::uint32_t last = kEmpty;
         int index = 0;
+        std::uint64_t run[2] = {};  // twelve bytes: four pixels of the last colour
         const auto put = [&](std::uint32_t colour, std::uint8_t& out) {
             if (colour != last) {
                 last = colour;
                 if ((index = indexOf(colour)) < 0) return false;
+                const std::uint64_t c = colour;
+                run[0] = c | c << 24 | c << 48;
+                run[1] = c >> 16 | c << 8;
             }
             out = static_cast<std::uint8_t>(index);
             return true;
         };
         for (int y = 0; y < picture.height(); ++y) {
             const std::uint8_t* bgr = picture.row(y).data();
-            std::uint8_t* out = indices_.data() + static_cast<std::size_t>(y) * width_;
-            // Four bytes at once but for the last pixel, whose fourth may lie past the memory.
-            for (std::size_t x = 0; x + 1 < width_; ++x, bgr += 3) {
+            std::uint8_t* out = indices_.get() + static_cast<std::size_t>(y) * width_;
+            std::size_t x = 0;
+            // Runs four pixels at a time, reading twelve bytes plus four past them at most:
+            // never past the row's last pixel.
+            while (x + 5 < width_) {
+                std::uint64_t words[2];
+                std::memcpy(words, bgr, sizeof words);
+                if (last != kEmpty && words[0] == run[0] && (words[1] & 0xFFFFFFFF) == (run[1] & 0xFFFFFFFF)) {
+                    std::memset(out + x, index, 4);
+                    x += 4;
+                    bgr += 12;
+                    continue;
+                }
                 std::uint32_t four;
                 std::memcpy(&four, bgr, 4);
                 if (!put(four & 0xFFFFFF, out[x])) return false;
+                ++x;
+                bgr += 3;
             }
-            if (!put(bgr[0] | bgr[1] << 8 | bgr[2] << 16, out[width_ - 1])) return false;
+            for (; x < width_; ++x, bgr += 3)
+                if (!put(bgr[0] | bgr[1] << 8 | bgr[2] << 16, out[x])) return false;
         }
         return true;
     }
     std::span<const pictures::Rgb> palette() const noexcept { return palette_; }
     std::span<const std::uint8_t> row(int y) const noexcept {
-        return std::span(indices_).subspan(static_cast<std::size_t>(y) * width_, width_);
+        return {indices_.get() + static_cast<std::size_t>(y) * width_, width_};
     }
 
 private:
@@ -76,7 +98,7 @@ private:
     }
 
     std::size_t width_ = 0;
-    std::vector<std::uint8_t> indices_;
+    std::unique_ptr<std::uint8_t[]> indices_;
     std::vector<pictures::Rgb> palette_;
     std::vector<std::uint32_t> keys_ = std::vector<std::uint32_t>(kSlots, kEmpty);
     std::vector<std::uint8_t> values_ = std::vector<std::uint8_t>(kSlots, 0);
@@ -88,7 +110,16 @@ template <int Bits>
 void pack(std::span<const std::uint8_t> indices, std::span<std::uint8_t> out) {
     constexpr std::size_t perByte = 8 / Bits;
     const std::size_t whole = indices.size() / perByte;
-    for (std::size_t b = 0; b < whole; ++b) {
+    std::size_t b = 0;
+    if constexpr (Bits == 1) {
+        // Eight indices of 0 or 1 as one word; the product gathers byte i's bit at bit 63 - i.
+        for (; b < whole; ++b) {
+            std::uint64_t eight;
+            std::memcpy(&eight, indices.data() + b * 8, 8);
+            out[b] = static_cast<std::uint8_t>((eight * 0x8040201008040201u) >> 56);
+        }
+    }
+    for (; b < whole; ++b) {
         unsigned byte = 0;
         for (std::size_t k = 0; k < perByte; ++k) byte = byte << Bits | indices[b * perByte + k];
         out[b] = static_cast<std::uint8_t>(byte);

@@ -1,5 +1,7 @@
 #include "tool/tile_workers.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -21,10 +23,12 @@ constexpr std::size_t kRowsPerWorker = 8;
 // Rows a worker may draw ahead of the one handed over last, so tiles waiting stay few.
 constexpr std::size_t kAheadPerWorker = 4;
 
-// What the workers and the handing-over thread share, under the mutex.
+// What the workers and the handing-over thread share, under the mutex. Each side is woken
+// only by what it waits for: a tile (or a failure) for the handing-over thread, room ahead
+// (or the stop) for a worker.
 struct Handover {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable tileDrawn, roomMade;
     std::vector<std::optional<Picture>> tiles;  // drawn and not yet handed over
     std::size_t handed = 0;                      // rows handed over so far
     std::size_t failedAt = 0;                    // the first row whose decoder failed; rows: none
@@ -43,7 +47,7 @@ void drawShare(std::size_t worker, std::size_t workers, const cbm::DiskImage& im
         share,
         [&](std::size_t j) -> std::vector<std::uint8_t> {
             std::unique_lock lock(hand.mutex);
-            hand.changed.wait(lock, [&] { return hand.stop || rowOf(j) < hand.handed + hand.ahead; });
+            hand.roomMade.wait(lock, [&] { return hand.stop || rowOf(j) < hand.handed + hand.ahead; });
             if (hand.stop) return {};
             lock.unlock();
             return cbm::extractFile(image, listing.entries[rowOf(j)]);
@@ -53,14 +57,22 @@ void drawShare(std::size_t worker, std::size_t workers, const cbm::DiskImage& im
             const std::lock_guard lock(hand.mutex);
             if (hand.stop) return false;
             hand.tiles[rowOf(j)] = tile;
-            hand.changed.notify_all();
+            if (rowOf(j) == hand.handed) hand.tileDrawn.notify_one();
             return true;
         },
         definitions);
     const std::lock_guard lock(hand.mutex);
     // Short of its share without being stopped: a decoder failed there.
     if (done < share.size() && !hand.stop) hand.failedAt = std::min(hand.failedAt, rowOf(done));
-    hand.changed.notify_all();
+    hand.tileDrawn.notify_one();
+}
+
+// The processors this process may run on (taskset, a container's share), not all there are.
+std::size_t processorsToUse() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
+    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -69,8 +81,7 @@ std::size_t buildTilesInOrder(const cbm::DiskImage& image, const cbm::DirectoryL
                               int height, const thumbnails::ThumbnailReady& ready,
                               const pictures::Definitions& definitions) {
     const std::size_t count = listing.entries.size();
-    const std::size_t workers = std::min({std::max<std::size_t>(1, std::thread::hardware_concurrency()), kMaxWorkers,
-                                          count / kRowsPerWorker});
+    const std::size_t workers = std::min({processorsToUse(), kMaxWorkers, count / kRowsPerWorker});
     if (workers < 2) return thumbnails::buildDiskThumbnails(image, listing, width, height, ready, definitions);
 
     const std::vector<thumbnails::ThumbnailRow> rows = thumbnails::thumbnailRows(listing.entries);
@@ -88,7 +99,7 @@ std::size_t buildTilesInOrder(const cbm::DiskImage& image, const cbm::DirectoryL
                 const std::lock_guard lock(hand.mutex);
                 hand.stop = true;
             }
-            hand.changed.notify_all();
+            hand.roomMade.notify_all();
             for (std::thread& t : threads) t.join();
         }
     } joiner{hand, threads};
@@ -101,7 +112,7 @@ std::size_t buildTilesInOrder(const cbm::DiskImage& image, const cbm::DirectoryL
         std::optional<Picture> tile;
         {
             std::unique_lock lock(hand.mutex);
-            hand.changed.wait(lock, [&] { return hand.tiles[i].has_value() || hand.failedAt <= i; });
+            hand.tileDrawn.wait(lock, [&] { return hand.tiles[i].has_value() || hand.failedAt <= i; });
             if (hand.failedAt <= i) break;
             tile = std::move(hand.tiles[i]);
             hand.tiles[i].reset();
@@ -112,7 +123,7 @@ std::size_t buildTilesInOrder(const cbm::DiskImage& image, const cbm::DirectoryL
             const std::lock_guard lock(hand.mutex);
             hand.handed = i + 1;
         }
-        hand.changed.notify_all();
+        hand.roomMade.notify_all();
         if (!more) break;
     }
     return delivered;

@@ -14,12 +14,13 @@ namespace {
 using pictures::Picture;
 using pictures::Rgb;
 
-// n distinct colours, each one used; odd widths put the end of a row inside a byte.
-Picture pictureOf(int colours, int width, int height) {
+// n distinct colours, each one used, in runs of `run` pixels that wrap from row to row; odd
+// widths put the end of a row inside a byte.
+Picture pictureOf(int colours, int width, int height, int run) {
     Picture p(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const int i = (y * width + x) % colours;
+            const int i = (y * width + x) / run % colours;
             p.setPixel(x, y, static_cast<Rgb>((i & 0xFF) << 16 | (i >> 8) << 8 | 0x40));
         }
     return p;
@@ -48,19 +49,21 @@ Read readBack(const std::vector<std::uint8_t>& file) {
 
 TEST(PngEncoder, PixelsReadBackInTheFewestBitsThatHoldTheColours) {
     struct Case {
-        int colours, width, height, bitDepth, colourType;
+        int colours, width, height, run, bitDepth, colourType;
     };
     const Case cases[] = {
-        {1, 13, 5, 1, PNG_COLOR_TYPE_PALETTE},    {2, 13, 5, 1, PNG_COLOR_TYPE_PALETTE},
-        {3, 7, 3, 2, PNG_COLOR_TYPE_PALETTE},     {4, 9, 2, 2, PNG_COLOR_TYPE_PALETTE},
-        {5, 13, 5, 4, PNG_COLOR_TYPE_PALETTE},    {16, 17, 3, 4, PNG_COLOR_TYPE_PALETTE},
-        {17, 13, 5, 8, PNG_COLOR_TYPE_PALETTE},   {256, 37, 9, 8, PNG_COLOR_TYPE_PALETTE},
-        {257, 37, 9, 8, PNG_COLOR_TYPE_RGB},      {2, 1, 1, 1, PNG_COLOR_TYPE_PALETTE},
+        {1, 13, 5, 1, 1, PNG_COLOR_TYPE_PALETTE},   {2, 13, 5, 1, 1, PNG_COLOR_TYPE_PALETTE},
+        {3, 7, 3, 1, 2, PNG_COLOR_TYPE_PALETTE},    {4, 9, 2, 1, 2, PNG_COLOR_TYPE_PALETTE},
+        {5, 13, 5, 1, 4, PNG_COLOR_TYPE_PALETTE},   {16, 17, 3, 1, 4, PNG_COLOR_TYPE_PALETTE},
+        {17, 13, 5, 1, 8, PNG_COLOR_TYPE_PALETTE},  {256, 37, 9, 1, 8, PNG_COLOR_TYPE_PALETTE},
+        {257, 37, 9, 1, 8, PNG_COLOR_TYPE_RGB},     {2, 1, 1, 1, 1, PNG_COLOR_TYPE_PALETTE},
+        {5, 37, 7, 4, 4, PNG_COLOR_TYPE_PALETTE},   {3, 41, 5, 7, 2, PNG_COLOR_TYPE_PALETTE},
+        {200, 67, 9, 3, 8, PNG_COLOR_TYPE_PALETTE}, {2, 23, 3, 9, 1, PNG_COLOR_TYPE_PALETTE},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.colours) + " colours, " + std::to_string(c.width) + " x " +
-                     std::to_string(c.height));
-        const Picture picture = pictureOf(c.colours, c.width, c.height);
+        SCOPED_TRACE(std::to_string(c.colours) + " colours in runs of " + std::to_string(c.run) + ", " +
+                     std::to_string(c.width) + " x " + std::to_string(c.height));
+        const Picture picture = pictureOf(c.colours, c.width, c.height, c.run);
         const Read r = readBack(encodePng(picture));
         EXPECT_EQ(r.bitDepth, c.bitDepth);
         EXPECT_EQ(r.colourType, c.colourType);
