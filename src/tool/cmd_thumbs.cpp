@@ -84,10 +84,16 @@ public:
 
     // Opens the file and writes the top margin. Throws PngError.
     void start() {
-        file_.emplace(path_);
+        // Made again by running thumbs again: not flushed to the disk, like the --each files.
+        file_.emplace(path_, FileWriteOptions{.sync = false});
         if (!file_->ok()) throw PngError("cannot write: " + file_->errorText());
-        encoder_.emplace([this](std::span<const std::uint8_t> bytes) { return file_->write(bytes); }, width(),
-                         static_cast<int>(height()));
+        // The encoder hands over a few bytes at a time; they go to the file in large writes.
+        encoder_.emplace(
+            [this](std::span<const std::uint8_t> bytes) {
+                pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+                return pending_.size() < kWriteSize || writePending();
+            },
+            width(), static_cast<int>(height()));
         band_.setSize(width(), cellHeight_);
         fill(band_, kSheetBackground);
         writeRows(kGap);
@@ -103,19 +109,33 @@ public:
     // Writes what is left, cells without a tile as background, and puts the file in place.
     void finish() {
         while (bandsWritten_ < rows_) flushBand();
-        encoder_->finish();
-        if (!file_->commit()) throw PngError("cannot write: " + file_->errorText());
+        namingWriteErrors([&] { encoder_->finish(); });
+        if (!writePending() || !file_->commit()) throw PngError("cannot write: " + file_->errorText());
     }
 
 private:
-    // The band's first rows to the encoder; a failed write names its cause.
-    void writeRows(int count) {
+    static constexpr std::size_t kWriteSize = 64 * 1024;
+
+    bool writePending() {
+        const bool ok = file_->write(pending_);
+        pending_.clear();
+        return ok;
+    }
+    // Runs f; a PngError from a failed write names its cause.
+    template <class F>
+    void namingWriteErrors(F&& f) {
         try {
-            for (int y = 0; y < count; ++y) encoder_->writeRow(band_.row(y));
+            f();
         } catch (const PngError&) {
             if (!file_->ok()) throw PngError("cannot write: " + file_->errorText());
             throw;
         }
+    }
+    // The band's first rows to the encoder.
+    void writeRows(int count) {
+        namingWriteErrors([&] {
+            for (int y = 0; y < count; ++y) encoder_->writeRow(band_.row(y));
+        });
     }
     void flushBand() {
         writeRows(cellHeight_);
@@ -125,6 +145,7 @@ private:
 
     std::string path_;
     std::optional<AtomicFileWriter> file_;
+    std::vector<std::uint8_t> pending_;
     std::optional<PngEncoder> encoder_;
     Picture band_;
     int tileHeight_, cellWidth_, cellHeight_, columns_;

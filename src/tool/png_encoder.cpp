@@ -290,16 +290,13 @@ std::vector<std::uint8_t> encodePng(const pictures::Picture& picture) {
 }
 
 void writePng(const std::filesystem::path& path, const pictures::Picture& picture) {
-    AtomicFileWriter file(path);
+    // A picture file can be made again: put in place whole, but not flushed to the disk
+    // first, which would cost more than the decoding (as for every file of a folder).
+    AtomicFileWriter file(path, {.sync = false});
     const auto cannotWrite = [&] { return PngError("cannot write " + path.string() + ": " + file.errorText()); };
     if (!file.ok()) throw cannotWrite();
-    try {
-        encodeRows(picture, [&](std::span<const std::uint8_t> bytes) { return file.write(bytes); });
-    } catch (const PngError&) {
-        if (!file.ok()) throw cannotWrite();
-        throw;
-    }
-    if (!file.commit()) throw cannotWrite();
+    // In one write: the encoder hands its bytes over a few at a time.
+    if (!file.write(encodePng(picture)) || !file.commit()) throw cannotWrite();
 }
 
 }  // namespace quillmar::tool

@@ -1,8 +1,11 @@
 #include "core/pictures/definitions.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <atomic>
 #include <mutex>
 
 #include "core/common/file_io.h"
@@ -36,6 +39,24 @@ std::optional<std::string> readText(const std::filesystem::path& path) {
     return std::string(read.bytes.begin(), read.bytes.end());
 }
 
+// Runs a callable the first time it is asked to, whichever thread asks; the others wait
+// for it. (std::call_once makes a system call each time it runs one, even in one thread.)
+class Once {
+public:
+    template <class F>
+    void operator()(F&& f) {
+        if (done_.load(std::memory_order_acquire)) return;
+        const std::lock_guard lock(mutex_);
+        if (done_.load(std::memory_order_relaxed)) return;
+        f();
+        done_.store(true, std::memory_order_release);
+    }
+
+private:
+    std::mutex mutex_;
+    std::atomic<bool> done_{false};
+};
+
 }  // namespace
 
 // One definitions file: its text, given or read from its path when first asked for, and
@@ -52,7 +73,7 @@ public:
         return present_;
     }
     const DefinitionsFile& file() const {
-        std::call_once(parsed_, [this] {
+        parsed_([this] {
             read();
             file_ = DefinitionsFile::fromText(text_);
             text_ = std::string();
@@ -62,7 +83,7 @@ public:
 
 private:
     void read() const {
-        std::call_once(readOnce_, [this] {
+        readOnce_([this] {
             if (read_) return;
             std::optional<std::string> text = readText(path_);
             present_ = text.has_value();
@@ -74,25 +95,25 @@ private:
     mutable bool present_ = false;
     mutable std::string text_;
     bool read_ = false;  // the text was given
-    mutable std::once_flag readOnce_, parsed_;
+    mutable Once readOnce_, parsed_;
     mutable DefinitionsFile file_;
 };
 
 struct FormatTable::Table {
     struct Section {
         std::string fileExt;
-        std::once_flag converted;
+        Once converted;
         std::optional<FormatDefinition> definition;
         std::string error;  // the conversion error, when there is no definition
     };
 
     std::shared_ptr<const DefinitionsText> text;
     bool allKeys = false;
-    mutable std::once_flag listed;
+    mutable Once listed;
     mutable std::vector<std::unique_ptr<Section>> sections;
 
     const std::vector<std::unique_ptr<Section>>& list() const {
-        std::call_once(listed, [this] {
+        listed([this] {
             const DefinitionsFile& file = text->file();
             // The count is kept in one byte.
             const auto count = static_cast<std::uint8_t>(file.readInteger("Formats", "Num", 0) & 0xFF);
@@ -106,7 +127,7 @@ struct FormatTable::Table {
     }
     const Section& converted(std::size_t index) const {
         Section& s = *sections[index];
-        std::call_once(s.converted, [&] {
+        s.converted([&] {
             try {
                 s.definition = FormatDefinition::read(text->file(), sectionName(static_cast<int>(index) + 1), allKeys);
             } catch (const ConversionError& e) {
@@ -140,12 +161,12 @@ std::optional<FormatDefinition> FormatTable::find(std::string_view ext) const {
 
 struct Definitions::Detection {
     std::shared_ptr<const DefinitionsText> selection, decoding;
-    mutable std::once_flag found;
+    mutable Once found;
     mutable std::vector<DetectionEntry> entries;
     mutable std::string error;
 
     const Detection& ready() const {
-        std::call_once(found, [this] {
+        found([this] {
             const DefinitionsFile& file = selection->present() ? selection->file() : decoding->file();
             const int count = std::min(file.readInteger("Formats", "Num", 0), kMaxDetectionEntries);
             for (int n = 1; n <= count; ++n) {
@@ -220,12 +241,13 @@ void DefinitionsFolder::setFolder(std::filesystem::path folder) {
 
 DefinitionsFolder::Stamp DefinitionsFolder::stampOf(const char* name) const {
     Stamp s;
-    const std::filesystem::path path = folder_ / name;
-    std::error_code ec;
-    if (folder_.empty() || !isRegularFile(path)) return s;
+    struct stat st {};
+    // One look at the file, without opening it (a FIFO stands for no file).
+    if (folder_.empty() || ::stat((folder_ / name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
     s.present = true;
-    s.written = std::filesystem::last_write_time(path, ec);
-    s.size = std::filesystem::file_size(path, ec);
+    s.writtenSeconds = st.st_mtim.tv_sec;
+    s.writtenNanoseconds = st.st_mtim.tv_nsec;
+    s.size = static_cast<std::uintmax_t>(st.st_size);
     return s;
 }
 

@@ -109,7 +109,7 @@ public:
 private:
     struct Stamp {
         bool present = false;
-        std::filesystem::file_time_type written{};
+        std::int64_t writtenSeconds = 0, writtenNanoseconds = 0;
         std::uintmax_t size = 0;
         bool operator==(const Stamp&) const = default;
     };
