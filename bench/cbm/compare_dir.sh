@@ -8,12 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 runs=${2:-300}
-tool=$build/bin/quillmar-tool
-paired=$build/bin/paired_runs
-floor=$build/bin/bench_floor
-for f in "$tool" "$paired" "$floor"; do
-  [ -x "$f" ] || { echo "no $f; build quillmar-tool, paired_runs and bench_floor first" >&2; exit 1; }
-done
+source "$root/bench/tools/programs.sh"
 command -v cc1541 >/dev/null || { echo "cc1541 is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)

@@ -13,12 +13,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 runs=${2:-200}
 other=${3:-}
-tool=$build/bin/quillmar-tool
-paired=$build/bin/paired_runs
-floor=$build/bin/bench_floor
-for f in "$tool" "$paired" "$floor"; do
-  [ -x "$f" ] || { echo "no $f; build quillmar-tool, paired_runs and bench_floor first" >&2; exit 1; }
-done
+source "$root/bench/tools/programs.sh"
 for p in cc1541 cbmconvert; do command -v "$p" >/dev/null || { echo "$p is not installed" >&2; exit 1; }; done
 thumbs_limit_ms=20
 

@@ -24,20 +24,8 @@ EACH_OTHER = 5
 def paint_record(band, n):
     """A band of document n: a disc that moves with n, over cards of two colours."""
     cx, cy, r = 160 + (n * 37) % 320, 96, 40 + n % 50
-    bitmap = bytearray()
-    for card_row in range(2):
-        for card in range(80):
-            for line in range(8):
-                y = band * 16 + card_row * 8 + line
-                byte = 0
-                for bit in range(8):
-                    x = card * 8 + bit
-                    ink = math.hypot(x - cx, (y - cy) * 2) < r
-                    byte = (byte << 1) | (1 if ink else 0)
-                bitmap.append(byte)
-    colours = bytes(((([6, 2, 11, 9, 5, 8][(card // 20 + band + n) % 6]) << 4) | 1)
-                    for _ in range(2) for card in range(80))
-    return bytes(bitmap) + bytes(8) + colours
+    return mg.paint_record(band, lambda x, y: math.hypot(x - cx, (y - cy) * 2) < r,
+                           lambda card, band: [6, 2, 11, 9, 5, 8][(card // 20 + band + n) % 6])
 
 
 def paint_document(n):
