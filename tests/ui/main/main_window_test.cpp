@@ -417,7 +417,7 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos)
     const std::string gcr = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "My Disk.g64").string();
     ASSERT_EQ(form->playlist().size(), 3u);
     EXPECT_EQ(form->playlist().back(), (pl::PlaylistEntry{gcr, "HELLO", "1", "Return", "10", "120"}));
-    EXPECT_EQ(pl::buildEmulatorCommand(form->playlist().back(), "/unused", pl::PathStyle::Posix).argument, gcr + ":hello");
+    EXPECT_EQ(pl::buildEmulatorCommand(form->playlist().back(), "/unused").argument, gcr + ":hello");
 
     directory->selectRow(-1);
     QWidget* listing = listingOf(directory);
@@ -465,7 +465,9 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
                 names << action->text() + (action->isChecked() ? "*" : "");
                 if (action->text() == "Block map") map = action;
             }
-            EXPECT_EQ(names, (QStringList{"Report*", "Thumbnails", "Block map", "Icons", "Small icons", "List"}));
+            // The six styles, then what can be done with the files.
+            EXPECT_EQ(names, (QStringList{"Report*", "Thumbnails", "Block map", "Icons", "Small icons", "List", "",
+                                          "View", "Extract Selected Files..."}));
             ASSERT_NE(map, nullptr);
             menu->setActiveAction(map);
             QTest::keyClick(menu, Qt::Key_Return);
