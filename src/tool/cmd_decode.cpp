@@ -42,7 +42,9 @@ std::string c64Name(const std::filesystem::path& file) {
 // Writes the picture to the output the user named; decode's exit status.
 int writePicture(const std::string& output, const InputFiles& inputs, const pictures::Picture& picture,
                  const std::string& what) {
-    std::optional<OutputFile> file = openOutputOrReport(output, inputs);
+    // A picture can be made again: put in place whole, but not flushed to the disk first,
+    // which would cost more than the decoding.
+    std::optional<OutputFile> file = openOutputOrReport(output, inputs, {.sync = false});
     if (!file) return kExitFailure;
     try {
         writePng(*file, output, picture);

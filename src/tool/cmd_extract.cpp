@@ -123,7 +123,7 @@ int runExtract(const std::vector<std::string>& args) {
     }
     const std::vector<std::uint8_t> bytes = extractFile(image, *entry);
     if (output) return writeOutputFile(*output, bytes, inputs) ? kExitOk : kExitFailure;
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stdout);  // an empty file has no data pointer
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }
 

@@ -2,6 +2,10 @@
 // each executable runs the subcommands linked into it. Output goes through C stdio, which
 // the subcommands use too; the iostreams' start-up is left to the one subcommand that
 // needs them.
+#ifdef QUILLMAR_STATIC_C_LIBRARY
+#include <nss.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -65,6 +69,12 @@ void printUsage(std::FILE* out) {
 
 int main(int argc, char** argv) {
     using namespace quillmar::tool;
+#ifdef QUILLMAR_STATIC_C_LIBRARY
+    // A static C library would load the system's NSS modules to find the user's home folder
+    // (the fallback when HOME is unset), and those crash a static program: only the passwd
+    // file, which the C library reads itself.
+    __nss_configure_lookup("passwd", "files");
+#endif
     if (argc < 2) {
         printUsage(stderr);
         return kExitUsage;

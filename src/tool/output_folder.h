@@ -53,13 +53,14 @@ inline bool refuseOutputOverInput(const std::string& output, const std::optional
 }
 
 // The output the user named: "-" for standard output. Nothing after printing why.
-inline std::optional<OutputFile> openOutputOrReport(const std::string& name, const InputFiles& inputs) {
+inline std::optional<OutputFile> openOutputOrReport(const std::string& name, const InputFiles& inputs,
+                                                    FileWriteOptions options = {}) {
     std::optional<OutputFile> out;
     if (name == "-") {
         out.emplace(OutputFile::stream(STDOUT_FILENO));
     } else {
         if (refuseOutputOverInput(name, fileIdentity(name), inputs)) return std::nullopt;
-        out.emplace(name);
+        out.emplace(name, options);
     }
     if (!out->ok()) {
         printError(name + ": cannot be written: " + out->errorText());

@@ -194,5 +194,37 @@ TEST(ToolErrors, ExitStatusesAndMessages) {
     }
 }
 
+
+// The rows are drawn on several threads; what the user gets is still the pass that ends at
+// the row whose definition cannot be read: the tiles before it, nothing after it.
+TEST(ToolThumbs, APassEndsAtTheRowWhoseDefinitionCannotBeRead) {
+    const fs::path dir = freshDir("tool-thumbs-failing-row");
+    // A five-byte file loading at $0801 is detected as ".zz", whose bitmap offset is no number.
+    const std::string ini = "[Formats]\nNum=1\n[Format1]\nFileExt=.zz\nLoadAdressYes=1\nLoadAdress=$0801\n"
+                            "FileLengthYes=1\nFileLength=5\nBitmap1Yes=1\nBitmap1=12x\n";
+    writeFile(dir / "tarvex.ini", std::vector<std::uint8_t>(ini.begin(), ini.end()));
+    constexpr int kRows = 24, kFailing = 13;
+    ImageBuilder b(kD64Size);
+    b.link(18, 0, 18, 1);
+    for (int s = 1; s <= 3; ++s) b.link(18, s, s < 3 ? 18 : 0, s < 3 ? s + 1 : 255);
+    b.chain({{1, 0}}, {0x01, 0x08, 0x00});              // a program: the default icon
+    b.chain({{1, 1}}, {0x01, 0x08, 0x00, 0x00, 0x00});  // a ".zz" picture
+    for (int i = 0; i < kRows; ++i)
+        b.slot(18, 1 + i / 8, i % 8, {0x82, 1, static_cast<std::uint8_t>(i == kFailing ? 1 : 0), "F", 0, 0, 0, 0, 1});
+    const fs::path image = dir / "rows.d64";
+    writeFile(image, b.bytes());
+
+    const fs::path each = dir / "each";
+    const Result r = tool({"thumbs", image.string(), "-o", (dir / "sheet.png").string(), "--each", each.string()}, dir,
+                          "QUILLMAR_DATA_DIR=" + shellQuote(dir.string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("a decoder failed on row " + std::to_string(kFailing + 1) + "; the pass ends there"),
+              std::string::npos)
+        << r.err;
+    for (int i = 0; i < kRows; ++i)
+        EXPECT_EQ(fs::exists(each / (std::to_string(i + 1) + "-F.prg.png")), i < kFailing) << "row " << i + 1;
+    EXPECT_TRUE(fs::exists(dir / "sheet.png"));
+}
+
 }  // namespace
 }  // namespace quillmar::tool

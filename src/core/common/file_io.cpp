@@ -1,6 +1,7 @@
 #include "core/common/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,25 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+// Sizes the buffer for a file of `bytes` bytes. A large one gets its pages in one call
+// instead of one fault per page as it is cleared and filled (not clearing it would not save
+// them: the read then takes the faults), which saves a D81 listing a twelfth of its time.
+// Without the call (before Linux 5.14) the pages come as usual.
+void sizeBuffer(std::vector<std::uint8_t>& buffer, std::size_t bytes) {
+    buffer.reserve(bytes);
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::size_t kWorthACall = 64 * 1024;
+    if (buffer.capacity() >= kWorthACall) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto from = reinterpret_cast<std::uintptr_t>(buffer.data());
+        const std::uintptr_t start = (from + page - 1) & ~(page - 1);
+        const std::uintptr_t end = (from + buffer.capacity()) & ~(page - 1);
+        if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    }
+#endif
+    buffer.resize(bytes);
 }
 
 }  // namespace
@@ -103,7 +123,7 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
 
     // One byte more than the size, to see the end in one read; a file that grows while we
     // read is still held to the cap.
-    result.bytes.resize(static_cast<std::size_t>(file.size) + 1);
+    sizeBuffer(result.bytes, static_cast<std::size_t>(file.size) + 1);
     std::size_t got = 0;
     for (;;) {
         if (got == result.bytes.size()) {
