@@ -44,6 +44,13 @@ private:
     std::variant<T, Failure> state_;
 };
 
+// Success or the failure, without the value.
+template <typename T>
+Result<Done> withoutValue(const Result<T>& r) {
+    if (r) return Done{};
+    return r.failure();
+}
+
 inline Failure failure(FailureKind kind, std::string detail, std::uint8_t errorCode = 0) {
     return Failure{kind, std::move(detail), errorCode};
 }
