@@ -44,8 +44,10 @@ enum class ResetKind : std::uint8_t { Soft = 0x00, PowerCycle = 0x01, Drive8 = 0
 
 // Joyport set's port numbers: 0 is control port 1, 1 is control port 2.
 enum class ControlPort : std::uint16_t { One = 0, Two = 1 };
-// Joyport set's value for a pressed fire button (bit 4), directions in bits 0-3.
-inline constexpr std::uint16_t kJoyportFire = 0x10;
+// Joyport set's value is the port's five lines as the C64 reads them, low when pressed:
+// bits 0-3 up, down, left, right, bit 4 fire. 0x10 would hold all four directions.
+inline constexpr std::uint16_t kJoyportReleased = 0x1f;
+inline constexpr std::uint16_t kJoyportFire = 0x0f;
 // The joystick port device whose lines Joyport set drives ("IO simulation").
 inline constexpr int kIoSimulationDevice = 37;
 

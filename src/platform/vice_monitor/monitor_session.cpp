@@ -99,7 +99,7 @@ Result<Done> MonitorSession::pressFire(ControlPort port) {
 }
 
 Result<Done> MonitorSession::releaseFire(ControlPort port) {
-    Result<Done> done = withoutValue(send(joyportSetRequest(port, 0)));
+    Result<Done> done = withoutValue(send(joyportSetRequest(port, kJoyportReleased)));
     if (std::optional<std::int32_t>& saved = savedDevice_[portIndex(port)]; saved && connected()) {
         Result<Done> restored = withoutValue(send(resourceSetRequest(joyportDeviceResource(port), *saved)));
         saved.reset();
