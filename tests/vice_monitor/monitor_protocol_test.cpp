@@ -31,7 +31,7 @@ TEST(MonitorRequests, EncodeAsTheManualLaysThemOut) {
         {"reset", resetRequest(ResetKind::Soft), {0x00}},
         {"display get", displayGetRequest(), {0x01, 0x00}},
         {"palette get", paletteGetRequest(), {0x01}},
-        {"fire on port 2", joyportSetRequest(ControlPort::Two, kJoyportFire), {0x01, 0x00, 0x10, 0x00}},
+        {"fire on port 2", joyportSetRequest(ControlPort::Two, kJoyportFire), {0x01, 0x00, 0x0f, 0x00}},
         {"memory get", valueOf(memoryGetRequest(0xc000, 0xc007)), {0, 0x00, 0xc0, 0x07, 0xc0, 0, 0, 0}},
         {"autostart", valueOf(autostartRequest("d.d64", 5)), {1, 5, 0, 5, 'd', '.', 'd', '6', '4'}},
         {"keyboard feed", valueOf(keyboardFeedRequest(textBytes("\r "))), {2, 0x0d, 0x20}},

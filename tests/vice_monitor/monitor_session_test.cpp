@@ -138,7 +138,8 @@ TEST(MonitorSession, FirePressAndReleaseGiveThePortItsDeviceBack) {
         std::vector<Bytes> joyport;
         for (const Received& r : all)
             if (r.command == 0xa2) joyport.push_back(r.body);
-        EXPECT_EQ(joyport, (std::vector<Bytes>{{1, 0, 0x10, 0}, {1, 0, 0, 0}}));
+        // Lines low when pressed: fire alone, then all up.
+        EXPECT_EQ(joyport, (std::vector<Bytes>{{1, 0, 0x0f, 0}, {1, 0, 0x1f, 0}}));
     }
 }
 
@@ -218,17 +219,20 @@ TEST(MonitorSession, APeerThatClosesOrTalksNonsenseEndsTheSession) {
     }
 }
 
-TEST(MonitorSession, QuitEndsTheSessionWhetherOrNotTheAnswerGetsOut) {
-    for (const bool answers : {true, false}) {
-        SCOPED_TRACE(answers);
+TEST(MonitorSession, QuitIsDoneWhenAnsweredOrClosedAndTheSessionEndsEitherWay) {
+    enum class Peer { Answers, Closes, FallsSilent };
+    for (const Peer peer : {Peer::Answers, Peer::Closes, Peer::FallsSilent}) {
+        SCOPED_TRACE(static_cast<int>(peer));
         FakeMonitor monitor;
         monitor.serve([&](const Received& r) {
-            if (r.command == 0xbb) return testing::cutOff(answers ? testing::responseBytes(0xbb, 0, r.id) : Bytes{}, 64);
-            return testing::plainAnswer(r.command, r.id);
+            if (r.command != 0xbb) return testing::plainAnswer(r.command, r.id);
+            if (peer == Peer::FallsSilent) return testing::silence();
+            return testing::cutOff(peer == Peer::Answers ? testing::responseBytes(0xbb, 0, r.id) : Bytes{}, 64);
         });
         MonitorSession session(monitor.port(), kQuick);
         ASSERT_TRUE(session.tryConnect());
-        EXPECT_TRUE(session.quit());
+        const Result<Done> quit = session.quit();
+        EXPECT_EQ(quit.ok(), peer != Peer::FallsSilent);
         EXPECT_FALSE(session.connected());
         EXPECT_EQ(session.reset().failure().kind, FailureKind::PeerDead);
     }

@@ -29,6 +29,11 @@ Failure BinaryMonitorClient::die(FailureKind kind, std::string why) {
     return failure(kind, std::move(why));
 }
 
+Failure BinaryMonitorClient::closed() {
+    closedByPeer_ = true;
+    return die(FailureKind::PeerDead, "the emulator closed the monitor connection");
+}
+
 Result<Response> BinaryMonitorClient::request(const Request& request) {
     if (dead()) return failure(FailureKind::PeerDead, whyDead_.empty() ? "the session has ended" : whyDead_);
     if (++lastId_ == kEventRequestId) lastId_ = 1;
@@ -37,7 +42,7 @@ Result<Response> BinaryMonitorClient::request(const Request& request) {
     const std::string what = "command " + commandName(request.command);
     switch (socket_.sendAll(encodeRequest(request, id), deadline)) {
     case IoStatus::Done: break;
-    case IoStatus::Closed: return die(FailureKind::PeerDead, "the emulator closed the monitor connection");
+    case IoStatus::Closed: return closed();
     case IoStatus::TimedOut: return die(FailureKind::PeerDead, what + " could not be sent in time");
     }
     for (;;) {
@@ -47,7 +52,7 @@ Result<Response> BinaryMonitorClient::request(const Request& request) {
         std::size_t got = 0;
         switch (socket_.readSome(chunk_, got, deadline)) {
         case IoStatus::Done: reader_.feed(std::span(chunk_).first(got)); break;
-        case IoStatus::Closed: return die(FailureKind::PeerDead, "the emulator closed the monitor connection");
+        case IoStatus::Closed: return closed();
         case IoStatus::TimedOut:
             return die(FailureKind::PeerDead,
                        "no answer to " + what + " in " + std::to_string(timeout_.count()) + " ms");

@@ -26,6 +26,8 @@ public:
     Result<Response> request(const Request& request);
 
     bool dead() const noexcept { return !socket_.isOpen(); }
+    // True when the peer closed the connection (rather than falling silent or garbling).
+    bool closedByPeer() const noexcept { return closedByPeer_; }
     // Why the client died (empty while it lives or after close()).
     const std::string& whyDead() const noexcept { return whyDead_; }
     // Ends the connection on purpose.
@@ -33,6 +35,7 @@ public:
 
 private:
     Failure die(FailureKind kind, std::string why);
+    Failure closed();
 
     LoopbackSocket socket_;
     std::chrono::milliseconds timeout_;
@@ -40,6 +43,7 @@ private:
     std::uint32_t lastId_ = 0;
     std::vector<std::uint8_t> chunk_;
     std::string whyDead_;
+    bool closedByPeer_ = false;
 };
 
 }  // namespace quillmar::vice_monitor

@@ -163,9 +163,10 @@ Result<Done> MonitorSession::attachOnce(std::string_view path, int unit, int tex
 Result<Done> MonitorSession::quit() {
     if (!connected()) return failure(FailureKind::PeerDead, "not connected");
     Result<Response> r = send(quitRequest());
-    client_->close();
     // VICE may close the connection before its answer gets out; it quits either way.
-    if (!r && r.failure().kind == FailureKind::PeerDead) return Done{};
+    const bool closed = client_->closedByPeer();
+    client_->close();
+    if (!r && closed) return Done{};
     return withoutValue(r);
 }
 

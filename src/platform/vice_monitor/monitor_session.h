@@ -65,8 +65,8 @@ public:
     // Puts another disk image into drive `unit` while the program runs, through the text
     // monitor, which listens on a free loopback port only for the exchange.
     Result<Done> attachDisk(std::string_view path, int unit = 8);
-    // Asks VICE to quit; the session is over after it either way. The caller still ends
-    // the process after a short grace time if it is not gone.
+    // Asks VICE to quit: done when it answers or closes the connection. The session is over
+    // after it either way; the caller still ends the process after a short grace time.
     Result<Done> quit();
 
 private:
