@@ -1,7 +1,9 @@
 // Listing + block map of a full 1541 image (144 files, 18 directory sectors), and the
-// extraction of all its files. Target: listing + map well under 20 us per image.
+// extraction of all its files. Target: listing + map well under 20 us per image. Loading
+// the same disk as a G64 decodes every track's bit stream.
 #include <benchmark/benchmark.h>
 
+#include "cbm/gcr_builder.h"
 #include "cbm/image_builder.h"
 #include "core/cbm/extract.h"
 
@@ -61,6 +63,17 @@ void BM_ExtractAll(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExtractAll);
+
+void BM_LoadG64(benchmark::State& state) {
+    const std::vector<std::uint8_t> file = makeGcrImage(sourceOf(fullDisk()));
+    DiskImage image;
+    for (auto _ : state) {
+        image.loadBytes(file);
+        benchmark::DoNotOptimize(image.kind());
+    }
+    if (image.kind() != DiskKind::G64) state.SkipWithError("expected a G64");
+}
+BENCHMARK(BM_LoadG64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,34 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/cbm/directory_columns.h"
-#include "core/cbm/extract.h"
-#include "core/cbm/petscii_text.h"
+#include "exercise_image.h"
 
-namespace {
-using namespace quillmar::cbm;
-
-void exercise(const DiskImage& image) {
-    const DirectoryListing listing = listDirectory(image, ListOptions{true});
-    std::string text;
-    for (const auto& entry : listing.entries) {
-        (void)extractFile(image, entry);
-        (void)hostFileName(entry);
-        (void)tsvUnescape(tsvEscape(entry.name));
-        (void)petsciiToUtf8(entry.name);
-        for (int c = 0; c < kColumnCount; ++c) appendColumnText(text, entry, static_cast<Column>(c));
-    }
-    const BlockMap map = readBlockMap(image);
-    const BlockMapShape shape = blockMapShape(image.kind());
-    for (int t = 1; t <= shape.trackRows; ++t)
-        for (int s = 0; s < shape.sectorColumns; ++s) (void)blockMapCell(map, image.family(), t, s);
-}
-}  // namespace
+using quillmar::cbm::fuzzing::exerciseBytes;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    DiskImage image;
-    image.loadBytes({data, size});
-    exercise(image);
+    exerciseBytes({data, size});
     if (size < 1) return 0;
 
     static constexpr std::size_t kSizes[] = {174848, 175531, 196608, 197376, 349696, 819200, 822400};
@@ -44,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t n = size - 1;
     std::memcpy(bytes.data() + directoryTrack, data + 1, std::min(n, bytes.size() - directoryTrack));
     std::memcpy(bytes.data(), data + 1, std::min(n, directoryTrack));
-    image.loadBytes(bytes);
-    exercise(image);
+    exerciseBytes(bytes);
     return 0;
 }

@@ -12,8 +12,7 @@ namespace {
 
 class Layout : public quillmar::keys::KeyboardLayout {
 public:
-    quillmar::keys::VirtualKey virtualKeyForCharacter(unsigned char c) const override { return c; }
-    std::uint16_t scanCodeForVirtualKey(quillmar::keys::VirtualKey key) const override { return key; }
+    quillmar::keys::Keysym keyForCharacter(unsigned char c) const override { return c; }
 };
 
 void check(const std::string& keys) {

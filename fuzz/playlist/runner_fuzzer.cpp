@@ -1,27 +1,23 @@
-// Plays any bytes read as a playlist on a fake clock: every conversion, command line and
-// key text the runner builds from hostile fields, and its timers, must hold up. The
-// quoted command line must give back the options and the one argument, each whole. The
-// input's bytes also steer (next, stop, play from an entry) with shuffle and repeat as its
+// Plays any bytes read as a playlist on a fake clock: every conversion, argument and key
+// text the runner builds from hostile fields, and its timers, must hold up. The emulator
+// gets the options and the one argument, each whole. The input's bytes also steer (next, stop, play from an entry) with shuffle and repeat as its
 // first byte says; after a stop nothing may run.
 #include <cstdlib>
 
 #include "core/playlist/playlist_file.h"
 #include "core/playlist/playlist_runner.h"
-#include "platform/process/command_line.h"
 
 namespace {
 using namespace quillmar::playlist;
 
 struct Sink : EmulatorProcess, KeyPresser, RunnerObserver {
-    void setProgram(const std::string&, const EmulatorCommand& c) override {
-        // What the process runner starts: the program, each option, the argument, each whole.
-        std::vector<std::string> expected{"/usr/bin/x64sc"};
-        expected.insert(expected.end(), c.options.begin(), c.options.end());
-        expected.push_back(c.argument);
-        if (quillmar::process::splitCommandLine(quillmar::process::composeCommandString("/usr/bin/x64sc", c.commandLine)) !=
-            expected) {
+    void setProgram(const std::string& emulator, const EmulatorCommand& c) override {
+        const auto arguments = emulatorArguments(emulator, c);
+        if (arguments.size() != c.options.size() + 2 || arguments.back() != c.argument ||
+            !c.argument.starts_with(c.imagePath) || !c.imagePath.starts_with(c.directory)) {
             std::abort();
         }
+        (void)commandText(emulator, c);
     }
     bool start(std::string&) override { return true; }
     void stop() override {}

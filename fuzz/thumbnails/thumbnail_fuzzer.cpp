@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     thumbnails::ThumbnailScratch scratch;
     try {
         thumbnails::drawThumbnail(definitions, name, in, geosClass, tile, scratch);
+        (void)thumbnails::fullPicture(name, in, geosClass, definitions);  // as the viewer decodes it
     } catch (const pictures::ConversionError&) {
         // Malformed definitions fail; the pass ends there.
     }

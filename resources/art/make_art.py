@@ -5,8 +5,8 @@
 
 Writes skin.png (the 924 x 768 main window), skin.mask2 (its outline as a stored window
 region), icon.png (32 x 32, 16 colours: the window icon), buttons/<name>.png (280 x 28 strips
-of four 70 x 28 frames: normal, disabled, pressed, mouse over; the player's symbol keys 144 x 28
-strips of 36 x 28 frames) and the desktop icon set,
+of four 70 x 28 frames: normal, disabled, pressed, mouse over; the player's symbol keys 112 x 28
+strips of 28 x 28 frames) and the desktop icon set,
 icons/quillmar-<N>.png (N x N for N in ICON_SIZES) and icons/quillmar.svg, drawn from the
 same shapes as the window icon. With the argument "icons" only the desktop icon set is
 written. All lettering uses our own C64 glyphs from
@@ -196,15 +196,8 @@ def draw_skin():
     inset_frame(d, CONTROLS["tree"], 3, (190, 182, 250), (40, 30, 100))
     inset_frame(d, CONTROLS["view"], 3, (190, 182, 250), (40, 30, 100))
     inset_frame(d, CONTROLS["playlist"], 3, (190, 182, 250), (40, 30, 100))
-    # Captions on the border above the frames.
-    for name, label in (("tree", "FOLDERS"), ("view", "DIRECTORY"), ("playlist", "PLAYLIST")):
-        x, y, w, h = CONTROLS[name]
-        ly = y - 14 if name != "playlist" else y - 0
-        if name == "playlist":
-            continue
-        draw_text(img, x + 2, ly, label, (236, 234, 255), 1, 1, shadow=(40, 30, 100))
-    draw_text(img, 74, 576, "PLAYLIST", (236, 234, 255), 1, 1, shadow=(40, 30, 100))
-    # The status line ("READY." and what is happening) is the window's own, drawn over here.
+    # The panel captions (FOLDERS, DIRECTORY, PLAYLIST, EMULATOR) and the status line are the
+    # window's own, drawn over the border in the user's language.
 
     # The settings and button panel on the right of the monitor: dark, like the keyboard.
     x0, y0 = 687, 168
@@ -215,7 +208,6 @@ def draw_skin():
     inset_frame(d, CONTROLS["vice"], 2, (110, 92, 74), (24, 18, 14))
     d.line([(x0 + 4, CONTROLS["buttons"][1] - 2), (x1 - 4, CONTROLS["buttons"][1] - 2)], fill=(30, 24, 18))
     d.line([(x0 + 4, CONTROLS["buttons"][1] - 1), (x1 - 4, CONTROLS["buttons"][1] - 1)], fill=(92, 76, 60))
-    draw_text(img, 692, 160, "EMULATOR", (236, 234, 255), 1, 1, shadow=(40, 30, 100))
 
     # The keyboard: a row of keys that spells the name, the function keys and the power key.
     kx, ky = 74, 614
@@ -317,6 +309,8 @@ FW, FH = 70, 28
 # The player's small keys carry a symbol, drawn on the key's face in a 28 x 21 box whose
 # top-left is (0, 0): lines and polygons in face coordinates.
 SYMBOLS = {
+    # Back to the entry before: a bar and a triangle.
+    "previous": [("rect", (8, 5, 10, 15)), ("polygon", [(20, 5), (11, 10), (20, 15)])],
     # Skip to the next entry: a triangle and a bar.
     "next": [("polygon", [(8, 5), (17, 10), (8, 15)]), ("rect", (18, 5, 20, 15))],
     # Stop: a square.
@@ -328,7 +322,7 @@ SYMBOLS = {
     "repeat": [("line", [(16, 5), (22, 5), (22, 15), (6, 15), (6, 5), (12, 5)]),
                ("polygon", [(12, 2), (16, 5), (12, 8)])],
 }
-SMALL_FW = 36
+SMALL_FW = 28
 
 
 def draw_symbol(img, x, y, name, colour, shadow):

@@ -64,7 +64,8 @@ def man_page(commands, version):
             "The command-line companion of",
             ".BR quillmar (1)",
             "shows what the desktop program sees, and reports errors where the desktop program stays quiet.",
-            "Images are D64 (35 or 40 tracks), D71 or D81 files, with or without error bytes; they are only read.",
+            "Images are D64 (35 or 40 tracks), D71 or D81 files, with or without error bytes, or G64 and G71 files;",
+            "they are only read.",
             ".PP",
             "Errors go to standard error as \\(lqquillmar\\-tool: MESSAGE\\(rq.",
             ".SH COMMANDS"]

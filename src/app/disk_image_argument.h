@@ -1,4 +1,4 @@
-// A disk image named on the command line ("Open with Quillmar" on a .d64, .d71 or .d81):
+// A disk image named on the command line ("Open with Quillmar" on a .d64, .d71, .d81, .g64 or .g71):
 // the window opens with the image's folder in the tree, the image selected, and its
 // directory listed (MainWindow::openDiskImage). A playlist argument goes to the main window
 // as before.

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillmar [PLAYLIST.ply | IMAGE.d64 | IMAGE.d71 | IMAGE.d81]\n"
+    "usage: quillmar [PLAYLIST.ply | IMAGE.d64 | IMAGE.d71 | IMAGE.d81 | IMAGE.g64 | IMAGE.g71]\n"
     "       quillmar --version\n"
     "\n"
     "Browse C64 disk images and play playlists of their programs in VICE.\n"

@@ -101,8 +101,8 @@ public:
         badNumber = true;
     }
     void entryStarted(int number, const std::string& appName, const EmulatorCommand& command) override {
-        line() << "entry " << number << " started: " << printable(playlist::quoteArgument(appName)) << ' '
-               << printable(command.commandLine) << " in " << printable(command.directory) << std::endl;
+        line() << "entry " << number << " started: " << printable(playlist::commandText(appName, command)) << " in "
+               << printable(command.directory) << std::endl;
     }
     void entryStartFailed(int number, std::string_view why) override {
         line() << "entry " << number << " failed to start: " << printable(why) << std::endl;

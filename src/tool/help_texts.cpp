@@ -101,7 +101,7 @@ constexpr std::array kHelps{
                 "by its host file name, upper-cased, as the C64 name.",
                 kDecodeOptions, kImageExits},
     CommandHelp{"dir", "list a disk image's directory as a C64 shows it",
-                "IMAGE is a D64 (35 or 40 tracks), D71 or D81 image, with or without error bytes.", kDirOptions,
+                "IMAGE is a D64 (35 or 40 tracks), D71 or D81 image, with or without error bytes, or a G64 or G71 image.", kDirOptions,
                 kImageExits},
     CommandHelp{"dupes", "list files that occur with identical contents on several indexed images",
                 "Largest files first; each group names every image and slot holding the same bytes.", kDupesOptions,

@@ -1,9 +1,12 @@
 // Images written by independent tools: the listing must show what the writer put there
-// and every extracted file must equal the bytes handed to the writer.
+// and every extracted file must equal the bytes handed to the writer. VICE's c1541 also
+// reads the G64s of the tests' own writer.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 
+#include "cbm/gcr_builder.h"
 #include "cbm/image_builder.h"
 #include "cbm/peer_tools.h"
 #include "core/cbm/directory_columns.h"
@@ -248,6 +251,124 @@ TEST_F(Cbmconvert, GeosFilesBecomeRealGeosFilesAndExtractAsTheirConvertFile) {
         Bytes reference = theirs;
         if (vlir) std::copy_n("Pai", 3, reference.begin() + 329);
         EXPECT_EQ(asConvertFile(ours, theirs, vlir), reference);
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::cbm
+
+namespace quillmar::cbm {
+namespace {
+
+using namespace testing;
+
+// VICE's c1541, named by QUILLMAR_C1541 or found on PATH.
+std::string c1541Program() {
+    if (const char* named = std::getenv("QUILLMAR_C1541"); named && *named) return named;
+    return haveProgram("c1541") ? "c1541" : "";
+}
+
+class C1541 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_ = c1541Program();
+        if (program_.empty()) GTEST_SKIP() << "VICE's c1541 is not found (set QUILLMAR_C1541 or put it on PATH)";
+    }
+    std::string program_;
+};
+
+std::vector<PeerFile> lowerCaseFiles() {
+    // c1541 takes the names in ASCII and writes them as PETSCII capitals.
+    return {{"hello", pattern(2, 1)}, {"one block", pattern(254, 2)}, {"zones", pattern(60000, 3)},
+            {"more", pattern(3000, 4)}};
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return text;
+}
+
+TEST_F(C1541, ItsG64AndG71ListAndExtractAsWritten) {
+    const struct { const char* type; DiskKind kind; int blocks; } cases[] = {
+        {"g64", DiskKind::G64, 664}, {"g71", DiskKind::G71, 1328}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const auto dir = freshDir(std::string("c1541-") + c.type);
+        const std::string image = (dir / (std::string("peer.") + c.type)).string();
+        std::vector<std::string> argv = {program_, "-format", "peer disk,qm", c.type, image};
+        const std::vector<PeerFile> files = lowerCaseFiles();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const auto local = dir / ("f" + std::to_string(i));
+            writeFile(local, files[i].data);
+            argv.insert(argv.end(), {"-write", local.string(), files[i].rawName});
+        }
+        ASSERT_EQ(run(argv), 0) << "c1541 failed";
+
+        DiskImage im;
+        std::string message;
+        ASSERT_TRUE(loadKnownImage(image, im, message)) << message;
+        EXPECT_EQ(im.kind(), c.kind);
+        const DirectoryListing listing = listDirectory(im);
+        EXPECT_EQ(listing.diskName, std::string("PEER DISK") + std::string(7, '\xA0'));
+        EXPECT_EQ(listing.diskId.substr(0, 2), "QM");
+        ASSERT_EQ(listing.entries.size(), files.size());
+        int used = 0;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(listing.entries[i].name, upper(files[i].rawName));
+            EXPECT_EQ(extractFile(im, listing.entries[i]), files[i].data) << files[i].rawName;
+            used += listing.entries[i].blocks;
+        }
+        EXPECT_EQ(listing.blockMap.freeSectors, c.blocks - used);
+    }
+}
+
+// The other way round: c1541 reads what our tests' writer makes, in a layout far from the
+// one it writes itself, so the fixtures are disks a real reader takes.
+TEST_F(C1541, ReadsTheG64sOfOurWriter) {
+    ImageBuilder b(kD64Size);
+    std::uint8_t* h = b.sector(18, 0);
+    h[0] = 18, h[1] = 1, h[2] = 0x41;
+    std::memset(h + 144, 0xA0, 27);
+    std::memcpy(h + 144, "OURS", 4);
+    std::memcpy(h + 162, "OW\xA0" "2A", 5);
+    b.link(18, 1, 0, 255);
+    const Bytes data = pattern(254 * 30 + 7, 9);
+    std::vector<std::pair<int, int>> chain;
+    for (int i = 0; i < 31; ++i) chain.emplace_back(i < 17 ? 1 + i : 2 + i, i % 17);  // over the zones, not track 18
+    b.chain(chain, data);
+    b.slot(18, 1, 0, {0x82, 1, 0, "OUR FILE", 0, 0, 0, 0, 31});
+    GcrLayout layout;
+    layout.syncBytes = 3;
+    layout.headerGap = 4;
+    layout.tailGap = 2;
+    layout.order = reversedOrder;
+    layout.turnBits = 8 * 2000 + 5;
+
+    const auto dir = freshDir("c1541-ours");
+    const auto image = dir / "ours.g64";
+    writeFile(image, makeGcrImage(b.bytes(), layout));
+    const auto listed = dir / "listed";
+    ASSERT_EQ(run({program_, image.string(), "-list"}, ">" + shellQuote(listed.string()) + " 2>&1"), 0);
+    const std::vector<std::uint8_t> text = readFile(listed);
+    const std::string listing(text.begin(), text.end());
+    EXPECT_NE(listing.find("\"ours            \" ow 2a"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("31   \"our file\"         prg"), std::string::npos) << listing;
+    // Its file reading fails in the builds at hand; its sector dumps show the same bytes.
+    for (const auto& [t, s] : std::vector<std::pair<int, int>>{{1, 0}, {17, 16}, {24, 5}, {30, 11}, {32, 13}}) {
+        const auto dumped = dir / "block";
+        ASSERT_EQ(run({program_, image.string(), "-block", std::to_string(t), std::to_string(s)},
+                      ">" + shellQuote(dumped.string()) + " 2>&1"),
+                  0);
+        const std::vector<std::uint8_t> dump = readFile(dumped);
+        std::istringstream lines(std::string(dump.begin(), dump.end()));
+        Bytes bytes;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("> ", 0) != 0) continue;
+            std::istringstream row(line.substr(6, 48));
+            for (unsigned value = 0; row >> std::hex >> value;) bytes.push_back(static_cast<std::uint8_t>(value));
+        }
+        const std::uint8_t* ours = b.sector(t, s);
+        EXPECT_EQ(bytes, Bytes(ours, ours + 256)) << t << "/" << s;
     }
 }
 

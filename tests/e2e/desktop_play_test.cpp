@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "e2e/e2e_support.h"
+#include "platform/process_probe.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_settings.h"
@@ -86,28 +87,38 @@ TEST_F(DesktopPlay, PlaysTheTwoEntryListFromTheRunButton) {
     expectTwoEntryRun(f, readStandInLog(f.log));
 }
 
+// Closing the window ends the emulator's whole process group before the window is gone:
+// an emulator that ignores SIGTERM, and what it double-forked, too.
 TEST_F(DesktopPlay, LeavingTheProgramEndsTheEmulator) {
-    TwoEntryFixture f;
-    ::setenv("QUILLMAR_STAND_IN_LOG", f.log.c_str(), 1);
-    const fs::path longList = f.root / "long.ply";
-    playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}});
-    ui::writeVicePath(QString::fromStdString(kStandIn.string()));
-    auto form = std::make_unique<ui::MainWindow>(QStringList{"quillmar", QString::fromStdString(longList.string())});
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    ui::testing::clickOn(ui::testing::child<skin::ImageButton>(*form, "runButton"));
-    const auto started = [&] {
-        const auto runs = readStandInLog(f.log);
-        return !runs.empty() && runs[0].window >= 0;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(started, 10000));
-    form.reset();
-    const auto ended = [&] {
-        const auto runs = readStandInLog(f.log);
-        return !runs.empty() && runs[0].end >= 0;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(ended, 5000));
-    EXPECT_EQ(readStandInLog(f.log)[0].why, "SIGTERM");
+    for (const bool ignoresTerm : {false, true}) {
+        SCOPED_TRACE(ignoresTerm ? "SIGTERM ignored" : "plain");
+        TwoEntryFixture f;
+        ::setenv("QUILLMAR_STAND_IN_LOG", f.log.c_str(), 1);
+        ::setenv("QUILLMAR_STAND_IN_GRANDCHILD", "1", 1);
+        if (ignoresTerm) ::setenv("QUILLMAR_STAND_IN_IGNORE_TERM", "1", 1);
+        const fs::path longList = f.root / "long.ply";
+        playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}});
+        ui::writeVicePath(QString::fromStdString(kStandIn.string()));
+        auto form = std::make_unique<ui::MainWindow>(QStringList{"quillmar", QString::fromStdString(longList.string())});
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ui::testing::clickOn(ui::testing::child<skin::ImageButton>(*form, "runButton"));
+        const auto started = [&] {
+            const auto runs = readStandInLog(f.log);
+            return !runs.empty() && runs[0].window >= 0 && runs[0].grandchild > 0;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(started, 10000));
+        ::unsetenv("QUILLMAR_STAND_IN_GRANDCHILD");
+        ::unsetenv("QUILLMAR_STAND_IN_IGNORE_TERM");
+        form.reset();
+        const StandInRun run = readStandInLog(f.log).at(0);
+        EXPECT_FALSE(quillmar::testing::processRuns(run.pid)) << "ended before the window is gone";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !quillmar::testing::processRuns(run.grandchild); }, 5000));
+        EXPECT_EQ(run.why, ignoresTerm ? "" : "SIGTERM");
+        for (const long long pid : {run.pid, run.grandchild}) {
+            if (quillmar::testing::processRuns(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    }
 }
 
 // While a long list plays: play from an entry (a double-click, Enter), NEXT and N go on at

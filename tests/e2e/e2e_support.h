@@ -32,6 +32,8 @@ struct StandInRun {
     std::vector<std::pair<std::string, long long>> keys;
     long long end = -1;
     std::string why;
+    long long grandchild = 0;
+    bool flooded = false;
 };
 
 inline std::string fromHex(const std::string& hex) {
@@ -74,6 +76,10 @@ inline std::vector<StandInRun> readStandInLog(const fs::path& log) {
             r.keys.emplace_back(name, at);
         } else if (what == "end") {
             s >> r.end >> r.why;
+        } else if (what == "grandchild") {
+            s >> r.grandchild;
+        } else if (what == "flooded") {
+            r.flooded = true;
         }
     }
     std::vector<StandInRun> runs;

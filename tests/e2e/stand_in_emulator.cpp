@@ -8,17 +8,23 @@
 //   <pid> window <ms>            the window is mapped
 //   <pid> key <keysym> <ms>      a key press the window received
 //   <pid> end <ms> <why>         SIGTERM, or "timeout" after two minutes on its own
+//   <pid> grandchild <pid>       QUILLMAR_STAND_IN_GRANDCHILD: a process it double-forked
+//   <pid> flooded                QUILLMAR_STAND_IN_FLOOD: that many bytes written to each stream
 //
 // Each line is written with one write() to a file opened for appending, so the lines of
 // several stand-ins never mix. Like VICE it also talks on stdout and stderr, and with
-// QUILLMAR_STAND_IN_NO_WINDOW set it never shows its window.
+// QUILLMAR_STAND_IN_NO_WINDOW set it never shows its window. Misbehaving on request:
+// QUILLMAR_STAND_IN_IGNORE_TERM ignores SIGTERM (so does the grandchild then), the
+// grandchild sleeps two minutes, outside the stand-in's watch.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -47,8 +53,8 @@ std::string hex(const std::string& text) {
     return out.empty() ? "-" : out;
 }
 
-void logLine(const std::string& text) {
-    const std::string line = std::to_string(::getpid()) + ' ' + text + '\n';
+void logLine(const std::string& text, pid_t as = ::getpid()) {
+    const std::string line = std::to_string(as) + ' ' + text + '\n';
     if (logFd >= 0) {
         [[maybe_unused]] const auto n = ::write(logFd, line.data(), line.size());
     }
@@ -61,20 +67,50 @@ extern "C" void onTerm(int) {
 
 }  // namespace
 
+// A process whose parent has ended at once, so that nothing of the stand-in waits for it.
+void doubleFork() {
+    const pid_t self = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::fork() == 0) {
+            logLine("grandchild " + std::to_string(::getpid()), self);
+            ::sleep(120);
+        }
+        ::_exit(0);
+    }
+    if (child > 0) ::waitpid(child, nullptr, 0);
+}
+
+void flood(int fd, char c, long long bytes) {
+    const std::string chunk(65536, c);
+    while (bytes > 0) {
+        const ssize_t n = ::write(fd, chunk.data(), static_cast<std::size_t>(std::min<long long>(bytes, 65536)));
+        if (n <= 0) return;
+        bytes -= n;
+    }
+}
+
 int main(int argc, char** argv) {
     if (const char* path = std::getenv("QUILLMAR_STAND_IN_LOG")) {
         logFd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     }
     logLine("start " + std::to_string(nowMs()));
+    if (std::getenv("QUILLMAR_STAND_IN_IGNORE_TERM")) std::signal(SIGTERM, SIG_IGN);
+    if (std::getenv("QUILLMAR_STAND_IN_GRANDCHILD")) doubleFork();
     std::printf("stand-in: starting\n");
     std::fflush(stdout);
     std::fprintf(stderr, "stand-in: a warning\n");
+    if (const char* bytes = std::getenv("QUILLMAR_STAND_IN_FLOOD")) {
+        flood(1, 'o', std::atoll(bytes));
+        flood(2, 'e', std::atoll(bytes));
+        logLine("flooded");
+    }
     for (int i = 0; i < argc; ++i) logLine("arg " + std::to_string(i) + ' ' + hex(argv[i]));
     char cwd[4096];
     logLine(std::string("cwd ") + (::getcwd(cwd, sizeof cwd) ? hex(cwd) : "?"));
 
     if (::pipe(stopPipe) != 0) return 1;
-    std::signal(SIGTERM, onTerm);
+    if (!std::getenv("QUILLMAR_STAND_IN_IGNORE_TERM")) std::signal(SIGTERM, onTerm);
 
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

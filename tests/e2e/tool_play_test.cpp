@@ -14,11 +14,15 @@
 #include <thread>
 
 #include "e2e/e2e_support.h"
+#include "platform/process_probe.h"
+#include "platform/wait_until.h"
 
 namespace quillmar::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+using quillmar::testing::processRuns;
+using quillmar::testing::waitUntil;
 
 struct ToolRun {
     pid_t pid = -1;
@@ -96,6 +100,20 @@ std::vector<std::string> events(const std::string& out) {
 }
 
 // Waits until the stand-in log holds `count` runs, the last with its window up.
+// The stand-in misbehaves for one scope: it ignores SIGTERM when asked, and double-forks a
+// grandchild.
+class ScopedStandIn {
+public:
+    explicit ScopedStandIn(bool ignoresTerm) {
+        if (ignoresTerm) ::setenv("QUILLMAR_STAND_IN_IGNORE_TERM", "1", 1);
+        ::setenv("QUILLMAR_STAND_IN_GRANDCHILD", "1", 1);
+    }
+    ~ScopedStandIn() {
+        ::unsetenv("QUILLMAR_STAND_IN_IGNORE_TERM");
+        ::unsetenv("QUILLMAR_STAND_IN_GRANDCHILD");
+    }
+};
+
 bool waitForStandIns(const fs::path& log, std::size_t count, std::chrono::seconds limit = 10s) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
@@ -166,23 +184,89 @@ TEST_F(ToolPlay, SaysWhyAnEntryOrAKeyPressWasSkipped) {
                                         "entry 1 ended", "list done"}));
 }
 
-TEST_F(ToolPlay, InterruptEndsTheRunningEmulator) {
+// Ctrl-C and q end the emulator's whole process group before play exits: an emulator that
+// ignores SIGTERM, and what it double-forked, too.
+TEST_F(ToolPlay, InterruptAndQuitLeaveNoEmulatorBehind) {
+    struct Case {
+        const char* how;
+        bool ignoresTerm;
+        int status;
+    };
+    for (const Case& c : {Case{"Ctrl-C", false, 130}, Case{"Ctrl-C", true, 130}, Case{"q", true, 0}}) {
+        SCOPED_TRACE(std::string(c.how) + (c.ignoresTerm ? ", SIGTERM ignored" : ""));
+        TwoEntryFixture f;
+        const fs::path longList = f.root / "long.ply";
+        playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}});
+        ScopedStandIn misbehaving(c.ignoresTerm);
+        int input[2];
+        ASSERT_EQ(::pipe(input), 0);
+        const ToolRun run = startTool(f, longList, kStandIn, {}, input[0]);
+        ::close(input[0]);
+        ASSERT_TRUE(waitForStandIns(f.log, 1));
+        ASSERT_TRUE(waitUntil([&] { return readStandInLog(f.log)[0].grandchild > 0; }));
+        if (std::string(c.how) == "q") {
+            ASSERT_EQ(::write(input[1], "q\n", 2), 2);
+        } else {
+            ::kill(run.pid, SIGINT);
+        }
+        EXPECT_EQ(waitForExit(run.pid, 10s), c.status);
+        ::close(input[1]);
+        const auto runs = readStandInLog(f.log);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_FALSE(processRuns(runs[0].pid)) << "ended before play exits";
+        EXPECT_TRUE(waitUntil([&] { return !processRuns(runs[0].grandchild); })) << "the grandchild too";
+        EXPECT_EQ(runs[0].why, c.ignoresTerm ? "" : "SIGTERM") << "asked first";
+        for (const long long pid : {runs[0].pid, runs[0].grandchild}) {
+            if (processRuns(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    }
+}
+
+// An emulator flooding both its streams fills the log up to its cap: the start is kept,
+// the cut noted.
+TEST_F(ToolPlay, TheEmulatorLogIsCapped) {
     TwoEntryFixture f;
     const fs::path longList = f.root / "long.ply";
     playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}});
-    const ToolRun run = startTool(f, longList);
-    // Wait for the stand-in's window, then press Ctrl-C.
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until) {
+    ::setenv("QUILLMAR_STAND_IN_FLOOD", std::to_string(12 << 20).c_str(), 1);
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const ToolRun run = startTool(f, longList, kStandIn, {}, input[0]);
+    ::unsetenv("QUILLMAR_STAND_IN_FLOOD");
+    ::close(input[0]);
+    ASSERT_TRUE(waitUntil([&] {
         const auto runs = readStandInLog(f.log);
-        if (!runs.empty() && runs[0].window >= 0) break;
-        std::this_thread::sleep_for(50ms);
-    }
-    ::kill(run.pid, SIGINT);
-    EXPECT_EQ(waitForExit(run.pid, 10s), 130);
+        return !runs.empty() && runs[0].flooded;
+    }, 20s));
+    ASSERT_EQ(::write(input[1], "q\n", 2), 2);
+    EXPECT_EQ(waitForExit(run.pid, 10s), 0);
+    ::close(input[1]);
+    const std::string log = readAll(f.root / "quillmar" / "emulator.log");
+    const std::string start = "stand-in: starting\nstand-in: a warning\noooo";
+    const std::string note = "\n[quillmar: the output was cut here, at 16777216 bytes]\n";
+    EXPECT_EQ(log.size(), (16u << 20) + note.size());
+    EXPECT_EQ(log.substr(0, start.size()), start);
+    EXPECT_TRUE(log.ends_with("e" + note)) << "stderr's flood behind stdout's";
+}
+
+// The emulator gets its path as it is: no command string is composed and split again.
+TEST_F(ToolPlay, AnEmulatorPathHoldingAQuoteStarts) {
+    TwoEntryFixture f;
+    const fs::path folder = f.root / "my \"vice\"";
+    fs::create_directories(folder);
+    const fs::path emulator = folder / "x64sc";
+    fs::create_symlink(kStandIn, emulator);
+    const fs::path list = f.root / "one.ply";
+    playlist::savePlaylistFile(list, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "1"}});
+    const ToolRun run = startTool(f, list, emulator.string());
+    ASSERT_EQ(waitForExit(run.pid, 20s), 0) << readAll(run.out);
     const auto runs = readStandInLog(f.log);
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].why, "SIGTERM");
+    ASSERT_EQ(runs.size(), 1u) << readAll(run.out);
+    EXPECT_EQ(runs[0].args.at(0), emulator.string());
+    // Shown as ever: quoted, the quote escaped, the backslash as \x5C for the terminal.
+    EXPECT_NE(readAll(run.out).find("entry 1 started: \"" + f.root.string() + "/my \\x5C\"vice\\x5C\"/x64sc\" \""),
+              std::string::npos)
+        << readAll(run.out);
 }
 
 TEST_F(ToolPlay, TakesTheEmulatorPathTheDesktopProgramStored) {

@@ -1,6 +1,7 @@
 // What people download, autostarted on a real VICE through the runner and the process
-// runner: a disk inside a zip, unpacked into the cache as adding it to a playlist does, and
-// a single program file. The key-test program marks $C007 once it runs; the monitor reads
+// runner: a disk inside a zip, unpacked into the cache as adding it to a playlist does, a
+// G64 of the same disk (written by the tests' GCR writer, sectors backwards and off the
+// byte boundaries) and a single program file. The key-test program marks $C007 once it runs; the monitor reads
 // it when the entry's play time ends.
 //
 // Runs when an x64sc is found (QUILLMAR_VICE names it, else PATH) on an X display;
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "archive/archive_builder.h"
+#include "cbm/gcr_builder.h"
 #include "core/playlist/playlist_runner.h"
 #include "core/sources/open_source.h"
 #include "e2e/vice_support.h"
@@ -43,7 +45,7 @@ archive::testing::ByteVector readBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(ViceAutostart, ZippedDiskAndProgramFileRun) {
+TEST(ViceAutostart, ZippedDiskGcrDiskAndProgramFileRun) {
     const std::string vice = findVice();
     if (vice.empty()) GTEST_SKIP() << "no x64sc (set QUILLMAR_VICE or put it on PATH)";
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
@@ -69,9 +71,19 @@ TEST(ViceAutostart, ZippedDiskAndProgramFileRun) {
     ASSERT_TRUE(sources::playablePath(zip.string(), unpacked, message, scratch / "cache")) << message;
     const fs::path prg = scratch / "KeyTest.PRG";
     fs::copy_file(program, prg);
+    const fs::path gcr = scratch / "Key Test.g64";
+    {
+        cbm::testing::GcrLayout layout;
+        layout.order = cbm::testing::reversedOrder;
+        layout.turnBits = 8 * 1234 + 5;
+        const auto bytes = cbm::testing::makeGcrImage(readBytes(disk), layout);
+        std::ofstream(gcr, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+    }
 
     // The name of a program file is not VICE's to look for; a wrong one must not matter.
-    const std::pair<std::string, std::string> entries[] = {{unpacked, "KEYTEST"}, {prg.string(), "NOT ITS NAME"}};
+    const std::pair<std::string, std::string> entries[] = {
+        {unpacked, "KEYTEST"}, {gcr.string(), "KEYTEST"}, {prg.string(), "NOT ITS NAME"}};
     for (const auto& [image, name] : entries) {
         SCOPED_TRACE(image);
         const playlist::Playlist list{{image, name, "1", "NO", "1", "6"}};

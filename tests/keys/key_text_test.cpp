@@ -14,14 +14,13 @@ namespace {
 using testing::FakeLayout;
 using Events = std::vector<KeyEvent>;
 
-KeyEvent down(VirtualKey k) { return {k, true, std::uint16_t(k + 0x100), (k + 0x100u) * 256u + 1u}; }
-KeyEvent up(VirtualKey k) { return {k, false, std::uint16_t(k + 0x100), (k + 0x100u) * 256u + 1u}; }
-KeyEvent modifierUp(VirtualKey k) { return {k, false, 0, 0}; }
-Events press(VirtualKey k) { return {down(k), up(k)}; }
-Events withModifier(VirtualKey modifier, const Events& inner) {
+KeyEvent down(Keysym k) { return {k, true}; }
+KeyEvent up(Keysym k) { return {k, false}; }
+Events press(Keysym k) { return {down(k), up(k)}; }
+Events withModifier(Keysym modifier, const Events& inner) {
     Events out{down(modifier)};
     out.insert(out.end(), inner.begin(), inner.end());
-    out.push_back(modifierUp(modifier));
+    out.push_back(up(modifier));
     return out;
 }
 Events concat(std::initializer_list<Events> parts) {
@@ -47,7 +46,7 @@ TEST_P(KeySequence, GivesTheExpectedEvents) {
     EXPECT_EQ(allEvents(GetParam().keys), GetParam().expected) << "keys: " << GetParam().keys;
 }
 
-constexpr VirtualKey kEscape = 0x1B, kHome = 0x24, kEnd = 0x23, kF4 = 0x73;
+constexpr Keysym kEscape = 0xff1b, kHome = 0xff50, kEnd = 0xff57, kF4 = 0xffc1;
 
 INSTANTIATE_TEST_SUITE_P(
     WellFormed, KeySequence,
@@ -55,22 +54,22 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"[Escape]", press(kEscape)},
         SequenceCase{"[escape ]", press(kEscape)},
         SequenceCase{"[ \tESCAPE\n]", press(kEscape)},
-        SequenceCase{"Hi", concat({withModifier(kVkShift, press('H')), press('I')})},
-        SequenceCase{"a!b", concat({press('A'), withModifier(kVkShift, press('1')), press('B')})},
-        SequenceCase{"{^v}", withModifier(kVkControl, press('V'))},
-        SequenceCase{"{&[F4]}", withModifier(kVkMenu, press(kF4))},
-        SequenceCase{"x{^[Home]}[End]", concat({press('X'), withModifier(kVkControl, press(kHome)), press(kEnd)})},
+        SequenceCase{"Hi", concat({withModifier(kShift, press('h')), press('i')})},
+        SequenceCase{"a!b", concat({press('a'), withModifier(kShift, press('1')), press('b')})},
+        SequenceCase{"{^v}", withModifier(kControl, press('v'))},
+        SequenceCase{"{&[F4]}", withModifier(kAlt, press(kF4))},
+        SequenceCase{"x{^[Home]}[End]", concat({press('x'), withModifier(kControl, press(kHome)), press(kEnd)})},
         SequenceCase{"[A]", {}},
         SequenceCase{"", {}},
         // An upper-case letter in a group adds Shift once, pressed before Control.
-        SequenceCase{"{^A}", {down(kVkShift), down(kVkControl), down('A'), up('A'), modifierUp(kVkShift),
-                              modifierUp(kVkControl)}},
+        SequenceCase{"{^A}", {down(kShift), down(kControl), down('a'), up('a'), up(kShift),
+                              up(kControl)}},
         // Unknown name in a group: the modifier alone.
-        SequenceCase{"{![Nope]}", {down(kVkShift), modifierUp(kVkShift)}},
+        SequenceCase{"{![Nope]}", {down(kShift), up(kShift)}},
         // A mouse button name is a named key like any other.
-        SequenceCase{"[lbutton]", press(kVkLButton)},
+        SequenceCase{"[lbutton]", press(kMouseLeft)},
         // A character the layout cannot type is still sent, with the layout's answer.
-        SequenceCase{"\xe9", press(kVkNone)}));
+        SequenceCase{"\xe9", press(kNoSymbol)}));
 
 // Text the syntax does not define: never a crash, never a read past the end.
 INSTANTIATE_TEST_SUITE_P(
@@ -78,18 +77,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SequenceCase{"[", {}}, SequenceCase{"{", {}}, SequenceCase{"]", {}}, SequenceCase{"}", {}},
         // The unterminated "[" is dropped and the rest typed as characters.
-        SequenceCase{"a[Escape", concat({press('A'), withModifier(kVkShift, press('E')), press('S'), press('C'),
-                                         press('A'), press('P'), press('E')})},
+        SequenceCase{"a[Escape", concat({press('a'), withModifier(kShift, press('e')), press('s'), press('c'),
+                                         press('a'), press('p'), press('e')})},
         // The unterminated "{" is dropped; its mark, no longer in a group, is typed as a character.
-        SequenceCase{"{^v", concat({press(kVkNone), press('V')})},
-        SequenceCase{"{^}", {down(kVkControl), modifierUp(kVkControl)}},
+        SequenceCase{"{^v", concat({press(kNoSymbol), press('v')})},
+        SequenceCase{"{^}", {down(kControl), up(kControl)}},
         SequenceCase{"{}", {}},
         // Stray closers before a well-formed token do not capture its search.
-        SequenceCase{"]}[End]{^v}", concat({press(kEnd), withModifier(kVkControl, press('V'))})},
+        SequenceCase{"]}[End]{^v}", concat({press(kEnd), withModifier(kControl, press('v'))})},
         // A group whose key is an unterminated name: the modifier alone.
-        SequenceCase{"{^[Home}", {down(kVkControl), modifierUp(kVkControl)}},
+        SequenceCase{"{^[Home}", {down(kControl), up(kControl)}},
         // A second mark breaks the group: "{^{!1}}" after the shifted-symbol pass.
-        SequenceCase{"{^!}", {down(kVkShift), down(kVkControl), modifierUp(kVkShift), modifierUp(kVkControl)}}));
+        SequenceCase{"{^!}", {down(kShift), down(kControl), up(kShift), up(kControl)}}));
 
 TEST(ShiftedSymbols, EachSymbolBecomesItsShiftGroup) {
     const std::pair<std::string, std::string> cases[] = {
@@ -104,8 +103,8 @@ TEST(ShiftedSymbols, EachSymbolBecomesItsShiftGroup) {
 }
 
 TEST(ShiftedSymbols, TypedThroughTheUkKeys) {
-    EXPECT_EQ(allEvents("@"), withModifier(kVkShift, press(0xC0)));
-    EXPECT_EQ(allEvents("|"), withModifier(kVkShift, press(0xDC)));
+    EXPECT_EQ(allEvents("@"), withModifier(kShift, press('\'')));
+    EXPECT_EQ(allEvents("|"), withModifier(kShift, press('\\')));
 }
 
 TEST(Latin1FromUtf8, ConvertsOnlyTextThatIsAllLatin1) {
@@ -127,17 +126,18 @@ TEST(Tokenizer, SplitsIntoNamesGroupsAndCharacters) {
     EXPECT_EQ(tokenizeKeyText("a["), (std::vector<std::string>{"a", "["}));
 }
 
-TEST(kNamedKeys, HoldsTheSeventyTwoNamesWithTheirCodes) {
+TEST(kNamedKeys, HoldsTheSeventyTwoNamesWithTheirKeysyms) {
     EXPECT_EQ(kNamedKeys.size(), 72u);
     std::set<std::string> names;
     for (const auto& entry : kNamedKeys) names.insert(normalizedKeyName(entry.name));
     EXPECT_EQ(names.size(), 72u) << "names must be unique without regard to case";
 
-    const std::pair<std::string_view, VirtualKey> codes[] = {
-        {"Escape", 0x1B}, {"RETURN", 0x0D}, {"control", 0x11}, {"Prior", 0x21},  {"Scroll", 0x91},
-        {"NumLock", 0x90}, {"F1", 0x70},    {"f24", 0x87},     {"NumPad0", 0x60}, {"Divide", 0x6F},
-        {"SnapShot", 0x2C}, {"Back", 0x08}, {"Help", 0x2F},    {"MButton", 0x04}, {"Space", 0x20}};
-    for (const auto& [name, code] : codes) EXPECT_EQ(findNamedKeys(name), std::vector<VirtualKey>{code}) << name;
+    const std::pair<std::string_view, Keysym> keys[] = {
+        {"Escape", 0xff1b},   {"RETURN", 0xff0d}, {"control", 0xffe3}, {"Prior", 0xff55},   {"Scroll", 0xff14},
+        {"NumLock", 0xff7f},  {"F1", 0xffbe},     {"f24", 0xffd5},     {"NumPad0", 0xffb0}, {"Divide", 0xffaf},
+        {"SnapShot", 0xff61}, {"Back", 0xff08},   {"Help", 0xff6a},    {"MButton", 0xfeea}, {"Space", 0x20},
+        {"Menu", 0xffe9},     {"Capital", 0xffe5}};
+    for (const auto& [name, key] : keys) EXPECT_EQ(findNamedKeys(name), std::vector<Keysym>{key}) << name;
     EXPECT_TRUE(findNamedKeys("F25").empty());
     EXPECT_TRUE(findNamedKeys("").empty());
 }

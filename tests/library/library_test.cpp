@@ -9,6 +9,7 @@
 #include "core/library/collection_walk.h"
 #include "core/library/disk_scan.h"
 #include "archive/archive_builder.h"
+#include "cbm/gcr_builder.h"
 #include "library/library_fixture.h"
 
 namespace quillmar::library {
@@ -60,6 +61,27 @@ TEST(CollectionScan, DamagedImagesGiveAReasonOrWhatCanBeRead) {
     EXPECT_EQ(scanImageBytes(b.bytes()).files.size(), 1u);
 }
 
+TEST(CollectionScan, AG64RecordsWhatItsD64RecordsUnderItsOwnKindAndHash) {
+    const auto d64 = buildD64("GCR DISK", "GC 2A", {file("FIRST", 600, 1), file("SECOND", 3000, 2)});
+    const auto g64 = cbm::testing::makeGcrImage(d64);
+    const ScannedImage twin = scanImageBytes(d64), scan = scanImageBytes(g64);
+    ASSERT_EQ(scan.error, "");
+    EXPECT_EQ(scan.kind, "G64");
+    EXPECT_EQ(scan.hash, contentHash(g64));
+    EXPECT_EQ(scan.diskName, twin.diskName);
+    EXPECT_EQ(scan.freeBlocks, twin.freeBlocks);
+    ASSERT_EQ(scan.files.size(), twin.files.size());
+    for (std::size_t i = 0; i < scan.files.size(); ++i) {
+        EXPECT_EQ(scan.files[i].rawName, twin.files[i].rawName);
+        EXPECT_EQ(scan.files[i].size, twin.files[i].size);
+        EXPECT_EQ(scan.files[i].hash, twin.files[i].hash);
+        EXPECT_EQ(scan.files[i].loadAddress, twin.files[i].loadAddress);
+    }
+    auto damaged = g64;
+    damaged[9] = 200;
+    EXPECT_EQ(scanImageBytes(damaged).error, "G64: 200 track entries, more than 84");
+}
+
 TEST(CollectionScan, SearchFormFoldsBothLetterCasesAndShowsGraphicsAsText) {
     // Unshifted and shifted letters (and the shifted copies at 0x61) are one letter.
     EXPECT_EQ(searchForm("EDGE"), "edge");
@@ -75,7 +97,7 @@ TEST(CollectionScan, SearchFormFoldsBothLetterCasesAndShowsGraphicsAsText) {
 TEST(CollectionWalk, TakesImageNamesInAnyCaseFollowsLinksAndEndsLinkLoops) {
     const fs::path dir = freshDir("library-walk");
     for (const char* name : {"a.d64", "b.D71", "c.D81", "d.d6", "e.d64.txt", "sub/f.d64", "g.ZIP", "h.d64.gz", "i.t64",
-                             "j.prg"}) {
+                             "j.prg", "k.G64", "l.g71"}) {
         fs::create_directories((dir / name).parent_path());
         writeFile(dir / name, {1});
     }
@@ -88,7 +110,7 @@ TEST(CollectionWalk, TakesImageNamesInAnyCaseFollowsLinksAndEndsLinkLoops) {
     std::vector<std::string> found;
     for (const auto& image : result.images) found.push_back(fs::path(image.path).filename().string());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"a.d64", "b.D71", "c.D81", "f.d64", "g.ZIP", "h.d64.gz"}))
+    EXPECT_EQ(found, (std::vector<std::string>{"a.d64", "b.D71", "c.D81", "f.d64", "g.ZIP", "h.d64.gz", "k.G64", "l.g71"}))
         << "a linked folder is walked once, whichever way comes first; tapes and programs hold no disk";
     EXPECT_TRUE(result.unreadableFolders.empty());
 }

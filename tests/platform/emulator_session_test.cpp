@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+
+#include "platform/wait_until.h"
 
 namespace quillmar::emulator {
 namespace {
@@ -77,6 +80,44 @@ TEST_F(EmulatorSessionTest, TheLogLivesInTheStateFolder) {
     ScopedEnv state("XDG_STATE_HOME", "relative/is/ignored");
     ScopedEnv home("HOME", (dir_ / "home").string());
     EXPECT_EQ(emulatorLogPath(), dir_ / "home" / ".local" / "state" / "quillmar" / "emulator.log");
+}
+
+// The emulator gets its path, options and autostart argument as they are, a quote in the
+// path included; the path's blanks at both ends, as a settings field may hold them, are
+// dropped. Its output, a flood of it, stops at the log's cap.
+TEST_F(EmulatorSessionTest, StartsFromAPathHoldingAQuoteAndCapsItsLog) {
+    ScopedEnv state("XDG_STATE_HOME", (dir_ / "state").string());
+    ScopedEnv args("QUILLMAR_ARGS", (dir_ / "args").string());
+    const fs::path folder = dir_ / "my \"vice\"";
+    fs::create_directories(folder);
+    const fs::path emulator = folder / "x64sc";
+    std::ofstream(emulator) << "#!/bin/sh\n"
+                               "for a in \"$0\" \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$QUILLMAR_ARGS.part\"\n"
+                               "pwd >> \"$QUILLMAR_ARGS.part\"; mv \"$QUILLMAR_ARGS.part\" \"$QUILLMAR_ARGS\"\n"
+                               "head -c 20000000 /dev/zero\n";
+    fs::permissions(emulator, fs::perms::owner_all);
+    fs::create_directories(dir_ / "a \"disk\"");
+    const playlist::PlaylistEntry entry{(dir_ / "a \"disk\"" / "x.d64").string(), "SAY \"HI\"", "1", "NO", "1", "1"};
+    {
+        EmulatorProcessRunner runner;
+        runner.setProgram(" " + emulator.string() + "\t", playlist::buildEmulatorCommand(entry, "/", {"-config", "a b"}));
+        std::string whyNot;
+        ASSERT_TRUE(runner.start(whyNot)) << whyNot;
+        ASSERT_TRUE(runner.processId());
+        ASSERT_TRUE(quillmar::testing::waitUntil([&] { return !runner.processId(); })) << "it ends by itself";
+    }  // waits until its output is all read
+    std::ifstream in(dir_ / "args");
+    const std::string got{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(got, "[" + emulator.string() + "]\n[-config]\n[a b]\n[" + entry.d64 + ":say \"hi\"]\n" +
+                       (dir_ / "a \"disk\"").string() + "\n");
+
+    const fs::path log = dir_ / "state" / "quillmar" / "emulator.log";
+    const std::string note = "\n[quillmar: the output was cut here, at 16777216 bytes]\n";
+    EXPECT_EQ(fs::file_size(log), 16u * 1024 * 1024 + note.size());
+    std::ifstream logIn(log);
+    logIn.seekg(16 * 1024 * 1024);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(logIn), {}), note);
+    EXPECT_EQ(fs::status(log.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST(KeyPressResult, SaysWhatWasDoneOrWhyNot) {

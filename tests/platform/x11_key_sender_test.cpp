@@ -213,20 +213,16 @@ TEST_F(X11KeySenderTest, KeypadZeroArrivesAsKpZeroWhateverTheNumLockState) {
     XSync(display, False);
 }
 
-TEST_F(X11KeySenderTest, ProcessIdleWhenTheChildsWindowAppearsAndShowWindowApplies) {
+TEST_F(X11KeySenderTest, AMaximisedStartMaximisesTheChildsFirstWindow) {
     process::ProcessRunner p(makeProcessWindows());
-    std::atomic<int> idleCalls{0};
-    p.setIdleHandler([&](process::ProcessRunner&) { ++idleCalls; });
-    p.setProgramPath(QUILLMAR_KEY_RECORDER);
-    p.setCommandLine("\"VICE: idle\" \"" + (dir_ / "idle").string() + "\" 30");
-    p.setWindowState(process::WindowState::ShowMaximized);
-    p.setWaitOptions({process::WaitOption::NoteExit, process::WaitOption::ForceExit});
-    p.start();
-    ASSERT_TRUE(waitUntil([&] { return idleCalls == 1; }));
-    EXPECT_TRUE(p.idle());
-
-    const Window w = windowOf(static_cast<pid_t>(*p.processId()));
-    ASSERT_NE(w, None);
+    process::Launch launch;
+    launch.arguments = {QUILLMAR_KEY_RECORDER, "VICE: maximised", (dir_ / "maximised").string(), "30"};
+    launch.maximized = true;
+    std::string whyNot;
+    ASSERT_TRUE(p.start(launch, whyNot)) << whyNot;
+    ASSERT_TRUE(p.processId());
+    Window w = None;
+    ASSERT_TRUE(waitUntil([&] { return (w = windowOf(static_cast<pid_t>(*p.processId()))) != None; }));
     const Atom state = connection_.atom("_NET_WM_STATE");
     const Atom vert = connection_.atom("_NET_WM_STATE_MAXIMIZED_VERT");
     EXPECT_TRUE(waitUntil([&] {

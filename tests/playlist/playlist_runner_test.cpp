@@ -318,8 +318,9 @@ TEST(PlaylistRunner, EmulatorOptionsComeBeforeTheAutostartArgument) {
     h.runner.start();
     EXPECT_EQ(h.process.command.options,
               (std::vector<std::string>{"-sounddev", "dummy", "+warp", "-config", "/my dir/vicerc"}));
-    EXPECT_EQ(h.process.command.commandLine,
-              "\"-sounddev\" \"dummy\" \"+warp\" \"-config\" \"/my dir/vicerc\" \"/disks/demo.d64:a\"");
+    EXPECT_EQ(emulatorArguments("/usr/bin/x64sc", h.process.command),
+              (std::vector<std::string>{"/usr/bin/x64sc", "-sounddev", "dummy", "+warp", "-config", "/my dir/vicerc",
+                                        "/disks/demo.d64:a"}));
 }
 
 TEST(PlaylistRunner, RunDuringThePauseStartsTheNextEntryOnce) {
@@ -436,6 +437,75 @@ TEST(PlaylistRunner, StartFromAnEntryPlaysOnFromThere) {
     h.at(30000);
     EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"start 2 @0", "skipped 2 @1000", "start 3 @1000",
                                                            "end 3 @3000", "done @8000"}));
+}
+
+TEST(PlaylistRunner, PreviousGoesBackToTheEntryBefore) {
+    Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "0"), entry("C", "NO", "1", "2")});
+    h.runner.previous();
+    EXPECT_EQ(h.process.starts, 0) << "idle: nothing";
+    h.runner.startFrom(3);
+    h.at(1000);
+    h.runner.previous();  // while C plays: B
+    EXPECT_EQ(h.runner.currentEntry(), 2);
+    EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:b");
+    h.runner.previous();  // A
+    h.runner.previous();  // the first again
+    EXPECT_EQ(h.runner.currentEntry(), 1);
+    h.at(4000);           // A ends at 3 s: the pause
+    h.runner.previous();  // in the pause: the one before A is none, A again
+    EXPECT_EQ(h.runner.currentEntry(), 1);
+    EXPECT_FALSE(h.wait.enabled()) << "the pause is over";
+    EXPECT_EQ(h.recorder.events,
+              (std::vector<std::string>{"start 3 @0", "skipped 3 @1000", "start 2 @1000", "skipped 2 @1000",
+                                        "start 1 @1000", "skipped 1 @1000", "start 1 @1000", "end 1 @3000",
+                                        "start 1 @4000"}));
+
+    // Shuffled, it goes back in the round's own order.
+    Harness s({entry("A", "NO", "1", "0"), entry("B", "NO", "1", "0"), entry("C", "NO", "1", "0")});
+    s.runner.shuffle = true;
+    s.runner.start();
+    const int first = s.runner.currentEntry();
+    s.runner.next();
+    ASSERT_NE(s.runner.currentEntry(), first);
+    s.runner.previous();
+    EXPECT_EQ(s.runner.currentEntry(), first);
+}
+
+TEST(PlaylistRunner, PlayOnePlaysAProgramOutsideTheListAndLeavesTheListAlone) {
+    Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "2")});
+    h.runner.repeat = true;
+    h.runner.start();
+    h.at(500);
+    PlaylistEntry one{"/disks/other.d64", "SOLO", "7", "Escape", "1", "3"};
+    h.runner.playOne(one);  // while A plays
+    EXPECT_TRUE(h.runner.playingOne());
+    EXPECT_EQ(h.runner.entryCount(), 1);
+    EXPECT_EQ(h.runner.entries().front(), one);
+    EXPECT_EQ(h.process.command.argument, "/disks/other.d64:solo");
+    EXPECT_EQ(h.playlist.size(), 2u) << "the list is not touched";
+    h.at(2000);
+    ASSERT_FALSE(h.recorder.presses.empty());
+    EXPECT_EQ(h.recorder.presses.back().keys, "[Escape]") << "its own key, read from its own entry";
+    h.at(20000);  // played 3 s, the pause, then idle: one program is no list to repeat
+    EXPECT_EQ(h.runner.state(), RunnerState::Idle);
+    EXPECT_FALSE(h.runner.playingOne());
+    EXPECT_EQ(h.recorder.events, (std::vector<std::string>{"start 1 @0", "skipped 1 @500", "start 1 @500",
+                                                           "end 1 @3500", "done @8500"}));
+    h.runner.start();
+    EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:a") << "Run plays the list again";
+
+    // Run while the one program plays goes to the list; without an emulator nothing plays.
+    h.runner.playOne(one);
+    h.runner.start();
+    EXPECT_FALSE(h.runner.playingOne());
+    EXPECT_EQ(h.process.command.argument, "/disks/demo.d64:a");
+    Harness none({});
+    none.runner.emulatorPath.clear();
+    none.runner.playOne(one);
+    EXPECT_EQ(none.process.starts, 0);
+    none.runner.emulatorPath = "/usr/bin/x64sc";
+    none.runner.playOne(one);
+    EXPECT_EQ(none.process.starts, 1) << "an empty list does not stop it";
 }
 
 TEST(PlaylistRunner, RepeatStartsOverAfterTheLastEntry) {
@@ -565,7 +635,6 @@ TEST(PlaylistRunner, NowPlayingText) {
 }
 
 struct CommandCase {
-    PathStyle style;
     const char* d64;
     const char* name;
     const char* argument;
@@ -574,20 +643,20 @@ struct CommandCase {
 
 TEST(EmulatorCommand, PathsAndNames) {
     const CommandCase cases[] = {
-        {PathStyle::Posix, "/home/Ann/Demos/Mix.d64", "HELLO", "/home/Ann/Demos/Mix.d64:hello", "/home/Ann/Demos/"},
-        {PathStyle::Posix, "Demos/Mix.d64", "[GAME]", "/opt/quillmar/Demos/Mix.d64:?game?", "/opt/quillmar/Demos/"},
-        {PathStyle::Posix, "x.d64", "PART:2", "/opt/quillmar/x.d64:part?2", "/opt/quillmar/"},
-        {PathStyle::Posix, "/a b/\"q\".d64", "\xC1\xA0Z", "/a b/\"q\".d64:\xC1\xA0z", "/a b/"},
-        {PathStyle::Windows, "demos\\X.D64", "Intro", "/opt/quillmar\\demos\\x.d64:intro", "/opt/quillmar\\demos\\"},
-        {PathStyle::Windows, "C:\\Demos\\X.D64", "A[1]", "c:\\demos\\x.d64:a?1?", "c:\\demos\\"},
+        {"/home/Ann/Demos/Mix.d64", "HELLO", "/home/Ann/Demos/Mix.d64:hello", "/home/Ann/Demos/"},
+        {"Demos/Mix.d64", "[GAME]", "/opt/quillmar/Demos/Mix.d64:?game?", "/opt/quillmar/Demos/"},
+        {"x.d64", "PART:2", "/opt/quillmar/x.d64:part?2", "/opt/quillmar/"},
+        {"/a b/\"q\".d64", "\xC1\xA0Z", "/a b/\"q\".d64:\xC1\xA0z", "/a b/"},
+        // A backslash is a character of a name like any other.
+        {"Demos\\X.D64", "Intro", "/opt/quillmar/Demos\\X.D64:intro", "/opt/quillmar/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.d64);
         const PlaylistEntry e{c.d64, c.name, "1", "NO", "1", "1"};
-        const EmulatorCommand cmd = buildEmulatorCommand(e, "/opt/quillmar", c.style);
+        const EmulatorCommand cmd = buildEmulatorCommand(e, "/opt/quillmar");
         EXPECT_EQ(cmd.argument, c.argument);
         EXPECT_EQ(cmd.directory, c.directory);
-        EXPECT_EQ(cmd.commandLine, quoteArgument(c.argument));
+        EXPECT_EQ(emulatorArguments("x64sc", cmd), (std::vector<std::string>{"x64sc", c.argument}));
     }
 }
 
@@ -620,17 +689,15 @@ TEST(EmulatorCommand, AutostartArgumentFollowsTheImageKind) {
     };
     for (const auto& [e, argument] : cases) {
         SCOPED_TRACE(e.d64 + " " + e.programName);
-        const EmulatorCommand cmd = buildEmulatorCommand(e, "/opt/quillmar", PathStyle::Posix);
+        const EmulatorCommand cmd = buildEmulatorCommand(e, "/opt/quillmar");
         EXPECT_EQ(cmd.argument, argument);
-        EXPECT_EQ(cmd.commandLine, quoteArgument(argument));
         EXPECT_EQ(cmd.directory, "/c/");
     }
-    // On Windows the lower-cased path is what is classified.
-    EXPECT_EQ(buildEmulatorCommand({"C:\\C64\\GAME.PRG", "GAME", "1", "NO", "1", "1"}, "", PathStyle::Windows).argument,
-              "c:\\c64\\game.prg");
 }
 
-TEST(EmulatorCommand, QuotingKeepsOneArgument) {
+// The shown command keeps the form it has always had: each item quoted, a quote and the
+// backslashes before it escaped.
+TEST(EmulatorCommand, TextQuotesEachItem) {
     const std::pair<const char*, const char*> cases[] = {
         {"/d/x.d64:a", R"("/d/x.d64:a")"},
         {"a b", R"("a b")"},
@@ -640,7 +707,12 @@ TEST(EmulatorCommand, QuotingKeepsOneArgument) {
         {R"(a\b)", R"("a\b")"},
         {"", R"("")"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(quoteArgument(in), out) << in;
+    for (const auto& [in, out] : cases) {
+        EmulatorCommand command;
+        command.argument = in;
+        command.options = {"-warp"};
+        EXPECT_EQ(commandText("/my vice/x64sc", command), std::string(R"("/my vice/x64sc" "-warp" )") + out) << in;
+    }
 }
 
 TEST(EmulatorCommand, OptionsSplitLikeShellWordsWithoutAShell) {

@@ -28,6 +28,8 @@ TEST(SourceKind, FileNamesSayWhatTheyHold) {
         {"a.t64", SourceKind::t64Tape},     {"a.prg", SourceKind::prgFile},     {"a.P00", SourceKind::p00File},
         {"a.p17", SourceKind::p00File},     {"a.pxx", SourceKind::none},        {"a.s00", SourceKind::none},
         {"readme.txt", SourceKind::none},   {"d64", SourceKind::none},          {"a.d64x", SourceKind::none},
+        {"a.g64", SourceKind::diskImage},   {"A.G71", SourceKind::diskImage},   {"a.G64.gz", SourceKind::gzipImage},
+        {"a.g71.gz", SourceKind::gzipImage}, {"a.g65", SourceKind::none},
     };
     for (const auto& c : cases) EXPECT_EQ(sourceKindOfName(c.name), c.kind) << c.name;
 }

@@ -188,3 +188,31 @@ TEST(ThumbnailPass, MalformedDefinitionEndsThePassAtOnce) {
 
 }  // namespace
 }  // namespace quillmar::thumbnails
+
+namespace quillmar::thumbnails {
+namespace {
+
+// The viewer's picture is the decoder's own, at its own size; what draws no picture gives none.
+TEST(FullPicture, TheThumbnailsRouteAtItsOwnSize) {
+    TempDefinitions folder;
+    std::vector<std::uint8_t> bfli(33795, 0);
+    bfli[0] = 0xFF;
+    bfli[1] = 0x3B;
+    const auto picture = fullPicture("LOGO", bfli, "NONE", folder.definitions());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 320);
+    EXPECT_EQ(picture->height(), 400);
+    const auto bitmap = fullPicture("LOGO.BMP", bitmapFile(4, 2, 0x336699), "NONE", folder.definitions());
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->width(), 4);
+    EXPECT_EQ(bitmap->pixel(3, 1), 0x336699u);
+    for (const auto& [name, bytes] : {std::pair<std::string, std::vector<std::uint8_t>>{"HELLO", {0x01, 0x08, 0, 0}},
+                                      {"A.KOA", std::vector<std::uint8_t>(10003, 0)},  // no definition to draw it
+                                      {"LOGO.BMP", {'G', 'I', 'F'}},
+                                      {"WRITE", geoWriteWithoutPicture(true)}}) {
+        EXPECT_FALSE(fullPicture(name, bytes, name == "WRITE" ? "WRITE IMAGE V2.1" : "NONE", folder.definitions())) << name;
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::thumbnails

@@ -62,10 +62,11 @@ ArchiveImage openArchiveImage(const ArchivePath& path) {
         if (image.diskImages[i] == image.memberName) image.index = i;
     image.displayName = std::string(memberFileName(image.memberName));
 
-    UnpackedMember unpacked = unpackMember(file.bytes, *format, fileName, image.memberName, cbm::kMaxImageSize);
+    UnpackedMember unpacked = unpackMember(file.bytes, *format, fileName, image.memberName,
+                                           cbm::imageFileCap(image.memberName));
     if (!unpacked) return fail(unpacked.error, where, unpacked.message);
-    if (cbm::diskKindForSize(unpacked.bytes.size()) == cbm::DiskKind::Unknown)
-        return fail(ArchiveError::notDiskImage, where, cbm::unknownSizeMessage(unpacked.bytes.size()));
+    if (const std::string problem = cbm::imageBytesProblem(unpacked.bytes); !problem.empty())
+        return fail(ArchiveError::notDiskImage, where, problem);
     image.bytes = std::move(unpacked.bytes);
     return image;
 }

@@ -8,15 +8,11 @@
 #include <array>
 #include <memory>
 
+#include "core/common/file_name.h"
+
 namespace quillmar::archive {
 
 namespace {
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix) noexcept {
-    if (text.size() < suffix.size()) return false;
-    return std::equal(text.end() - static_cast<std::ptrdiff_t>(suffix.size()), text.end(), suffix.begin(),
-                      [](char t, char s) { return (t >= 'A' && t <= 'Z' ? t + 32 : t) == s; });
-}
 
 std::string gzipMemberName(std::string_view archiveFileName) {
     std::string_view name = memberFileName(archiveFileName);
@@ -128,7 +124,9 @@ std::optional<ArchiveFormat> archiveFormatOfName(std::string_view fileName) noex
 }
 
 bool hasDiskImageExtension(std::string_view fileName) noexcept {
-    return endsWithNoCase(fileName, ".d64") || endsWithNoCase(fileName, ".d71") || endsWithNoCase(fileName, ".d81");
+    for (const std::string_view extension : {".d64", ".d71", ".d81", ".g64", ".g71"})
+        if (endsWithNoCase(fileName, extension)) return true;
+    return false;
 }
 
 std::string_view memberFileName(std::string_view name) noexcept {

@@ -28,7 +28,7 @@ inline constexpr std::size_t kMaxArchiveMembers = 10000;
 
 // The format a file name says: ".zip" or ".gz", in any case.
 std::optional<ArchiveFormat> archiveFormatOfName(std::string_view fileName) noexcept;
-// ".d64", ".d71" or ".d81", in any case.
+// ".d64", ".d71", ".d81", ".g64" or ".g71", in any case.
 bool hasDiskImageExtension(std::string_view fileName) noexcept;
 // Empty, absolute ("/x", "C:x") or with a ".." part, '/' and '\\' both counting as
 // separators.

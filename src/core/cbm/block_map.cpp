@@ -11,11 +11,23 @@ void markFree(BlockMap& map, int track, const std::uint8_t* bitmap, int byteCoun
         }
     }
 }
+
+
+void markUnreadable(const DiskImage& image, BlockMap& map) noexcept {
+    for (auto& track : map.unreadable) track.fill(false);
+    if (!isGcrKind(image.kind())) return;  // every sector of a sector image reads
+    for (int t = 1; t <= trackCount(image.kind()); ++t) {
+        for (int s = 0; s < sectorsOnTrack(image.family(), t); ++s)
+            map.unreadable[t][s] = !image.sectorReadable(static_cast<std::uint8_t>(t), static_cast<std::uint8_t>(s));
+    }
+}
 }  // namespace
 
 void readBlockMap(const DiskImage& image, BlockMap& out) {
     out.freeSectors = 0;
     for (auto& track : out.free) track.fill(false);
+    markUnreadable(image, out);
+    // An unreadable BAM sector leaves the block as zeros: nothing free.
     Block block{};
     switch (image.family()) {
         case DiskFamily::cbm1581:
@@ -44,7 +56,7 @@ void readBlockMap(const DiskImage& image, BlockMap& out) {
                 // The second side's counts sit in track 18, its bitmaps in track 53; the
                 // second directory track is counted like any other.
                 for (int i = 221; i <= 255; ++i) out.freeSectors += block[i];
-                image.readSector(53, 0, block);
+                if (image.readSector(53, 0, block) < 0) block.fill(0);
                 for (int t = 36; t <= 70; ++t) markFree(out, t, block.data() + 3 * (t - 36), 3);
             }
             break;
@@ -82,6 +94,8 @@ BlockMapShape blockMapShape(DiskKind kind) noexcept {
 
 char blockMapCell(const BlockMap& map, DiskFamily family, int track, int sector) noexcept {
     if (sector >= sectorsOnTrack(family, track)) return '-';
+    if (track >= 1 && track <= kMaxTracks && sector >= 0 && sector < kMaxSectors && map.unreadable[track][sector])
+        return '?';
     return map.isFree(track, sector) ? 'O' : 'X';
 }
 

@@ -6,8 +6,9 @@
 // image is read for tracks 1-35 only.
 //
 // The map is shown as a grid: a column per sector, a row per track, a cell per sector that
-// is free ('O'), used ('X') or absent from its track ('-'). The texts are made where the
-// grid is shown, from the cell functions below.
+// is free ('O'), used ('X'), unreadable ('?', a sector a G64 could not decode, whatever the
+// BAM says of it) or absent from its track ('-'). The texts are made where the grid is
+// shown, from the cell functions below.
 #pragma once
 
 #include <array>
@@ -25,6 +26,8 @@ struct BlockMap {
     // free[t][s], t 1-80 (index 0 unused), s 0-39.
     std::array<std::array<bool, kMaxSectors>, kMaxTracks + 1> free{};
     std::int32_t freeSectors = 0;
+    // unreadable[t][s], for the sectors of the disk that readSector refuses.
+    std::array<std::array<bool, kMaxSectors>, kMaxTracks + 1> unreadable{};
     bool isFree(int track, int sector) const noexcept {
         return track >= 1 && track <= kMaxTracks && sector >= 0 && sector < kMaxSectors && free[track][sector];
     }
@@ -48,8 +51,8 @@ inline constexpr const char* kBlockMapCornerCaption = " ";
 std::string sectorCaption(int sector);
 std::string trackCaption(int track);
 
-// 'O' free, 'X' used, '-' when the track has no such sector. The 40-track kind's tracks
-// 36-40 are in the grid although the BAM covers 1-35 only: they show as used.
+// 'O' free, 'X' used, '?' unreadable, '-' when the track has no such sector. The 40-track
+// kind's tracks 36-40 are in the grid although the BAM covers 1-35 only: they show as used.
 char blockMapCell(const BlockMap& map, DiskFamily family, int track, int sector) noexcept;
 
 }  // namespace quillmar::cbm

@@ -67,10 +67,16 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
     readBlockMap(image, out.blockMap);
 
     Block block{};
-    image.readSector(h.track, h.sector, block);
-    assignBytes(out.diskName, block.data() + h.nameOffset, 16);
-    assignBytes(out.diskId, block.data() + h.idOffset, 5);
-    assignBytes(out.geoDiskType, block.data() + kGeoDiskTypeOffset, kGeoDiskTypeLength);
+    if (image.readSector(h.track, h.sector, block) >= 0) {
+        assignBytes(out.diskName, block.data() + h.nameOffset, 16);
+        assignBytes(out.diskId, block.data() + h.idOffset, 5);
+        assignBytes(out.geoDiskType, block.data() + kGeoDiskTypeOffset, kGeoDiskTypeLength);
+    } else {
+        // A header a G64 could not decode has no name, rather than sixteen zero bytes.
+        out.diskName.clear();
+        out.diskId.clear();
+        out.geoDiskType.clear();
+    }
 
     std::bitset<kMaxBlocks> visited;
     Block info{};

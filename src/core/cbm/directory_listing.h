@@ -26,6 +26,7 @@ inline constexpr std::size_t kMaxListedFiles = 4096;
 
 struct DirectoryListing {
     DiskKind kind = DiskKind::Unknown;
+    // Empty when the header sector cannot be read.
     std::string diskName;     // 16 header bytes, unfiltered
     std::string diskId;       // 5 header bytes: ID, shifted space, DOS type
     std::string geoDiskType;  // 17 header bytes from offset 173

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/cbm/speed_zones.h"
 #include "core/common/file_io.h"
+#include "core/common/file_name.h"
 
 namespace quillmar::cbm {
 
@@ -24,9 +26,13 @@ DiskFamily familyOf(DiskKind kind) noexcept {
     switch (kind) {
         case DiskKind::D64:
         case DiskKind::D64Track40:
-        case DiskKind::D64Errors: return DiskFamily::cbm1541;
+        case DiskKind::D64Errors:
+        case DiskKind::G64:
+        case DiskKind::G64Track40:
+        case DiskKind::G64Track42: return DiskFamily::cbm1541;
         case DiskKind::D71:
-        case DiskKind::D71Errors: return DiskFamily::cbm1571;
+        case DiskKind::D71Errors:
+        case DiskKind::G71: return DiskFamily::cbm1571;
         case DiskKind::D81:
         case DiskKind::D81Errors: return DiskFamily::cbm1581;
         case DiskKind::Unknown: break;
@@ -34,13 +40,26 @@ DiskFamily familyOf(DiskKind kind) noexcept {
     return DiskFamily::none;
 }
 
+std::size_t imageFileCap(std::string_view fileName) noexcept {
+    return endsWithNoCase(fileName, ".g71") ? kMaxG71Size : kMaxImageSize;
+}
+
+bool isGcrKind(DiskKind kind) noexcept {
+    return kind == DiskKind::G64 || kind == DiskKind::G64Track40 || kind == DiskKind::G64Track42 ||
+           kind == DiskKind::G71;
+}
+
 int trackCount(DiskKind kind) noexcept {
     switch (kind) {
         case DiskKind::D64:
-        case DiskKind::D64Errors: return 35;
-        case DiskKind::D64Track40: return 40;
+        case DiskKind::D64Errors:
+        case DiskKind::G64: return 35;
+        case DiskKind::D64Track40:
+        case DiskKind::G64Track40: return 40;
+        case DiskKind::G64Track42: return 42;
         case DiskKind::D71:
-        case DiskKind::D71Errors: return 70;
+        case DiskKind::D71Errors:
+        case DiskKind::G71: return 70;
         case DiskKind::D81:
         case DiskKind::D81Errors: return 80;
         case DiskKind::Unknown: break;
@@ -51,10 +70,14 @@ int trackCount(DiskKind kind) noexcept {
 int sectorCount(DiskKind kind) noexcept {
     switch (kind) {
         case DiskKind::D64:
-        case DiskKind::D64Errors: return 683;
-        case DiskKind::D64Track40: return 768;
+        case DiskKind::D64Errors:
+        case DiskKind::G64: return 683;
+        case DiskKind::D64Track40:
+        case DiskKind::G64Track40: return 768;
+        case DiskKind::G64Track42: return 802;
         case DiskKind::D71:
-        case DiskKind::D71Errors: return 1366;
+        case DiskKind::D71Errors:
+        case DiskKind::G71: return 1366;
         case DiskKind::D81:
         case DiskKind::D81Errors: return 3200;
         case DiskKind::Unknown: break;
@@ -63,22 +86,17 @@ int sectorCount(DiskKind kind) noexcept {
 }
 
 namespace {
-// 1541 zones; the 1571's second side repeats them from track 36.
+// The 1571's second side repeats the zones from track 36.
+constexpr int k1571SideTracks = 35;
+
 int sectorsOn1541Track(int track) noexcept {
-    if (track < 1) return 0;
-    if (track <= 17) return 21;
-    if (track <= 24) return 19;
-    if (track <= 30) return 18;
-    if (track <= 40) return 17;
-    return 0;
+    const SpeedZone* zone = zoneOf1541Track(track);
+    return zone ? zone->sectors : 0;
 }
 
 // Offset of (t, s) in the 1541 layout, s unchecked against the track's own count.
 std::int32_t offset1541(int t, int s) noexcept {
-    if (t <= 17) return ((t - 1) * 21 + s) * 256;
-    if (t <= 24) return ((t - 18) * 19 + s) * 256 + 91392;
-    if (t <= 30) return ((t - 25) * 18 + s) * 256 + 125440;
-    return ((t - 31) * 17 + s) * 256 + 153088;
+    return (blocksBefore1541Track(t) + s) * static_cast<std::int32_t>(kSectorSize);
 }
 }  // namespace
 
@@ -86,8 +104,8 @@ int sectorsOnTrack(DiskFamily family, int track) noexcept {
     switch (family) {
         case DiskFamily::cbm1541: return sectorsOn1541Track(track);
         case DiskFamily::cbm1571:
-            if (track >= 1 && track <= 35) return sectorsOn1541Track(track);
-            if (track >= 36 && track <= 70) return sectorsOn1541Track(track - 35);
+            if (track >= 1 && track <= k1571SideTracks) return sectorsOn1541Track(track);
+            if (track > k1571SideTracks && track <= 2 * k1571SideTracks) return sectorsOn1541Track(track - k1571SideTracks);
             return 0;
         case DiskFamily::cbm1581: return (track >= 1 && track <= 80) ? 40 : 0;
         case DiskFamily::none: break;
@@ -104,13 +122,17 @@ const char* kindName(DiskKind kind) noexcept {
         case DiskKind::D64Errors: return "D64 with error bytes";
         case DiskKind::D71Errors: return "D71 with error bytes";
         case DiskKind::D81Errors: return "D81 with error bytes";
+        case DiskKind::G64: return "G64";
+        case DiskKind::G64Track40: return "G64 (40 tracks)";
+        case DiskKind::G64Track42: return "G64 (42 tracks)";
+        case DiskKind::G71: return "G71";
         case DiskKind::Unknown: break;
     }
     return "unknown";
 }
 
 bool DiskImage::loadFile(const std::string& path, std::string* error) {
-    FileRead read = readRegularFile(path, kMaxImageSize);
+    FileRead read = readRegularFile(path, imageFileCap(path));
     if (!read && read.error != FileReadError::TooLarge) {
         if (error) *error = read.message;
         adopt({}, 0);
@@ -121,15 +143,32 @@ bool DiskImage::loadFile(const std::string& path, std::string* error) {
 }
 
 void DiskImage::loadBytes(std::span<const std::uint8_t> bytes) {
-    adopt(bytes.size() > kMaxImageSize ? std::vector<std::uint8_t>{}
-                                       : std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-          bytes.size());
+    const bool kept = bytes.size() <= kMaxImageSize ||
+                      (bytes.size() <= kMaxG71Size && gcrSidesOf(bytes) == GcrSides::two);
+    adopt(kept ? std::vector<std::uint8_t>(bytes.begin(), bytes.end()) : std::vector<std::uint8_t>{}, bytes.size());
 }
+
+namespace {
+DiskKind gcrKind(const GcrDisk& disk) noexcept {
+    if (disk.sides == GcrSides::two) return DiskKind::G71;
+    return disk.tracks == 42 ? DiskKind::G64Track42 : disk.tracks == 40 ? DiskKind::G64Track40 : DiskKind::G64;
+}
+}  // namespace
 
 void DiskImage::adopt(std::vector<std::uint8_t> bytes, std::uintmax_t sourceSize) {
     data_ = std::move(bytes);
     sourceSize_ = sourceSize;
+    gcr_ = GcrDisk{};
+    gcrProblem_.clear();
+    if (gcrSidesOf(data_) != GcrSides::none) {
+        kind_ = decodeGcrImage(data_, gcr_, gcrProblem_) ? gcrKind(gcr_) : DiskKind::Unknown;
+        return;
+    }
     kind_ = sourceSize > kMaxImageSize ? DiskKind::Unknown : diskKindForSize(data_.size());
+}
+
+std::string DiskImage::unknownReason() const {
+    return gcrProblem_.empty() ? unknownSizeMessage(sourceSize_) : gcrProblem_;
 }
 
 std::int32_t DiskImage::sectorOffset(std::uint8_t track, std::uint8_t sector) const noexcept {
@@ -137,15 +176,12 @@ std::int32_t DiskImage::sectorOffset(std::uint8_t track, std::uint8_t sector) co
     const int s = sector;
     switch (family()) {
         case DiskFamily::cbm1541:
-            if (s > 21 || t == 0 || t > 40 || (t > 35 && !track40())) return -1;
+            if (s > 21 || t == 0 || t > trackCount(kind_)) return -1;
             return offset1541(t, s);
         case DiskFamily::cbm1571:
-            if (s > 21 || t == 0 || t > 70) return -1;
-            if (t <= 35) return offset1541(t, s);
-            if (t <= 52) return ((t - 36) * 21 + s) * 256 + 174848;
-            if (t <= 59) return ((t - 53) * 19 + s) * 256 + 266240;
-            if (t <= 65) return ((t - 60) * 18 + s) * 256 + 300288;
-            return ((t - 66) * 17 + s) * 256 + 327936;
+            if (s > 21 || t == 0 || t > 2 * k1571SideTracks) return -1;
+            if (t <= k1571SideTracks) return offset1541(t, s);
+            return offset1541(t - k1571SideTracks, s) + offset1541(k1571SideTracks + 1, 0);
         case DiskFamily::cbm1581:
             if (s > 40 || t == 0 || t > 80) return -1;
             return ((t - 1) * 40 + s) * 256;
@@ -155,17 +191,25 @@ std::int32_t DiskImage::sectorOffset(std::uint8_t track, std::uint8_t sector) co
 }
 
 std::int32_t DiskImage::readSector(std::uint8_t track, std::uint8_t sector, Block& block) const noexcept {
+    if (!sectorReadable(track, sector)) return -1;
     const std::int32_t offset = sectorOffset(track, sector);
-    if (offset < 0) return -1;
     // The lax sector bound can reach past the last sector on the last track; those bytes
     // read as zeros. That holds for the kinds with error bytes too: their trailing bytes
     // are never read, so such an image reads exactly like its plain twin.
-    const std::size_t end = std::min(data_.size(), static_cast<std::size_t>(sectorCount(kind_)) * kSectorSize);
+    const std::vector<std::uint8_t>& sectors = isGcrKind(kind_) ? gcr_.sectors : data_;
+    const std::size_t end = std::min(sectors.size(), static_cast<std::size_t>(sectorCount(kind_)) * kSectorSize);
     const auto start = static_cast<std::size_t>(offset);
     const std::size_t available = start < end ? std::min(kSectorSize, end - start) : 0;
-    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(start < end ? start : 0), available, block.begin());
+    std::copy_n(sectors.begin() + static_cast<std::ptrdiff_t>(start < end ? start : 0), available, block.begin());
     std::fill(block.begin() + static_cast<std::ptrdiff_t>(available), block.end(), std::uint8_t{0});
     return offset;
+}
+
+bool DiskImage::sectorReadable(std::uint8_t track, std::uint8_t sector) const noexcept {
+    const std::int32_t offset = sectorOffset(track, sector);
+    if (offset < 0) return false;
+    const auto index = static_cast<std::size_t>(offset) / kSectorSize;
+    return !isGcrKind(kind_) || index >= gcr_.readable.size() || gcr_.readable[index];
 }
 
 bool loadKnownImage(const std::string& path, DiskImage& image, std::string& message) {
@@ -175,7 +219,7 @@ bool loadKnownImage(const std::string& path, DiskImage& image, std::string& mess
         return false;
     }
     if (image.kind() == DiskKind::Unknown) {
-        message = path + ": " + unknownSizeMessage(image.sourceSize());
+        message = path + ": " + image.unknownReason();
         return false;
     }
     return true;
@@ -183,6 +227,15 @@ bool loadKnownImage(const std::string& path, DiskImage& image, std::string& mess
 
 std::string unknownSizeMessage(std::uintmax_t size) {
     return std::to_string(size) + " bytes, matches no D64/D71/D81 size";
+}
+
+std::string imageBytesProblem(std::span<const std::uint8_t> bytes) {
+    if (gcrSidesOf(bytes) != GcrSides::none) {
+        GcrDisk disk;
+        std::string reason;
+        return decodeGcrImage(bytes, disk, reason) ? std::string() : reason;
+    }
+    return diskKindForSize(bytes.size()) == DiskKind::Unknown ? unknownSizeMessage(bytes.size()) : std::string();
 }
 
 }  // namespace quillmar::cbm

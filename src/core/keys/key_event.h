@@ -1,30 +1,26 @@
 // Key events as the keystroke sender produces them, and the keyboard layout that turns a
-// character into a key. Virtual keys use the Windows numbering (Escape 0x1B, F1 0x70 ...),
-// which every backend maps to its own keys.
+// character into a key. A key is named by its X keysym (the numbering of X11's
+// keysymdef.h, which the X11 backend sends as it is); the mouse buttons by the pointer
+// button keysyms.
 #pragma once
 
 #include <cstdint>
 
 namespace quillmar::keys {
 
-using VirtualKey = std::uint8_t;
+using Keysym = std::uint32_t;
 
-inline constexpr VirtualKey kVkLButton = 0x01;
-inline constexpr VirtualKey kVkRButton = 0x02;
-inline constexpr VirtualKey kVkMButton = 0x04;
-inline constexpr VirtualKey kVkShift = 0x10;
-inline constexpr VirtualKey kVkControl = 0x11;
-inline constexpr VirtualKey kVkMenu = 0x12;  // Alt
-// What a layout answers for a character it cannot type.
-inline constexpr VirtualKey kVkNone = 0xFF;
+inline constexpr Keysym kNoSymbol = 0;
+inline constexpr Keysym kShift = 0xffe1;    // Shift_L
+inline constexpr Keysym kControl = 0xffe3;  // Control_L
+inline constexpr Keysym kAlt = 0xffe9;      // Alt_L
+inline constexpr Keysym kMouseLeft = 0xfee9;    // Pointer_Button1
+inline constexpr Keysym kMouseMiddle = 0xfeea;  // Pointer_Button2
+inline constexpr Keysym kMouseRight = 0xfeeb;   // Pointer_Button3
 
 struct KeyEvent {
-    VirtualKey virtualKey = 0;
+    Keysym key = kNoSymbol;
     bool down = false;
-    std::uint16_t scanCode = 0;
-    // Application value sent along with the event: scan code * 256, plus 1 except for
-    // the modifier releases.
-    std::uint32_t extraInfo = 0;
 
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
@@ -33,10 +29,9 @@ struct KeyEvent {
 class KeyboardLayout {
 public:
     virtual ~KeyboardLayout() = default;
-    // The virtual key of the key that carries `c`; the shift state is not part of the
-    // answer. kVkNone when no key types `c`.
-    virtual VirtualKey virtualKeyForCharacter(unsigned char c) const = 0;
-    virtual std::uint16_t scanCodeForVirtualKey(VirtualKey key) const = 0;
+    // The unshifted keysym of the key that carries `c` (the shift state is not part of the
+    // answer: "A" and "a" both give a); kNoSymbol when no key types `c`.
+    virtual Keysym keyForCharacter(unsigned char c) const = 0;
 };
 
 }  // namespace quillmar::keys

@@ -133,11 +133,11 @@ bool KeySender::sendToken(const std::vector<KeyEvent>& events, std::optional<Win
             if (!focused()) backend_->activate(*target);
             backend_->send(event);
             const auto it = std::find_if(held.rbegin(), held.rend(),
-                                         [&](const KeyEvent* e) { return e->virtualKey == event.virtualKey; });
+                                         [&](const KeyEvent* e) { return e->key == event.key; });
             if (it != held.rend()) held.erase(std::next(it).base());
         }
         const bool releasedNext =
-            i + 1 < events.size() && !events[i + 1].down && events[i + 1].virtualKey == event.virtualKey;
+            i + 1 < events.size() && !events[i + 1].down && events[i + 1].key == event.key;
         if (event.down && releasedNext && hold.count() > 0) {
             backend_->flush();
             std::this_thread::sleep_for(hold);

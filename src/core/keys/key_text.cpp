@@ -47,11 +47,6 @@ bool eraseFirst(std::string& text, char c) {
 
 bool contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
 
-KeyEvent pressEvent(VirtualKey key, bool down, const KeyboardLayout& layout) {
-    const std::uint16_t scan = layout.scanCodeForVirtualKey(key);
-    return {key, down, scan, static_cast<std::uint32_t>(scan) * 256u + 1u};
-}
-
 }  // namespace
 
 std::string replaceShiftedSymbols(std::string_view keys) {
@@ -104,27 +99,26 @@ std::vector<KeyEvent> tokenEvents(std::string_view token, const KeyboardLayout& 
     if (!rest.empty() && rest.front() >= 'A' && rest.front() <= 'Z') shift = true;
 
     std::vector<KeyEvent> events;
-    const std::pair<bool, VirtualKey> modifiers[] = {{shift, kVkShift}, {alt, kVkMenu}, {control, kVkControl}};
+    const std::pair<bool, Keysym> modifiers[] = {{shift, kShift}, {alt, kAlt}, {control, kControl}};
     for (const auto& [wanted, key] : modifiers) {
-        if (wanted) events.push_back(pressEvent(key, true, layout));
+        if (wanted) events.push_back({key, true});
     }
 
     if (contains(rest, '[') && contains(rest, ']')) {
         rest.erase(0, rest.find('[') + 1);
         eraseFirst(rest, ']');
-        for (const VirtualKey key : findNamedKeys(rest)) {
-            events.push_back(pressEvent(key, true, layout));
-            events.push_back(pressEvent(key, false, layout));
+        for (const Keysym key : findNamedKeys(rest)) {
+            events.push_back({key, true});
+            events.push_back({key, false});
         }
     } else if (!rest.empty() && !isSyntaxCharacter(rest.front())) {
-        const VirtualKey key = layout.virtualKeyForCharacter(static_cast<unsigned char>(rest.front()));
-        events.push_back(pressEvent(key, true, layout));
-        events.push_back(pressEvent(key, false, layout));
+        const Keysym key = layout.keyForCharacter(static_cast<unsigned char>(rest.front()));
+        events.push_back({key, true});
+        events.push_back({key, false});
     }
 
-    // Modifier releases carry no scan code.
     for (const auto& [wanted, key] : modifiers) {
-        if (wanted) events.push_back({key, false, 0, 0});
+        if (wanted) events.push_back({key, false});
     }
     return events;
 }

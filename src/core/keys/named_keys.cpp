@@ -4,25 +4,26 @@
 
 namespace quillmar::keys {
 
+// The X keysyms, from keysymdef.h.
 const std::array<NamedKey, kNamedKeyCount> kNamedKeys = {{
-    {"LButton", 0x01},   {"RButton", 0x02},   {"Cancel", 0x03},    {"MButton", 0x04},
-    {"Back", 0x08},      {"Tab", 0x09},       {"Clear", 0x0C},     {"Return", 0x0D},
-    {"Shift", 0x10},     {"Control", 0x11},   {"Menu", 0x12},      {"Pause", 0x13},
-    {"Capital", 0x14},   {"Escape", 0x1B},    {"Space", 0x20},     {"Prior", 0x21},
-    {"Next", 0x22},      {"End", 0x23},       {"Home", 0x24},      {"Left", 0x25},
-    {"Up", 0x26},        {"Right", 0x27},     {"Down", 0x28},      {"Select", 0x29},
-    {"Print", 0x2A},     {"Execute", 0x2B},   {"SnapShot", 0x2C},  {"Insert", 0x2D},
-    {"Delete", 0x2E},    {"Help", 0x2F},      {"NumPad0", 0x60},   {"NumPad1", 0x61},
-    {"NumPad2", 0x62},   {"NumPad3", 0x63},   {"NumPad4", 0x64},   {"NumPad5", 0x65},
-    {"NumPad6", 0x66},   {"NumPad7", 0x67},   {"NumPad8", 0x68},   {"NumPad9", 0x69},
-    {"Multiply", 0x6A},  {"Add", 0x6B},       {"Separator", 0x6C}, {"Subtract", 0x6D},
-    {"Decimal", 0x6E},   {"Divide", 0x6F},    {"F1", 0x70},        {"F2", 0x71},
-    {"F3", 0x72},        {"F4", 0x73},        {"F5", 0x74},        {"F6", 0x75},
-    {"F7", 0x76},        {"F8", 0x77},        {"F9", 0x78},        {"F10", 0x79},
-    {"F11", 0x7A},       {"F12", 0x7B},       {"F13", 0x7C},       {"F14", 0x7D},
-    {"F15", 0x7E},       {"F16", 0x7F},       {"F17", 0x80},       {"F18", 0x81},
-    {"F19", 0x82},       {"F20", 0x83},       {"F21", 0x84},       {"F22", 0x85},
-    {"F23", 0x86},       {"F24", 0x87},       {"NumLock", 0x90},   {"Scroll", 0x91},
+    {"LButton", kMouseLeft},       {"RButton", kMouseRight},     {"Cancel", 0xff69},         {"MButton", kMouseMiddle},
+    {"Back", 0xff08},              {"Tab", 0xff09},              {"Clear", 0xff0b},          {"Return", 0xff0d},
+    {"Shift", kShift},             {"Control", kControl},        {"Menu", kAlt},             {"Pause", 0xff13},
+    {"Capital", 0xffe5},           {"Escape", 0xff1b},           {"Space", 0x0020},          {"Prior", 0xff55},
+    {"Next", 0xff56},              {"End", 0xff57},              {"Home", 0xff50},           {"Left", 0xff51},
+    {"Up", 0xff52},                {"Right", 0xff53},            {"Down", 0xff54},           {"Select", 0xff60},
+    {"Print", 0xff61},             {"Execute", 0xff62},          {"SnapShot", 0xff61},       {"Insert", 0xff63},
+    {"Delete", 0xffff},            {"Help", 0xff6a},             {"NumPad0", 0xffb0},        {"NumPad1", 0xffb1},
+    {"NumPad2", 0xffb2},           {"NumPad3", 0xffb3},          {"NumPad4", 0xffb4},        {"NumPad5", 0xffb5},
+    {"NumPad6", 0xffb6},           {"NumPad7", 0xffb7},          {"NumPad8", 0xffb8},        {"NumPad9", 0xffb9},
+    {"Multiply", 0xffaa},          {"Add", 0xffab},              {"Separator", 0xffac},      {"Subtract", 0xffad},
+    {"Decimal", 0xffae},           {"Divide", 0xffaf},           {"F1", 0xffbe},             {"F2", 0xffbf},
+    {"F3", 0xffc0},                {"F4", 0xffc1},               {"F5", 0xffc2},             {"F6", 0xffc3},
+    {"F7", 0xffc4},                {"F8", 0xffc5},               {"F9", 0xffc6},             {"F10", 0xffc7},
+    {"F11", 0xffc8},               {"F12", 0xffc9},              {"F13", 0xffca},            {"F14", 0xffcb},
+    {"F15", 0xffcc},               {"F16", 0xffcd},              {"F17", 0xffce},            {"F18", 0xffcf},
+    {"F19", 0xffd0},               {"F20", 0xffd1},              {"F21", 0xffd2},            {"F22", 0xffd3},
+    {"F23", 0xffd4},               {"F24", 0xffd5},              {"NumLock", 0xff7f},        {"Scroll", 0xff14},
 }};
 
 std::string normalizedKeyName(std::string_view name) {
@@ -36,11 +37,11 @@ std::string normalizedKeyName(std::string_view name) {
     return out;
 }
 
-std::vector<VirtualKey> findNamedKeys(std::string_view name) {
+std::vector<Keysym> findNamedKeys(std::string_view name) {
     const std::string wanted = normalizedKeyName(name);
-    std::vector<VirtualKey> codes;
+    std::vector<Keysym> codes;
     for (const NamedKey& entry : kNamedKeys) {
-        if (normalizedKeyName(entry.name) == wanted) codes.push_back(entry.code);
+        if (normalizedKeyName(entry.name) == wanted) codes.push_back(entry.key);
     }
     return codes;
 }

@@ -13,7 +13,7 @@ namespace quillmar::keys {
 
 struct NamedKey {
     std::string_view name;
-    VirtualKey code;
+    Keysym key;
 };
 
 inline constexpr std::size_t kNamedKeyCount = 72;
@@ -22,8 +22,8 @@ extern const std::array<NamedKey, kNamedKeyCount> kNamedKeys;
 // Lower-cases ASCII letters and strips blanks and control characters at both ends.
 std::string normalizedKeyName(std::string_view name);
 
-// The codes of every entry whose name matches `name` (normalized the same way), in table
+// The keys of every entry whose name matches `name` (normalized the same way), in table
 // order; empty when the name is unknown.
-std::vector<VirtualKey> findNamedKeys(std::string_view name);
+std::vector<Keysym> findNamedKeys(std::string_view name);
 
 }  // namespace quillmar::keys

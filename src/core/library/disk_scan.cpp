@@ -46,7 +46,7 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
     cbm::DiskImage image;
     image.loadBytes(bytes);
     if (image.kind() == cbm::DiskKind::Unknown) {
-        result.error = cbm::unknownSizeMessage(bytes.size());
+        result.error = image.unknownReason();
         return result;
     }
     result.kind = cbm::kindName(image.kind());
@@ -86,7 +86,7 @@ ScannedImage scanImageFile(const std::filesystem::path& path) {
         }
         return scanImageBytes(source.image.bytes());
     }
-    const FileRead read = readRegularFile(path, cbm::kMaxImageSize);
+    const FileRead read = readRegularFile(path, cbm::imageFileCap(path.filename().string()));
     if (!read) {
         ScannedImage result;
         result.error = read.message;

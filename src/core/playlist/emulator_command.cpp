@@ -15,13 +15,6 @@ void lowerCaseAscii(std::string& text) {
     }
 }
 
-char separator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
-
-bool isAbsolute(std::string_view path, PathStyle style) {
-    if (style == PathStyle::Windows) return path.find(":\\") != std::string_view::npos;
-    return !path.empty() && path.front() == '/';
-}
-
 // Characters of a lower-cased name that a tape search finds as typed, seen with VICE: the
 // letters (the C64's capitals) and the signs up to '_' that VICE types as the same byte,
 // but for the quote, which ends the name, the wildcards and the colon.
@@ -50,33 +43,54 @@ std::string autostartName(sources::SourceKind kind, std::string_view programName
     }
 }
 
+// Double quotes, with backslashes before a quote doubled and the quote escaped: the form
+// the command has always been shown in.
+std::string quoted(std::string_view argument) {
+    std::string out;
+    out.reserve(argument.size() + 2);
+    out += '"';
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') {
+            out.append(2 * backslashes + 1, '\\');
+        } else {
+            out.append(backslashes, '\\');
+        }
+        backslashes = 0;
+        out += c;
+    }
+    // Backslashes before the closing quote must not escape it.
+    out.append(2 * backslashes, '\\');
+    out += '"';
+    return out;
+}
+
 }  // namespace
 
-EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder, PathStyle style,
+EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder,
                                      std::vector<std::string> options) {
     EmulatorCommand command;
-    const char sep = separator(style);
-
     std::string path = entry.d64;
-    if (style == PathStyle::Windows) lowerCaseAscii(path);
-    if (!isAbsolute(path, style)) {
+    if (path.empty() || path.front() != '/') {
         std::string folder(programFolder);
-        if (folder.empty() || folder.back() != sep) folder += sep;
+        if (folder.empty() || folder.back() != '/') folder += '/';
         path = folder + path;
     }
 
     const sources::SourceKind kind = sources::sourceKindOfName(path);
     std::string name = autostartName(kind, entry.programName);
 
-    const auto lastSep = path.rfind(sep);
+    const auto lastSep = path.rfind('/');
     command.directory = lastSep == std::string::npos ? std::string() : path.substr(0, lastSep + 1);
     // A program file starts by itself, a tape without a name with its first program; a
     // disk's argument keeps its colon even before an empty name.
     const bool pathAlone = name.empty() && (kind == sources::SourceKind::prgFile ||
                                             kind == sources::SourceKind::p00File || kind == sources::SourceKind::t64Tape);
     command.argument = pathAlone ? path : path + ':' + name;
-    for (const std::string& option : options) command.commandLine += quoteArgument(option) + ' ';
-    command.commandLine += quoteArgument(command.argument);
     command.options = std::move(options);
     command.imagePath = std::move(path);
     command.programName = std::move(name);
@@ -121,28 +135,20 @@ std::vector<std::string> splitEmulatorOptions(std::string_view text) {
     return words;
 }
 
-std::string quoteArgument(std::string_view argument) {
-    std::string out;
-    out.reserve(argument.size() + 2);
-    out += '"';
-    std::size_t backslashes = 0;
-    for (const char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == '"') {
-            out.append(2 * backslashes + 1, '\\');
-        } else {
-            out.append(backslashes, '\\');
-        }
-        backslashes = 0;
-        out += c;
+std::vector<std::string> emulatorArguments(std::string_view emulator, const EmulatorCommand& command) {
+    std::vector<std::string> arguments{std::string(emulator)};
+    arguments.insert(arguments.end(), command.options.begin(), command.options.end());
+    arguments.push_back(command.argument);
+    return arguments;
+}
+
+std::string commandText(std::string_view emulator, const EmulatorCommand& command) {
+    std::string text;
+    for (const std::string& argument : emulatorArguments(emulator, command)) {
+        if (!text.empty()) text += ' ';
+        text += quoted(argument);
     }
-    // Backslashes before the closing quote must not escape it.
-    out.append(2 * backslashes, '\\');
-    out += '"';
-    return out;
+    return text;
 }
 
 bool keyFieldPressesKeys(std::string_view key) { return !key.empty() && key != "NO"; }

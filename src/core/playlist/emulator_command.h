@@ -1,5 +1,5 @@
 // What the runner hands the emulator for one playlist entry: the autostart argument, the
-// quoted command line the process runner takes, the working folder, and the key text the
+// argument vector the emulator is started with, the working folder, and the key text the
 // entry's Key field stands for.
 //
 // The autostart argument follows the image's kind, as VICE takes it: a disk image (and any
@@ -10,10 +10,9 @@
 // so, but a wildcard, a capital or such a sign keeps it searching the tape without end. A
 // tape name that keeps nothing gets the path alone, which starts the tape's first program.
 //
-// Paths follow the host's rules. On POSIX a path is absolute when it starts with "/" and
-// keeps its case (lower-casing it would name a file that does not exist); on Windows it is
-// absolute when it holds ":\" and is lower-cased. A relative path is taken from the folder
-// that holds the program's "Demos". The program name is always lower-cased (the emulator
+// A path is absolute when it starts with "/" and keeps its case (lower-casing it would name
+// a file that does not exist); a relative path is taken from the folder that holds the
+// program's "Demos". The program name is always lower-cased (the emulator
 // turns lower-case ASCII into the C64's upper-case letters); in a disk's name "[", "]" and
 // ":" become the wildcard "?", as playlists have always had it (VICE 3.10 does type the
 // brackets), and a colon would move the emulator's split between image and name.
@@ -30,21 +29,11 @@
 
 namespace quillmar::playlist {
 
-enum class PathStyle { Posix, Windows };
-
-#ifdef _WIN32
-inline constexpr PathStyle kHostPathStyle = PathStyle::Windows;
-#else
-inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
-#endif
-
 struct EmulatorCommand {
     std::string imagePath;    // the entry's image, made absolute
     std::string programName;  // as the emulator gets it; empty for a program file
     std::string argument;     // imagePath ":" programName (see above), passed as one argument
     std::vector<std::string> options;  // the user's emulator options, before the argument
-    // The options and the argument, each quoted, for the process runner's CommandLine.
-    std::string commandLine;
     std::string directory;    // the folder part of imagePath, with its trailing separator
 
     friend bool operator==(const EmulatorCommand&, const EmulatorCommand&) = default;
@@ -52,7 +41,7 @@ struct EmulatorCommand {
 
 // `programFolder` is the folder that relative image paths are taken from.
 EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder,
-                                     PathStyle style = kHostPathStyle, std::vector<std::string> options = {});
+                                     std::vector<std::string> options = {});
 
 // The emulator options setting split into arguments the way a POSIX shell splits words,
 // without running a shell or expanding anything: blanks separate words; '...' keeps its
@@ -60,10 +49,14 @@ EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_vie
 // a backslash keeps the next character. A quote left open runs to the end of the text.
 std::vector<std::string> splitEmulatorOptions(std::string_view text);
 
-// One argument in double quotes, so that the Windows command-line rules (which the process
-// runner splits by on every system) give back exactly `argument`: backslashes before a
-// quote are doubled and the quote escaped.
-std::string quoteArgument(std::string_view argument);
+// What the emulator is started with, each item reaching it as it is: the emulator, the
+// options, the autostart argument.
+std::vector<std::string> emulatorArguments(std::string_view emulator, const EmulatorCommand& command);
+
+// The same for people to read, as play prints it: each item in double quotes (a quote in
+// it, and the backslashes before one, escaped by backslashes), separated by blanks. Never
+// split again: the emulator gets emulatorArguments.
+std::string commandText(std::string_view emulator, const EmulatorCommand& command);
 
 // The key text the keystroke sender gets for a Key field; empty when nothing is to be
 // pressed ("NO", empty, or a text that cannot be a key name because it holds brackets or

@@ -49,7 +49,8 @@ std::optional<std::size_t> dropEntry(Playlist& playlist, std::size_t source, std
 std::string_view fileNamePart(std::string_view path);
 std::string_view folderPart(std::string_view path);
 
-// The disk images the directory view lists, by name: ".d64", ".d71" and ".d81", any case.
+// The disk images the directory view lists, by name: ".d64", ".d71", ".d81", ".g64" and
+// ".g71", any case.
 bool isDiskImagePath(std::string_view path);
 
 // A folder with one trailing separator, as the stored last folder keeps it.

@@ -9,15 +9,13 @@
 namespace quillmar::playlist {
 
 PlaylistRunner::PlaylistRunner(const Playlist& playlist, RunnerTimers timers, EmulatorProcess& process,
-                               KeyPresser& keys, RunnerObserver& observer, std::string programFolder,
-                               PathStyle style)
+                               KeyPresser& keys, RunnerObserver& observer, std::string programFolder)
     : playlist_(playlist),
       timers_(timers),
       process_(process),
       keys_(keys),
       observer_(observer),
-      programFolder_(std::move(programFolder)),
-      style_(style) {
+      programFolder_(std::move(programFolder)) {
     // The only fixed interval; the others are set for each entry before they run.
     timers_.pause.setInterval(kPauseInterval);
     random = [engine = std::mt19937(std::random_device{}())]() mutable { return static_cast<std::uint32_t>(engine()); };
@@ -39,6 +37,11 @@ void PlaylistRunner::start() {
     // Run takes the place of the pause's expiry; leaving the pause timer on would run the
     // list on once more when it expires.
     timers_.pause.setEnabled(false);
+    if (single_) {
+        // After one program, Run plays the list.
+        if (state_ == RunnerState::Playing) endPlay();
+        finish();
+    }
     run();
 }
 
@@ -67,6 +70,27 @@ void PlaylistRunner::next() {
     run();
 }
 
+void PlaylistRunner::previous() {
+    if (state_ == RunnerState::Idle) return;
+    if (state_ == RunnerState::Playing) cutEntry();
+    timers_.pause.setEnabled(false);
+    // Back over the entry started last to the one before it.
+    if (roundShuffled_) nextPlace_ = nextPlace_ >= 2 ? nextPlace_ - 2 : 0;
+    else currentEntry_ = currentEntry_ >= 2 ? currentEntry_ - 2 : 0;
+    run();
+}
+
+void PlaylistRunner::playOne(PlaylistEntry entry) {
+    if (emulatorPath.empty()) return;
+    if (state_ == RunnerState::Playing) cutEntry();
+    timers_.pause.setEnabled(false);
+    single_ = Playlist{std::move(entry)};
+    // A round of its own, never shuffled or repeated.
+    beginRound(1, 0);
+    roundShuffled_ = false;
+    playEntry(0);
+}
+
 void PlaylistRunner::stop() {
     if (state_ == RunnerState::Idle) return;
     const int number = state_ == RunnerState::Playing ? currentEntry_ : 0;
@@ -80,6 +104,7 @@ void PlaylistRunner::startFrom(int number) {
     if (number < 1 || static_cast<std::size_t>(number) > playlist_.size()) return;
     if (state_ == RunnerState::Playing) cutEntry();
     timers_.pause.setEnabled(false);
+    single_.reset();
     beginRound(1, static_cast<std::size_t>(number - 1));
     playEntry(*nextInRound());
 }
@@ -92,7 +117,7 @@ std::optional<std::uint32_t> PlaylistRunner::secondsLeft() const {
 }
 
 void PlaylistRunner::beginRound(int round, std::optional<std::size_t> first) {
-    const std::size_t lastPlayed = currentEntry_ > 0 ? static_cast<std::size_t>(currentEntry_ - 1) : playlist_.size();
+    const std::size_t lastPlayed = currentEntry_ > 0 ? static_cast<std::size_t>(currentEntry_ - 1) : entries().size();
     round_ = round;
     if (round == 1) failuresInARow_ = 0;
     roundShuffled_ = shuffle;
@@ -100,7 +125,7 @@ void PlaylistRunner::beginRound(int round, std::optional<std::size_t> first) {
         currentEntry_ = static_cast<int>(first.value_or(0));
         return;
     }
-    order_.resize(playlist_.size());
+    order_.resize(entries().size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
     for (std::size_t i = order_.size(); i > 1; --i) std::swap(order_[i - 1], order_[random() % i]);
     if (first) {
@@ -114,19 +139,20 @@ void PlaylistRunner::beginRound(int round, std::optional<std::size_t> first) {
 
 std::optional<std::size_t> PlaylistRunner::nextInRound() {
     if (!roundShuffled_) {
-        if (static_cast<std::size_t>(currentEntry_) < playlist_.size()) return static_cast<std::size_t>(currentEntry_);
+        if (static_cast<std::size_t>(currentEntry_) < entries().size()) return static_cast<std::size_t>(currentEntry_);
         return std::nullopt;
     }
     // Entries removed since the round began are passed over.
     while (nextPlace_ < order_.size()) {
         const std::size_t position = order_[nextPlace_++];
-        if (position < playlist_.size()) return position;
+        if (position < entries().size()) return position;
     }
     return std::nullopt;
 }
 
 void PlaylistRunner::finish() {
     state_ = RunnerState::Idle;
+    single_.reset();
     currentEntry_ = 0;
     round_ = 0;
     timers_.playTime.setEnabled(false);
@@ -139,11 +165,11 @@ void PlaylistRunner::finish() {
 }
 
 void PlaylistRunner::run() {
-    if (playlist_.empty() || emulatorPath.empty()) return;
+    if (entries().empty() || emulatorPath.empty()) return;
     if (state_ == RunnerState::Idle) beginRound(1, std::nullopt);
     auto position = nextInRound();
-    if (!position && repeat) {
-        if (failuresInARow_ >= playlist_.size()) {
+    if (!position && repeat && !single_) {
+        if (failuresInARow_ >= entries().size()) {
             const int round = round_;
             finish();
             observer_.repeatStopped(round);
@@ -165,7 +191,7 @@ void PlaylistRunner::run() {
 void PlaylistRunner::playEntry(std::size_t position) {
     currentEntry_ = static_cast<int>(position) + 1;
     const int number = currentEntry_;
-    const PlaylistEntry entry = playlist_[position];
+    const PlaylistEntry entry = entries()[position];
     Banner shown = banner_;
     shown.step = 0;
     shown.visible = true;
@@ -178,7 +204,7 @@ void PlaylistRunner::playEntry(std::size_t position) {
         return;
     }
     const EmulatorCommand command =
-        buildEmulatorCommand(entry, programFolder_, style_, splitEmulatorOptions(emulatorOptions));
+        buildEmulatorCommand(entry, programFolder_, splitEmulatorOptions(emulatorOptions));
 
     const auto playtime = parseIntegerText(entry.playtime);
     if (!playtime) {
@@ -239,8 +265,8 @@ void PlaylistRunner::endEntry() {
 
 void PlaylistRunner::pressKey() {
     // The row is read now: it may have been moved since the entry started.
-    if (currentEntry_ < 1 || static_cast<std::size_t>(currentEntry_) > playlist_.size()) return;
-    const std::string keys = keysForKeyField(playlist_[static_cast<std::size_t>(currentEntry_ - 1)].key);
+    if (currentEntry_ < 1 || static_cast<std::size_t>(currentEntry_) > entries().size()) return;
+    const std::string keys = keysForKeyField(entries()[static_cast<std::size_t>(currentEntry_ - 1)].key);
     if (keys.empty()) return;
     const int number = currentEntry_;
     const KeyPressResult result = keys_.pressKeys({kTitleText, process_.processId(), std::string(fileNamePart(emulatorPath))}, keys);

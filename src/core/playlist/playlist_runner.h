@@ -13,7 +13,9 @@
 // the list while an entry plays changes what later key presses and the next Run read.
 //
 // Beyond Run, the host can steer: next() ends the current entry at once and goes on without
-// the pause, stop() ends the emulator and the list, startFrom(n) plays the list from entry n.
+// the pause, previous() goes back to the entry before it, stop() ends the emulator and the
+// list, startFrom(n) plays the list from entry n, playOne(entry) plays one program that is
+// not in the list (the list is left as it is) and then returns to idle.
 // With `shuffle` a round plays every entry once in a random order; with `repeat` a new round
 // begins after the last entry, unless a whole round's worth of entries in a row failed to
 // start the emulator (then the list stops and says so, rather than going round for ever).
@@ -40,8 +42,7 @@
 
 namespace quillmar::playlist {
 
-// The emulator process. While the emulator started last is still running (tracked), new
-// settings are dropped, as the process runner does.
+// The emulator process: setProgram names what the next start() runs.
 class EmulatorProcess {
 public:
     virtual ~EmulatorProcess() = default;
@@ -144,7 +145,7 @@ public:
     // `playlist` is read by position whenever an entry starts or a key is pressed, and must
     // outlive the runner. Relative image paths are taken from `programFolder`.
     PlaylistRunner(const Playlist& playlist, RunnerTimers timers, EmulatorProcess& process, KeyPresser& keys,
-                   RunnerObserver& observer, std::string programFolder, PathStyle style = kHostPathStyle);
+                   RunnerObserver& observer, std::string programFolder);
 
     // The emulator executable; empty: Run does nothing.
     std::string emulatorPath;
@@ -164,8 +165,15 @@ public:
     // Ends the playing entry at once and starts the next, without the pause; in the pause
     // or after a bad number it goes on at once. Idle: nothing.
     void next();
+    // Ends the playing entry and starts the one before it in the round (the first entry
+    // again at the start of a round); in the pause, the one before the entry that ended.
+    // Idle: nothing.
+    void previous();
     // Ends the playing entry's emulator and the list: back to idle.
     void stop();
+    // Ends what plays and plays `entry` alone, as a list of one; the playlist is not touched.
+    // Without an emulator: nothing.
+    void playOne(PlaylistEntry entry);
     // Plays the list from entry `number` (1-based), ending the playing entry first; a new
     // round that begins with that entry. Out of range, or with nothing to play: nothing.
     void startFrom(int number);
@@ -173,7 +181,10 @@ public:
     RunnerState state() const { return state_; }
     // 1-based number of the entry playing or started last; 0 when idle.
     int currentEntry() const { return currentEntry_; }
-    int entryCount() const { return static_cast<int>(playlist_.size()); }
+    int entryCount() const { return static_cast<int>(entries().size()); }
+    // What is being played: the host's playlist, or the one program of playOne.
+    const Playlist& entries() const { return single_ ? *single_ : playlist_; }
+    bool playingOne() const { return single_.has_value(); }
     // 1-based round of the list being played; 0 when idle.
     int round() const { return round_; }
     // Whole seconds (rounded up) until the playing entry's play time is over; none when no
@@ -195,12 +206,12 @@ private:
     void hideBanner();
 
     const Playlist& playlist_;
+    std::optional<Playlist> single_;  // playOne's list of one, until the runner is idle again
     RunnerTimers timers_;
     EmulatorProcess& process_;
     KeyPresser& keys_;
     RunnerObserver& observer_;
     std::string programFolder_;
-    PathStyle style_;
     RunnerState state_ = RunnerState::Idle;
     int currentEntry_ = 0;
     int round_ = 0;

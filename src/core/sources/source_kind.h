@@ -9,9 +9,9 @@ namespace quillmar::sources {
 
 enum class SourceKind {
     none,
-    diskImage,   // .d64 .d71 .d81
+    diskImage,   // .d64 .d71 .d81 .g64 .g71
     zipArchive,  // .zip, holding disk images
-    gzipImage,   // .d64.gz .d71.gz .d81.gz
+    gzipImage,   // .d64.gz .d71.gz .d81.gz .g64.gz .g71.gz
     t64Tape,     // .t64
     prgFile,     // .prg
     p00File,     // .p00 to .p99, PC64's numbering of same-named programs

@@ -81,6 +81,20 @@ void drawThumbnail(const pictures::Definitions& definitions, std::string_view na
     scratch.decode.recycle(std::move(*picture));
 }
 
+std::optional<Picture> fullPicture(std::string_view name, std::span<const std::uint8_t> bytes,
+                                   std::string_view geosClass, const pictures::Definitions& definitions) {
+    pictures::DecodeScratch scratch;
+    const std::vector<Route> routes = routesFor(definitions, name, bytes, geosClass);
+    // The route that decides the thumbnail decides here too.
+    for (auto route = routes.rbegin(); route != routes.rend(); ++route) {
+        std::optional<Picture> picture = decodeRoute(*route, bytes, definitions, scratch);
+        if (!picture) continue;
+        if (picture->isNull()) return std::nullopt;
+        return picture;
+    }
+    return std::nullopt;
+}
+
 std::size_t buildThumbnails(std::span<const ThumbnailRow> rows, const FileSource& files, int width, int height,
                             const ThumbnailReady& ready, const pictures::Definitions& definitions) {
     std::size_t done = 0;

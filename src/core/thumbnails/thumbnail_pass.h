@@ -58,6 +58,11 @@ using ThumbnailReady = std::function<bool(std::size_t index, const Picture& tile
 // A size of 0 or less counts as kDefaultThumbnailSize; above kMaxThumbnailSize is clamped.
 int effectiveThumbnailSize(int requested) noexcept;
 
+// The picture of one file at its own size, decoded by the route its thumbnail takes;
+// nothing when no decoder takes the file or it has nothing to draw.
+std::optional<Picture> fullPicture(std::string_view name, std::span<const std::uint8_t> bytes,
+                                   std::string_view geosClass, const pictures::Definitions& definitions);
+
 // Builds the tiles of all rows in order; returns how many rows got their tile.
 std::size_t buildThumbnails(std::span<const ThumbnailRow> rows, const FileSource& files, int width, int height,
                             const ThumbnailReady& ready, const pictures::Definitions& definitions);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <string_view>
 #include <system_error>
 
@@ -13,6 +14,18 @@
 namespace quillmar::emulator {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The path as typed in a settings field: blanks and control bytes at its ends are no part of it.
+std::string trimmedPath(std::string_view path) {
+    const auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!path.empty() && trimmed(path.front())) path.remove_prefix(1);
+    while (!path.empty() && trimmed(path.back())) path.remove_suffix(1);
+    return std::string(path);
+}
+
+}  // namespace
 
 fs::path emulatorLogPath() {
     fs::path state;
@@ -46,35 +59,36 @@ std::string findEmulatorOnPath() {
     return {};
 }
 
-EmulatorProcessRunner::EmulatorProcessRunner() : process_(x11::makeProcessWindows()) {
-    process_.setWindowState(process::WindowState::ShowMaximized);
-    process_.setWaitOptions({process::WaitOption::NoteExit, process::WaitOption::ForceExit});
-    // A native Wayland SDL window gets no synthesized keys; on X11 it changes nothing.
-    process_.setEnvironment({"SDL_VIDEODRIVER=x11"});
-}
+EmulatorProcessRunner::EmulatorProcessRunner() : process_(x11::makeProcessWindows()) {}
 
 void EmulatorProcessRunner::setProgram(const std::string& appName, const playlist::EmulatorCommand& command) {
-    process_.setProgramPath(appName);
-    process_.setCommandLine(command.commandLine);
-    process_.setDirectory(command.directory);
+    appName_ = appName;
+    command_ = command;
 }
 
 bool EmulatorProcessRunner::start(std::string& whyNot) {
+    process::Launch launch;
+    launch.arguments = playlist::emulatorArguments(trimmedPath(appName_), command_);
+    launch.directory = command_.directory;
+    // A native Wayland SDL window gets no synthesized keys; on X11 it changes nothing.
+    launch.environment = {"SDL_VIDEODRIVER=x11"};
+    launch.maximized = true;
     // The emulator's own log lines would split the host's output mid-line.
     const fs::path log = emulatorLogPath();
     if (!log.empty()) {
         std::error_code ec;
         if (fs::create_directories(log.parent_path(), ec)) ::chmod(log.parent_path().c_str(), 0700);
+        launch.logFile = log.string();
+        struct stat info{};
+        if (::lstat(launch.logFile.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !saidLogIsOdd_) {
+            std::cerr << "quillmar: " << launch.logFile << " is not a regular file: the emulator's output is not kept\n";
+            saidLogIsOdd_ = true;
+        }
     }
-    process_.setOutputFile(log.string());
-    if (process_.start()) return true;
-    whyNot = process_.startError();
-    return false;
+    return process_.start(launch, whyNot);
 }
 
-std::optional<std::int64_t> EmulatorProcessRunner::processId() const {
-    return process_.active() ? process_.processId() : std::nullopt;
-}
+std::optional<std::int64_t> EmulatorProcessRunner::processId() const { return process_.processId(); }
 
 EmulatorKeyPresser::EmulatorKeyPresser(std::function<void()> processMessages)
     : sender_(x11::makeKeySenderBackend()) {

@@ -1,7 +1,7 @@
 // The playlist runner's emulator on this system, shared by the desktop program and
-// quillmar-tool play: the process runner with the X11 window watch (shown maximised, ended
-// by stop, its output in the emulator log, SDL told to use X11 where our keys reach it),
-// and the key sender with the X11 backend.
+// quillmar-tool play: the process runner with the X11 window watch (shown maximised, its
+// process group ended by stop, its output in the emulator log, SDL told to use X11 where
+// our keys reach it), and the key sender with the X11 backend.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +16,7 @@ namespace quillmar::emulator {
 
 // $XDG_STATE_HOME/quillmar/emulator.log, ~/.local/state/... when that is not set; empty
 // when there is no home to put it in. Starting the emulator makes the folder (mode 700).
+// The log holds the last emulator's stdout and stderr, cut at the process runner's cap.
 std::filesystem::path emulatorLogPath();
 
 // The first of x64sc and x64 found on PATH as an executable file; empty when neither is.
@@ -30,6 +31,9 @@ public:
     std::optional<std::int64_t> processId() const override;
 
 private:
+    std::string appName_;
+    playlist::EmulatorCommand command_;
+    bool saidLogIsOdd_ = false;
     process::ProcessRunner process_;
 };
 

@@ -1,25 +1,21 @@
-// POSIX backend of ProcessRunner: posix_spawn (no shell), a detached worker per child that
-// reaps it, so no child is ever left a zombie, and a mutex over everything the owner's
-// thread and the worker share.
 #include "platform/process/process_runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
-#include <iostream>
 #include <mutex>
 #include <thread>
-#include <vector>
-
-#include "platform/process/command_line.h"
+#include <utility>
 
 extern char** environ;
 
@@ -27,253 +23,62 @@ namespace quillmar::process {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// How long a child may take to show its first window before it counts as not idle.
-constexpr auto kIdleTimeout = 10s;
-// How long a child may take to end after SIGTERM before it is killed.
-constexpr auto kTerminateGrace = 1500ms;
-// How often the worker looks whether its child has ended; Stop wakes it at once.
-constexpr auto kWaitSlice = 20ms;
+// How long a child may take to show its first window.
+constexpr auto kWindowWait = 10s;
+// How often the end of a child is looked for when the system gives no pidfd.
+constexpr int kExitPollMs = 20;
 
-// One started child. Fields are guarded by Shared::mutex.
-struct ChildProcess {
-    pid_t pid = 0;
-    bool tracked = false;   // started with wait options: waited for and reported
-    bool released = false;  // Stop or the worker has let the child go
-    bool forced = false;    // Stop terminated it
-    bool reaped = false;
-    int status = 0;
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    ~Fd() { reset(); }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
 };
 
-std::uint32_t exitCodeOf(int status) {
-    if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+int exitCode(int waitStatus) {
+    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
     return 0;
 }
 
-}  // namespace
-
-struct ProcessRunner::Shared {
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-
-    std::string appName;
-    std::string commandLine;
-    std::string directory;
-    WindowState show = WindowState::ShowNormal;
-    WaitOptionSet options;
-    std::string outputFile;
-    std::vector<std::string> environment;
-    std::string startError;
-    FinishedHandler onFinished;
-    IdleHandler onIdle;
-
-    bool idle = false;
-    std::optional<std::int64_t> lastPid;
-    std::shared_ptr<ChildProcess> current;  // the tracked worker, if any
-    std::shared_ptr<ChildProcess> latest;   // the last started worker
-    std::shared_ptr<ProcessWindows> windows;
-
-    ProcessRunner* owner = nullptr;
-    bool closed = false;                     // the component is gone: no more events
-    std::vector<std::thread::id> inEvent;  // threads running an event handler
-
-    bool active() const { return !options.empty() && current != nullptr; }
-
-    // Caller holds the lock. Reaps the child when it has ended.
-    bool childEnded(ChildProcess& w) {
-        if (w.reaped) return true;
-        int status = 0;
-        const pid_t r = ::waitpid(w.pid, &status, WNOHANG);
-        if (r == w.pid || (r < 0 && errno == ECHILD)) {
-            w.reaped = true;
-            w.status = r == w.pid ? status : 0;
-        }
-        return w.reaped;
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
     }
+    return true;
+}
 
-    // Runs handler(owner, args...) on this thread unless the component is gone.
-    template <typename Handler, typename... Args>
-    void raise(Handler Shared::*member, Args... args) {
-        Handler handler;
-        ProcessRunner* sender = nullptr;
-        {
-            std::lock_guard lock(mutex);
-            if (closed || !(this->*member)) return;
-            handler = this->*member;
-            sender = owner;
-            inEvent.push_back(std::this_thread::get_id());
-        }
-        // An exception escaping a worker thread would end the program: say it instead.
-        try {
-            handler(*sender, args...);
-        } catch (const std::exception& e) {
-            std::cerr << "quillmar: a process event handler failed: " << e.what() << '\n';
-        }
-        std::lock_guard lock(mutex);
-        inEvent.erase(std::find(inEvent.begin(), inEvent.end(), std::this_thread::get_id()));
-        changed.notify_all();
+// A regular file under the name is replaced by a new one, never written through (nor through
+// a hard link to it); anything else is left alone: -1.
+Fd openLog(const std::string& path) {
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return {};
+        ::unlink(path.c_str());
     }
-};
-
-namespace {
-
-using Shared = ProcessRunner::Shared;
-
-void waitForEnd(Shared& s, ChildProcess& w) {
-    std::unique_lock lock(s.mutex);
-    while (!s.options.empty() && !w.released && !s.childEnded(w)) s.changed.wait_for(lock, kWaitSlice);
+    return Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
 }
-
-// After Stop sent SIGTERM: give the child its grace period, then kill it, and reap it.
-void finishTermination(Shared& s, ChildProcess& w) {
-    const auto deadline = std::chrono::steady_clock::now() + kTerminateGrace;
-    std::unique_lock lock(s.mutex);
-    while (!s.childEnded(w) && std::chrono::steady_clock::now() < deadline) s.changed.wait_for(lock, kWaitSlice);
-    if (w.reaped) return;
-    ::kill(w.pid, SIGKILL);
-    lock.unlock();
-    siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(w.pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-    }
-    lock.lock();
-    s.childEnded(w);
-}
-
-void releaseProcess(Shared& s, const std::shared_ptr<ChildProcess>& w) {
-    std::lock_guard lock(s.mutex);
-    w->released = true;
-    if (s.current == w) s.current.reset();  // never undo a later Start
-    s.changed.notify_all();
-}
-
-void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<ChildProcess>& w);
-
-void workerBody(std::shared_ptr<Shared> s, std::shared_ptr<ChildProcess> w, WindowState show) {
-    bool idle = false;
-    if (s->windows) {
-        idle = s->windows->waitForFirstWindow(w->pid, show, kIdleTimeout, [&] {
-            std::lock_guard lock(s->mutex);
-            return !s->closed && !w->released && !s->childEnded(*w);
-        });
-    }
-    {
-        std::lock_guard lock(s->mutex);
-        if (s->latest == w) s->idle = idle;
-    }
-    s->raise(&Shared::onIdle);
-
-    if (w->tracked) trackToEnd(s, w);
-
-    // A child let go without being ended still belongs to us: reap it when it ends.
-    std::unique_lock lock(s->mutex);
-    if (!w->reaped) {
-        lock.unlock();
-        int status = 0;
-        while (::waitpid(w->pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        lock.lock();
-        w->reaped = true;
-    }
-}
-
-void trackToEnd(const std::shared_ptr<Shared>& s, const std::shared_ptr<ChildProcess>& w) {
-    waitForEnd(*s, *w);
-    std::uint32_t exitCode = 0;
-    bool forced = false;
-    bool reaped = false;
-    {
-        std::lock_guard lock(s->mutex);
-        forced = w->forced;
-        reaped = w->reaped;
-        if (reaped) exitCode = exitCodeOf(w->status);
-    }
-    if (forced) {
-        finishTermination(*s, *w);
-        exitCode = ProcessRunner::kStillActive;
-    }
-    bool noteExit = false;
-    {
-        std::lock_guard lock(s->mutex);
-        noteExit = s->options.contains(WaitOption::NoteExit);
-    }
-    if (noteExit) s->raise(&Shared::onFinished, exitCode);
-    releaseProcess(*s, w);
-}
-
-}  // namespace
-
-ProcessRunner::ProcessRunner(std::shared_ptr<ProcessWindows> windows) : shared_(std::make_shared<Shared>()) {
-    shared_->windows = std::move(windows);
-    shared_->owner = this;
-}
-
-ProcessRunner::~ProcessRunner() {
-    stop();
-    std::unique_lock lock(shared_->mutex);
-    shared_->closed = true;
-    const auto self = std::this_thread::get_id();
-    // Wait for handlers in progress, unless this is one of them destroying its sender.
-    shared_->changed.wait(lock, [&] {
-        const auto& running = shared_->inEvent;
-        return running.empty() || std::find(running.begin(), running.end(), self) != running.end();
-    });
-}
-
-#define QUILLMAR_PROCESS_PROPERTY(Type, Getter, Setter, field) \
-    Type ProcessRunner::Getter() const {                             \
-        std::lock_guard lock(shared_->mutex);                   \
-        return shared_->field;                                  \
-    }                                                           \
-    void ProcessRunner::Setter(Type value) {                         \
-        std::lock_guard lock(shared_->mutex);                   \
-        if (!shared_->active()) shared_->field = std::move(value); \
-    }
-
-QUILLMAR_PROCESS_PROPERTY(std::string, programPath, setProgramPath, appName)
-QUILLMAR_PROCESS_PROPERTY(std::string, commandLine, setCommandLine, commandLine)
-QUILLMAR_PROCESS_PROPERTY(std::string, directory, setDirectory, directory)
-QUILLMAR_PROCESS_PROPERTY(WindowState, windowState, setWindowState, show)
-QUILLMAR_PROCESS_PROPERTY(WaitOptionSet, waitOptions, setWaitOptions, options)
-#undef QUILLMAR_PROCESS_PROPERTY
-
-void ProcessRunner::setOutputFile(std::string path) {
-    std::lock_guard lock(shared_->mutex);
-    shared_->outputFile = std::move(path);
-}
-void ProcessRunner::setEnvironment(std::vector<std::string> assignments) {
-    std::lock_guard lock(shared_->mutex);
-    shared_->environment = std::move(assignments);
-}
-std::string ProcessRunner::startError() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->startError;
-}
-
-void ProcessRunner::setFinishedHandler(FinishedHandler handler) {
-    std::lock_guard lock(shared_->mutex);
-    shared_->onFinished = std::move(handler);
-}
-void ProcessRunner::setIdleHandler(IdleHandler handler) {
-    std::lock_guard lock(shared_->mutex);
-    shared_->onIdle = std::move(handler);
-}
-
-bool ProcessRunner::active() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->active();
-}
-bool ProcessRunner::idle() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->idle;
-}
-std::optional<std::int64_t> ProcessRunner::processId() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->lastPid;
-}
-
-namespace {
 
 // The caller's environment with `assignments` ("NAME=value") put in place of, or beside,
 // the variables of the same names.
@@ -292,49 +97,35 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& assign
     return out;
 }
 
-struct SpawnRequest {
-    std::vector<std::string> args;
-    std::string directory;  // the caller's when empty
-    std::string outputFile;  // stdout and stderr, replaced; inherited when empty
-    std::vector<std::string> environment;
-};
+std::vector<char*> pointers(const std::vector<std::string>& items) {
+    std::vector<char*> out;
+    out.reserve(items.size() + 1);
+    for (const auto& item : items) out.push_back(const_cast<char*>(item.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
 
-// posix_spawn with the caller's environment plus the request's, no inherited descriptors
-// beyond stdin/stdout/stderr, default signals. The child's pid, or the errno of the failure.
-std::pair<pid_t, int> spawnProgram(const SpawnRequest& request) {
-    std::string program = request.args.front();
+// posix_spawn in a new process group: stdin from /dev/null, stdout and stderr to `output`
+// (the caller's when -1), no other inherited descriptors, default signals. 0 or the errno.
+int spawn(const Launch& launch, int output, pid_t& pid) {
+    std::string program = launch.arguments.front();
     const bool hasSlash = program.find('/') != std::string::npos;
     if (hasSlash && program.front() != '/') {
-        // Relative to the caller's directory, not to the child's.
-        std::vector<char> cwd(4096);
-        if (::getcwd(cwd.data(), cwd.size()) == nullptr) return {0, errno};
-        program = std::string(cwd.data()) + "/" + program;
+        // Relative to the caller's folder, not to the child's.
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) return errno;
+        program = std::string(cwd) + "/" + program;
     }
-    std::vector<char*> argv;
-    argv.reserve(request.args.size() + 1);
-    for (const auto& a : request.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::vector<std::string> environment = childEnvironment(request.environment);
-    std::vector<char*> envp;
-    envp.reserve(environment.size() + 1);
-    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    // A new file each time, made here rather than in the child: whatever stood under the
-    // name (an old log, a planted link) is removed, never written through. When it cannot
-    // be made the output goes nowhere rather than into ours.
-    int output = -1;
-    if (!request.outputFile.empty()) {
-        ::unlink(request.outputFile.c_str());
-        output = ::open(request.outputFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (output < 0) output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    }
+    const auto argv = pointers(launch.arguments);
+    const std::vector<std::string> environment = childEnvironment(launch.environment);
+    const auto envp = pointers(environment);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
-    if (!request.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.directory.c_str());
+    if (!launch.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (output >= 0) {
         posix_spawn_file_actions_adddup2(&actions, output, 1);
         posix_spawn_file_actions_adddup2(&actions, output, 2);
@@ -346,76 +137,216 @@ std::pair<pid_t, int> spawnProgram(const SpawnRequest& request) {
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = 0;
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     const int rc = hasSlash ? ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data())
                             : ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (output >= 0) ::close(output);
-    if (rc != 0) return {0, rc};
-    return {pid, 0};
+    return rc;
 }
 
 }  // namespace
 
-bool ProcessRunner::start() {
-    SpawnRequest request;
-    std::string appName;
-    std::string commandLine;
-    WindowState show{};
-    {
-        std::lock_guard lock(shared_->mutex);
-        if (shared_->active()) {
-            shared_->startError = "the program started before still runs";
-            return false;
-        }
-        appName = trimmedProperty(shared_->appName);
-        commandLine = trimmedProperty(shared_->commandLine);
-        request.directory = trimmedProperty(shared_->directory);
-        request.outputFile = shared_->outputFile;
-        request.environment = shared_->environment;
-        show = shared_->show;
-    }
-    request.args = splitCommandLine(composeCommandString(appName, commandLine));
-    const auto failed = [&](const std::string& why) {
-        std::lock_guard lock(shared_->mutex);
-        shared_->startError = why;
-        return false;
-    };
-    if (request.args.empty() || request.args.front().empty()) return failed("no program to start");
-    const auto [pid, error] = spawnProgram(request);
-    if (error != 0) return failed(std::strerror(error));
+struct ProcessRunner::Child {
+    pid_t pid = 0;
+    Fd pidfd;   // readable once the leader has ended; -1 when the system has none
+    Fd wake;    // an eventfd: stop() wakes the keeper
+    Fd output;  // the read end of the child's stdout and stderr, when logged
+    Fd log;
+    std::uint64_t cap = 0;
+    std::uint64_t logged = 0;
+    bool cut = false;
 
-    auto worker = std::make_shared<ChildProcess>();
-    worker->pid = pid;
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->startError.clear();
-        shared_->lastPid = pid;
-        shared_->latest = worker;
-        // Without wait options the child runs untracked and active() stays false.
-        worker->tracked = !shared_->options.empty();
-        if (worker->tracked) shared_->current = worker;
+    mutable std::mutex mutex;  // over the three below
+    bool stopAsked = false;
+    std::optional<ExitStatus> status;  // once the leader has ended
+    bool done = false;                 // group ended, leader reaped
+
+    std::thread keeper;
+    std::thread watcher;
+
+    ~Child() {
+        if (watcher.joinable()) watcher.join();
+        if (keeper.joinable()) keeper.join();
     }
-    std::thread(workerBody, shared_, worker, show).detach();
+
+    void askToStop() {
+        std::lock_guard lock(mutex);
+        if (stopAsked) return;
+        stopAsked = true;
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(wake.get(), &one, sizeof one);
+    }
+
+    void keep();
+    void lookForEnd();
+    void readOutput();
+    void toLog(const char* data, std::size_t size);
+};
+
+void ProcessRunner::Child::toLog(const char* data, std::size_t size) {
+    if (cut) return;
+    const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(size, cap - logged));
+    writeAll(log.get(), data, kept);
+    logged += kept;
+    if (kept == size) return;
+    const std::string note = "\n[quillmar: the output was cut here, at " + std::to_string(cap) + " bytes]\n";
+    writeAll(log.get(), note.data(), note.size());
+    cut = true;
+}
+
+void ProcessRunner::Child::readOutput() {
+    char buffer[65536];
+    const ssize_t n = ::read(output.get(), buffer, sizeof buffer);
+    if (n > 0) {
+        toLog(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        output.reset();  // every writer has closed it
+    }
+}
+
+// Notes the leader's end without reaping it.
+void ProcessRunner::Child::lookForEnd() {
+    siginfo_t info{};
+    const int rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    // ECHILD: reaped behind our back (SIGCHLD ignored); its status is lost.
+    if (rc == 0 ? info.si_pid != pid : errno != ECHILD) return;
+    const int code = rc != 0 ? 0 : info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+    std::lock_guard lock(mutex);
+    status = ExitStatus{stopAsked, code};
+}
+
+void ProcessRunner::Child::keep() {
+    bool signalled = false;
+    Clock::time_point deadline{};
+    for (;;) {
+        bool stop = false;
+        bool ended = false;
+        {
+            std::lock_guard lock(mutex);
+            stop = stopAsked;
+            ended = status.has_value();
+        }
+        if (stop && !signalled) {
+            ::kill(-pid, SIGTERM);
+            ::kill(-pid, SIGCONT);  // a stopped process acts on SIGTERM only once it runs
+            deadline = Clock::now() + kGrace;
+            signalled = true;
+        }
+        // Done early once the leader has ended and nothing of the group writes any more.
+        if (signalled && ((ended && !output) || Clock::now() >= deadline)) break;
+
+        pollfd fds[3];
+        nfds_t count = 0;
+        fds[count++] = {wake.get(), POLLIN, 0};
+        const nfds_t outputAt = count;
+        if (output) fds[count++] = {output.get(), POLLIN, 0};
+        if (!ended && pidfd) fds[count++] = {pidfd.get(), POLLIN, 0};
+        int timeout = -1;
+        if (signalled) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            timeout = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+        }
+        if (!ended && !pidfd && (timeout < 0 || timeout > kExitPollMs)) timeout = kExitPollMs;
+        ::poll(fds, count, timeout);
+        if (fds[0].revents != 0) {
+            std::uint64_t value = 0;
+            [[maybe_unused]] const auto n = ::read(wake.get(), &value, sizeof value);
+        }
+        if (output && fds[outputAt].revents != 0) readOutput();
+        if (!ended) lookForEnd();
+    }
+    // The leader is still unreaped, so its id names our group alone.
+    ::kill(-pid, SIGKILL);
+    int waitStatus = 0;
+    while (::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+    }
+    // What is left in the pipe; a stray that left the group is not waited for.
+    for (int i = 0; i < 64 && output; ++i) readOutput();
+    std::lock_guard lock(mutex);
+    if (!status) status = ExitStatus{true, exitCode(waitStatus)};
+    done = true;
+}
+
+ProcessRunner::ProcessRunner(std::shared_ptr<ProcessWindows> windows) : windows_(std::move(windows)) {}
+
+ProcessRunner::~ProcessRunner() {
+    for (const auto& child : children_) child->askToStop();
+    children_.clear();  // each waits for its keeper
+}
+
+bool ProcessRunner::start(const Launch& launch, std::string& whyNot) {
+    if (processId()) {
+        whyNot = "the program started before still runs";
+        return false;
+    }
+    // One that has ended by itself may have left its group behind.
+    if (!children_.empty()) children_.back()->askToStop();
+    std::erase_if(children_, [](const std::unique_ptr<Child>& c) {
+        std::lock_guard lock(c->mutex);
+        return c->done;
+    });
+    if (launch.arguments.empty() || launch.arguments.front().empty()) {
+        whyNot = "no program to start";
+        return false;
+    }
+    auto child = std::make_unique<Child>();
+    child->cap = launch.logCap;
+    child->wake = Fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!child->wake) {
+        whyNot = std::strerror(errno);
+        return false;
+    }
+    Fd writeEnd;
+    if (!launch.logFile.empty()) {
+        child->log = openLog(launch.logFile);
+        int ends[2];
+        if (child->log && ::pipe2(ends, O_CLOEXEC) == 0) {
+            child->output = Fd(ends[0]);
+            writeEnd = Fd(ends[1]);
+            ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+        } else {
+            writeEnd = Fd(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        }
+    }
+    if (const int error = spawn(launch, writeEnd ? writeEnd.get() : -1, child->pid); error != 0) {
+        whyNot = std::strerror(error);
+        return false;
+    }
+    writeEnd.reset();  // the child's alone now, so its end shows as the pipe's end
+    // Through syscall(): glibc's header for it is not usable from C++.
+    child->pidfd = Fd(static_cast<int>(::syscall(SYS_pidfd_open, child->pid, 0)));
+    child->keeper = std::thread(&Child::keep, child.get());
+    if (launch.maximized && windows_) {
+        child->watcher = std::thread([windows = windows_, c = child.get()] {
+            windows->maximizeFirstWindow(c->pid, kWindowWait, [c] {
+                std::lock_guard lock(c->mutex);
+                return !c->stopAsked && !c->status;
+            });
+        });
+    }
+    children_.push_back(std::move(child));
     return true;
 }
 
 void ProcessRunner::stop() {
-    std::lock_guard lock(shared_->mutex);
-    const auto w = shared_->current;
-    if (!w) return;
-    if (!w->released) {
-        w->released = true;
-        if (shared_->options.contains(WaitOption::ForceExit) && !w->reaped) {
-            ::kill(w->pid, SIGTERM);
-            w->forced = true;
-        }
-    }
-    shared_->current.reset();
-    shared_->changed.notify_all();
+    if (!children_.empty()) children_.back()->askToStop();
+}
+
+std::optional<std::int64_t> ProcessRunner::processId() const {
+    if (children_.empty()) return std::nullopt;
+    const Child& c = *children_.back();
+    std::lock_guard lock(c.mutex);
+    if (c.stopAsked || c.status) return std::nullopt;
+    return c.pid;
+}
+
+std::optional<ExitStatus> ProcessRunner::exitStatus() const {
+    if (children_.empty()) return std::nullopt;
+    const Child& c = *children_.back();
+    std::lock_guard lock(c.mutex);
+    return c.status;
 }
 
 }  // namespace quillmar::process

@@ -1,23 +1,24 @@
-// ProcessRunner: starts an external program, lets a worker thread (ChildProcess) wait for
-// its first window and its end, and can end it again.
+// ProcessRunner: starts one program at a time from an argument vector (posix_spawn, never
+// a shell) in a process group of its own, and ends that group as a whole.
 //
-// The wait options decide what is tracked: {} starts and forgets (active() stays false,
-// the child outlives the runner); NoteExit reports the exit to the finished handler;
-// ForceExit makes stop() and destruction terminate the child (SIGTERM, SIGKILL after a
-// grace period) and report exit code 259. A child that ends by itself reports its exit
-// status, or 128 + the signal number when a signal ended it.
+// stop() returns at once; a thread of the runner sends the group SIGTERM, waits until the
+// program has ended and nothing of the group holds its output (kGrace at most), and sends
+// what is left SIGKILL. The destructor ends every group the runner started and waits until
+// each is gone, so nothing it started outlives it, whatever the program ignores. The
+// group's leader is reaped only after the SIGKILL: until then its process id, which names
+// the group, cannot be given to another process, so the signals reach nothing we did not
+// start. A descendant that leaves the group (setsid) is out of reach.
 //
-// The program is started directly, never through a shell: the command string (quoted
-// program path, blank, command line) is split into arguments by the Windows rules.
+// The child's standard input is /dev/null. Its stdout and stderr go to the caller's, or
+// to a log the runner writes: made anew at each start, capped (the start is kept, the cut
+// noted, the rest read and dropped, so the child never blocks on its output).
 //
-// Threads: start, stop, the setters and destruction belong to the owner's thread; the idle
-// and finished handlers run on the worker thread. Shared state is guarded by a mutex. After
-// destruction no event runs any more; a handler must not wait for the owner's thread
-// while the owner destroys the component.
+// Threads: start, stop, the queries and destruction belong to the owner's thread; each
+// child has a keeper thread (its output, its end) and, when asked, a window watch.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,75 +28,55 @@
 
 namespace quillmar::process {
 
-enum class WaitOption { NoteExit, ForceExit };
-
-class WaitOptionSet {
-public:
-    constexpr WaitOptionSet() = default;
-    constexpr WaitOptionSet(std::initializer_list<WaitOption> options) {
-        for (const auto o : options) bits_ |= bit(o);
-    }
-    constexpr bool contains(WaitOption o) const { return (bits_ & bit(o)) != 0; }
-    constexpr bool empty() const { return bits_ == 0; }
-    friend constexpr bool operator==(WaitOptionSet, WaitOptionSet) = default;
-
-private:
-    static constexpr unsigned bit(WaitOption o) { return 1u << static_cast<unsigned>(o); }
-    unsigned bits_ = 0;
+struct Launch {
+    // [0] is the program: a path (a relative one is taken from the caller's working
+    // folder), or a name looked up on PATH. Each item reaches the program as it is.
+    std::vector<std::string> arguments;
+    std::string directory;                 // the child's working folder; empty: the caller's
+    std::vector<std::string> environment;  // "NAME=value" items put over the caller's
+    // Where stdout and stderr go; empty: the caller's. A regular file under the name is
+    // replaced; anything else (a link, a FIFO, a folder) is left as it is and the output
+    // dropped, so a planted name neither redirects nor blocks it.
+    std::string logFile;
+    std::uint64_t logCap = 16u << 20;  // bytes of output kept in the log (16 MiB)
+    bool maximized = false;            // its first window maximised (needs a ProcessWindows)
 };
 
-class ProcessRunner;
-using FinishedHandler = std::function<void(ProcessRunner& sender, std::uint32_t exitCode)>;
-using IdleHandler = std::function<void(ProcessRunner& sender)>;
+// How a child ended.
+struct ExitStatus {
+    bool stopped = false;  // after stop() (or the runner's end) had asked it to
+    int code = 0;          // its exit status, or 128 + the number of the signal that ended it
+    friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
+};
 
 class ProcessRunner {
 public:
-    // The exit code reported for a child that stop() terminated.
-    static constexpr std::uint32_t kStillActive = 259;
+    // How long a group may take to end after SIGTERM before it is killed.
+    static constexpr auto kGrace = std::chrono::milliseconds(1500);
 
-    // `windows` finds the child's first window (Idle); nullptr: never idle.
-    explicit ProcessRunner(std::shared_ptr<ProcessWindows> windows);
+    // `windows` maximises a child's first window; nullptr: none is watched.
+    explicit ProcessRunner(std::shared_ptr<ProcessWindows> windows = nullptr);
     ~ProcessRunner();
     ProcessRunner(const ProcessRunner&) = delete;
     ProcessRunner& operator=(const ProcessRunner&) = delete;
 
-    // Each setter drops its value silently while active.
-    std::string programPath() const;
-    void setProgramPath(std::string value);
-    std::string commandLine() const;
-    void setCommandLine(std::string value);
-    std::string directory() const;  // empty: the caller's working directory
-    void setDirectory(std::string value);
-    WindowState windowState() const;
-    void setWindowState(WindowState value);
-    WaitOptionSet waitOptions() const;
-    void setWaitOptions(WaitOptionSet value);
-    // The child's stdout and stderr go to this file, made anew (mode 600) at each start in
-    // place of whatever stood under the name, a link included; empty: the caller's.
-    void setOutputFile(std::string path);
-    // "NAME=value" items put into the child's environment over the caller's.
-    void setEnvironment(std::vector<std::string> assignments);
-    void setFinishedHandler(FinishedHandler handler);
-    void setIdleHandler(IdleHandler handler);
-
-    bool active() const;
-    // Whether the last started child showed a window within the bounded wait.
-    bool idle() const;
-    // The last started child's process id, nullopt before the first start that worked.
-    std::optional<std::int64_t> processId() const;
-
-    // Launches the program with the command line. Does nothing while active (false); a program that
-    // cannot be started raises no event, leaves active() false and gives false, with the
-    // reason in startError().
-    bool start();
-    std::string startError() const;
-    // Ends the current child (with ForceExit) and releases it; active() is false at once.
+    // False, with the reason, when the program could not be started, or while the child
+    // started before runs and has not been stopped. What the one before left in its group
+    // (it may have ended by itself) is ended first.
+    bool start(const Launch& launch, std::string& whyNot);
+    // Ends the child's group (see above). Returns at once; processId() is none from now on.
     void stop();
 
-    struct Shared;
+    // The last started child's process id while it runs and has not been stopped.
+    std::optional<std::int64_t> processId() const;
+    // How the last started child ended, once it has; none before.
+    std::optional<ExitStatus> exitStatus() const;
+
+    struct Child;
 
 private:
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<ProcessWindows> windows_;
+    std::vector<std::unique_ptr<Child>> children_;  // the last is the last started
 };
 
 }  // namespace quillmar::process

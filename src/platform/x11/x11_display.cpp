@@ -18,7 +18,6 @@ constexpr auto kFocusWait = 500ms;
 constexpr auto kFocusPoll = 10ms;
 constexpr long kSourcePager = 2;  // EWMH source indication: a pager, which window managers obey
 constexpr long kStateAdd = 1;
-constexpr long kStateRemove = 0;
 
 // Xlib's error handler is process-wide: ignore errors on our own connections, pass the
 // others on to whatever handler was there before.
@@ -300,37 +299,10 @@ void DisplayConnection::close(Window window) const {
     }
 }
 
-void DisplayConnection::applyWindowState(Window window, process::WindowState show) const {
-    using process::WindowState;
-    const int screen = DefaultScreen(display_);
-    const Atom state = atom("_NET_WM_STATE");
-    const auto maximized = [&](long action) {
-        sendWindowManagerMessage(window, state, action, static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_VERT")),
-                                 static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")));
-    };
-    switch (show) {
-        case WindowState::Hide:
-            XWithdrawWindow(display_, window, screen);
-            break;
-        case WindowState::Maximize:
-        case WindowState::ShowMaximized:
-            maximized(kStateAdd);
-            break;
-        case WindowState::Minimize:
-        case WindowState::ShowMinimized:
-        case WindowState::ShowMinNoActive:
-            XIconifyWindow(display_, window, screen);
-            break;
-        case WindowState::Restore:
-            maximized(kStateRemove);
-            break;
-        case WindowState::Show:
-        case WindowState::ShowDefault:
-        case WindowState::ShowNA:
-        case WindowState::ShowNoActivate:
-        case WindowState::ShowNormal:
-            break;  // a new window is shown normally already
-    }
+void DisplayConnection::maximize(Window window) const {
+    sendWindowManagerMessage(window, atom("_NET_WM_STATE"), kStateAdd,
+                             static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_VERT")),
+                             static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")));
     XSync(display_, False);
 }
 

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/process/process_windows.h"
 
 namespace quillmar::x11 {
 
@@ -49,8 +48,8 @@ public:
     // manager did not give it; waits briefly for the focus to arrive. True when it has it.
     bool activate(Window window) const;
     bool hasFocus(Window window) const;
-    // Puts the window into the state of a Windows show command, as far as X allows.
-    void applyWindowState(Window window, process::WindowState show) const;
+    // Asks the window manager to maximise the window (_NET_WM_STATE).
+    void maximize(Window window) const;
 
 private:
     std::optional<std::vector<unsigned long>> cardinalList(Window window, Atom property, Atom type) const;

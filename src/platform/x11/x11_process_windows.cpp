@@ -13,8 +13,8 @@ constexpr std::size_t kWindowLimit = 1001;
 
 class X11ProcessWindows : public process::ProcessWindows {
 public:
-    bool waitForFirstWindow(std::int64_t pid, process::WindowState show, std::chrono::milliseconds timeout,
-                            const std::function<bool()>& keepWaiting) override {
+    bool maximizeFirstWindow(std::int64_t pid, std::chrono::milliseconds timeout,
+                             const std::function<bool()>& keepWaiting) override {
         DisplayConnection connection;
         if (!connection.ok()) return false;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -26,7 +26,7 @@ public:
                     attributes.map_state != IsViewable) {
                     continue;
                 }
-                connection.applyWindowState(window, show);
+                connection.maximize(window);
                 return true;
             }
             if (std::chrono::steady_clock::now() >= deadline) break;

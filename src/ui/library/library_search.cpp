@@ -130,13 +130,13 @@ LibrarySearch::LibrarySearch(std::filesystem::path database, QWidget* host)
       model_(new FoundFilesModel(this)),
       workers_(std::make_unique<Workers>(database)) {
     field_->setObjectName("LibrarySearchField");
-    field_->setPlaceholderText("Search the library");
+    field_->setPlaceholderText(tr("Search the library"));
     field_->setFont(skin::directoryFont(kFontPixels));
     field_->setStyleSheet(kFieldStyle);
     field_->setClearButtonEnabled(true);
     QAction* indexAction = field_->addAction(host->style()->standardIcon(QStyle::SP_BrowserReload),
                                              QLineEdit::TrailingPosition);
-    indexAction->setToolTip("Add the folder shown in the tree to the library");
+    indexAction->setToolTip(tr("Add the folder shown in the tree to the library"));
     connect(indexAction, &QAction::triggered, this, [this] {
         if (currentFolder_ && !currentFolder_().isEmpty()) indexFolders({currentFolder_()});
     });
@@ -189,7 +189,7 @@ void LibrarySearch::startSearch() {
                 found = library->find(library::typedSearchPattern(typed), options);
             } catch (const library::DatabaseError& e) {
                 QMetaObject::invokeMethod(this, [this, message = QString::fromLocal8Bit(e.what())] {
-                    emit statusText("Library: " + message);
+                    emit statusText(tr("Library: %1").arg(message));
                 });
             }
         }
@@ -225,7 +225,7 @@ void LibrarySearch::indexFolders(const QStringList& folders) {
             QMetaObject::invokeMethod(this, [this, text] { emit statusText(text); });
         };
         if (!library) {
-            tell("Library: " + error);
+            tell(tr("Library: %1").arg(error));
         } else {
             std::vector<std::filesystem::path> todo = paths;
             try {
@@ -235,17 +235,17 @@ void LibrarySearch::indexFolders(const QStringList& folders) {
                 library::IndexOptions options;
                 options.stop = stop;
                 options.progress = [&tell](const library::IndexProgress& p) {
-                    tell(p.walking ? QString("Library: %1 images found").arg(p.imagesFound)
-                                   : QString("Library: %1 of %2 images read").arg(p.imagesRead).arg(p.imagesToRead));
+                    tell(p.walking ? tr("Library: %1 images found").arg(p.imagesFound)
+                                   : tr("Library: %1 of %2 images read").arg(p.imagesRead).arg(p.imagesToRead));
                 };
                 if (!todo.empty()) {
                     const library::IndexReport r = library->index(todo, options);
-                    tell(QString("Library: %1 images, %2 added, %3 replaced, %4 dropped%5")
+                    tell(tr("Library: %1 images, %2 added, %3 replaced, %4 dropped%5")
                              .arg(r.imagesFound).arg(r.added).arg(r.replaced).arg(r.dropped)
-                             .arg(r.cancelled ? ", stopped" : ""));
+                             .arg(r.cancelled ? tr(", stopped") : QString()));
                 }
             } catch (const library::DatabaseError& e) {
-                tell("Library: " + QString::fromLocal8Bit(e.what()));
+                tell(tr("Library: %1").arg(QString::fromLocal8Bit(e.what())));
             }
         }
         QMetaObject::invokeMethod(this, [this] {

@@ -60,7 +60,7 @@ EntryEditor::EntryEditor(QWidget* parent) : QDialog(parent) {
     keyInterval_ = new QLineEdit("60", keys);
     keyInterval_->setObjectName("keyInterval");
     keyInterval_->setGeometry(44, 39, 36, 21);
-    label(keys, tr("seconds"), 84, 43);
+    label(keys, tr("seconds", "every so many"), 84, 43);
 
     auto* time = new QGroupBox(this);
     time->setGeometry(5, 69, kGroupWidth, 64);

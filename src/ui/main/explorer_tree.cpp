@@ -149,7 +149,12 @@ void ExplorerTree::keyPressEvent(QKeyEvent* event) {
         emit viewClicked();
         return;
     }
+    const QModelIndex before = currentIndex();
     QTreeView::keyPressEvent(event);
+    if (currentIndex() != before) {
+        pendingScroll_.clear();
+        emit cursorMoved();
+    }
 }
 
 }  // namespace quillmar::ui

@@ -30,6 +30,7 @@ public:
 
 signals:
     void viewClicked();  // a click anywhere in the tree, or Return on a node
+    void cursorMoved();  // a key moved the tree's cursor to another node
     void diskImagesOnlyChanged(bool on);  // the user switched the filter
 
 protected:

@@ -102,4 +102,26 @@ bool readRepeat() { return UserSettings().value("Prefs/Repeat", false).toBool();
 
 void writeRepeat(bool on) { UserSettings().setValue("Prefs/Repeat", on); }
 
+std::optional<QSize> readWindowSize() {
+    UserSettings s;
+    bool okWidth = false, okHeight = false;
+    const int width = s.value("Prefs/Width").toInt(&okWidth);
+    const int height = s.value("Prefs/Height").toInt(&okHeight);
+    if (!okWidth || !okHeight || width <= 0 || height <= 0) return std::nullopt;
+    return QSize(width, height);
+}
+
+void writeWindowSize(QSize size, bool maximized) {
+    UserSettings s;
+    s.setValue("Prefs/Width", size.width());
+    s.setValue("Prefs/Height", size.height());
+    s.setValue("Prefs/Maximized", maximized);
+}
+
+bool readWindowMaximized() { return UserSettings().value("Prefs/Maximized", false).toBool(); }
+
+QStringList readRecentFolders() { return UserSettings().value("Prefs/RecentFolders").toStringList(); }
+
+void writeRecentFolders(const QStringList& folders) { UserSettings().setValue("Prefs/RecentFolders", folders); }
+
 }  // namespace quillmar::ui

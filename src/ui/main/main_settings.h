@@ -6,7 +6,8 @@
 // machine-wide one in /etc/xdg/quillmar/quillmar.conf (the system scope of the same file),
 // which is read when the user has none. "Prefs" keeps the last folder (DirLabel_Caption),
 // the window's position (Left, Top), the directory's view style (ViewStyle) and the
-// explorer's disk-image filter (DiskImagesOnly) and the player's switches (Shuffle, Repeat).
+// explorer's disk-image filter (DiskImagesOnly) and the player's switches (Shuffle, Repeat),
+// the window's size (Width, Height, Maximized) and the last folders used (RecentFolders).
 //
 // Earlier versions kept the emulator path in ~/.config/Tarvex.conf and the rest in
 // ~/.config/Quillmar.conf. While the user's file does not exist yet, their values are
@@ -18,7 +19,9 @@
 #include <optional>
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace quillmar::ui {
 
@@ -46,6 +49,15 @@ bool readShuffle();
 void writeShuffle(bool on);
 bool readRepeat();
 void writeRepeat(bool on);
+
+// The window's size when not maximised ("Width", "Height") and whether it was ("Maximized").
+std::optional<QSize> readWindowSize();
+void writeWindowSize(QSize size, bool maximized);
+bool readWindowMaximized();
+
+// The folders the user opened disks in last, the latest first ("RecentFolders").
+QStringList readRecentFolders();
+void writeRecentFolders(const QStringList& folders);
 
 // The user's settings file, for messages and tests.
 QString settingsFilePath();

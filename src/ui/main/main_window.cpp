@@ -38,6 +38,7 @@
 #include "ui/main/main_settings.h"
 #include "ui/main/messages.h"
 #include "ui/main/name_icon_provider.h"
+#include "ui/main/path_bar.h"
 #include "platform/emulator/emulator_session.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/runner_host.h"
@@ -74,7 +75,7 @@ constexpr StyleChoice kStyleChoices[] = {
     {ViewStyle::SmallIcons, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Small icons"), 0},
     {ViewStyle::List, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "List"), 0},
 };
-constexpr const char* kPlaylistFilter = "Playlist Files (*.ply)";
+constexpr const char* kPlaylistFilter = QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Playlist Files (*.ply)");
 
 std::string bytesOf(const QString& text) { return text.toLocal8Bit().toStdString(); }
 std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
@@ -141,11 +142,12 @@ skin::ImageButton* imageButton(QWidget* parent, const char* name, const char* st
     button->setGeometry(place);
     button->setGlyph(QImage(QStringLiteral(":/quillmar/buttons/%1.png").arg(QString::fromLatin1(strip))));
     button->setNumGlyphs(4);  // a 280 x 28 strip alone would count as one frame
+    button->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
     return button;
 }
 
 QFileDialog* playlistDialog(QWidget* parent, const char* name, const QString& title, QFileDialog::AcceptMode mode) {
-    auto* dialog = new QFileDialog(parent, title, QString(), QString::fromLatin1(kPlaylistFilter));
+    auto* dialog = new QFileDialog(parent, title, QString(), MainWindow::tr(kPlaylistFilter));
     dialog->setObjectName(name);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(QFileDialog::AnyFile);  // the open dialog does not insist that the file exists
@@ -161,7 +163,8 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QWidget(
     setObjectName("mainWindow");
     setWindowTitle(QString::fromLatin1(kCaption));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setFixedSize(kWidth, kHeight);
+    // The skin's own size is the smallest; a larger one stretches it.
+    setMinimumSize(kWidth, kHeight);
     QFont font("DejaVu Sans");
     font.setPixelSize(11);
     setFont(font);
@@ -174,6 +177,8 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QWidget(
         place = kFirstPosition;
     }
     move(place);
+    resize(readWindowSize().value_or(QSize(kWidth, kHeight)).expandedTo(minimumSize()));
+    if (readWindowMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
     currentFolder_ = readLastFolder();
     viewStyle_ = static_cast<ViewStyle>(readViewStyle(kStyleCount).value_or(static_cast<int>(ViewStyle::Report)));
 }
@@ -206,15 +211,27 @@ void MainWindow::showViewStyleMenu(QPoint at) {
         action->setChecked(choice.style == viewStyle_);
         connect(action, &QAction::triggered, this, [this, style = choice.style] { setViewStyle(style); });
     }
+    // The files themselves: the one under the cursor in the viewer, the selected ones saved.
+    menu.addSeparator();
+    const bool files = sources::yieldsDiskImage(directory_->sourceKind()) && directory_->selectedCount() > 0;
+    QAction* view = menu.addAction(tr("View"), this, [this] { viewDirectoryRow(directory_->selectedRow()); });
+    view->setObjectName("viewAction");
+    view->setEnabled(files);
+    QAction* extract = menu.addAction(tr("Extract Selected Files..."), this, &MainWindow::chooseExtractFolder);
+    extract->setObjectName("extractAction");
+    extract->setEnabled(files);
     menu.exec(directory_->mapToGlobal(at));
 }
 
 void MainWindow::showStatus(StatusReason reason, const QString& detail) { statusLine_->showReason(reason, detail); }
 
 void MainWindow::entryStarted(int number) {
-    const pl::PlaylistEntry& entry = playlist()[static_cast<std::size_t>(number - 1)];
-    statusLine_->showPlaying(number, static_cast<int>(playlist().size()), QByteArray::fromStdString(entry.programName),
+    // One program played from the directory is a list of its own.
+    const pl::Playlist& played = runner_->runner().entries();
+    const pl::PlaylistEntry& entry = played[static_cast<std::size_t>(number - 1)];
+    statusLine_->showPlaying(number, static_cast<int>(played.size()), QByteArray::fromStdString(entry.programName),
                              QString::fromStdString(entry.playtime).toInt());
+    playlist_->playlist()->setPlayingRow(runner_->runner().playingOne() ? -1 : number - 1);
 }
 
 void MainWindow::entryEnded() { statusLine_->showPause(kPauseSeconds); }
@@ -230,10 +247,13 @@ void MainWindow::buildControls() {
     skin_->setCenter(true);
     skin_->setPicture(QPixmap(skin::kSkinPicturePath));
     skin_->readMask2File(skin::kSkinMask2Path);
+    skin_->setStretchPlan(&skin::mainSkinPlan());
+    skin_->setResizable(true);
     setWindowIcon(QIcon(skin::kWindowIconPath));
 
+    // The places take the top row of the tree's panel.
     explorer_ = new ExplorerTree(this);
-    explorer_->setGeometry(74, 174, 289, 249);
+    explorer_->setGeometry(74, 193, 289, 230);
     explorer_->setDiskImagesOnly(readDiskImagesOnly());
     connect(explorer_, &ExplorerTree::diskImagesOnlyChanged, this, [](bool on) { writeDiskImagesOnly(on); });
 
@@ -242,6 +262,7 @@ void MainWindow::buildControls() {
     directory_->setThumbnailSize(kThumbnailWidth, kThumbnailHeight);
     directory_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(directory_, &QWidget::customContextMenuRequested, this, &MainWindow::showViewStyleMenu);
+    connect(directory_, &DirectoryView::rowActivated, this, &MainWindow::activateDirectoryRow);
     emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 171, 145, 18});
     // VICE's programs carry no extension on this system.
     emulatorPath_->setDialog(tr("Select path to VICE"), tr("Executable files (*)"));
@@ -259,17 +280,17 @@ void MainWindow::buildControls() {
     whiteLabel(this, tr("-Key"), 803, 213);
     whiteLabel(this, tr("every"), 701, 235);
     keyInterval_ = placed<QLineEdit>(this, "keyInterval", {738, 231, 36, 21}, "60");
-    whiteLabel(this, tr("seconds"), 778, 235);
+    whiteLabel(this, tr("seconds", "every so many"), 778, 235);
     whiteLabel(this, tr("Insert next disk after"), 698, 263);
     playTime_ = placed<QLineEdit>(this, "playTime", {710, 278, 36, 21}, "300");
     whiteLabel(this, tr("seconds"), 751, 282);
 
-    addButton_ = imageButton(this, "addButton", "add", tr("Add Item to Playlist"), {689, 304, 70, 28});
-    removeButton_ = imageButton(this, "removeButton", "remove", tr("Remove Item from Playlist"), {769, 304, 70, 28});
+    addButton_ = imageButton(this, "addButton", "add", tr("Add Item to Playlist (Insert)"), {689, 304, 70, 28});
+    removeButton_ = imageButton(this, "removeButton", "remove", tr("Remove Item from Playlist (Delete)"), {769, 304, 70, 28});
     editButton_ = imageButton(this, "editButton", "edit", tr("Edit Item in Playlist"), {689, 334, 70, 28});
-    loadButton_ = imageButton(this, "loadButton", "load", tr("Load Playlist"), {769, 334, 70, 28});
-    runButton_ = imageButton(this, "runButton", "run", tr("Run Demos in Playlist"), {689, 364, 70, 28});
-    saveButton_ = imageButton(this, "saveButton", "save", tr("Save Playlist"), {769, 364, 70, 28});
+    loadButton_ = imageButton(this, "loadButton", "load", tr("Load Playlist (Ctrl+O)"), {769, 334, 70, 28});
+    runButton_ = imageButton(this, "runButton", "run", tr("Run Demos in Playlist (F9, Ctrl+R)"), {689, 364, 70, 28});
+    saveButton_ = imageButton(this, "saveButton", "save", tr("Save Playlist (Ctrl+S)"), {769, 364, 70, 28});
     buildPlayerControls();
     addButton_->setEnabled(false);
     removeButton_->setEnabled(false);
@@ -322,6 +343,7 @@ void MainWindow::buildControls() {
     connect(playlist_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::playlistSelectionChanged);
     connect(playlist_, &PlaylistView::rowDropped, this, &MainWindow::moveDroppedEntry);
+    connect(playlist_, &PlaylistView::programsDropped, this, &MainWindow::dropPrograms);
     connect(addButton_, &skin::ImageButton::clicked, this, &MainWindow::addSelectedProgram);
     connect(removeButton_, &skin::ImageButton::clicked, this, &MainWindow::removeSelectedEntry);
     connect(editButton_, &skin::ImageButton::clicked, this, &MainWindow::editSelectedEntry);
@@ -331,16 +353,20 @@ void MainWindow::buildControls() {
     // style may emit on a single click.
     connect(playlist_, &QAbstractItemView::doubleClicked, this, &MainWindow::playFrom);
     connect(saveButton_, &skin::ImageButton::clicked, this, &MainWindow::savePlaylistAs);
+    buildBrowseControls();
 }
 
 void MainWindow::buildPlayerControls() {
-    // The player's keys under the playlist's; next and stop only while an entry plays.
-    nextButton_ = imageButton(this, "nextButton", "next", tr("Next Entry (N)"), {689, 394, 36, 28});
-    stopButton_ = imageButton(this, "stopButton", "stop", tr("Stop Playing (S)"), {727, 394, 36, 28});
-    shuffleButton_ = imageButton(this, "shuffleButton", "shuffle", tr("Shuffle"), {765, 394, 36, 28});
-    repeatButton_ = imageButton(this, "repeatButton", "repeat", tr("Repeat"), {803, 394, 36, 28});
+    // The player's keys under the playlist's; previous, next and stop only while an entry plays.
+    previousButton_ = imageButton(this, "previousButton", "previous", tr("Previous Entry (P)"), {689, 394, 28, 28});
+    nextButton_ = imageButton(this, "nextButton", "next", tr("Next Entry (N)"), {719, 394, 28, 28});
+    stopButton_ = imageButton(this, "stopButton", "stop", tr("Stop Playing (S, Esc)"), {749, 394, 28, 28});
+    shuffleButton_ = imageButton(this, "shuffleButton", "shuffle", tr("Shuffle"), {779, 394, 28, 28});
+    repeatButton_ = imageButton(this, "repeatButton", "repeat", tr("Repeat"), {809, 394, 28, 28});
+    previousButton_->setEnabled(false);
     nextButton_->setEnabled(false);
     stopButton_->setEnabled(false);
+    connect(previousButton_, &skin::ImageButton::clicked, this, [this] { runner_->previous(); });
     connect(nextButton_, &skin::ImageButton::clicked, this, [this] { runner_->next(); });
     connect(stopButton_, &skin::ImageButton::clicked, this, [this] { runner_->stop(); });
     // Each switch is a group of its own that may be all up: a click turns it on or off.
@@ -353,7 +379,8 @@ void MainWindow::buildPlayerControls() {
         connect(button, &skin::ImageButton::clicked, this, [button, store] { store(button->down()); });
     }
     // Line edits take letters for themselves, so the keys act only outside them.
-    const std::pair<Qt::Key, skin::ImageButton*> keys[] = {{Qt::Key_N, nextButton_}, {Qt::Key_S, stopButton_}};
+    const std::pair<Qt::Key, skin::ImageButton*> keys[] = {
+        {Qt::Key_P, previousButton_}, {Qt::Key_N, nextButton_}, {Qt::Key_S, stopButton_}};
     for (const auto& [key, button] : keys) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, button, [button] {
@@ -418,7 +445,8 @@ void MainWindow::storeFormValues() {
     if (stored_) return;
     stored_ = true;
     writeLastFolder(currentFolder_);
-    writeWindowPosition(pos());
+    writeWindowPosition(isMaximized() ? normalGeometry().topLeft() : pos());
+    writeWindowSize(isMaximized() ? normalGeometry().size() : size(), isMaximized());
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -447,6 +475,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             playFrom(playlist_->currentIndex());
             return true;
         }
+        if (key == Qt::Key_Delete) {
+            if (removeButton_->isEnabled()) removeButton_->click();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -472,7 +504,9 @@ void MainWindow::openPath(const QString& path) {
     if (sources::sourceKindOfName(pl::fileNamePart(p)) == sources::SourceKind::none) return;
     directory_->setImagePath(p);
     listDisk();
+    pathField_->setText(path);
     if (directory_->sourceKind() == sources::SourceKind::none) statusLine_->showReason(StatusReason::UnreadableImage);
+    else rememberFolder(currentFolder_);
 }
 
 void MainWindow::explorerFocused() { switchButtons(pl::ButtonEvent::TreeEnter); }
@@ -498,16 +532,22 @@ void MainWindow::exitProgram() {
 QString MainWindow::demosFolder() { return qstringOf(dataFolder() / "Demos"); }
 
 void MainWindow::addSelectedProgram() {
+    pl::Playlist entries;
+    if (!programEntries(directory_->selectedRows(), entries)) return;
+    for (pl::PlaylistEntry& entry : entries) playlist_->playlist()->append(std::move(entry));
+}
+
+bool MainWindow::programEntries(const std::vector<int>& rows, pl::Playlist& entries) {
     std::vector<const cbm::DirectoryEntry*> programs;
-    for (const int row : directory_->selectedRows()) {
+    for (const int row : rows) {
         const cbm::DirectoryEntry* entry = directory_->entryAt(row);
         if (entry && pl::qualifiesForPlaylist(cbm::fileTypeText(entry->type), cbm::geosFileTypeText(entry->geosType))) {
             programs.push_back(entry);
         }
     }
     if (programs.empty()) {
-        if (directory_->selectedCount() > 0) statusLine_->showReason(StatusReason::NotAProgram);
-        return;
+        if (!rows.empty()) statusLine_->showReason(StatusReason::NotAProgram);
+        return false;
     }
     // A plain image keeps the demos-folder rule; an archive's image is unpacked once and the
     // entry plays the unpacked file, a tape or program file plays where it is.
@@ -517,7 +557,7 @@ void MainWindow::addSelectedProgram() {
         std::string message;
         if (!sources::playablePath(directory_->imagePath(), playable, message)) {
             statusLine_->showReason(StatusReason::UnreadableImage, QString::fromLocal8Bit(message));
-            return;
+            return false;
         }
     }
     const pl::EntrySettings settings{keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()),
@@ -526,8 +566,9 @@ void MainWindow::addSelectedProgram() {
         pl::PlaylistEntry entry =
             pl::makePlaylistEntry(pathOf(demosFolder()), playable, row->name, std::to_string(row->slot), settings);
         if (!plainImage) entry.d64 = playable;
-        playlist_->playlist()->append(entry);
+        entries.push_back(std::move(entry));
     }
+    return true;
 }
 
 void MainWindow::removeSelectedEntry() {

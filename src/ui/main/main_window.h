@@ -1,5 +1,6 @@
 // The main window: explorer tree, directory view, settings, playlist buttons and playlist on
-// one borderless 924 x 768 skin.
+// one borderless skin, 924 x 768 at first and as small as it gets; larger (or maximised) the
+// tree, the directory and the playlist grow and the keys keep their places by their panels.
 //
 // What is logic (the file format, Add's rule, the landing rule, the button table) lives in
 // core/playlist; the slots here only move texts between the widgets and those functions.
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QStringList>
 #include <QWidget>
@@ -15,12 +17,14 @@
 #include "core/playlist/button_enabling.h"
 #include "core/playlist/playlist_entry.h"
 #include "ui/main/status_line.h"
+#include "ui/skin/stretch_plan.h"
 #include "ui/view/view_style.h"
 
 class QComboBox;
 class QFileDialog;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace quillmar::skin {
 class ImageButton;
@@ -31,6 +35,9 @@ namespace quillmar::ui {
 
 class EntryEditor;
 class ExplorerTree;
+class PathField;
+class PictureViewer;
+class PlacesBar;
 class FilenameEdit;
 class PlaylistView;
 class RunnerHost;
@@ -71,8 +78,21 @@ public:
     // A disk image named on the command line: the tree at it and its directory listed, as a
     // click on it in the tree gives.
     void openDiskImage(const QString& path);
+    // What Enter in the path field does: a folder is shown in the tree, a file the window
+    // lists is listed; anything else is said on the status line.
+    void openTypedPath(const QString& path);
+    // The viewer of the directory's files; made on first use.
+    PictureViewer* pictureViewer();
+    // Saves the selected files of the directory's disk into `folder` as `extract` names them;
+    // the status line says how many, or why not. Runs on a worker; `done` follows.
+    void extractSelectedFiles(const QString& folder);
+
+signals:
+    // extractSelectedFiles has finished: how many files were written.
+    void extractionFinished(int written);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,6 +150,26 @@ private:
     // Runs a modal dialog; no popup of it outlives it.
     int runDialog(QDialog* dialog);
 
+    // The path field, the places, the panel captions, PREVIOUS, the shortcuts and the Tab
+    // order; then every control's anchors for other sizes.
+    void buildBrowseControls();
+    void installShortcuts();
+    void chainTabOrder();
+    void anchorControls();
+    void refreshPlaces();
+    // A folder a disk was opened in joins the places.
+    void rememberFolder(const QString& folder);
+    // The directory rows' programs as new entries with the window's key settings; false
+    // (with the reason shown) when none qualifies or the image cannot be played.
+    bool programEntries(const std::vector<int>& rows, playlist::Playlist& entries);
+    // A double-click or Enter on a directory row: a picture or any file that is no program
+    // opens in the viewer, a program plays at once.
+    void activateDirectoryRow(int row);
+    void viewDirectoryRow(int row);
+    void playDirectoryRow(int row);
+    void dropPrograms(const QList<int>& fileSlots, QPoint point);
+    void chooseExtractFolder();
+
     skin::SkinnedWindow* skin_;
     ExplorerTree* explorer_;
     DirectoryView* directory_;
@@ -144,6 +184,7 @@ private:
     skin::ImageButton* loadButton_;
     skin::ImageButton* runButton_;
     skin::ImageButton* saveButton_;
+    skin::ImageButton* previousButton_;
     skin::ImageButton* nextButton_;
     skin::ImageButton* stopButton_;
     skin::ImageButton* shuffleButton_;  // held down: on
@@ -155,6 +196,18 @@ private:
     QFileDialog* saveDialog_;
     EntryEditor* entryEditor_;
     StatusLine* statusLine_;
+    PathField* pathField_ = nullptr;
+    PlacesBar* places_ = nullptr;
+    PictureViewer* viewer_ = nullptr;
+    QFileDialog* extractDialog_ = nullptr;
+    QTimer* treeCursorTimer_ = nullptr;  // lists the image under the tree's cursor once it rests
+    QStringList recentFolders_;
+    struct Anchored {
+        QWidget* control;
+        QRect place;  // at 924 x 768
+        skin::Anchors anchors;
+    };
+    std::vector<Anchored> anchored_;
 
     QString currentFolder_;
     ViewStyle viewStyle_;

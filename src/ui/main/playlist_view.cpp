@@ -8,10 +8,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QColor>
 #include <QMimeData>
 
 #include "core/playlist/playlist_editing.h"
 #include "ui/skin/directory_font.h"
+#include "ui/view/directory_model.h"
 
 namespace quillmar::ui {
 namespace {
@@ -40,6 +42,12 @@ bool isOurDrag(const QDropEvent* event, const QObject* view) {
     return event->source() == view && event->mimeData()->hasFormat(kRowMimeType);
 }
 
+bool isDirectoryDrag(const QDropEvent* event) { return event->mimeData()->hasFormat(kDirectoryRowsMimeType); }
+
+// The playing row stands out as the banner does.
+constexpr QRgb kPlayingBackground = 0xFF8C80DC;
+constexpr QRgb kPlayingText = 0xFF1F1812;
+
 }  // namespace
 
 void PlaylistModel::setEntries(playlist::Playlist entries) {
@@ -53,6 +61,23 @@ void PlaylistModel::append(playlist::PlaylistEntry entry) {
     beginInsertRows({}, row, row);
     entries_.push_back(std::move(entry));
     endInsertRows();
+}
+
+void PlaylistModel::insertEntries(int row, const playlist::Playlist& entries) {
+    if (entries.empty()) return;
+    if (row < 0 || row > rowCount()) row = rowCount();
+    beginInsertRows({}, row, row + static_cast<int>(entries.size()) - 1);
+    entries_.insert(entries_.begin() + row, entries.begin(), entries.end());
+    endInsertRows();
+}
+
+void PlaylistModel::setPlayingRow(int row) {
+    if (row == playingRow_) return;
+    const int before = playingRow_;
+    playingRow_ = row;
+    for (const int r : {before, row}) {
+        if (r >= 0 && r < rowCount()) emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    }
 }
 
 void PlaylistModel::replace(int row, playlist::PlaylistEntry entry) {
@@ -97,6 +122,8 @@ QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
         return shown;
     }
     if (role == Qt::FontRole && index.column() == 1) return skin::directoryFont(kNameFontPixels);
+    if (index.row() == playingRow_ && role == Qt::BackgroundRole) return QColor::fromRgb(kPlayingBackground);
+    if (index.row() == playingRow_ && role == Qt::ForegroundRole) return QColor::fromRgb(kPlayingText);
     return {};
 }
 
@@ -148,16 +175,34 @@ void PlaylistView::startDrag(Qt::DropActions) {
 }
 
 void PlaylistView::dragEnterEvent(QDragEnterEvent* event) {
-    if (isOurDrag(event, this)) event->acceptProposedAction();
+    if (isDirectoryDrag(event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else if (isOurDrag(event, this)) event->acceptProposedAction();
     else event->ignore();
 }
 
 void PlaylistView::dragMoveEvent(QDragMoveEvent* event) {
-    if (isOurDrag(event, this)) event->acceptProposedAction();
+    if (isDirectoryDrag(event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else if (isOurDrag(event, this)) event->acceptProposedAction();
     else event->ignore();
 }
 
 void PlaylistView::dropEvent(QDropEvent* event) {
+    if (isDirectoryDrag(event)) {
+        QList<int> fileSlots;
+        for (const QByteArray& slot : event->mimeData()->data(kDirectoryRowsMimeType).split(',')) {
+            bool ok = false;
+            const int n = slot.toInt(&ok);
+            if (ok) fileSlots << n;
+        }
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        emit programsDropped(fileSlots, event->position().toPoint());
+        return;
+    }
     if (!isOurDrag(event, this)) {
         event->ignore();
         return;

@@ -17,10 +17,15 @@ public:
     const playlist::Playlist& entries() const { return entries_; }
     void setEntries(playlist::Playlist entries);
     void append(playlist::PlaylistEntry entry);
+    // Puts entries before row `row` (at the end when it is no row).
+    void insertEntries(int row, const playlist::Playlist& entries);
     void replace(int row, playlist::PlaylistEntry entry);
     void removeEntry(int row);
     // Moves row `source` to land before row `target`; false when either is no row.
     bool dropEntry(int source, int target);
+    // The row shown as playing; -1: none.
+    int playingRow() const { return playingRow_; }
+    void setPlayingRow(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -30,6 +35,7 @@ public:
 
 private:
     playlist::Playlist entries_;
+    int playingRow_ = -1;
 };
 
 class PlaylistView : public QTreeView {
@@ -45,6 +51,8 @@ signals:
     void viewClicked();
     // A row of this view was dropped at `point` (viewport coordinates).
     void rowDropped(QPoint point);
+    // Directory rows (their slot numbers) were dropped at `point`.
+    void programsDropped(const QList<int>& fileSlots, QPoint point);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;

@@ -98,8 +98,8 @@
         <translation>Nächster Eintrag (N)</translation>
     </message>
     <message>
-        <source>Stop Playing (S)</source>
-        <translation>Wiedergabe beenden (S)</translation>
+        <source>Stop Playing (S, Esc)</source>
+        <translation>Wiedergabe beenden (S, Esc)</translation>
     </message>
     <message>
         <source>Shuffle</source>
@@ -108,6 +108,159 @@
     <message>
         <source>Repeat</source>
         <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Add Item to Playlist (Insert)</source>
+        <translation>Eintrag zur Playlist hinzufügen (Einfg)</translation>
+    </message>
+    <message>
+        <source>Remove Item from Playlist (Delete)</source>
+        <translation>Eintrag aus der Playlist entfernen (Entf)</translation>
+    </message>
+    <message>
+        <source>Edit Item in Playlist</source>
+        <translation>Eintrag der Playlist bearbeiten</translation>
+    </message>
+    <message>
+        <source>Load Playlist (Ctrl+O)</source>
+        <translation>Playlist laden (Strg+O)</translation>
+    </message>
+    <message>
+        <source>Run Demos in Playlist (F9, Ctrl+R)</source>
+        <translation>Demos der Playlist abspielen (F9, Strg+R)</translation>
+    </message>
+    <message>
+        <source>Save Playlist (Ctrl+S)</source>
+        <translation>Playlist speichern (Strg+S)</translation>
+    </message>
+    <message>
+        <source>Previous Entry (P)</source>
+        <translation>Vorheriger Eintrag (P)</translation>
+    </message>
+    <message>
+        <source>Terminate Program</source>
+        <translation>Programm beenden</translation>
+    </message>
+    <message>
+        <source>C64 Demo Viewer by JX</source>
+        <translation>C64-Demo-Viewer von JX</translation>
+    </message>
+    <message>
+        <source>Load Playlist</source>
+        <translation>Playlist laden</translation>
+    </message>
+    <message>
+        <source>Save Playlist</source>
+        <translation>Playlist speichern</translation>
+    </message>
+    <message>
+        <source>Playlist Files (*.ply)</source>
+        <translation>Playlist-Dateien (*.ply)</translation>
+    </message>
+    <message>
+        <source>Select path to VICE</source>
+        <translation>Pfad zu VICE wählen</translation>
+    </message>
+    <message>
+        <source>Executable files (*)</source>
+        <translation>Ausführbare Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Path to VICE</source>
+        <translation>Pfad zu VICE</translation>
+    </message>
+    <message>
+        <source>VICE options</source>
+        <translation>VICE-Optionen</translation>
+    </message>
+    <message>
+        <source>VICE options, before the program (e.g. -sounddev dummy)</source>
+        <translation>VICE-Optionen, vor dem Programm (z. B. -sounddev dummy)</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Taste</translation>
+    </message>
+    <message>
+        <source>-Key</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>every</source>
+        <translation>alle</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <comment>every so many</comment>
+        <translation>Sek.</translation>
+    </message>
+    <message>
+        <source>Insert next disk after</source>
+        <translation>Nächste Disk nach</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>Sekunden</translation>
+    </message>
+    <message>
+        <source>FOLDERS</source>
+        <translation>ORDNER</translation>
+    </message>
+    <message>
+        <source>DIRECTORY</source>
+        <translation>INHALT</translation>
+    </message>
+    <message>
+        <source>EMULATOR</source>
+        <translation>EMULATOR</translation>
+    </message>
+    <message>
+        <source>PLAYLIST</source>
+        <translation>PLAYLIST</translation>
+    </message>
+    <message>
+        <source>Folder or disk image (Ctrl+L)</source>
+        <translation>Ordner oder Disk-Image (Strg+L)</translation>
+    </message>
+    <message>
+        <source>Type or paste a folder or a disk image and press Enter (Ctrl+L)</source>
+        <translation>Ordner oder Disk-Image eingeben oder einfügen, dann Eingabe (Strg+L)</translation>
+    </message>
+    <message>
+        <source>Extract to Folder</source>
+        <translation>In Ordner extrahieren</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>Extract Selected Files...</source>
+        <translation>Gewählte Dateien extrahieren...</translation>
+    </message>
+    <message>
+        <source>NO SUCH FILE OR FOLDER</source>
+        <translation>DATEI ODER ORDNER FEHLT</translation>
+    </message>
+    <message>
+        <source>NOT A DISK IMAGE</source>
+        <translation>KEIN DISK-IMAGE</translation>
+    </message>
+    <message>
+        <source>ONLY FILES ON DISKS CAN BE VIEWED</source>
+        <translation>NUR DATEIEN AUF DISKS ANZEIGBAR</translation>
+    </message>
+    <message>
+        <source>SELECT FILES ON A DISK FIRST</source>
+        <translation>ERST DATEIEN EINER DISK WAEHLEN</translation>
+    </message>
+    <message>
+        <source>FILES SAVED: %1</source>
+        <translation>DATEIEN GESPEICHERT: %1</translation>
+    </message>
+    <message>
+        <source>NOT SAVED: %1</source>
+        <translation>NICHT GESPEICHERT: %1</translation>
     </message>
 </context>
 <context>
@@ -145,6 +298,99 @@
     <message>
         <source>%1 File</source>
         <translation>%1-Datei</translation>
+    </message>
+</context>
+<context>
+    <name>quillmar::ui::EntryEditor</name>
+    <message>
+        <source>Editing...</source>
+        <translation>Bearbeiten...</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Taste</translation>
+    </message>
+    <message>
+        <source>-Key</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>every</source>
+        <translation>alle</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <comment>every so many</comment>
+        <translation>Sek.</translation>
+    </message>
+    <message>
+        <source>Insert next disk after</source>
+        <translation>Nächste Disk nach</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>Sekunden</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>quillmar::ui::PlacesBar</name>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Demos</source>
+        <translation>Demos</translation>
+    </message>
+</context>
+<context>
+    <name>quillmar::ui::PictureViewer</name>
+    <message>
+        <source>%1 (%2 of %3) ×%4</source>
+        <translation>%1 (%2 von %3) ×%4</translation>
+    </message>
+    <message>
+        <source>%1 (%2 of %3)</source>
+        <translation>%1 (%2 von %3)</translation>
+    </message>
+</context>
+<context>
+    <name>quillmar::ui::LibrarySearch</name>
+    <message>
+        <source>Search the library</source>
+        <translation>Bibliothek durchsuchen</translation>
+    </message>
+    <message>
+        <source>Add the folder shown in the tree to the library</source>
+        <translation>Den Ordner im Baum in die Bibliothek aufnehmen</translation>
+    </message>
+    <message>
+        <source>Library: %1</source>
+        <translation>Bibliothek: %1</translation>
+    </message>
+    <message>
+        <source>Library: %1 images found</source>
+        <translation>Bibliothek: %1 Images gefunden</translation>
+    </message>
+    <message>
+        <source>Library: %1 of %2 images read</source>
+        <translation>Bibliothek: %1 von %2 Images gelesen</translation>
+    </message>
+    <message>
+        <source>Library: %1 images, %2 added, %3 replaced, %4 dropped%5</source>
+        <translation>Bibliothek: %1 Images, %2 neu, %3 ersetzt, %4 entfernt%5</translation>
+    </message>
+    <message>
+        <source>, stopped</source>
+        <translation>, abgebrochen</translation>
     </message>
 </context>
 </TS>

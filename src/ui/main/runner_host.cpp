@@ -90,6 +90,18 @@ void RunnerHost::next() {
     form_.currentEntry_ = runner_.currentEntry();
 }
 
+void RunnerHost::previous() {
+    runner_.previous();
+    form_.currentEntry_ = runner_.currentEntry();
+}
+
+void RunnerHost::playOne(const playlist::PlaylistEntry& entry, const QString& emulatorPath,
+                         const QString& emulatorOptions) {
+    takeSettings(emulatorPath, emulatorOptions);
+    runner_.playOne(entry);
+    form_.currentEntry_ = runner_.currentEntry();
+}
+
 void RunnerHost::stop() {
     runner_.stop();
     form_.currentEntry_ = runner_.currentEntry();
@@ -105,7 +117,8 @@ void RunnerHost::playingChanged(bool playing) {
                             form_.runButton_, form_.saveButton_}) {
         button->setEnabled(!playing);
     }
-    for (QWidget* button : {form_.nextButton_, form_.stopButton_}) button->setEnabled(playing);
+    for (QWidget* button : {form_.previousButton_, form_.nextButton_, form_.stopButton_}) button->setEnabled(playing);
+    if (!playing) form_.playlist_->playlist()->setPlayingRow(-1);
 }
 
 void RunnerHost::pauseOver() { form_.runButton_->setEnabled(true); }

@@ -49,7 +49,10 @@ public:
     // Plays the list from entry `number` (1-based), with those settings.
     void startFrom(int number, const QString& emulatorPath, const QString& emulatorOptions);
     void next();
+    void previous();
     void stop();
+    // Plays one program that is not in the playlist, with those settings.
+    void playOne(const playlist::PlaylistEntry& entry, const QString& emulatorPath, const QString& emulatorOptions);
     playlist::PlaylistRunner& runner() { return runner_; }
     const playlist::PlaylistRunner& runner() const { return runner_; }
     const QTimer& timer(playlist::RunnerTimerId which) const { return qtimers_[static_cast<std::size_t>(which)]; }

@@ -1,5 +1,7 @@
 #include "ui/skin/image_button.h"
 
+#include <QKeyEvent>
+
 #include <QCursor>
 #include <QEvent>
 #include <QKeySequence>
@@ -189,6 +191,11 @@ void ImageButton::paintEvent(QPaintEvent*) {
     layoutParts(&glyphArea, &textArea);
     QPainter p(this);
     if (const QPixmap* frame = glyph_.frame(paintedState())) p.drawPixmap(glyphArea.topLeft(), *frame);
+    if (hasFocus()) {
+        // Reached by Tab: a dotted frame inside the key's face.
+        p.setPen(QPen(QColor(236, 234, 255), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(3, 3, -4, -6));
+    }
     if (caption_.isEmpty()) return;
     p.setFont(font());
     if (!isEnabled()) {
@@ -303,6 +310,21 @@ void ImageButton::refreshHoverAt(QPoint local) {
 }
 
 void ImageButton::click() { emit clicked(); }
+
+void ImageButton::press() {
+    if (!isEnabled()) return;
+    if (groupIndex_ != 0) setDown(!down_);
+    click();
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (!event->isAutoRepeat() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        press();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 // ---- reactions -------------------------------------------------------------------------------
 

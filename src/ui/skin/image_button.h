@@ -73,6 +73,9 @@ public:
     QRect captionRect() const;
 
     void click();
+    // From the keyboard (Space, Return or Enter while it has the focus): a click, and for a
+    // button of a group its Down toggled as a click with the mouse does.
+    void press();
 
     // Group message: another button of the parent went down or changed its group settings.
     void groupButtonPressed(int group, ImageButton* sender);
@@ -93,6 +96,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 

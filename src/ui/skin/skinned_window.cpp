@@ -1,5 +1,6 @@
 #include "ui/skin/skinned_window.h"
 
+#include <QBitmap>
 #include <QEvent>
 #include <QFile>
 #include <QMouseEvent>
@@ -23,6 +24,11 @@ std::vector<RegionRect> fromQRegion(const QRegion& region) {
     for (const QRect& r : region) rects.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     return rects;
 }
+
+// How far from the window's edges a press resizes instead of moving; a corner takes longer
+// stretches of the edges, as the skin's outline is rounded there.
+constexpr int kGripBand = 6;
+constexpr int kCornerReach = 48;
 
 }  // namespace
 
@@ -49,6 +55,48 @@ void SkinnedWindow::placeOn(QWidget* parent) {
 
 void SkinnedWindow::followParent() {
     if (parentWidget()) setGeometry(parentWidget()->rect());
+    restretch();
+}
+
+void SkinnedWindow::setStretchPlan(const StretchPlan* plan) {
+    plan_ = plan;
+    restretch();
+}
+
+void SkinnedWindow::setResizable(bool on) {
+    resizable_ = on;
+    setMouseTracking(on);
+    if (!on) unsetCursor();
+}
+
+void SkinnedWindow::restretch() {
+    QWidget* p = parentWidget();
+    const QSize own = picture_.deviceIndependentSize().toSize();
+    if (!plan_ || picture_.isNull() || !p || size() == own) {
+        if (!stretched_.isNull() && p && mask_.hasRegion()) p->setMask(*mask_.region());
+        stretched_ = QPixmap();
+        update();
+        return;
+    }
+    const QImage drawn = composeStretched(picture_.toImage(), *plan_, size());
+    stretched_ = QPixmap::fromImage(drawn);
+    // The outline follows the drawn picture; the stored region belongs to its own size.
+    if (mask_.hasRegion()) p->setMask(QRegion(QBitmap::fromImage(drawn.createAlphaMask())));
+    update();
+}
+
+Qt::Edges SkinnedWindow::edgesAt(QPoint at) const {
+    Qt::Edges edges;
+    if (!resizable_) return edges;
+    const bool nearLeft = at.x() < kGripBand, nearRight = at.x() >= width() - kGripBand;
+    const bool nearTop = at.y() < kGripBand, nearBottom = at.y() >= height() - kGripBand;
+    const bool leftReach = at.x() < kCornerReach, rightReach = at.x() >= width() - kCornerReach;
+    const bool topReach = at.y() < kCornerReach, bottomReach = at.y() >= height() - kCornerReach;
+    if (nearLeft || ((nearTop || nearBottom) && leftReach)) edges |= Qt::LeftEdge;
+    if (nearRight || ((nearTop || nearBottom) && rightReach)) edges |= Qt::RightEdge;
+    if (nearTop || ((nearLeft || nearRight) && topReach)) edges |= Qt::TopEdge;
+    if (nearBottom || ((nearLeft || nearRight) && bottomReach)) edges |= Qt::BottomEdge;
+    return edges;
 }
 
 void SkinnedWindow::setPicture(const QPixmap& picture) {
@@ -56,7 +104,7 @@ void SkinnedWindow::setPicture(const QPixmap& picture) {
     // A new picture brings its own region with the next "Mask2"; the window keeps its shape.
     if (parentWidget()) mask_.setRegion(std::nullopt);
     applyAutoSize();
-    update();
+    restretch();
 }
 
 void SkinnedWindow::setAutoSize(bool on) {
@@ -94,6 +142,7 @@ bool SkinnedWindow::readMask2(QByteArrayView block, QString* error) {
         p->setMask(region);
         p->update();
     }
+    if (!stretched_.isNull()) restretch();
     return true;
 }
 
@@ -116,6 +165,10 @@ QByteArray SkinnedWindow::writeMask2() const {
 void SkinnedWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
+    if (!stretched_.isNull()) {
+        p.drawPixmap(0, 0, stretched_);
+        return;
+    }
     if (picture_.isNull()) return;
     const QSize size = picture_.deviceIndependentSize().toSize();
     const QPoint at = center_ ? QPoint((width() - size.width()) / 2, (height() - size.height()) / 2) : QPoint(0, 0);
@@ -129,11 +182,23 @@ void SkinnedWindow::mousePressEvent(QMouseEvent* event) {
     }
     QWidget* win = window();
     QWindow* handle = win->windowHandle();
+    if (const Qt::Edges edges = edgesAt(event->position().toPoint()); edges && !win->isMaximized()) {
+        if (handle) handle->startSystemResize(edges);
+        return;
+    }
     if (handle && handle->startSystemMove()) return;  // the window manager drags the window
     dragOffset_ = event->globalPosition().toPoint() - win->frameGeometry().topLeft();
 }
 
 void SkinnedWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (resizable_ && event->buttons() == Qt::NoButton) {
+        const Qt::Edges edges = window()->isMaximized() ? Qt::Edges() : edgesAt(event->position().toPoint());
+        const bool diagonal = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
+        const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        if (!edges) unsetCursor();
+        else if (diagonal) setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+        else setCursor(edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    }
     if (dragOffset_ && (event->buttons() & Qt::LeftButton)) {
         window()->move(event->globalPosition().toPoint() - *dragOffset_);
         return;
@@ -144,6 +209,16 @@ void SkinnedWindow::mouseMoveEvent(QMouseEvent* event) {
 void SkinnedWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) dragOffset_.reset();
     QWidget::mouseReleaseEvent(event);
+}
+
+void SkinnedWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!resizable_ || event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    QWidget* win = window();
+    if (win->isMaximized()) win->showNormal();
+    else win->showMaximized();
 }
 
 bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {

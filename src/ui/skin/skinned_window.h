@@ -11,6 +11,11 @@
 //     skin->readMask2File(kSkinMask2Path);    // see skin_resources.h
 //
 // It stays the bottom-most child, so every other control is drawn on top of the skin.
+//
+// With a stretch plan the window may be resized: at another size the skin is the picture
+// drawn by the plan and the window takes that picture's outline; at the picture's own size it
+// is the picture and the stored region, as before. Resizable, the skin's edges resize the
+// window and a double-click on it maximises or restores it, as a title bar does.
 #pragma once
 
 #include <QByteArray>
@@ -23,6 +28,7 @@
 #include <stdexcept>
 
 #include "ui/skin/skin_resources.h"
+#include "ui/skin/stretch_plan.h"
 #include "ui/skin/window_region.h"
 
 namespace quillmar::skin {
@@ -74,6 +80,14 @@ public:
     void setWidth(int w) { resize(w, height()); }
     void setHeight(int h) { resize(width(), h); }
 
+    // The plan for sizes other than the picture's; none: the picture stays as it is.
+    void setStretchPlan(const StretchPlan* plan);
+    // Whether the edges resize the window and a double-click maximises it.
+    bool resizable() const { return resizable_; }
+    void setResizable(bool on);
+    // The window's edges under a point of the skin, within the grip band; none elsewhere.
+    Qt::Edges edgesAt(QPoint at) const;
+
     WindowRegion& windowRegion() { return mask_; }
     const WindowRegion& windowRegion() const { return mask_; }
 
@@ -93,11 +107,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followParent();
     void applyAutoSize();
+    // Draws the picture anew for the window's size and shapes the window to it.
+    void restretch();
 
     QPixmap picture_;
     bool autoSize_ = false;
@@ -107,6 +124,9 @@ private:
     QByteArray regionData_;
     // Moving by hand where the platform has no system move.
     std::optional<QPoint> dragOffset_;
+    const StretchPlan* plan_ = nullptr;
+    bool resizable_ = false;
+    QPixmap stretched_;  // the picture at the window's size, when that is not its own
 };
 
 }  // namespace quillmar::skin

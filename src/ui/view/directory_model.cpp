@@ -1,5 +1,7 @@
 #include "ui/view/directory_model.h"
 
+#include <QMimeData>
+
 #include <algorithm>
 #include <numeric>
 
@@ -125,6 +127,28 @@ int DirectoryModel::pictureIndex(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return -1;
     const Row& r = rows_[static_cast<std::size_t>(row)];
     return pictures_ == Pictures::Thumbnails ? r.thumbnail : r.entry.iconIndex;
+}
+
+Qt::ItemFlags DirectoryModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags base = QAbstractTableModel::flags(index);
+    return index.isValid() ? base | Qt::ItemIsDragEnabled : base;
+}
+
+QStringList DirectoryModel::mimeTypes() const { return {QString::fromLatin1(kDirectoryRowsMimeType)}; }
+
+QMimeData* DirectoryModel::mimeData(const QModelIndexList& indexes) const {
+    QList<int> rowsSeen;
+    QByteArray fileSlots;
+    for (const QModelIndex& index : indexes) {
+        const cbm::DirectoryEntry* e = entry(index.row());
+        if (!e || rowsSeen.contains(index.row())) continue;
+        rowsSeen << index.row();
+        if (!fileSlots.isEmpty()) fileSlots += ',';
+        fileSlots += QByteArray::number(e->slot);
+    }
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kDirectoryRowsMimeType), fileSlots);
+    return mime;
 }
 
 }  // namespace quillmar::ui

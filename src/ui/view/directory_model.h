@@ -15,6 +15,9 @@
 
 namespace quillmar::ui {
 
+// Rows dragged out of the directory: the slot numbers (ENUM) of the files, comma-separated.
+inline constexpr const char* kDirectoryRowsMimeType = "application/x-quillmar-directory-rows";
+
 class DirectoryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -28,6 +31,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Rows may be dragged out (into the playlist), never dropped in.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
     // New entries and icons (index 0 of each icon list the default icon); thumbnails are
     // dropped. showSlotColumn: whether "ENUM" is a column of its own.

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -118,6 +119,12 @@ DirectoryView::DirectoryView(QWidget* parent)
         view->setFont(skin::directoryFont(kFontPixels));
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
+        // Rows go into the playlist by dragging them there.
+        view->setDragEnabled(true);
+        view->setDragDropMode(QAbstractItemView::DragOnly);
+        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            if (index.isValid()) emit rowActivated(index.row());
+        });
     }
     icons_->setModel(directory_);
     connect(icons_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DirectoryView::selectionChanged);
@@ -244,6 +251,13 @@ bool DirectoryView::eventFilter(QObject* watched, QEvent* event) {
     if (view && event->type() == QEvent::FocusIn) emit focusEntered();
     if (viewport && event->type() == QEvent::MouseButtonRelease) emit clicked();
     if (viewport && event->type() == QEvent::MouseButtonDblClick) emit doubleClicked();
+    if (view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (selectedRow() >= 0) emit rowActivated(selectedRow());
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -70,6 +70,9 @@ public:
     void setThumbnailSize(int width, int height);
     void setArrangement(Arrangement arrangement) { arrangement_ = arrangement; }
 
+    // The disk image listed last (empty for tapes and program files), for extraction.
+    std::shared_ptr<const cbm::DiskImage> image() const { return image_; }
+
     const std::string& diskName() const { return diskName_; }
     const std::string& diskId() const { return diskId_; }
     const std::string& geosDiskType() const { return geosDiskType_; }
@@ -113,6 +116,8 @@ public:
 signals:
     void clicked();  // a click anywhere in the view
     void doubleClicked();
+    // A double-click on a row, or Return or Enter with a row selected.
+    void rowActivated(int row);
     void focusEntered();
     void rowSelectionChanged(int row, bool selected);
     void thumbnailReady(int row);

@@ -86,7 +86,7 @@ protected:
     void SetUp() override {
         testing::clearSettings();
         ASSERT_TRUE(folder_.isValid());
-        for (const char* name : {"game.d64", "GAME2.D71", "big.d81", "notes.txt", "noname"}) {
+        for (const char* name : {"game.d64", "GAME2.D71", "big.d81", "copy.g64", "TWO.G71", "notes.txt", "noname"}) {
             std::ofstream(folder_.filePath(name).toStdString()) << "x";
         }
         QDir(folder_.path()).mkdir("sub");
@@ -106,7 +106,8 @@ TEST_F(FileListsTest, IconsAndTypesComeFromTheNameAlone) {
         const char* type;
     } cases[] = {
         {"game.d64", true, "Disk image"}, {"GAME2.D71", true, "Disk image"}, {"big.d81", true, "Disk image"},
-        {"notes.txt", false, "TXT File"}, {"noname", false, "File"},         {"sub", false, "Folder"},
+        {"copy.g64", true, "Disk image"}, {"TWO.G71", true, "Disk image"},   {"notes.txt", false, "TXT File"},
+        {"noname", false, "File"},        {"sub", false, "Folder"},
     };
     for (const auto& c : cases) {
         const QFileInfo info(path(c.name));
@@ -123,7 +124,7 @@ TEST_F(FileListsTest, ListingAFolderWithAFifoNeverOpensAFile) {
     tree.show();
     tree.browseTo(path("noname"));  // a name that says nothing of the content
     const auto rows = [&] { return tree.model()->rowCount(tree.indexOfPath(folder_.path())); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 7; }, 5000)) << rows();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 9; }, 5000)) << rows();
     const QModelIndex folder = tree.indexOfPath(folder_.path());
     // Everything a view asks for: names, icons, type, size, and painting them.
     for (int row = 0; row < tree.model()->rowCount(folder); ++row) {
@@ -153,14 +154,14 @@ TEST_F(FileListsTest, ListingAFolderWithAFifoNeverOpensAFile) {
 
 TEST_F(FileListsTest, TheDiskImageFilterHidesOtherFilesAndKeepsFolders) {
     // The files disks come in pass too; a gzipped file that is no disk image does not.
-    for (const char* name : {"party.zip", "one.d64.gz", "tape.T64", "intro.prg", "intro.p00", "readme.gz"}) {
+    for (const char* name : {"party.zip", "one.d64.gz", "two.g64.gz", "tape.T64", "intro.prg", "intro.p00", "readme.gz"}) {
         std::ofstream(path(name).toStdString()) << "x";
     }
     ExplorerTree tree;
     tree.show();
     tree.browseTo(path("notes.txt"));
     const auto rows = [&] { return tree.model()->rowCount(tree.indexOfPath(folder_.path())); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 12; }, 5000)) << rows();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 15; }, 5000)) << rows();
     QSignalSpy changed(&tree, &ExplorerTree::diskImagesOnlyChanged);
     // Through the right-click menu, as the user switches it.
     testing::whenPopup([](QWidget* menu) {
@@ -183,8 +184,8 @@ TEST_F(FileListsTest, TheDiskImageFilterHidesOtherFilesAndKeepsFolders) {
         shown << tree.model()->index(row, 0, folder).data().toString();
     }
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{"GAME2.D71", "big.d81", "game.d64", "intro.p00", "intro.prg", "one.d64.gz", "party.zip",
-                                  "sub", "tape.T64"}));
+    EXPECT_EQ(shown, (QStringList{"GAME2.D71", "TWO.G71", "big.d81", "copy.g64", "game.d64", "intro.p00", "intro.prg",
+                                  "one.d64.gz", "party.zip", "sub", "tape.T64", "two.g64.gz"}));
 }
 
 TEST(PlaylistCells, AHugeFieldShowsItsFirstKilobyteOnly) {

@@ -36,7 +36,9 @@
 #include "ui/view/directory_view.h"
 #include "ui/view/sample_disk.h"
 #include "archive/archive_builder.h"
+#include "cbm/gcr_builder.h"
 #include "cbm/image_builder.h"
+#include "core/playlist/emulator_command.h"
 #include "tape/tape_builder.h"
 
 namespace quillmar::ui {
@@ -347,6 +349,9 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     testing::writeSampleDisk(file("games/DISK.D64").toStdString());
     writeOneProgramDisk(file("games/two.d71"), cbm::testing::kD71Size, 18, 1, "SEVENTY-ONE");
     writeOneProgramDisk(file("games/Big.D81"), cbm::testing::kD81Size, 40, 3, "EIGHTY-ONE");
+    writeBytes(file("games/copy.g64"), cbm::testing::makeGcrImage(testing::sampleDiskBytes()));
+    writeBytes(file("games/TWO.G71"),
+               cbm::testing::makeGcrImage(oneProgramDisk(cbm::testing::kD71Size, 18, 1, "GCR SEVENTY-ONE")));
     std::ofstream(file("games/notes.txt").toStdString()) << "x";
     auto form = shownForm();
     auto* directory = child<DirectoryView>(*form, "directory");
@@ -356,7 +361,9 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
         std::string first;
     } cases[] = {{"games/DISK.D64", testing::kSampleRows, "HELLO"},
                  {"games/two.d71", 1, "SEVENTY-ONE"},
-                 {"games/Big.D81", 1, "EIGHTY-ONE"}};
+                 {"games/Big.D81", 1, "EIGHTY-ONE"},
+                 {"games/copy.g64", testing::kSampleRows, "HELLO"},
+                 {"games/TWO.G71", 1, "GCR SEVENTY-ONE"}};
     for (const auto& c : cases) {
         openInExplorer(*form, file(c.name));
         EXPECT_EQ(form->currentFolder(), file("games") + "/");
@@ -365,7 +372,7 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
         EXPECT_EQ(directory->cellText(0, 0), c.first) << c.name;
     }
     openInExplorer(*form, file("games/notes.txt"));  // no disk image: the listing stays
-    EXPECT_EQ(directory->imagePath(), file("games/Big.D81").toStdString());
+    EXPECT_EQ(directory->imagePath(), file("games/TWO.G71").toStdString());
     openInExplorer(*form, file("games"));
     EXPECT_EQ(form->currentFolder(), work_.path() + "/");  // a folder stores its parent
 }
@@ -400,6 +407,17 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos)
     const std::string demos = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "My Disk.d64").string();
     EXPECT_EQ(form->playlist(),
               (pl::Playlist{{demos, "HELLO", "1", "Return", "10", "120"}, {demos, "LOCKED", "3", "Return", "10", "120"}}));
+
+    // A G64 adds as its D64 does, and is played as it is.
+    writeBytes(file("My Disk.g64"), cbm::testing::makeGcrImage(testing::sampleDiskBytes()));
+    openInExplorer(*form, file("My Disk.g64"));
+    ASSERT_EQ(directory->rowCount(), testing::kSampleRows);
+    directory->selectRow(0);
+    clickOn(add);
+    const std::string gcr = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "My Disk.g64").string();
+    ASSERT_EQ(form->playlist().size(), 3u);
+    EXPECT_EQ(form->playlist().back(), (pl::PlaylistEntry{gcr, "HELLO", "1", "Return", "10", "120"}));
+    EXPECT_EQ(pl::buildEmulatorCommand(form->playlist().back(), "/unused").argument, gcr + ":hello");
 
     directory->selectRow(-1);
     QWidget* listing = listingOf(directory);
@@ -447,7 +465,9 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
                 names << action->text() + (action->isChecked() ? "*" : "");
                 if (action->text() == "Block map") map = action;
             }
-            EXPECT_EQ(names, (QStringList{"Report*", "Thumbnails", "Block map", "Icons", "Small icons", "List"}));
+            // The six styles, then what can be done with the files.
+            EXPECT_EQ(names, (QStringList{"Report*", "Thumbnails", "Block map", "Icons", "Small icons", "List", "",
+                                          "View", "Extract Selected Files..."}));
             ASSERT_NE(map, nullptr);
             menu->setActiveAction(map);
             QTest::keyClick(menu, Qt::Key_Return);

@@ -4,14 +4,19 @@
 #include <set>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QMenu>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include "ui/main/explorer_tree.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_settings.h"
+#include "ui/main/picture_viewer.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/view/directory_view.h"
 
@@ -67,6 +72,110 @@ TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
     const QImage map = directory->grab().toImage();
     EXPECT_GT(colourCount(map), 3u);
     EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "block-map.png").string())));
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+// Maximised, the tree, the directory and the playlist take the room; the keys keep their
+// places by their panels, and the skin is whole around them.
+TEST(Screenshots, MaximisedTheListsGrowAndTheKeysKeepTheirPlaces) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    testing::clearSettings();
+    const fs::path data = QUILLMAR_BUILD_DATA_DIR;
+    writeLastFolder(QString::fromStdString((data / "Demos").string() + "/"));
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    if (screen.width() <= 924 || screen.height() <= 768) GTEST_SKIP() << "a screen no larger than the window";
+    {
+        MainWindow window({"quillmar", QString::fromStdString((data / "Demos" / "auto.ply").string())});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto place = [&window](const char* name) {
+            auto* w = testing::child<QWidget>(window, name);
+            return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+        };
+        const QRect tree = place("explorer"), view = place("directory"), list = place("playlist");
+        const QRect add = place("addButton"), exit = place("exitArea"), thumbs = place("thumbnailKey");
+        window.showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() > 924 && window.height() > 768; }, 5000));
+        QTest::qWait(300);
+        const QSize grown = window.size() - QSize(924, 768);
+        EXPECT_GT(place("explorer").width(), tree.width());
+        EXPECT_GT(place("explorer").height(), tree.height());
+        EXPECT_GT(place("directory").width(), view.width());
+        EXPECT_EQ(place("directory").right(), view.right() + grown.width());
+        EXPECT_EQ(place("playlist").width(), list.width() + grown.width());
+        EXPECT_EQ(place("playlist").bottom(), list.bottom() + grown.height());
+        // The settings panel keeps to the right edge, the exit key to the corner, the F keys
+        // to the keyboard.
+        EXPECT_EQ(place("addButton"), add.translated(grown.width(), 0));
+        EXPECT_EQ(place("exitArea"), exit.translated(grown.width(), grown.height()));
+        EXPECT_EQ(place("thumbnailKey"), thumbs.translated(0, grown.height()));
+        EXPECT_EQ(place("addButton").size(), add.size());
+        // The window's outline follows the stretched skin: its corners stay cut.
+        EXPECT_FALSE(window.mask().contains(QPoint(1, 1)));
+        EXPECT_TRUE(window.mask().contains(QPoint(window.width() / 2, window.height() / 2)));
+        const fs::path out = fs::path(QUILLMAR_BUILD_BIN_DIR).parent_path() / "screenshots";
+        fs::create_directories(out);
+        EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "maximised.png").string())));
+        window.close();
+    }
+    EXPECT_TRUE(readWindowMaximized()) << "kept for the next start";
+    MainWindow again({"quillmar"});
+    EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+// The viewer on a picture of the sample picture disk, and on the sample's BASIC program.
+TEST(Screenshots, TheViewerOnAPictureAndOnABasicProgram) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    testing::clearSettings();
+    const fs::path data = QUILLMAR_BUILD_DATA_DIR;
+    MainWindow window({"quillmar"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const fs::path out = fs::path(QUILLMAR_BUILD_BIN_DIR).parent_path() / "screenshots";
+    fs::create_directories(out);
+    const struct {
+        const char* disk;
+        const char* file;
+        const char* shot;
+    } cases[] = {{"pictures.d64", "SUNSET.FLI", "viewer.png"}, {"sampler.d64", "BASIC HELLO", "viewer-basic.png"}};
+    for (const auto& c : cases) {
+        window.openDiskImage(QString::fromStdString((data / "Demos" / c.disk).string()));
+        auto* directory = testing::child<DirectoryView>(window, "directory");
+        int row = -1;
+        for (int r = 0; r < directory->rowCount(); ++r) {
+            if (directory->cellText(r, 0) == c.file) row = r;
+        }
+        ASSERT_GE(row, 0) << c.file;
+        directory->selectRow(row);
+        PictureViewer* viewer = window.pictureViewer();
+        QSignalSpy shown(viewer, &PictureViewer::shown);
+        testing::whenPopup([](QWidget* popup) {
+            auto* menu = static_cast<QMenu*>(popup);
+            menu->setActiveAction(menu->findChild<QAction*>("viewAction"));
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QWidget* listing = directory->findChild<QTreeView*>()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), listing->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(listing, &event);
+        ASSERT_TRUE(shown.count() > 0 || shown.wait(5000)) << c.file;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+        QTest::qWait(300);
+        EXPECT_TRUE(viewer->grab().save(QString::fromStdString((out / c.shot).string())));
+        viewer->close();
+    }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(Artwork, SizesAndOutline) {
         const char* name;
         int frameWidth;
     } strips[] = {{"add", 70},  {"remove", 70}, {"edit", 70},    {"load", 70},  {"run", 70},
-                  {"save", 70}, {"next", 36},   {"stop", 36},    {"shuffle", 36}, {"repeat", 36}};
+                  {"save", 70}, {"previous", 28}, {"next", 28}, {"stop", 28}, {"shuffle", 28}, {"repeat", 28}};
     for (const auto& s : strips) {
         const QImage strip(buttonStripPath(s.name));
         EXPECT_EQ(strip.size(), QSize(4 * s.frameWidth, 28)) << s.name;
@@ -65,8 +65,9 @@ TEST(Artwork, AssembledPreview) {
     const Placed buttons[] = {{"add", 689, 304, 70, false},  {"remove", 769, 304, 70, false},
                               {"edit", 689, 334, 70, true},  {"load", 769, 334, 70, true},
                               {"run", 689, 364, 70, true},   {"save", 769, 364, 70, true},
-                              {"next", 689, 394, 36, false}, {"stop", 727, 394, 36, false},
-                              {"shuffle", 765, 394, 36, true}, {"repeat", 803, 394, 36, true}};
+                              {"previous", 689, 394, 28, false}, {"next", 719, 394, 28, false},
+                              {"stop", 749, 394, 28, false}, {"shuffle", 779, 394, 28, true},
+                              {"repeat", 809, 394, 28, true}};
     ImageButton* hot = nullptr;
     for (const Placed& p : buttons) {
         auto* b = new ImageButton(&window);

@@ -16,6 +16,8 @@
 #include "core/common/data_folder.h"
 #include "core/pictures/definitions_file.h"
 #include "ui/main/ui_test_support.h"
+#include "cbm/gcr_builder.h"
+#include "cbm/peer_tools.h"
 #include "ui/view/sample_disk.h"
 
 namespace quillmar::ui {
@@ -181,6 +183,40 @@ TEST_F(DirectoryViewTest, BlockMapStyleShowsTheGridUntilTheNextLoad) {
     load(disk_);
     EXPECT_EQ(view_->cellText(0, 0), "HELLO");
     EXPECT_EQ(view_->smallIcons().size(), 2u);
+}
+
+TEST_F(DirectoryViewTest, AG64ListsAsItsD64InEveryStyleAndItsMapMarksUnreadableSectors) {
+    cbm::testing::GcrLayout layout;
+    layout.damage = {{{1, 5}, cbm::testing::SectorDamage::dataChecksum}};
+    const std::string gcr = dir_.filePath("sample.g64").toStdString();
+    cbm::testing::writeFile(gcr, cbm::testing::makeGcrImage(testing::sampleDiskBytes(), layout));
+    const auto cells = [&] {
+        std::vector<std::string> all;
+        for (int r = 0; r < view_->rowCount(); ++r)
+            for (int c = 0; c < view_->columnCaptions().size(); ++c) all.push_back(view_->cellText(r, c));
+        return all;
+    };
+    load(disk_);
+    const std::vector<std::string> listed = cells();
+    const std::int32_t free = view_->freeSectors();
+    view_->setViewStyle(ViewStyle::BlockMap);
+    const std::vector<std::string> map = cells();
+    for (const ViewStyle style : {ViewStyle::Report, ViewStyle::Icons, ViewStyle::SmallIcons, ViewStyle::List}) {
+        view_->setViewStyle(style);
+        load(gcr);
+        EXPECT_EQ(view_->rowCount(), testing::kSampleRows) << static_cast<int>(style);
+        EXPECT_EQ(view_->smallIcons().size(), 2u) << static_cast<int>(style);
+    }
+    view_->setViewStyle(ViewStyle::Report);
+    EXPECT_EQ(cells(), listed);
+    EXPECT_EQ(view_->diskName(), "SAMPLE DISK\xA0\xA0\xA0\xA0\xA0");
+    EXPECT_EQ(view_->freeSectors(), free);
+    view_->setViewStyle(ViewStyle::BlockMap);
+    ASSERT_EQ(view_->rowCount(), 35);
+    EXPECT_EQ(view_->cellText(0, 1 + 5), "?");
+    std::vector<std::string> expected = map;
+    expected[1 + 5] = "?";  // row 0: the caption, then the sectors
+    EXPECT_EQ(cells(), expected);
 }
 
 TEST_F(DirectoryViewTest, ThumbnailsArriveOneByOneThroughTheEventLoop) {
