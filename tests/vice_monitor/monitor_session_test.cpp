@@ -299,8 +299,8 @@ TEST(MonitorWorker, RunsJobsInOrderOffTheCallersThreadAndDrainsOnDestruction) {
             ranOn.set_value(std::this_thread::get_id());
             record(s.tryConnect() ? "connected" : "no monitor");
         });
-        worker.post([&](MonitorSession& s) { record(s.pressFire(ControlPort::One) ? "pressed" : "press failed"); });
-        worker.post([&](MonitorSession& s) { record(s.releaseFire(ControlPort::One) ? "released" : "release failed"); });
+        worker.post([&](MonitorSession& s) { record(s.pressFire(ControlPort::One) ? "pressed" : "not pressed"); });
+        worker.post([&](MonitorSession& s) { record(s.releaseFire(ControlPort::One) ? "released" : "not released"); });
         worker.post([&](MonitorSession& s) { record(s.quit() ? "quit" : "quit failed"); });
         EXPECT_NE(ranOn.get_future().get(), std::this_thread::get_id());
     }

@@ -6,6 +6,7 @@
 
 #include "core/vice_monitor/monitor_options.h"
 #include "core/vice_monitor/screen_picture.h"
+#include "core/vice_monitor/text_monitor.h"
 #include "platform/vice_monitor/text_monitor_client.h"
 
 namespace quillmar::vice_monitor {
@@ -43,8 +44,7 @@ Result<Done> MonitorSession::waitForMonitor(std::chrono::milliseconds within) {
     for (;;) {
         Result<Done> r = tryConnect();
         // A connection that died on the first ping may be an emulator still starting.
-        const bool again = !r && (r.failure().kind == FailureKind::NoMonitor || r.failure().kind == FailureKind::PeerDead);
-        if (!again) return r;
+        if (r || (r.failure().kind != FailureKind::NoMonitor && r.failure().kind != FailureKind::PeerDead)) return r;
         if (Clock::now() >= deadline) return failure(FailureKind::NoMonitor, r.failure().detail);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -137,6 +137,8 @@ Result<std::vector<std::uint8_t>> MonitorSession::readMemory(std::uint16_t start
 }
 
 Result<Done> MonitorSession::attachDisk(std::string_view path, int unit) {
+    // Refused before the text monitor is opened for nothing.
+    if (Result<std::string> command = attachCommand(path, unit); !command) return command.failure();
     Result<Done> result = failure(FailureKind::NoMonitor, "no free loopback port for the text monitor");
     for (int attempt = 0; attempt < kTextMonitorPortTries; ++attempt) {
         const std::optional<int> textPort = pickFreeLoopbackPort();
