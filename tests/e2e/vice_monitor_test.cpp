@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/common/file_io.h"
 #include "core/vice_monitor/monitor_options.h"
 #include "e2e/vice_support.h"
 #include "platform/vice_monitor/loopback_socket.h"
@@ -145,10 +146,12 @@ protected:
         return all.size() > 3000 ? all.substr(all.size() - 3000) : all;
     }
     void keepScreen(const pictures::Picture& picture, const std::string& name) const {
-        if (const char* dir = std::getenv("QUILLMAR_SCREENS_DIR"); dir && *dir)
-            tool::writePng(fs::path(dir) / (fs::path(vice_).parent_path().parent_path().filename().string() + "-" +
-                                            name + ".png"),
-                           picture);
+        if (const char* dir = std::getenv("QUILLMAR_SCREENS_DIR"); dir && *dir) {
+            const fs::path file =
+                fs::path(dir) / (fs::path(vice_).parent_path().parent_path().filename().string() + "-" + name + ".png");
+            OutputFile out(file);
+            tool::writePng(out, file.string(), picture);
+        }
     }
 
     std::string vice_;
