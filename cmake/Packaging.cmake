@@ -67,7 +67,7 @@ install(FILES ${res}/completion/quillmar DESTINATION ${CMAKE_INSTALL_DATADIR}/ba
 configure_file(${res}/packaging/changelog.in ${gen}/changelog @ONLY)
 quillmar_gzip(${gen}/changelog ${gen}/changelog.gz)
 install(FILES ${res}/packaging/copyright ${gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillmar)
-# quillmar-tool links libpng and zlib statically, for its start-up time (src/tool).
+# quillmar-tool is linked statically, for its start-up time (src/tool).
 install(FILES ${res}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   RENAME quillmar)
 add_custom_target(quillmar_install_docs ALL DEPENDS ${docs_outputs})

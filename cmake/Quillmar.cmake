@@ -60,7 +60,8 @@ function(quillmar_test name)
   target_compile_definitions(${name} PRIVATE
     QUILLMAR_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     QUILLMAR_BUILD_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    QUILLMAR_BUILD_DATA_DIR="${QUILLMAR_DATA_DIR}")
+    QUILLMAR_BUILD_DATA_DIR="${QUILLMAR_DATA_DIR}"
+    QUILLMAR_TEST_DISKS_DIR="${QUILLMAR_TEST_DISKS_DIR}")
   quillmar_own_target(${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)

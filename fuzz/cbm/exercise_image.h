@@ -1,5 +1,6 @@
 // What the fuzz targets of the disk readers do with an image once it is loaded: the
-// listing, every row's extraction and column texts, the block map and its grid.
+// listing, every row's extraction and column texts, the listing on a C64's screen in both
+// character sets, the block map and its grid.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "core/cbm/block_map.h"
 #include "core/cbm/directory_columns.h"
+#include "core/cbm/directory_screen.h"
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
 
@@ -21,8 +23,13 @@ inline void exerciseImage(const DiskImage& image) {
         (void)hostFileName(entry);
         (void)tsvUnescape(tsvEscape(entry.name));
         (void)petsciiToUtf8(entry.name);
-        for (int c = 0; c < kColumnCount; ++c) appendColumnText(text, entry, static_cast<Column>(c));
+        for (int c = 0; c < kColumnCount; ++c) {
+            appendColumnText(text, entry, static_cast<Column>(c));
+            (void)shownColumnText(entry, static_cast<Column>(c));
+        }
     }
+    for (const auto set : {charset::CharacterSet::upperGraphics, charset::CharacterSet::lowerUpper})
+        (void)directoryScreen(listing, set);
     const BlockMap map = readBlockMap(image);
     const BlockMapShape shape = blockMapShape(image.kind());
     for (int t = 1; t <= shape.trackRows; ++t)

@@ -89,9 +89,18 @@ def compact(data):
     return bytes(out)
 
 
-def paint_record(band):
+def rings(x, y):
+    return int(math.hypot(x - 320, (y - 96) * 2) / 10) % 2 == 1
+
+
+def card_ink(card, band):
+    return [6, 2, 11, 9, 5, 8][(card // 14 + band) % 6]
+
+
+def paint_record(band, ink=rings, colour=card_ink):
     """Two card rows of the picture (lines 16 * band to 16 * band + 15), decoded form:
-    1280 bitmap bytes, 8 unused, 160 colour bytes."""
+    1280 bitmap bytes, 8 unused, 160 colour bytes. ink(x, y) tells the set pixels,
+    colour(card, band) a card's foreground over white."""
     bitmap = bytearray()
     for card_row in range(2):
         for card in range(80):
@@ -99,16 +108,10 @@ def paint_record(band):
                 y = band * 16 + card_row * 8 + line
                 byte = 0
                 for bit in range(8):
-                    x = card * 8 + bit
-                    d = math.hypot(x - 320, (y - 96) * 2)
-                    byte = (byte << 1) | (1 if int(d / 10) % 2 else 0)
+                    byte = (byte << 1) | (1 if ink(card * 8 + bit, y) else 0)
                 bitmap.append(byte)
-    colours = bytearray()
-    for card_row in range(2):
-        for card in range(80):
-            fg = [6, 2, 11, 9, 5, 8][(card // 14 + band) % 6]
-            colours.append((fg << 4) | 1)
-    return bytes(bitmap) + bytes(8) + bytes(colours)
+    colours = bytes((colour(card, band) << 4) | 1 for _ in range(2) for card in range(80))
+    return bytes(bitmap) + bytes(8) + colours
 
 
 def record_file(records):

@@ -36,7 +36,7 @@ int runBam(const std::vector<std::string>& args) {
         }
         out += '\n';
     }
-    out += "FREE " + std::to_string(map.freeSectors) + '\n';
+    out += "FREE " + freeCountText(map) + '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }

@@ -15,6 +15,7 @@
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
 #include "tool/command.h"
+#include "tool/output_folder.h"
 #include "tool/png_encoder.h"
 
 namespace quillmar::tool {
@@ -38,9 +39,27 @@ std::string c64Name(const std::filesystem::path& file) {
     return name;
 }
 
+// Writes the picture to the output the user named; decode's exit status.
+int writePicture(const std::string& output, const InputFiles& inputs, const pictures::Picture& picture,
+                 const std::string& what) {
+    // A picture can be made again: put in place whole, but not flushed to the disk first,
+    // which would cost more than the decoding.
+    std::optional<OutputFile> file = openOutputOrReport(output, inputs, {.sync = false});
+    if (!file) return kExitFailure;
+    try {
+        writePng(*file, output, picture);
+    } catch (const std::exception& e) {
+        printError(what + ": " + e.what());
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 int decodeRouted(const std::string& input, const std::vector<std::uint8_t>& bytes, const std::string& output,
-                 const pictures::Definitions& definitions) {
+                 const InputFiles& inputs, const pictures::Definitions& definitions) {
     const std::string name = c64Name(input);
+    std::optional<pictures::Picture> picture;
+    std::string what;
     try {
         const auto routes = thumbnails::routesFor(definitions, name, bytes, "NONE");
         if (routes.empty()) {
@@ -49,19 +68,18 @@ int decodeRouted(const std::string& input, const std::vector<std::uint8_t>& byte
             return kExitFailure;
         }
         const thumbnails::Route& decider = routes.back();
-        const std::string what = decider.decoder ? std::string(decider.decoder->alias) : "Windows bitmap";
+        what = decider.decoder ? std::string(decider.decoder->alias) : "Windows bitmap";
         pictures::DecodeScratch scratch;
-        const auto picture = thumbnails::decodeRoute(decider, bytes, definitions, scratch);
-        if (!picture) {
-            printError(what + " cannot read " + input);
-            return kExitFailure;
-        }
-        writePng(output, *picture);
+        picture = thumbnails::decodeRoute(decider, bytes, definitions, scratch);
     } catch (const std::exception& e) {
         printError("decode " + input + ": " + e.what());
         return kExitFailure;
     }
-    return kExitOk;
+    if (!picture) {
+        printError(what + " cannot read " + input);
+        return kExitFailure;
+    }
+    return writePicture(output, inputs, *picture, "decode " + input);
 }
 
 int runDecode(const std::vector<std::string>& args) {
@@ -110,7 +128,9 @@ int runDecode(const std::vector<std::string>& args) {
         return kExitFailure;
     }
 
-    if (!decoder) return decodeRouted(input, bytes, output, *definitions);
+    InputFiles inputs;
+    inputs.add(input);
+    if (!decoder) return decodeRouted(input, bytes, output, inputs, *definitions);
 
     std::optional<pictures::Picture> picture;
     try {
@@ -121,13 +141,7 @@ int runDecode(const std::vector<std::string>& args) {
         printError(decoderName + " cannot use format " + ext + ": " + e.what());
         return kExitFailure;
     }
-    try {
-        writePng(output, picture ? *picture : pictures::Picture());
-    } catch (const std::exception& e) {
-        printError(decoderName + ": " + e.what());
-        return kExitFailure;
-    }
-    return kExitOk;
+    return writePicture(output, inputs, picture ? *picture : pictures::Picture(), decoderName);
 }
 
 }  // namespace

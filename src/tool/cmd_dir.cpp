@@ -13,7 +13,15 @@ namespace {
 
 using namespace quillmar::cbm;
 
-void printC64Listing(const DirectoryListing& listing, std::string& out) {
+// A GEOS row's ASCII text with --ascii-geos, otherwise the C64 bytes as they are.
+std::string_view shown(const DirectoryEntry& entry, Column column, bool asciiGeos, std::string& scratch) {
+    if (!asciiGeos || !holdsGeosAscii(entry, column)) return textColumn(entry, column);
+    scratch = shownColumnText(entry, column).text;
+    return scratch;
+}
+
+void printC64Listing(const DirectoryListing& listing, bool asciiGeos, std::string& out) {
+    std::string scratch;
     out += "0 \"";
     out += petsciiToUtf8(listing.diskName);
     out += "\" ";
@@ -25,22 +33,19 @@ void printC64Listing(const DirectoryListing& listing, std::string& out) {
         appendColumnText(out, entry, Column::Blocks);
         if (out.size() - start < 4) out.append(4 - (out.size() - start), ' ');
         out += " \"";
-        out += petsciiToUtf8(entry.name);
+        const std::string_view name = shown(entry, Column::Name, asciiGeos, scratch);
+        out += asciiGeos && entry.isGeos() ? std::string(name) : petsciiToUtf8(name);
         out += '"';
-        out.append(entry.name.size() < 16 ? 16 - entry.name.size() : 0, ' ');
-        std::string_view type = fileTypeText(entry.type);
-        const bool locked = !type.empty() && type.front() == '>';
-        if (locked) type.remove_prefix(1);
+        out.append(name.size() < 16 ? 16 - name.size() : 0, ' ');
         out += ' ';
-        out += type;
-        if (locked) out += '<';
+        out += listedTypeText(entry.type);
         out += '\n';
     }
-    out += std::to_string(listing.blockMap.freeSectors);
+    out += freeCountText(listing.blockMap);
     out += " BLOCKS FREE.\n";
 }
 
-void printTsv(const DirectoryListing& listing, std::string& out) {
+void printTsv(const DirectoryListing& listing, bool asciiGeos, std::string& out) {
     for (std::size_t i = 0; i < kColumnCaptions.size(); ++i) {
         if (i) out += '\t';
         out += kColumnCaptions[i];
@@ -50,8 +55,13 @@ void printTsv(const DirectoryListing& listing, std::string& out) {
     for (const auto& entry : listing.entries) {
         for (int c = 0; c < kColumnCount; ++c) {
             if (c) out += '\t';
+            const auto column = static_cast<Column>(c);
             text.clear();
-            appendColumnText(text, entry, static_cast<Column>(c));
+            if (asciiGeos && holdsGeosAscii(entry, column)) {
+                text = shownColumnText(entry, column).text;
+            } else {
+                appendColumnText(text, entry, column);
+            }
             out += tsvEscape(text);
         }
         out += '\n';
@@ -61,12 +71,15 @@ void printTsv(const DirectoryListing& listing, std::string& out) {
 int runDir(const std::vector<std::string>& args) {
     bool small = false;
     bool tsv = false;
+    bool asciiGeos = false;
     std::string path;
     for (const auto& a : args) {
         if (a == "--small") {
             small = true;
         } else if (a == "--tsv") {
             tsv = true;
+        } else if (a == "--ascii-geos") {
+            asciiGeos = true;
         } else if (a.size() > 1 && a[0] == '-') {
             printError("dir: unknown option '" + a + "'");
             return kExitUsage;
@@ -84,11 +97,12 @@ int runDir(const std::vector<std::string>& args) {
     DirectoryListing listing;
     if (const int status = loadListingOrReport(path, ListOptions{small}, listing); status != kExitOk) return status;
     noteCutListing("dir", path, listing);
+    noteBrokenChain("dir", path, listing);
     std::string out;
     if (tsv) {
-        printTsv(listing, out);
+        printTsv(listing, asciiGeos, out);
     } else {
-        printC64Listing(listing, out);
+        printC64Listing(listing, asciiGeos, out);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
@@ -96,6 +110,6 @@ int runDir(const std::vector<std::string>& args) {
 
 }  // namespace
 
-QUILLMAR_COMMAND("dir", "dir [--small] [--tsv] IMAGE", runDir);
+QUILLMAR_COMMAND("dir", "dir [--small] [--tsv] [--ascii-geos] IMAGE", runDir);
 
 }  // namespace quillmar::tool

@@ -19,13 +19,13 @@ int runDupes(const std::vector<std::string>& given) {
             return kExitUsage;
         }
     }
-    auto library = openLibraryOrReport(db, library::Library::Mode::ExistingOnly);
+    auto library = openLibraryOrReport(db, library::Library::Mode::ReadOnly);
     if (!library) return kExitFailure;
     std::vector<library::DuplicateGroup> groups;
     try {
         groups = library->duplicates();
     } catch (const library::DatabaseError& e) {
-        printError(db.string() + ": " + e.what());
+        printError(e.what());
         return kExitFailure;
     }
     std::string out;

@@ -1,11 +1,17 @@
 // quillmar-tool extract: one file's bytes (by name or slot number), or every listed file.
+// A NAME that no file has takes the drive's wildcards, as LOAD"NAME*",8 does. The bytes of
+// one file go to -o FILE, or to standard output with -o - or when it is no terminal.
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "core/cbm/extract.h"
+#include "core/cbm/name_pattern.h"
 #include "core/cbm/petscii_text.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
@@ -16,6 +22,11 @@ namespace quillmar::tool {
 namespace {
 
 using namespace quillmar::cbm;
+
+// A disk's files together hold at most the disk's bytes; files that share blocks (a chain
+// run into another) can make more of them. --all stops before the total passes this many
+// times the image's size.
+constexpr std::size_t kMaxExtractedPerImageByte = 16;
 
 int runExtract(const std::vector<std::string>& args) {
     bool all = false;
@@ -64,34 +75,55 @@ int runExtract(const std::vector<std::string>& args) {
         }
     }
 
+    // Bytes on a terminal are no use and may set it in a strange state.
+    if (!all && !output && ::isatty(STDOUT_FILENO)) {
+        printError("extract: standard output is a terminal; give -o FILE, or -o - for standard output");
+        return kExitUsage;
+    }
+
     const std::string& path = positional[0];
     DiskImage image;
     if (const int status = loadImageOrReport(path, image); status != kExitOk) return status;
     const DirectoryListing listing = listDirectory(image);
     noteCutListing("extract", path, listing);
 
+    InputFiles inputs;
+    inputs.add(path);
     if (all) {
         const std::filesystem::path dir(*output);
         if (!makeOutputFolder(dir)) return kExitFailure;
         std::vector<std::uint8_t> bytes;
+        const std::uint64_t cap = std::uint64_t{kMaxExtractedPerImageByte} * image.imageSize();
+        std::uint64_t written = 0;
         ProgressLine progress(listing.entries.size());
-        for (const auto& entry : listing.entries) {
+        for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+            const DirectoryEntry& entry = listing.entries[i];
             progress.next(petsciiToUtf8(entry.name));
             extractFile(image, entry, bytes);
-            if (!writeFolderFile(dir, hostFileName(entry), bytes)) return kExitFailure;
+            if (written + bytes.size() > cap) {
+                printError("extract: " + path + ": stopped before " + hostFileName(entry) + ", file " +
+                           std::to_string(i + 1) + " of " + std::to_string(listing.entries.size()) +
+                           ": the files would come to more than " + std::to_string(cap) + " bytes, " +
+                           std::to_string(kMaxExtractedPerImageByte) +
+                           " times the image's size (its files share blocks)");
+                return kExitFailure;
+            }
+            written += bytes.size();
+            if (!writeFolderFile(dir, hostFileName(entry), bytes, inputs)) return kExitFailure;
         }
         return kExitOk;
     }
 
     const DirectoryEntry* entry = slot ? listing.findBySlot(*slot) : listing.findByName(*name);
+    if (!entry && name) entry = findByLoadPattern(listing, *name);
     if (!entry) {
         printError(path + ": " + (slot ? "no listed file in slot " + std::to_string(*slot)
                                        : "no file named \"" + tsvEscape(*name) + "\""));
         return kExitFailure;
     }
     const std::vector<std::uint8_t> bytes = extractFile(image, *entry);
-    if (output) return writeOutputFile(*output, bytes) ? kExitOk : kExitFailure;
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (output) return writeOutputFile(*output, bytes, inputs) ? kExitOk : kExitFailure;
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stdout);  // an empty file has no data pointer
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }
 

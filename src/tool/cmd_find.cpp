@@ -1,4 +1,5 @@
-// quillmar-tool find: programs by name (or disk name) across the collection index.
+// quillmar-tool find: programs by name (or disk name) across the collection index. A
+// pattern may hold graphics signs as dir prints them.
 #include <string>
 
 #include "tool/library_argument.h"
@@ -39,13 +40,13 @@ int runFind(const std::vector<std::string>& given) {
         printError("find: no PATTERN given");
         return kExitUsage;
     }
-    auto library = openLibraryOrReport(db, library::Library::Mode::ExistingOnly);
+    auto library = openLibraryOrReport(db, library::Library::Mode::ReadOnly);
     if (!library) return kExitFailure;
     std::vector<library::FoundFile> found;
     try {
         found = library->find(*pattern, options);
     } catch (const library::DatabaseError& e) {
-        printError(db.string() + ": " + e.what());
+        printError(e.what());
         return kExitFailure;
     }
     std::string out;
@@ -54,6 +55,7 @@ int runFind(const std::vector<std::string>& given) {
         out += '\n';
     }
     for (const auto& file : found) tsv ? appendFoundTsv(out, file) : appendFoundLine(out, file);
+    if (found.empty()) printError("find: no file or disk name matches the pattern");
     const int status = writeOut(out);
     return status != kExitOk ? status : found.empty() ? kExitFailure : kExitOk;
 }

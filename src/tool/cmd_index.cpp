@@ -47,7 +47,7 @@ int runIndex(const std::vector<std::string>& given) {
         report = library->index(folders, options);
     } catch (const library::DatabaseError& e) {
         if (terminal) std::fputs("\r\x1b[K", stderr);
-        printError(db.string() + ": " + e.what());
+        printError(e.what());
         return kExitFailure;
     }
     if (terminal) std::fputs("\r\x1b[K", stderr);

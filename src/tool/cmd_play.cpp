@@ -7,7 +7,7 @@
 //   <seconds> entry N keys [Escape]
 //   <seconds> entry N keys [Escape] (closed dialog "VICE Error")
 //   <seconds> entry N keys [Escape] skipped: no emulator window found
-//   <seconds> entry N skipped: <why>
+//   <seconds> entry N skipped: <why>        a bad number, or an image that cannot be played
 //   <seconds> entry N ended
 //   <seconds> entry N skipped by user
 //   <seconds> round R started
@@ -22,14 +22,19 @@
 // has something (and, for a terminal, only while play runs in the foreground), so a closed
 // or redirected input changes nothing.
 //
+// Each entry's image is checked before the emulator starts, and an archive's image
+// ("X.zip//INNER.d64", "X.d64.gz") unpacked through the unpack cache; an image that cannot be
+// played skips the entry, and the list goes on after the pause. The exit status is 1 when
+// any entry failed to start or was skipped, 0 when every entry played.
+//
 // The emulator's own output goes to the emulator log (emulator_session.h), so stdout holds
-// these lines only. Bytes that are no printable ASCII are shown as \xNN, so a playlist
-// cannot send the terminal control sequences. A number that is no integer is reported on
-// stderr and the entry is skipped, as the user would after the desktop program's error
-// box. Without --emulator the stored emulator path is taken, else x64sc or x64 on PATH;
-// without --emulator-options the stored options. Ctrl-C, and
-// SIGTERM, SIGHUP or a closed output pipe, end the running emulator and exit with 128 +
-// the signal number (130 for Ctrl-C).
+// these lines only. Bytes that are no printable ASCII are shown as \xNN (a backslash as
+// \\, as dir --tsv does), so a playlist cannot send the terminal control sequences. A
+// number that is no integer is reported on stderr and the entry is skipped, as the user
+// would after the desktop program's error box. Without --emulator the stored emulator path
+// is taken, else x64sc or x64 on PATH; without --emulator-options the stored options.
+// Ctrl-C, and SIGTERM, SIGHUP or a closed output pipe, end the running emulator and exit
+// with 128 + the signal number (130 for Ctrl-C).
 #include <poll.h>
 #include <unistd.h>
 
@@ -52,8 +57,11 @@
 #include "ui/main/main_settings.h"
 
 #include "core/common/data_folder.h"
+#include "core/common/printable_text.h"
+#include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
 #include "core/playlist/playlist_runner.h"
+#include "core/sources/open_source.h"
 #include "platform/emulator/emulator_session.h"
 #include "tool/command.h"
 #include "tool/play_progress.h"
@@ -75,30 +83,29 @@ extern "C" void onStopSignal(int signal) {
     errno = saved;
 }
 
-std::string printable(std::string_view text) {
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += ch;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
+std::string printable(std::string_view text) { return escapeText(text, TextEscape::tsv); }
 
+// Images are checked and unpacked at once: nothing else runs meanwhile.
+class ImageChecker : public playlist::ImagePreparer {
+public:
+    std::optional<playlist::PreparedImage> prepare(std::uint64_t, const std::string& image) override {
+        playlist::PreparedImage prepared;
+        prepared.playable = sources::playablePath(image, prepared.path, prepared.why);
+        return prepared;
+    }
+};
 
 class Printer : public playlist::RunnerObserver {
 public:
     void notAnInteger(int number, std::string_view text) override {
-        const std::string message = notAnIntegerMessage(printable(text));
-        printError(message);
-        line() << "entry " << number << " skipped: " << message << std::endl;
-        skipped = number;
-        badNumber = true;
+        badNumberSkipped(number, notAnIntegerMessage(printable(text)));
+    }
+    void playTimeOutOfRange(int number, std::string_view text) override {
+        badNumberSkipped(number, playlist::notSecondsMessage(printable(text)));
+    }
+    void imageUnplayable(int number, std::string_view why) override {
+        line() << "entry " << number << " skipped: " << printable(why) << std::endl;
+        failed = true;
     }
     void entryStarted(int number, const std::string& appName, const EmulatorCommand& command) override {
         line() << "entry " << number << " started: " << printable(playlist::commandText(appName, command)) << " in "
@@ -106,6 +113,7 @@ public:
     }
     void entryStartFailed(int number, std::string_view why) override {
         line() << "entry " << number << " failed to start: " << printable(why) << std::endl;
+        failed = true;
     }
     void keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) override {
         auto& out = line() << "entry " << number << " keys " << printable(keys);
@@ -139,9 +147,18 @@ public:
 
     bool badNumber = false;
     bool done = false;
+    bool failed = false;  // an entry failed to start or was skipped
     int skipped = 0;
 
 private:
+    void badNumberSkipped(int number, const std::string& message) {
+        printError(message);
+        line() << "entry " << number << " skipped: " << message << std::endl;
+        skipped = number;
+        badNumber = true;
+        failed = true;
+    }
+
     std::ostream& line() {
         const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
         char stamp[32];
@@ -251,7 +268,10 @@ int runPlay(const std::vector<std::string>& args) {
         }
     }
     if (playlistPath.empty()) return usage();
-    std::string emulator = emulatorPath.value_or(QFile::encodeName(ui::readVicePath()).toStdString());
+    if (!emulatorPath || !options) {
+        if (const QString problem = ui::settingsProblem(); !problem.isEmpty()) printError(problem.toStdString());
+    }
+    std::string emulator = emulatorPath ? *emulatorPath : QFile::encodeName(ui::readVicePath()).toStdString();
     if (emulator.empty()) emulator = emulator::findEmulatorOnPath();
     if (emulator.empty()) {
         printError("no emulator: give --emulator PATH, or choose VICE in the desktop program");
@@ -288,12 +308,14 @@ int runPlay(const std::vector<std::string>& args) {
     PlayProgress progress(printer, list);
     emulator::EmulatorProcessRunner process;
     emulator::EmulatorKeyPresser keys;
+    ImageChecker images;
     std::optional<playlist::PlaylistRunner> runner;
     const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule, runner);
     const std::array<const playlist::RunnerTimer*, 4> allTimers{&timers.playTime, &timers.banner, &timers.keyPress,
                                                                &timers.pause};
     runner.emplace(list, timers, process, keys, progress,
                    dataFolder().string());
+    runner->setImagePreparer(&images);
     runner->emulatorPath = emulator;
     runner->emulatorOptions = *options;
     runner->shuffle = shuffle;
@@ -350,7 +372,7 @@ int runPlay(const std::vector<std::string>& args) {
             }
         }
     }
-    return kExitOk;
+    return printer.failed ? kExitFailure : kExitOk;
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 #include "core/pictures/definitions.h"
 #include "core/charset/charset.h"
 #include "core/common/file_io.h"
-#include "core/thumbnails/disk_thumbnails.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
 #include "tool/output_folder.h"
 #include "tool/png_encoder.h"
 #include "tool/progress.h"
+#include "tool/tile_workers.h"
 
 namespace quillmar::tool {
 namespace {
@@ -60,17 +60,18 @@ void drawName(Picture& band, std::string_view raw, int x, int y) {
 }
 
 void fill(Picture& picture, pictures::Rgb colour) {
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, colour);
+    if (picture.isNull()) return;
+    const std::span<std::uint8_t> first = picture.row(0);
+    for (int x = 0; x < picture.width(); ++x) pictures::putPixel(first, x, pictures::Bgr::of(colour));
+    for (int y = 1; y < picture.height(); ++y) std::ranges::copy(first, picture.row(y).begin());
 }
 
 // The contact sheet, written as the tiles arrive: one band (a row of cells) is held at a
 // time and goes to the PNG encoder once it is full, so the sheet never exists whole.
 class ContactSheet {
 public:
-    ContactSheet(const std::string& path, std::size_t count, int tileWidth, int tileHeight)
-        : path_(path),
-          tileHeight_(tileHeight),
+    ContactSheet(std::size_t count, int tileWidth, int tileHeight)
+        : tileHeight_(tileHeight),
           cellWidth_(std::max(tileWidth, kNameChars * charset::kGlyphSize) + kGap),
           cellHeight_(tileHeight + 4 + charset::kGlyphSize + kGap),
           columns_(static_cast<int>(std::clamp<std::size_t>(count, 1, kSheetColumns))),
@@ -80,12 +81,16 @@ public:
     int width() const { return columns_ * cellWidth_ + kGap; }
     long long height() const { return static_cast<long long>(rows_) * cellHeight_ + kGap; }
 
-    // Opens the file and writes the top margin. Throws PngError.
-    void start() {
-        file_.emplace(path_);
-        if (!file_->ok()) throw PngError("cannot write: " + file_->errorText());
-        encoder_.emplace([this](std::span<const std::uint8_t> bytes) { return file_->write(bytes); }, width(),
-                         static_cast<int>(height()));
+    // Takes the opened output and writes the top margin. Throws PngError.
+    void start(OutputFile file) {
+        file_.emplace(std::move(file));
+        // The encoder hands over a few bytes at a time; they go to the file in large writes.
+        encoder_.emplace(
+            [this](std::span<const std::uint8_t> bytes) {
+                pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+                return pending_.size() < kWriteSize || writePending();
+            },
+            width(), static_cast<int>(height()));
         band_.setSize(width(), cellHeight_);
         fill(band_, kSheetBackground);
         writeRows(kGap);
@@ -101,19 +106,33 @@ public:
     // Writes what is left, cells without a tile as background, and puts the file in place.
     void finish() {
         while (bandsWritten_ < rows_) flushBand();
-        encoder_->finish();
-        if (!file_->commit()) throw PngError("cannot write: " + file_->errorText());
+        namingWriteErrors([&] { encoder_->finish(); });
+        if (!writePending() || !file_->commit()) throw PngError("cannot write: " + file_->errorText());
     }
 
 private:
-    // The band's first rows to the encoder; a failed write names its cause.
-    void writeRows(int count) {
+    static constexpr std::size_t kWriteSize = 64 * 1024;
+
+    bool writePending() {
+        const bool ok = file_->write(pending_);
+        pending_.clear();
+        return ok;
+    }
+    // Runs f; a PngError from a failed write names its cause.
+    template <class F>
+    void namingWriteErrors(F&& f) {
         try {
-            for (int y = 0; y < count; ++y) encoder_->writeRow(band_.row(y));
+            f();
         } catch (const PngError&) {
             if (!file_->ok()) throw PngError("cannot write: " + file_->errorText());
             throw;
         }
+    }
+    // The band's first rows to the encoder.
+    void writeRows(int count) {
+        namingWriteErrors([&] {
+            for (int y = 0; y < count; ++y) encoder_->writeRow(band_.row(y));
+        });
     }
     void flushBand() {
         writeRows(cellHeight_);
@@ -121,8 +140,8 @@ private:
         ++bandsWritten_;
     }
 
-    std::string path_;
-    std::optional<AtomicFileWriter> file_;
+    std::optional<OutputFile> file_;
+    std::vector<std::uint8_t> pending_;
     std::optional<PngEncoder> encoder_;
     Picture band_;
     int tileHeight_, cellWidth_, cellHeight_, columns_;
@@ -166,19 +185,25 @@ int runThumbs(const std::vector<std::string>& args) {
     if (const int status = loadImageOrReport(*imagePath, image); status != kExitOk) return status;
     const DirectoryListing listing = listDirectory(image);
     noteCutListing("thumbs", *imagePath, listing);
+    InputFiles inputs;
+    inputs.add(*imagePath);
     const std::filesystem::path dir(eachDir ? *eachDir : std::string());
     if (eachDir && !makeOutputFolder(dir)) return kExitFailure;
     const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
 
     std::optional<ContactSheet> sheet;
+    std::optional<OutputFile> sheetFile;
     if (sheetPath) {
-        sheet.emplace(*sheetPath, listing.entries.size(), width, height);
+        sheet.emplace(listing.entries.size(), width, height);
         if (static_cast<long long>(sheet->width()) * sheet->height() > kMaxSheetPixels) {
             printError("thumbs: a contact sheet of " + std::to_string(sheet->width()) + " x " +
                        std::to_string(sheet->height()) + " pixels is larger than " + std::to_string(kMaxSheetPixels) +
                        " pixels; choose a smaller --size or use --each");
             return kExitFailure;
         }
+        // Made again by running thumbs again: not flushed to the disk, like the --each files.
+        sheetFile = openOutputOrReport(*sheetPath, inputs, {.sync = false});
+        if (!sheetFile) return kExitFailure;
     }
     // Each tile goes to its file and into the sheet as soon as it is drawn; the pass holds
     // one extracted file at a time.
@@ -186,14 +211,14 @@ int runThumbs(const std::vector<std::string>& args) {
     std::size_t done = 0;
     ProgressLine progress(listing.entries.size());
     try {
-        if (sheet) sheet->start();
-        done = thumbnails::buildDiskThumbnails(image, listing, width, height, [&](std::size_t i, const Picture& tile) {
+        if (sheet) sheet->start(std::move(*sheetFile));
+        done = buildTilesInOrder(image, listing, width, height, [&](std::size_t i, const Picture& tile) {
             const DirectoryEntry& entry = listing.entries[i];
             progress.next(petsciiToUtf8(entry.name));
             // Nothing may leave this callback: the pass would take it for a failed decoder.
             try {
                 if (sheet) sheet->add(i, tile, entry.name);
-                if (eachDir) written = writeFolderFile(dir, hostFileName(entry) + ".png", encodePng(tile));
+                if (eachDir) written = writeFolderFile(dir, hostFileName(entry) + ".png", encodePng(tile), inputs);
             } catch (const PngError& e) {
                 printError("thumbs: " + (sheetPath ? *sheetPath : dir.string()) + ": " + e.what());
                 written = false;

@@ -19,24 +19,27 @@ constexpr std::array<OptionHelp, 0> kNoOptions{};
 constexpr std::array kDirOptions{
     OptionHelp{"--small", "", "list the way the view's small-icon style does"},
     OptionHelp{"--tsv", "", "print every row's twelve columns, tab-separated, with a header line"},
+    OptionHelp{"--ascii-geos", "", "print GEOS files' names and classes as the ASCII they are, as GEOS shows them"},
 };
 
 constexpr std::array kExtractOptions{
     OptionHelp{"--enum", "N", "take the file in directory slot N (counted from 1) instead of by NAME"},
-    OptionHelp{"-o", "FILE|DIR", "write to FILE (standard output without it); with --all, into the folder DIR"},
+    OptionHelp{"-o", "FILE|DIR",
+               "write to FILE, - for standard output (without -o: standard output unless it is a terminal); with "
+               "--all, into the folder DIR, stopping before the files come to more than 16 times the image's size"},
     OptionHelp{"--all", "", "extract every listed file, each as ENUM-name.ext"},
 };
 
 constexpr std::array kThumbsOptions{
     OptionHelp{"--size", "WxH", "size of each thumbnail in pixels, each from 1 to 1024 (default 32x32)"},
-    OptionHelp{"-o", "SHEET.png", "write one contact sheet with every thumbnail and its name"},
+    OptionHelp{"-o", "SHEET.png", "write one contact sheet with every thumbnail and its name (- for standard output)"},
     OptionHelp{"--each", "DIR", "write one PNG per file into DIR, named like extract --all names the files"},
 };
 
 constexpr std::array kDecodeOptions{
     OptionHelp{"--decoder", "CLASS", "use this decoder instead of choosing one by name, size and load address"},
     OptionHelp{"--ext", "EXT", "the format the decoder reads, for decoders that serve several"},
-    OptionHelp{"-o", "OUT.png", "the PNG to write (required)"},
+    OptionHelp{"-o", "OUT.png", "the PNG to write (required; - for standard output)"},
 };
 
 constexpr std::array kPlayOptions{
@@ -54,8 +57,8 @@ constexpr std::array kPlayOptions{
 };
 
 constexpr std::array kPlayExits{
-    ExitHelp{"0", "the list was played to its end, or stopped with q"},
-    ExitHelp{"1", "the playlist cannot be opened or read"},
+    ExitHelp{"0", "every entry played (to the list's end, or until n or q)"},
+    ExitHelp{"1", "the playlist cannot be opened or read, or an entry failed to start or was skipped"},
     ExitHelp{"2", "usage error, or no emulator given or stored"},
     ExitHelp{"128+N", "ended by signal N (130 for Ctrl-C); the running emulator is ended first"},
 };
@@ -101,18 +104,27 @@ constexpr std::array kHelps{
                 "by its host file name, upper-cased, as the C64 name.",
                 kDecodeOptions, kImageExits},
     CommandHelp{"dir", "list a disk image's directory as a C64 shows it",
-                "IMAGE is a D64 (35 or 40 tracks), D71 or D81 image, with or without error bytes, or a G64 or G71 image.", kDirOptions,
+                "IMAGE is a D64 (35, 40 or 42 tracks), D71 or D81 image, with or without error bytes, or a G64 or G71 "
+                "image. A directory chain that loops or links to a sector the disk does not have is reported on "
+                "standard error; the files read before are listed.",
+                kDirOptions,
                 kImageExits},
     CommandHelp{"dupes", "list files that occur with identical contents on several indexed images",
                 "Largest files first; each group names every image and slot holding the same bytes.", kDupesOptions,
                 kImageExits},
     CommandHelp{"extract", "write one file, or every file, of a disk image",
-                "NAME is the C64 name as dir --tsv prints it. GEOS files come out in the transfer layout.\n\n"
+                "NAME is the C64 name as dir --tsv prints it. A NAME that no file has is taken as the drive takes "
+                "LOAD\"NAME\",8: * stands for the rest of the name, ? for one character, and of several matching "
+                "files the first in directory order is written. GEOS files come out in the transfer layout.\n\n"
+                "An output that is a FIFO, a device or a terminal takes the bytes as a stream and stays what it is; "
+                "an output that is the image itself, under any name, is refused.\n\n"
                 "When standard error is a terminal, a line there counts the files of --all as they are written.",
                 kExtractOptions, kImageExits},
     CommandHelp{"find", "find programs by name across the indexed collection",
                 "PATTERN is matched in either C64 letter case; * stands for any run of characters, ? for one. A "
-                "file also matches when its disk's name does.",
+                "file also matches when its disk's name does. Graphics signs are taken as dir prints them, so a "
+                "name copied from dir's listing finds its file. When nothing matches, a line on standard error "
+                "says so.",
                 kFindOptions, kFindExits},
     CommandHelp{"identify", "show which picture format and decoder each file of a disk image gets",
                 "One tab-separated line per file: ENUM, NAME, SIZE, LOAD, DETECTED, ROWS and DECODER.", kNoOptions,
@@ -126,6 +138,10 @@ constexpr std::array kHelps{
                 "Each entry starts the emulator with its autostart argument, presses its key at its interval and "
                 "ends the emulator after its play time; the next entry starts five seconds later. One line per "
                 "event goes to standard output.\n\n"
+                "An entry may name an archive as dir takes it (X.zip, X.zip//INNER.d64, X.d64.gz): its image is "
+                "unpacked into the unpack cache when the entry starts. An image that is missing or cannot be read "
+                "skips the entry (\"entry N skipped: ...\"), as does a number that is no integer or a play time "
+                "outside 1 to 2147483 seconds; the list goes on after the pause.\n\n"
                 "While it plays, a line \"n\" on standard input ends the entry at once and goes on with the next "
                 "(\"entry N skipped by user\"), a line \"q\" ends the emulator and the list (\"list stopped by "
                 "user\").\n\n"

@@ -51,6 +51,26 @@ inline void noteCutListing(std::string_view command, const std::string& path, co
                std::to_string(cbm::kMaxListedFiles) + " are shown");
 }
 
+// Says on stderr that the directory chain loops or is cut, so the listing may lack files.
+inline void noteBrokenChain(std::string_view command, const std::string& path, const cbm::DirectoryListing& listing) {
+    if (listing.chainEnd == cbm::ChainEnd::last) return;
+    const std::string link = "track " + std::to_string(listing.endTrack) + " sector " + std::to_string(listing.endSector);
+    const std::string after = " after " + std::to_string(listing.sectorsRead) + " directory sector" +
+                              (listing.sectorsRead == 1 ? "" : "s");
+    std::string what;
+    switch (listing.chainEnd) {
+        case cbm::ChainEnd::loop: what = "the directory chain loops back to " + link; break;
+        case cbm::ChainEnd::missing:
+            what = "the directory chain is cut: it links to " + link + ", which the disk does not have,";
+            break;
+        case cbm::ChainEnd::unreadable:
+            what = "the directory chain is cut: it links to " + link + ", which cannot be read,";
+            break;
+        case cbm::ChainEnd::last: return;
+    }
+    printError(std::string(command) + ": " + path + ": " + what + after + "; the listing ends there");
+}
+
 // For subcommands whose only argument is the image: kExitUsage when the arguments are not
 // exactly one IMAGE, otherwise as loadImageOrReport.
 inline int loadSingleImageArgument(std::string_view command, const std::vector<std::string>& args,

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "core/cbm/petscii_text.h"
+#include "core/common/printable_text.h"
 #include "core/library/disk_scan.h"
 #include "core/library/library.h"
 #include "tool/command.h"
 
 namespace quillmar::tool {
 
-// Takes "--db FILE" out of args. False (after the message) when FILE is missing.
+// Takes "--db FILE" out of args. False (after the message) when FILE is missing. Without
+// it, db is the default index, or empty when the user has no data folder (opening says so).
 inline bool takeDatabaseOption(std::string_view command, std::vector<std::string>& args, std::filesystem::path& db) {
     db = library::defaultLibraryPath();
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -40,7 +42,7 @@ inline std::optional<library::Library> openLibraryOrReport(const std::filesystem
 }
 
 // `12   "NAME"             PRG   PATH #SLOT`: the listing's line as dir prints it, then
-// where the file is.
+// where the file is, its control bytes escaped.
 inline void appendFoundLine(std::string& out, const library::FoundFile& file) {
     std::string blocks = std::to_string(file.blocks);
     if (blocks.size() < 4) blocks.resize(4, ' ');
@@ -55,7 +57,7 @@ inline void appendFoundLine(std::string& out, const library::FoundFile& file) {
     out += ' ';
     out += type;
     out += ' ';
-    out += file.imagePath;
+    out += escapeText(file.imagePath);
     out += " #";
     out += std::to_string(file.slot);
     out += '\n';

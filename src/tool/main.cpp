@@ -2,10 +2,15 @@
 // each executable runs the subcommands linked into it. Output goes through C stdio, which
 // the subcommands use too; the iostreams' start-up is left to the one subcommand that
 // needs them.
+#ifdef QUILLMAR_STATIC_C_LIBRARY
+#include <nss.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "core/common/printable_text.h"
 #include "core/common/version.h"
 #include "tool/command.h"
 #include "tool/help_texts.h"
@@ -39,7 +44,8 @@ void printError(std::string_view message) {
     std::fflush(stdout);
     if (ProgressLine* progress = ProgressLine::active()) progress->clear();
     std::string line = "quillmar-tool: ";
-    line += message;
+    // Messages carry names from files and archives; none may reach the terminal raw.
+    line += escapeText(message);
     line += '\n';
     write(stderr, line);
 }
@@ -63,6 +69,12 @@ void printUsage(std::FILE* out) {
 
 int main(int argc, char** argv) {
     using namespace quillmar::tool;
+#ifdef QUILLMAR_STATIC_C_LIBRARY
+    // A static C library would load the system's NSS modules to find the user's home folder
+    // (the fallback when HOME is unset), and those crash a static program: only the passwd
+    // file, which the C library reads itself.
+    __nss_configure_lookup("passwd", "files");
+#endif
     if (argc < 2) {
         printUsage(stderr);
         return kExitUsage;

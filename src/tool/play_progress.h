@@ -20,6 +20,12 @@ public:
     void notAnInteger(int number, std::string_view text) override {
         around([&] { printer_.notAnInteger(number, text); });
     }
+    void playTimeOutOfRange(int number, std::string_view text) override {
+        around([&] { printer_.playTimeOutOfRange(number, text); });
+    }
+    void imageUnplayable(int number, std::string_view why) override {
+        around([&] { printer_.imageUnplayable(number, why); });
+    }
     void entryStarted(int number, const std::string& appName, const playlist::EmulatorCommand& command) override {
         line_.clear();
         printer_.entryStarted(number, appName, command);

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/common/printable_text.h"
+
 namespace quillmar::tool {
 
 class ProgressLine {
@@ -37,7 +39,7 @@ public:
     // Counts one more item and shows it under NAME (host text, UTF-8).
     void next(std::string_view name) {
         ++done_;
-        text_ = std::to_string(done_) + '/' + std::to_string(total_) + ' ' + printableText(name);
+        text_ = std::to_string(done_) + '/' + std::to_string(total_) + ' ' + escapeText(name);
         redraw();
     }
 
@@ -51,30 +53,6 @@ public:
         if (!terminal_ || text_.empty()) return;
         drawn_ = true;
         write("\r" + fitted(text_, columns()) + "\033[K");
-    }
-
-    // Control characters and broken UTF-8 become '?', so a name never moves the cursor or
-    // switches the terminal's modes.
-    static std::string printableText(std::string_view text) {
-        std::string out;
-        for (std::size_t i = 0; i < text.size();) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            const std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                                 : (c & 0xF8) == 0xF0 ? 4 : 0;
-            bool valid = length > 0 && i + length <= text.size();
-            for (std::size_t k = 1; valid && k < length; ++k)
-                valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-            // C1 controls are U+0080..U+009F, encoded C2 80..C2 9F.
-            if (valid && length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) valid = false;
-            if (!valid || c < 0x20 || c == 0x7F) {
-                out += '?';
-                ++i;
-            } else {
-                out.append(text.substr(i, length));
-                i += length;
-            }
-        }
-        return out;
     }
 
     // At most `width - 1` characters, so the line never wraps (a wrapped line cannot be

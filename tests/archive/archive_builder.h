@@ -26,7 +26,7 @@ inline ByteVector diskBytes(std::uint8_t variant, std::size_t size = kD64Size) {
     return bytes;
 }
 
-inline ByteVector writeArchive(const std::vector<Member>& members, bool gzip) {
+inline ByteVector writeArchive(const std::vector<Member>& members, bool gzip, bool stored = false) {
     ByteVector out;
     struct archive* a = archive_write_new();
     if (gzip) {
@@ -35,6 +35,7 @@ inline ByteVector writeArchive(const std::vector<Member>& members, bool gzip) {
     } else {
         archive_write_set_format_zip(a);
         archive_write_set_options(a, "zip:hdrcharset=UTF-8");  // sets the UTF-8 flag, as current tools do
+        if (stored) archive_write_set_options(a, "zip:compression=store");
     }
     const auto write = [](struct archive*, void* data, const void* buffer, std::size_t length) -> la_ssize_t {
         auto* bytes = static_cast<ByteVector*>(data);
@@ -59,6 +60,8 @@ inline ByteVector writeArchive(const std::vector<Member>& members, bool gzip) {
 }
 
 inline ByteVector makeZip(const std::vector<Member>& members) { return writeArchive(members, false); }
+// Members stored as they are, so that the archive is as large as what it holds.
+inline ByteVector makeStoredZip(const std::vector<Member>& members) { return writeArchive(members, false, true); }
 inline ByteVector makeGzip(const ByteVector& bytes) { return writeArchive({{"data", bytes}}, true); }
 
 // Sets the uncompressed size every header of the archive claims, as a bomb's maker would.

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "archive/archive_builder.h"
 #include "cbm/peer_tools.h"
@@ -142,6 +147,45 @@ TEST_F(ArchiveFiles, EveryBadArchiveHasItsOwnClearOutcome) {
     }
     const ArchiveImage missing = openArchiveImage(*parseArchivePath((dir_ / "none.zip").string()));
     EXPECT_EQ(missing.error, ArchiveError::unreadable);
+}
+
+// The peak resident memory of open(), in KiB above what the process held before, measured
+// in a child process so that nothing else the tests did counts.
+long peakKibOf(const std::function<void()>& open) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        open();
+        ::getrusage(RUSAGE_SELF, &after);
+        const long grown = after.ru_maxrss - before.ru_maxrss;
+        [[maybe_unused]] const auto n = ::write(pipeFds[1], &grown, sizeof grown);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    long grown = -1;
+    if (::read(pipeFds[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    ::close(pipeFds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return grown;
+}
+
+TEST_F(ArchiveFiles, AnImageInALargeArchiveIsReadWithoutHoldingTheArchive) {
+    std::string zip;
+    {
+        ByteVector filler(48u << 20);
+        for (std::size_t i = 0; i < filler.size(); ++i) filler[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+        zip = put("large.zip", makeStoredZip({{"filler.bin", filler}, {"DISK.D64", diskBytes(3)}}));
+    }
+    ASSERT_GT(fs::file_size(zip), 48u << 20);
+    const long kib = peakKibOf([&] {
+        const ArchiveImage image = openArchiveImage(*parseArchivePath(zip));
+        if (!image || image.bytes != diskBytes(3)) ::_exit(1);
+    });
+    EXPECT_GE(kib, 0);
+    EXPECT_LT(kib, 8 << 10) << "the image is 171 KiB; the archive 48 MiB";
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "archive/archive_builder.h"
 #include "cbm/peer_tools.h"
@@ -34,8 +38,10 @@ protected:
         EXPECT_TRUE(storeUnpackedImage(cache_, image, stored, message)) << message;
         return stored;
     }
+    // The folder of the image's cache entry.
     fs::path folder(const ArchiveImage& image) const {
-        return cache_ / "quillmar" / "unpacked" / unpackFolderName("demo.zip", image.archiveHash);
+        return cache_ / "quillmar" / "unpacked" / unpackFolderName("demo.zip", image.archiveHash) /
+               unpackEntryName(image.memberName, image.bytes);
     }
     fs::path dir_, cache_;
 };
@@ -51,11 +57,13 @@ TEST_F(UnpackCache, UnpacksOnceIntoTheArchivesFolder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder(image)), fs::directory_iterator()), 1);
 }
 
-TEST_F(UnpackCache, NeverOverwritesADifferentFileOfTheSameName) {
+TEST_F(UnpackCache, SameNamedMembersGetAnEntryEach) {
     const ArchiveImage first = open("disks/one.d64"), second = open("other/one.d64");
     const fs::path a = store(first);
     const fs::path b = store(second);
-    EXPECT_EQ(b, folder(second) / "one-2.d64");
+    EXPECT_EQ(a, folder(first) / "one.d64");
+    EXPECT_EQ(b, folder(second) / "one.d64");
+    EXPECT_NE(folder(first), folder(second));
     EXPECT_EQ(readFile(a), diskBytes(1));
     EXPECT_EQ(readFile(b), diskBytes(2));
     EXPECT_EQ(store(second), b);
@@ -71,11 +79,17 @@ TEST_F(UnpackCache, NeitherFollowsNorReplacesAPlantedLink) {
     EXPECT_EQ(readFile(dir_ / "victim"), ByteVector{'v'});
     EXPECT_TRUE(fs::is_symlink(folder(image) / "one.d64"));
 
+    // A different file under the name is kept too.
+    fs::remove(folder(image) / "one-2.d64");
+    writeFile(folder(image) / "one-2.d64", {'x'});
+    EXPECT_EQ(store(image), folder(image) / "one-3.d64");
+    EXPECT_EQ(readFile(folder(image) / "one-2.d64"), ByteVector{'x'});
+
     // A link in place of the archive's folder is refused, not written through.
     fs::remove_all(cache_);
     fs::create_directories(cache_ / "quillmar" / "unpacked");
     fs::create_directories(dir_ / "elsewhere");
-    fs::create_directory_symlink(dir_ / "elsewhere", folder(image));
+    fs::create_directory_symlink(dir_ / "elsewhere", folder(image).parent_path());
     fs::path stored;
     std::string message;
     EXPECT_FALSE(storeUnpackedImage(cache_, image, stored, message));
@@ -83,7 +97,33 @@ TEST_F(UnpackCache, NeitherFollowsNorReplacesAPlantedLink) {
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
 }
 
-TEST(UnpackCacheFolder, FollowsXdgAndFallsBackToHome) {
+// Two players unpacking same-named members of one archive at once each get their own disk.
+TEST_F(UnpackCache, SameNamedMembersUnpackedAtOnceStayApart) {
+    const ArchiveImage first = open("disks/one.d64"), second = open("other/one.d64");
+    for (int round = 0; round < 40; ++round) {
+        fs::remove_all(cache_);
+        fs::path a, b;
+        std::string messageA, messageB;
+        bool okA = false, okB = false;
+        std::atomic<int> ready{0};
+        const auto racer = [&ready](const ArchiveImage& image, const fs::path& cache, fs::path& stored,
+                                    std::string& message, bool& ok) {
+            ++ready;
+            while (ready.load() < 2) std::this_thread::yield();
+            ok = storeUnpackedImage(cache, image, stored, message);
+        };
+        std::thread one(racer, std::cref(first), cache_, std::ref(a), std::ref(messageA), std::ref(okA));
+        std::thread two(racer, std::cref(second), cache_, std::ref(b), std::ref(messageB), std::ref(okB));
+        one.join();
+        two.join();
+        ASSERT_TRUE(okA && okB) << messageA << messageB;
+        ASSERT_NE(a, b) << "round " << round;
+        ASSERT_EQ(readFile(a), diskBytes(1)) << "round " << round;
+        ASSERT_EQ(readFile(b), diskBytes(2)) << "round " << round;
+    }
+}
+
+TEST(UnpackCacheFolder, FollowsXdgAndFallsBackToHomeThenThePasswdEntry) {
     const char* savedXdg = std::getenv("XDG_CACHE_HOME");
     const char* savedHome = std::getenv("HOME");
     const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
@@ -91,13 +131,15 @@ TEST(UnpackCacheFolder, FollowsXdgAndFallsBackToHome) {
         {"/x/cache", "/home/me", "/x/cache"},
         {nullptr, "/home/me", "/home/me/.cache"},
         {"relative", "/home/me", "/home/me/.cache"},  // the standard ignores a relative one
-        {nullptr, nullptr, ""},
     };
     for (const auto& c : cases) {
         c.xdg ? ::setenv("XDG_CACHE_HOME", c.xdg, 1) : ::unsetenv("XDG_CACHE_HOME");
         c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
         EXPECT_EQ(userCacheFolder(), fs::path(c.folder)) << (c.xdg ? c.xdg : "-");
     }
+    ::unsetenv("XDG_CACHE_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(userCacheFolder(), fs::path(::getpwuid(::geteuid())->pw_dir) / ".cache");
     savedXdg ? ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
     savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
 }
@@ -105,6 +147,13 @@ TEST(UnpackCacheFolder, FollowsXdgAndFallsBackToHome) {
 TEST(UnpackCacheFolder, NamesTheFolderAfterTheArchiveAndItsHash) {
     EXPECT_EQ(unpackFolderName("demo.zip", 0x1234567800000000ull), "demo.zip-12345678");
     EXPECT_EQ(unpackFolderName("a:b\x01.zip", 0xFull), "a_b_.zip-0000000f");
+    // The entry key tells apart what the member's path or its bytes tell apart.
+    const ByteVector bytes = diskBytes(1);
+    const std::string key = unpackEntryName("dir1/DISK.d64", bytes);
+    EXPECT_EQ(key.size(), 16u);
+    EXPECT_EQ(unpackEntryName("dir1/DISK.d64", bytes), key);
+    EXPECT_NE(unpackEntryName("dir2/DISK.d64", bytes), key);
+    EXPECT_NE(unpackEntryName("dir1/DISK.d64", diskBytes(2)), key);
 }
 
 }  // namespace

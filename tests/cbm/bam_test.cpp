@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "cbm/image_builder.h"
 #include "core/cbm/block_map.h"
 
@@ -94,13 +97,78 @@ TEST(BlockMapGrid, ShapeCaptionsAndCells) {
     EXPECT_EQ(blockMapShape(unknown.kind()).trackRows, 0);
 }
 
+// Tracks 36-42 of the extension map at offset: every sector free, with honest counts.
+void extendedAllFree(ImageBuilder& b, std::size_t offset, int lastTrack = 42) {
+    std::uint8_t* bam = b.sector(18, 0);
+    for (int t = 36; t <= lastTrack; ++t) {
+        std::uint8_t* e = bam + offset + 4 * static_cast<std::size_t>(t - 36);
+        e[0] = 17;
+        e[1] = 0xFF;
+        e[2] = 0xFF;
+        e[3] = 0x01;
+    }
+}
+
+TEST(BlockMap, FortyTwoTracksTakeTheExtensionMapOrSayUnknown) {
+    struct Case {
+        const char* what;
+        std::size_t size;
+        std::function<void(ImageBuilder&)> extend;
+        bool known;
+        std::int32_t free;
+    };
+    const Case cases[] = {
+        {"the map from 0xC0", kD64Track42Size, [](ImageBuilder& b) { extendedAllFree(b, 0xC0); }, true, 664 + 7 * 17},
+        {"the map from 0xAC", kD64Track42Size, [](ImageBuilder& b) { extendedAllFree(b, 0xAC); }, true, 664 + 7 * 17},
+        {"with error bytes", kD64Track42ErrorsSize, [](ImageBuilder& b) { extendedAllFree(b, 0xC0); }, true, 783},
+        {"41 and 42 used", kD64Track42Size, [](ImageBuilder& b) { extendedAllFree(b, 0xC0, 40); }, true, 664 + 5 * 17},
+        {"nothing there", kD64Track42Size, [](ImageBuilder&) {}, false, 664},
+        {"a count that is not its bits", kD64Track42Size,
+         [](ImageBuilder& b) {
+             extendedAllFree(b, 0xC0);
+             b.sector(18, 0)[0xC0 + 4 * 6] = 16;
+         },
+         false, 664},
+        {"a GEOS signature", kD64Track42Size,
+         [](ImageBuilder& b) { std::memcpy(b.sector(18, 0) + 0xAD, "GEOS format V1.0", 16); }, false, 664},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageBuilder d42(c.size);
+        allFree1541(d42, false);
+        c.extend(d42);
+        const DiskImage image = d42.image();
+        ASSERT_EQ(image.kind(), DiskKind::D64Track42);
+        EXPECT_EQ(blockMapShape(image.kind()).trackRows, 42);
+        const BlockMap map = readBlockMap(image);
+        EXPECT_EQ(map.freeCountKnown(), c.known);
+        EXPECT_EQ(map.freeSectors, c.free);
+        EXPECT_EQ(freeCountText(map), c.known ? std::to_string(c.free) : "?");
+        EXPECT_EQ(rowText(image, 35), std::string(17, 'O') + "----");
+        const char cell42 = !c.known ? '?' : c.free == 783 ? 'O' : 'X';
+        EXPECT_EQ(rowText(image, 42), std::string(17, cell42) + "----");
+    }
+
+    // The 40-track kind keeps to tracks 1-35, whatever the header holds past them.
+    ImageBuilder d40(kD64Track40Size);
+    allFree1541(d40, false);
+    extendedAllFree(d40, 0xC0, 40);
+    const BlockMap map40 = readBlockMap(d40.image());
+    EXPECT_EQ(map40.freeSectors, 664);
+    EXPECT_TRUE(map40.freeCountKnown());
+    EXPECT_EQ(rowText(d40.image(), 36), std::string(17, 'X') + "----");
+}
+
 TEST(BlockMap, ReusedMapKeepsNoStaleFreeSectors) {
     ImageBuilder full(kD64Size);
     allFree1541(full, false);
     BlockMap m;
     readBlockMap(full.image(), m);
+    readBlockMap(ImageBuilder(kD64Track42Size).image(), m);
+    EXPECT_FALSE(m.freeCountKnown());
     readBlockMap(ImageBuilder(kD64Size).image(), m);
     EXPECT_EQ(m.freeSectors, 0);
+    EXPECT_TRUE(m.freeCountKnown());
     EXPECT_FALSE(m.isFree(1, 0));
 }
 

@@ -13,6 +13,7 @@ TEST(DiskKind, EachSizeGivesItsKindAndAnyOtherIsUnknown) {
         {174848, DiskKind::D64},        {175531, DiskKind::D64Errors}, {196608, DiskKind::D64Track40},
         {197376, DiskKind::D64Track40}, {349696, DiskKind::D71},       {351062, DiskKind::D71Errors},
         {819200, DiskKind::D81},        {822400, DiskKind::D81Errors}, {174849, DiskKind::Unknown},
+        {205312, DiskKind::D64Track42}, {206114, DiskKind::D64Track42}, {205313, DiskKind::Unknown},
         {0, DiskKind::Unknown},         {823000, DiskKind::Unknown},
     };
     for (const auto& c : cases) {
@@ -42,6 +43,8 @@ TEST(SectorAccess, OffsetsFollowTheZonesAndTheLaxSectorBound) {
         {kD71Size, 1, 22, -1},         {kD81Size, 40, 0, 399360},     {kD81Size, 80, 39, 818944},
         {kD81Size, 81, 0, -1},         {kD81Size, 1, 40, 40 * 256},   {kD81Size, 1, 41, -1},
         {kD81Size, 0, 1, -1},          {1000, 1, 0, -1},
+        {kD64Track42Size, 36, 0, 174848}, {kD64Track42Size, 41, 0, 196608}, {kD64Track42Size, 42, 16, 205056},
+        {kD64Track42Size, 43, 0, -1},
     };
     for (const auto& c : cases) {
         DiskImage image;
@@ -69,7 +72,8 @@ TEST(SectorAccess, ErrorBytesAreNeverRead) {
     // The sector bound lets the last track's sectors past its end reach the error bytes
     // right behind the last sector; they must read as in the plain twin.
     const struct { std::size_t plainSize, errorCount; int tracks, maxSector; } cases[] = {
-        {kD64Size, 683, 35, 21}, {kD64Track40Size, 768, 40, 21}, {kD71Size, 1366, 70, 21}, {kD81Size, 3200, 80, 40},
+        {kD64Size, 683, 35, 21}, {kD64Track40Size, 768, 40, 21}, {kD64Track42Size, 802, 42, 21},
+        {kD71Size, 1366, 70, 21}, {kD81Size, 3200, 80, 40},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> plain = pattern(c.plainSize);

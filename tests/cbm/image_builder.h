@@ -18,6 +18,8 @@ inline constexpr std::size_t kD64Size = 174848;
 inline constexpr std::size_t kD64ErrorsSize = 175531;
 inline constexpr std::size_t kD64Track40Size = 196608;
 inline constexpr std::size_t kD64Track40ErrorsSize = 197376;
+inline constexpr std::size_t kD64Track42Size = 205312;
+inline constexpr std::size_t kD64Track42ErrorsSize = 206114;
 inline constexpr std::size_t kD71Size = 349696;
 inline constexpr std::size_t kD81Size = 819200;
 

@@ -50,7 +50,7 @@ class Help(unittest.TestCase):
                 self.assertIn("  --help ", out)
                 self.assertRegex(out, r"\nexit status:\n  0 +\S.*\n(  \S+ +\S.*\n)*  2 +usage error")
                 # Every option of the usage line is explained.
-                for option in set(re.findall(r"(?<![\w-])(--?[a-z]+)", usage)):
+                for option in set(re.findall(r"(?<![\w-])(--?[a-z]+(?:-[a-z]+)*)", usage)):
                     self.assertRegex(out, r"\n  " + re.escape(option) + r"[ \n]")
 
     def test_help_is_found_after_other_arguments_but_never_as_an_option_value(self):

@@ -17,6 +17,8 @@ import sys
 import tempfile
 import unittest
 
+from pty_output import read_until_closed
+
 BIN, DATA = sys.argv[1], sys.argv[2]
 TOOL = os.path.join(BIN, "quillmar-tool")
 DISK = os.path.join(DATA, "Demos", "sampler.d64")
@@ -31,16 +33,7 @@ def run_on(args, terminal, columns=80):
             fcntl.ioctl(follower, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
             proc = subprocess.Popen(args, stdout=out, stderr=follower, stdin=subprocess.DEVNULL)
             os.close(follower)
-            err = b""
-            while True:
-                try:
-                    chunk = os.read(leader, 4096)
-                except OSError:  # the follower side closed
-                    break
-                if not chunk:
-                    break
-                err += chunk
-            os.close(leader)
+            err = read_until_closed(leader)
             status = proc.wait(timeout=60)
         else:
             proc = subprocess.run(args, stdout=out, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60)
@@ -106,14 +99,14 @@ class ProgressLine(unittest.TestCase):
             self.assertEqual(shown, {"ÄÖÜ VERY LONG P"}, err)
 
     def test_names_cannot_steer_the_terminal(self):
-        # A name with escape and control bytes shows them as '?'.
+        # A name with escape and control bytes shows them as \xNN.
         with tempfile.TemporaryDirectory() as d:
             playlist = os.path.join(d, "hostile.ply")
             with open(playlist, "wb") as f:
                 f.write(b"\n".join([DISK.encode(), b"A\x1b[2JB\x07\xff", b"1", b"NO", b"60", b"1"]) + b"\n")
             status, _, err = run_on([TOOL, "play", "--emulator", "/bin/true", playlist], terminal=True)
             self.assertEqual(status, 0, err)
-            self.assertIn(b"1/1 A?[2JB??\x1b[K", err)
+            self.assertIn(b"1/1 A\\x1B[2JB\\x07\\xFF\x1b[K", err)
             self.assertNotIn(b"\x1b[2J", err)
 
 

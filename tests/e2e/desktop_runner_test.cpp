@@ -1,7 +1,9 @@
 // The runner on the main window without an emulator: the timers under the runner's rules,
 // a bad number in the error box with the state it leaves, a failed start in the status line.
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -20,6 +22,14 @@
 
 namespace quillmar::ui {
 namespace {
+
+// A file for the entries' image: the runner checks that it can be read before it starts.
+std::string anImage(const QTemporaryDir& dir) {
+    QFile file(dir.filePath("a.d64"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    return dir.filePath("a.d64").toStdString();
+}
 
 // A QTimer with interval 0 would fire at once and on every pass of the event loop.
 TEST(QtRunnerTimer, ZeroNeverFiresAndSameValuesKeepThePhase) {
@@ -60,8 +70,10 @@ TEST(MainWindowRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
     form.show();
     using testing::child;
     child<FilenameEdit>(form, "emulatorPath")->setText("/nonexistent/x64sc");
-    child<PlaylistView>(form, "playlist")->playlist()->setEntries({{"/d/a.d64", "FIRST", "x1", "NO", "1", "2"},
-                                                                   {"/d/a.d64", "SECOND", "2", "NO", "1", "2"}});
+    const QTemporaryDir dir;
+    const std::string image = anImage(dir);
+    child<PlaylistView>(form, "playlist")->playlist()->setEntries({{image, "FIRST", "x1", "NO", "1", "2"},
+                                                                   {image, "SECOND", "2", "NO", "1", "2"}});
     auto* add = child<skin::ImageButton>(form, "addButton");
     auto* run = child<skin::ImageButton>(form, "runButton");
     auto* banner = child<QPushButton>(form, "banner");
@@ -97,9 +109,11 @@ TEST(MainWindowRunner, StartFromNextAndStop) {
     MainWindow form({"quillmar"});
     form.show();
     using testing::child;
-    child<PlaylistView>(form, "playlist")->playlist()->setEntries({{"/d/a.d64", "FIRST", "1", "NO", "1", "60"},
-                                                                   {"/d/a.d64", "SECOND", "2", "NO", "1", "60"},
-                                                                   {"/d/a.d64", "THIRD", "3", "NO", "1", "60"}});
+    const QTemporaryDir dir;
+    const std::string image = anImage(dir);
+    child<PlaylistView>(form, "playlist")->playlist()->setEntries({{image, "FIRST", "1", "NO", "1", "60"},
+                                                                   {image, "SECOND", "2", "NO", "1", "60"},
+                                                                   {image, "THIRD", "3", "NO", "1", "60"}});
     auto* run = child<skin::ImageButton>(form, "runButton");
     auto* banner = child<QPushButton>(form, "banner");
     RunnerHost& host = form.runnerHost();

@@ -1,12 +1,16 @@
 // The sample disks in the data folder's Demos and the playlist that plays them: every
 // entry of auto.ply names a program that is on its image at its slot and that Add would
-// take, and the picture and GEOS samples show pictures and icons, not the default icon.
+// take, and the picture and GEOS samples show pictures and icons, not the default icon. And
+// the check disks the build writes beside them, each with the case it was made for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "core/cbm/directory_columns.h"
 #include "core/cbm/directory_listing.h"
+#include "core/cbm/directory_screen.h"
+#include "core/sources/open_source.h"
 #include "core/cbm/disk_image.h"
 #include "core/playlist/emulator_command.h"
 #include "core/playlist/playlist_editing.h"
@@ -81,6 +85,50 @@ TEST(SampleDisks, EveryKindAndPicturesWithThumbnails) {
             definitions);
         EXPECT_EQ(drawn, pictures);
     }
+}
+
+TEST(CheckDisks, EachHoldsTheCaseItWasMadeFor) {
+    const fs::path checks = QUILLMAR_TEST_DISKS_DIR;
+    const auto listed = [&](const std::string& name, cbm::DiskKind kind) {
+        sources::Source source;
+        std::string message;
+        EXPECT_TRUE(sources::openSource((checks / name).string(), source, message)) << name << ": " << message;
+        EXPECT_EQ(source.image.kind(), kind) << name;
+        return cbm::listDirectory(source.image);
+    };
+
+    // Directory art: lines of no blocks whose names are graphics, a frame that closes.
+    const cbm::DirectoryListing art = listed("art.d64", cbm::DiskKind::D64);
+    ASSERT_EQ(art.entries.size(), 8u);
+    const cbm::DirectoryScreen screen = cbm::directoryScreen(art, charset::CharacterSet::upperGraphics);
+    EXPECT_EQ(screen.screen.cell(1, 6).code, 0x55) << "the frame's rounded corner";
+    EXPECT_EQ(screen.screen.cell(8, 6).code, 0x4A);
+    for (int row = 2; row <= 7; ++row) EXPECT_EQ(screen.screen.cell(row, 6).code, 0x5D) << row;
+
+    const cbm::DirectoryListing geos = listed("geosnames.d64", cbm::DiskKind::D64);
+    ASSERT_EQ(geos.entries.size(), 3u);
+    EXPECT_EQ(cbm::shownColumnText(geos.entries[1], cbm::Column::Name).text, "GeoDesk64_en");
+    EXPECT_EQ(cbm::shownColumnText(geos.entries[1], cbm::Column::ApplicationClass).text, "");
+    EXPECT_EQ(cbm::shownColumnText(geos.entries[2], cbm::Column::Name).text, "Notes_de");
+
+    const cbm::DirectoryListing locked = listed("locked.d64", cbm::DiskKind::D64);
+    ASSERT_EQ(locked.entries.size(), 3u);
+    EXPECT_EQ(cbm::listedTypeText(locked.entries[0].type), "PRG<");
+    EXPECT_TRUE(playlist::qualifiesForPlaylist(cbm::fileTypeText(locked.entries[0].type), "C64"));
+    EXPECT_EQ(cbm::listedTypeText(locked.entries[2].type), "SEQ<");
+
+    const cbm::DirectoryListing far = listed("track42.d64", cbm::DiskKind::D64Track42);
+    ASSERT_EQ(far.entries.size(), 2u);
+    EXPECT_EQ(far.entries[1].track, 41);
+    EXPECT_TRUE(far.blockMap.freeCountKnown());
+    EXPECT_EQ(far.blockMap.freeSectors, 663 + 7 * 17 - 1);
+    const cbm::DirectoryListing unknown = listed("track42errors.d64", cbm::DiskKind::D64Track42);
+    EXPECT_FALSE(unknown.blockMap.freeCountKnown());
+
+    sources::Source zip;
+    std::string message;
+    ASSERT_TRUE(sources::openSource((checks / "three.zip").string(), zip, message)) << message;
+    EXPECT_EQ(zip.archiveImages.size(), 3u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "archive/archive_builder.h"
 #include "e2e/e2e_support.h"
 #include "platform/process_probe.h"
 #include "platform/wait_until.h"
@@ -156,17 +157,20 @@ TEST_F(ToolPlay, SaysWhyAnEntryOrAKeyPressWasSkipped) {
     TwoEntryFixture f;
     const std::string image = (f.root / "first" / "One.d64").string();
     const fs::path list = f.root / "skips.ply";
-    playlist::savePlaylistFile(list, {{image, "B", "1", "Escape", "often", "1"}, {image, "C", "2", "Escape", "1", "2"}});
+    playlist::savePlaylistFile(list, {{image, "B", "1", "Escape", "often", "1"},
+                                      {image, "C", "2", "Escape", "1", "2"},
+                                      {image, "D", "3", "NO", "1", "-5"}});
     ::setenv("QUILLMAR_STAND_IN_NO_WINDOW", "1", 1);
     const ToolRun run = startTool(f, list);
     const int status = waitForExit(run.pid, 40s);
     ::unsetenv("QUILLMAR_STAND_IN_NO_WINDOW");
-    ASSERT_EQ(status, 0) << readAll(run.out);
+    ASSERT_EQ(status, 1) << "an entry was skipped: " << readAll(run.out);
     EXPECT_EQ(events(readAll(run.out)), (std::vector<std::string>{
                                             "entry 1 skipped: 'often' ist kein g\xC3\xBCltiger Integerwert",
                                             "entry 2 started",
                                             "entry 2 keys [Escape] skipped: no emulator window found",
                                             "entry 2 ended",
+                                            "entry 3 skipped: '-5' is not a number of seconds from 1 to 2147483",
                                             "list done",
                                         }))
         << readAll(run.out);
@@ -178,10 +182,51 @@ TEST_F(ToolPlay, SaysWhyAnEntryOrAKeyPressWasSkipped) {
     const fs::path one = f.root / "one.ply";
     playlist::savePlaylistFile(one, {{image, "A", "1", "NO", "1", "1"}});
     const ToolRun big = startTool(f, one, "");
-    ASSERT_EQ(waitForExit(big.pid, 20s), 0) << readAll(big.out);
+    ASSERT_EQ(waitForExit(big.pid, 20s), 1) << readAll(big.out);
     EXPECT_EQ(events(readAll(big.out)),
               (std::vector<std::string>{"entry 1 started", "entry 1 failed to start: Argument list too long",
                                         "entry 1 ended", "list done"}));
+}
+
+// Archive entries are unpacked at play time, each same-named member to its own file; a
+// missing image is said and skipped, and the exit status tells that not all played.
+TEST_F(ToolPlay, UnpacksArchiveEntriesAndSkipsAMissingImage) {
+    TwoEntryFixture f;
+    const fs::path zip = f.root / "party.zip";
+    const auto disk = [](std::uint8_t variant) { return archive::testing::diskBytes(variant); };
+    {
+        const auto bytes = archive::testing::makeZip({{"dir1/DISK.d64", disk(1)}, {"dir2/DISK.d64", disk(2)}});
+        std::ofstream(zip, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+    }
+    const fs::path list = f.root / "archives.ply";
+    const std::string missing = (f.root / "gone.d64").string();
+    playlist::savePlaylistFile(list, {{zip.string() + "//dir1/DISK.d64", "A", "1", "NO", "1", "1"},
+                                      {missing, "B", "1", "NO", "1", "1"},
+                                      {zip.string() + "//dir2/DISK.d64", "C", "1", "NO", "1", "1"}});
+    ::setenv("XDG_CACHE_HOME", (f.root / "cache").c_str(), 1);
+    const ToolRun run = startTool(f, list);
+    const int status = waitForExit(run.pid, 40s);
+    ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(status, 1) << readAll(run.out);
+    EXPECT_EQ(events(readAll(run.out)),
+              (std::vector<std::string>{"entry 1 started", "entry 1 ended",
+                                        "entry 2 skipped: " + missing + ": No such file or directory",
+                                        "entry 3 started", "entry 3 ended", "list done"}))
+        << readAll(run.out);
+    const auto runs = readStandInLog(f.log);
+    ASSERT_EQ(runs.size(), 2u);
+    const auto imageOf = [](const StandInRun& r) { return fs::path(r.args.at(1).substr(0, r.args.at(1).rfind(':'))); };
+    const fs::path first = imageOf(runs[0]), second = imageOf(runs[1]);
+    EXPECT_EQ(first.filename(), "DISK.d64");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.string().rfind((f.root / "cache" / "quillmar" / "unpacked").string(), 0), 0u) << first;
+    const auto bytesOf = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytesOf(first), disk(1));
+    EXPECT_EQ(bytesOf(second), disk(2));
 }
 
 // Ctrl-C and q end the emulator's whole process group before play exits: an emulator that
@@ -263,8 +308,8 @@ TEST_F(ToolPlay, AnEmulatorPathHoldingAQuoteStarts) {
     const auto runs = readStandInLog(f.log);
     ASSERT_EQ(runs.size(), 1u) << readAll(run.out);
     EXPECT_EQ(runs[0].args.at(0), emulator.string());
-    // Shown as ever: quoted, the quote escaped, the backslash as \x5C for the terminal.
-    EXPECT_NE(readAll(run.out).find("entry 1 started: \"" + f.root.string() + "/my \\x5C\"vice\\x5C\"/x64sc\" \""),
+    // Shown quoted, the quote escaped; that backslash printed as the event lines print one, doubled.
+    EXPECT_NE(readAll(run.out).find("entry 1 started: \"" + f.root.string() + "/my \\\\\"vice\\\\\"/x64sc\" \""),
               std::string::npos)
         << readAll(run.out);
 }
@@ -297,6 +342,24 @@ TEST_F(ToolPlay, UsageAndFileErrors) {
     const int rc = std::system(("XDG_CONFIG_HOME=" + f.root.string() + " " + tool + " play " + f.playlist.string() +
                                 " >/dev/null 2>&1").c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
+}
+
+TEST_F(ToolPlay, ASettingsFileThatIsAFifoIsPassedOverWithOneLine) {
+    TwoEntryFixture f;
+    fs::create_directories(f.root / "quillmar");
+    const fs::path settings = f.root / "quillmar" / "quillmar.conf";
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    const fs::path shortList = f.root / "short.ply";
+    playlist::savePlaylistFile(shortList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "1"}});
+    const fs::path err = f.root / "stderr";
+    // Only the emulator given: its options would come from the settings.
+    const int rc = std::system(("XDG_CONFIG_HOME='" + f.root.string() + "' XDG_STATE_HOME='" + f.root.string() +
+                                "' timeout 20 " + (kBinDir / "quillmar-tool").string() + " play --emulator /bin/true '" +
+                                shortList.string() + "' >/dev/null 2>'" + err.string() + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 0);
+    EXPECT_EQ(readAll(err), "quillmar-tool: " + settings.string() +
+                                ": not a regular file; the settings are neither read nor kept\n");
+    EXPECT_EQ(fs::symlink_status(settings).type(), fs::file_type::fifo);
 }
 
 // A list of long entries steered from standard input: from entry 2, n skips at once (no
@@ -373,7 +436,7 @@ TEST_F(ToolPlay, RepeatWithNothingStartingStopsAfterARound) {
     const ToolRun run = startTool(f, list, (f.root / "no-such-emulator").string(), {"--repeat"}, pipeFds[0]);
     ::close(pipeFds[0]);
     double cpu = -1;
-    ASSERT_EQ(waitForExit(run.pid, 20s, &cpu), 0) << readAll(run.out);
+    ASSERT_EQ(waitForExit(run.pid, 20s, &cpu), 1) << readAll(run.out);
     EXPECT_EQ(events(readAll(run.out)),
               (std::vector<std::string>{"entry 1 skipped: 'x' ist kein g\xC3\xBCltiger Integerwert", "entry 2 started",
                                         "entry 2 failed to start: No such file or directory", "entry 2 ended",

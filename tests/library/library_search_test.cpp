@@ -67,6 +67,34 @@ TEST(LibrarySearchWidget, IndexesInTheBackgroundAndShowsWhatTheTypedTextFinds) {
     EXPECT_EQ(search.resultCount(), 0);
 }
 
+// Found rows read as the directory does: a GEOS file's name as its ASCII, a locked program as
+// "PRG<".
+TEST(LibrarySearchWidget, FoundGeosNamesShowAsAsciiAndLockedFilesAsAC64ListsThem) {
+    ui::testing::uiTestEnvironment();
+    const fs::path dir = freshDir("library-widget-geos");
+    cbm::testing::ImageBuilder b(cbm::testing::kD64Size);
+    b.link(18, 0, 18, 1);
+    b.link(18, 1, 0, 0xFF);
+    b.slot(18, 1, 0, {0x83, 1, 0, "GeoDesk64_en", 19, 0, 0, 6, 1});
+    b.slot(18, 1, 1, {0xC2, 1, 1, "KEPT", 0, 0, 0, 0, 1});
+    fs::create_directories(dir / "c");
+    writeFile(dir / "c" / "geos.d64", b.bytes());
+    QWidget host;
+    LibrarySearch search(dir / "library.sqlite", &host);
+    host.show();
+    QSignalSpy indexed(&search, &LibrarySearch::indexingFinished);
+    search.indexFolders({QString::fromStdString((dir / "c").string())});
+    ASSERT_TRUE(indexed.wait(10000));
+    QSignalSpy searched(&search, &LibrarySearch::searchFinished);
+    QTest::keyClicks(search.field(), "*");
+    ASSERT_TRUE(searched.wait(5000));
+    ASSERT_EQ(search.resultCount(), 2);
+    const QAbstractItemModel* rows = search.results()->model();
+    EXPECT_EQ(rows->index(0, 0).data().toString(), skin::asciiToQString("GeoDesk64_en"));
+    EXPECT_EQ(rows->index(1, 0).data().toString(), skin::c64NameToQString(QByteArray("KEPT")));
+    EXPECT_EQ(rows->index(1, 1).data().toString(), "PRG<");
+}
+
 TEST(LibrarySearchWidget, WithoutAnIndexYetFindsNothingAndMakesNone) {
     ui::testing::uiTestEnvironment();
     const fs::path dir = freshDir("library-widget-none");

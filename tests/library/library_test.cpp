@@ -1,10 +1,12 @@
 // The collection index: what it records of an image, how it follows a changing
 // collection, the C64 wildcards, duplicates, interruption and the schema.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
 #include <stop_token>
+#include <thread>
 
 #include "core/library/collection_walk.h"
 #include "core/library/disk_scan.h"
@@ -89,6 +91,10 @@ TEST(CollectionScan, SearchFormFoldsBothLetterCasesAndShowsGraphicsAsText) {
     EXPECT_EQ(searchForm("\x65\x64"), "ed");
     EXPECT_EQ(searchForm("A\x5C" "1\xA0\x0D"), "a£1");
     EXPECT_EQ(globForPattern("Edge*[1]?"), "edge*[[]1]?");
+    // Graphics signs as dir prints them: the letters a shifted code folds to, or each form
+    // a sign shown for several codes can have.
+    EXPECT_EQ(globForPattern("GFXQ\u2660\u2665"), "gfxqas");
+    EXPECT_EQ(globForPattern("\u2500"), "[\u2500cdef]");
     EXPECT_EQ(typedSearchPattern("edge"), "*edge*");
     EXPECT_EQ(typedSearchPattern("edge?"), "edge?");
     EXPECT_EQ(typedSearchPattern(""), "");
@@ -283,6 +289,13 @@ void writeCollection(const fs::path& folder) {
     }
 }
 
+// What a run of its own records of the collection, to compare others with.
+std::vector<std::string> indexedAlone(const fs::path& collection, const fs::path& db) {
+    Library whole(db);
+    whole.index({collection});
+    return everything(whole);
+}
+
 TEST(CollectionIndex, DupesAreTheSameContentsOnSeveralImagesLargestFirst) {
     const fs::path dir = freshDir("library-dupes");
     writeImage(dir / "c" / "a.d64", "A", {file("BIG", 5000, 1), file("SMALL", 300, 2), file("ALONE", 900, 3)});
@@ -324,12 +337,7 @@ TEST(CollectionIndex, AGeneratedCollectionIndexesWithItsDuplicates) {
 TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
     const fs::path dir = freshDir("library-interrupted");
     writeCollection(dir / "c");
-    std::vector<std::string> reference;
-    {
-        Library whole(dir / "whole.sqlite");
-        whole.index({dir / "c"});
-        reference = everything(whole);
-    }
+    const std::vector<std::string> reference = indexedAlone(dir / "c", dir / "whole.sqlite");
     Library library(dir / "library.sqlite");
     std::stop_source stop;
     IndexOptions options;
@@ -353,6 +361,52 @@ TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
     const IndexReport rest = library.index({dir / "c"});
     EXPECT_EQ(rest.unchanged, partial.size());
     EXPECT_EQ(everything(library), reference);
+}
+
+// A GEOS file is recorded with its GEOS type (the search shows its name as ASCII); a 42-track
+// image whose map past track 35 is unknown has no free count. An index of the first schema,
+// which had no GEOS types, reads its images again.
+TEST(CollectionIndex, RecordsGeosTypesAndUnknownFreeCountsAndReadsOldIndexesAgain) {
+    const fs::path dir = freshDir("library-geos");
+    const fs::path c = dir / "c";
+    fs::create_directories(c);
+    cbm::testing::ImageBuilder geos(cbm::testing::kD64Size);
+    geos.link(18, 0, 18, 1);
+    geos.link(18, 1, 0, 0xFF);
+    geos.slot(18, 1, 0, {0x83, 1, 0, "GeoDesk64_en", 19, 0, 0, 6, 1});
+    writeFile(c / "geos.d64", geos.bytes());
+    cbm::testing::ImageBuilder far(cbm::testing::kD64Track42Size);
+    far.link(18, 0, 18, 1);
+    far.link(18, 1, 0, 0xFF);
+    far.slot(18, 1, 0, {0x82, 41, 0, "FAR OUT", 0, 0, 0, 0, 1});
+    far.chain({{41, 0}}, {0x01, 0x08, 0x60});
+    writeFile(c / "far.d64", far.bytes());
+
+    const fs::path db = dir / "library.sqlite";
+    const auto check = [&](Library& library) {
+        const std::vector<FoundFile> found = library.find("*");
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_EQ(found[0].caption, "FAR OUT");
+        EXPECT_EQ(found[0].geosType, 0);
+        EXPECT_EQ(found[1].caption, "GeoDesk64_en");
+        EXPECT_EQ(found[1].geosType, 6);
+        const std::vector<RecordedImage> images = library.images();
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_EQ(images[0].kind, "D64 (42 tracks)");
+        EXPECT_EQ(images[0].freeBlocks, std::nullopt);
+        EXPECT_EQ(images[1].freeBlocks, 0);
+    };
+    {
+        Library library(db);
+        EXPECT_EQ(library.index({c}).added, 2u);
+        check(library);
+        library.database().exec("ALTER TABLE files DROP COLUMN geos_type");
+        library.database().setUserVersion(1);
+    }
+    Library again(db);
+    EXPECT_EQ(again.database().userVersion(), kSchemaVersion);
+    EXPECT_EQ(again.index({c}).replaced, 2u);
+    check(again);
 }
 
 TEST(CollectionDatabase, CarriesItsVersionRunsInWalAndRefusesNewerOnesAndLinks) {
@@ -388,6 +442,138 @@ TEST(CollectionDatabase, CarriesItsVersionRunsInWalAndRefusesNewerOnesAndLinks) 
     EXPECT_EQ(cbm::testing::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
     EXPECT_THROW(Library(dir / "missing.sqlite", Library::Mode::ExistingOnly), DatabaseError);
     EXPECT_FALSE(fs::exists(dir / "missing.sqlite"));
+}
+
+TEST(CollectionDatabase, TwoIndexersOfOneDatabaseBothFinishWithEveryImageOnce) {
+    const fs::path dir = freshDir("library-two-indexers");
+    writeCollection(dir / "c");
+    const std::vector<std::string> reference = indexedAlone(dir / "c", dir / "whole.sqlite");
+    const fs::path db = dir / "library.sqlite";
+    {
+        // The second indexer runs whole between the first one's walk and its writing.
+        Library first(db);
+        IndexOptions options;
+        bool once = false;
+        options.progress = [&](const IndexProgress& p) {
+            if (p.walking || once) return;
+            once = true;
+            EXPECT_EQ(Library(db).index({dir / "c"}).added, 266u);
+        };
+        IndexReport report;
+        EXPECT_NO_THROW(report = first.index({dir / "c"}, options));
+        EXPECT_TRUE(once);
+        EXPECT_EQ(report.replaced, 266u);
+        EXPECT_EQ(everything(first), reference);
+    }
+    fs::remove(db);
+    // Both at once, in small batches that interleave.
+    std::vector<std::string> errors;
+    std::mutex mutex;
+    const auto run = [&] {
+        try {
+            Library library(db);
+            IndexOptions options;
+            options.threads = 2;
+            options.batchImages = 8;
+            library.index({dir / "c"}, options);
+        } catch (const DatabaseError& e) {
+            std::lock_guard lock(mutex);
+            errors.push_back(e.what());
+        }
+    };
+    {
+        std::jthread a(run), b(run);
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    Library library(db);
+    EXPECT_EQ(everything(library), reference);
+}
+
+// A database made by this program, changed by hand afterwards.
+fs::path changedDatabase(const fs::path& dir, const std::string& name, const std::string& sql) {
+    const fs::path path = dir / name;
+    { Library made(path); }
+    Database db(path, Database::Mode::ReadWrite);
+    db.exec(sql);
+    return path;
+}
+
+TEST(CollectionDatabase, ADatabaseWhoseSchemaIsNotOursIsRefusedNamingTheFile) {
+    const fs::path dir = freshDir("library-crafted");
+    const struct {
+        const char* what;
+        std::string sql;
+        const char* message;  // "" when the database is ours
+    } cases[] = {
+        {"files as a recursive view",
+         "DROP TABLE files; CREATE VIEW files(id, image_id, slot, name, caption, search, type, blocks, load_address, "
+         "size, hash) AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+         "SELECT x, x, x, x, x, 'a', 2, 1, 1, 1, 1 FROM n",
+         "its view \"files\" is none of ours"},
+        {"a trigger of its own", "CREATE TRIGGER t AFTER INSERT ON images BEGIN DELETE FROM folders; END",
+         "its trigger \"t\" is none of ours"},
+        {"a table defined otherwise", "DROP TABLE folders; CREATE TABLE folders(path BLOB, indexed_at INTEGER)",
+         "its table \"folders\" is not defined as ours is"},
+        {"an index missing", "DROP INDEX files_by_hash", "it lacks the index \"files_by_hash\""},
+        {"tables at version 0", "PRAGMA user_version = 0", "\" is none of ours"},
+        {"a negative version", "PRAGMA user_version = -1", "schema version -1, which no version of this program writes"},
+        {"a newer version", "PRAGMA user_version = 99", "schema version 99, newer than this program's"},
+        {"statistics from ANALYZE", "ANALYZE", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = changedDatabase(dir, std::string(c.what) + ".sqlite", c.sql);
+        for (const Library::Mode mode : {Library::Mode::Create, Library::Mode::ReadOnly}) {
+            try {
+                Library library(path, mode);
+                EXPECT_STREQ(c.message, "") << "opened";
+                EXPECT_TRUE(library.find("*").empty());
+            } catch (const DatabaseError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind(path.string() + ": ", 0), 0u) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+                EXPECT_STRNE(c.message, "") << e.what();
+            }
+        }
+    }
+}
+
+TEST(CollectionDatabase, AQueryRunningPastItsLimitIsStoppedNamingTheFile) {
+    const fs::path dir = freshDir("library-query-limit");
+    Database db(dir / "endless.sqlite", Database::Mode::ReadWriteCreate);
+    db.setQueryLimit(std::chrono::milliseconds(100));
+    Statement endless = db.prepare("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT MAX(x) FROM n");
+    try {
+        endless.step();
+        ADD_FAILURE() << "ran to an end";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()), (dir / "endless.sqlite").string() +
+                                             ": stopped a query that ran longer than 100 ms (a damaged database, or "
+                                             "none of ours?)");
+    }
+    // The connection goes on working.
+    Statement one = db.prepare("SELECT 1");
+    ASSERT_TRUE(one.step());
+    EXPECT_EQ(one.integer(0), 1);
+}
+
+TEST(CollectionDatabase, OnlyARegularFileOrNoneIsADatabase) {
+    const fs::path dir = freshDir("library-not-regular");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    std::vector<fs::path> paths = {dir / "fifo", dir / "folder"};
+    if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) paths.push_back(dir / "null");
+    for (const fs::path& path : paths) {
+        for (const Library::Mode mode : {Library::Mode::Create, Library::Mode::ExistingOnly, Library::Mode::ReadOnly}) {
+            try {
+                Library library(path, mode);
+                ADD_FAILURE() << path << " opened";
+            } catch (const DatabaseError& e) {
+                EXPECT_EQ(std::string(e.what()), path.string() + ": not a regular file; a database must be one");
+            }
+        }
+        for (const char* beside : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(path.string() + beside));
+    }
+    EXPECT_THROW(Library(fs::path()), DatabaseError);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(DecodeTool, ExitStatuses) {
         {"--decoder TFliPicL --ext", 2, "--ext needs a value"},
         {"--decoder TFliPicL '" + (dir_ / "missing").string() + "' " + out, 1, "cannot read"},
         {"--decoder TFliPicL '" + in.string() + "' -o '" + (dir_ / "no/such/dir.png").string() + "'", 1,
-         "cannot write"},
+         "dir.png: cannot be written: No such file or directory"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), c.status) << c.args;

@@ -2,6 +2,9 @@
 #include "core/playlist/playlist_editing.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace quillmar::playlist {
 namespace {
@@ -20,10 +23,60 @@ TEST(PlaylistAdd, TakesUnlockedAndLockedProgramsThatAreNoGeosFiles) {
     }
 }
 
-TEST(PlaylistAdd, PointsTheEntryIntoTheDemosFolder) {
-    const PlaylistEntry e = makePlaylistEntry("/opt/q/share/quillmar/Demos", "/home/u/elsewhere/Cool Demo.d64",
-                                              "\xC1MAZE", "3", {"Return", "10", "120"});
-    EXPECT_EQ(e, (PlaylistEntry{"/opt/q/share/quillmar/Demos/Cool Demo.d64", "\xC1MAZE", "3", "Return", "10", "120"}));
+// An entry points at the image it was added from; an image that lies in the demos folder
+// keeps the demos folder's form.
+TEST(PlaylistAdd, StoresTheImagesOwnPathOrTheDemosFolderForm) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / ("quillmar-add-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "share" / "Demos");
+    fs::create_directories(root / "disks");
+    fs::create_directory_symlink(root / "share" / "Demos", root / "demos-link");
+    const fs::path demos = root / "share" / "Demos";
+    const fs::path previous = fs::current_path();
+    fs::current_path(root / "disks");
+    const std::string r = root.string();
+    const struct {
+        std::string listed, stored;
+    } cases[] = {
+        {r + "/disks/Lorenz.d81", r + "/disks/Lorenz.d81"},
+        {r + "/disks/../disks/Lorenz.d81", r + "/disks/Lorenz.d81"},
+        {"Lorenz.d81", r + "/disks/Lorenz.d81"},  // from the command line: made absolute
+        {r + "/share/Demos/Cool Demo.d64", demos.string() + "/Cool Demo.d64"},
+        {r + "/demos-link/Cool Demo.d64", demos.string() + "/Cool Demo.d64"},  // the demos folder by a link
+        {r + "/disks/party.zip//disks/B.d64", r + "/disks/party.zip//disks/B.d64"},
+        {r + "/share/Demos/party.zip//B.d64", demos.string() + "/party.zip//B.d64"},
+        {r + "/disks/one.d64.gz", r + "/disks/one.d64.gz"},
+    };
+    for (const auto& c : cases) {
+        const PlaylistEntry e = makePlaylistEntry(demos, c.listed, "\xC1MAZE", "3", {"Return", "10", "120"});
+        EXPECT_EQ(e, (PlaylistEntry{c.stored, "\xC1MAZE", "3", "Return", "10", "120"})) << c.listed;
+    }
+    fs::current_path(previous);
+    fs::remove_all(root);
+}
+
+TEST(PlaylistAdd, SettingsMustBeWholeSecondsTheRunnerCanKeep) {
+    const struct {
+        const char* key;
+        const char* interval;
+        const char* playtime;
+        bool intervalOk, playtimeOk;
+    } cases[] = {
+        {"Escape", "60", "300", true, true},
+        {"Escape", "1", "2147483", true, true},
+        {"Escape", "abc", "-5", false, false},
+        {"Escape", "0", "0", false, false},
+        {"Escape", "99999999999999999999", "2147484", false, false},
+        {"Escape", "1.5", "", false, false},
+        {"NO", "abc", "300", true, true},  // NO never reads the interval
+        {"", "abc", "300", true, true},
+    };
+    for (const auto& c : cases) {
+        const SettingsCheck check = checkSettings({c.key, c.interval, c.playtime});
+        EXPECT_EQ(check.keyIntervalOk, c.intervalOk) << c.key << " " << c.interval;
+        EXPECT_EQ(check.playtimeOk, c.playtimeOk) << c.playtime;
+    }
 }
 
 TEST(PlaylistDrop, LandsImmediatelyBeforeTheTarget) {

@@ -1,8 +1,11 @@
 #include "core/playlist/playlist_runner.h"
 
+#include "core/playlist/playlist_editing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -66,6 +69,14 @@ struct Recorder : KeyPresser, RunnerObserver {
     void notAnInteger(int number, std::string_view text) override {
         errors.push_back(notAnIntegerMessage(text));
         events.push_back("bad number " + std::to_string(number));
+    }
+    void playTimeOutOfRange(int number, std::string_view text) override {
+        errors.push_back(notSecondsMessage(text));
+        events.push_back("bad seconds " + std::to_string(number));
+    }
+    void imageUnplayable(int number, std::string_view why) override {
+        events.push_back("unplayable " + std::to_string(number) + " " + std::string(why) + " @" +
+                         std::to_string(schedule.now().count()));
     }
     void entryStartFailed(int number, std::string_view why) override {
         events.push_back("failed " + std::to_string(number) + " " + std::string(why));
@@ -211,10 +222,8 @@ TEST(PlaylistRunner, PlayTimeLimits) {
         std::uint32_t slideInterval;
     };
     const Case cases[] = {
-        {"0", 0, 0},                    // never ends
-        {"-5", 0, 0},                   // as 0, never a wrapped interval
-        {"4294968", kMaxTimerInterval, kMaxTimerInterval / 685},  // the 32-bit product would be 704 ms
-        {"2147483647", kMaxTimerInterval, kMaxTimerInterval / 685},
+        {"1", 1000, 1},
+        {"2147483", 2147483000u, 2147483000u / 685},  // the longest: the 32-bit product would wrap
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.playtime);
@@ -222,10 +231,25 @@ TEST(PlaylistRunner, PlayTimeLimits) {
         h.runner.start();
         EXPECT_EQ(h.demo.interval(), c.demoInterval);
         EXPECT_EQ(h.slide.interval(), c.slideInterval);
-        h.at(24 * 3600 * 1000);
-        EXPECT_TRUE(h.process.running) << "the entry is still playing a day later";
-        EXPECT_TRUE(h.recorder.playing);
-        EXPECT_EQ(h.runner.banner().step, (c.slideInterval ? int(24 * 3600 * 1000 / c.slideInterval) : 0));
+        EXPECT_TRUE(h.process.running);
+    }
+}
+
+// A play time the runner cannot keep halts the entry as a bad number does, so no entry
+// plays for ever.
+TEST(PlaylistRunner, APlayTimeOutOfRangeIsRefusedAndTheListGoesOn) {
+    for (const char* playtime : {"0", "-5", "2147484", "2147483647", "$FFFFFFFF"}) {
+        SCOPED_TRACE(playtime);
+        Harness h({entry("A", "NO", "1", playtime), entry("B", "NO", "1", "2")});
+        h.runner.start();
+        EXPECT_EQ(h.runner.state(), RunnerState::Halted);
+        EXPECT_EQ(h.recorder.errors,
+                  std::vector<std::string>{"'" + std::string(playtime) + "' is not a number of seconds from 1 to 2147483"});
+        EXPECT_FALSE(h.anyTimerOn());
+        EXPECT_EQ(h.process.starts, 0);
+        h.runner.start();
+        EXPECT_EQ(h.runner.currentEntry(), 2);
+        EXPECT_EQ(h.process.starts, 1);
     }
 }
 
@@ -359,8 +383,8 @@ std::vector<int> startedEntries(const Recorder& r) {
 }
 
 TEST(PlaylistRunner, NextEndsTheEntryAtOnceAndGoesOnWithoutThePause) {
-    // The second entry would never end by itself.
-    Harness h({entry("A", "Escape", "1", "10"), entry("B", "Escape", "1", "0"), entry("C", "NO", "1", "2")});
+    // The second entry would not end for weeks.
+    Harness h({entry("A", "Escape", "1", "10"), entry("B", "Escape", "1", "2147483"), entry("C", "NO", "1", "2")});
     h.runner.next();
     EXPECT_EQ(h.process.starts, 0) << "idle: nothing to skip";
     h.runner.start();
@@ -373,7 +397,7 @@ TEST(PlaylistRunner, NextEndsTheEntryAtOnceAndGoesOnWithoutThePause) {
     EXPECT_TRUE(h.recorder.playing);
     EXPECT_FALSE(h.wait.enabled());
     h.at(60000);
-    EXPECT_EQ(h.runner.currentEntry(), 2) << "play time 0 plays on";
+    EXPECT_EQ(h.runner.currentEntry(), 2) << "the long play time plays on";
     h.runner.next();
     EXPECT_EQ(h.runner.currentEntry(), 3);
     h.at(62000);  // C ends: the pause
@@ -440,7 +464,7 @@ TEST(PlaylistRunner, StartFromAnEntryPlaysOnFromThere) {
 }
 
 TEST(PlaylistRunner, PreviousGoesBackToTheEntryBefore) {
-    Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "0"), entry("C", "NO", "1", "2")});
+    Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "2147483"), entry("C", "NO", "1", "2")});
     h.runner.previous();
     EXPECT_EQ(h.process.starts, 0) << "idle: nothing";
     h.runner.startFrom(3);
@@ -461,7 +485,7 @@ TEST(PlaylistRunner, PreviousGoesBackToTheEntryBefore) {
                                         "start 1 @4000"}));
 
     // Shuffled, it goes back in the round's own order.
-    Harness s({entry("A", "NO", "1", "0"), entry("B", "NO", "1", "0"), entry("C", "NO", "1", "0")});
+    Harness s({entry("A", "NO", "1", "2147483"), entry("B", "NO", "1", "2147483"), entry("C", "NO", "1", "2147483")});
     s.runner.shuffle = true;
     s.runner.start();
     const int first = s.runner.currentEntry();
@@ -569,6 +593,121 @@ TEST(PlaylistRunner, ShuffleFromAnEntryBeginsWithItAndPassesOverRemovedEntries) 
     EXPECT_EQ(h.runner.state(), RunnerState::Idle);
 }
 
+// With repeat, every round plays in another order than the one before it, also when the
+// generator deals the same order again or there are only two entries.
+TEST(PlaylistRunner, ShuffleWithRepeatGivesEachRoundANewOrder) {
+    const struct {
+        int entries;
+        std::function<std::uint32_t()> random;
+    } cases[] = {
+        {2, [engine = std::mt19937(7)]() mutable { return static_cast<std::uint32_t>(engine()); }},
+        {3, [] { return 0u; }},  // deals the same order every time
+        {5, [engine = std::mt19937(11)]() mutable { return static_cast<std::uint32_t>(engine()); }},
+    };
+    constexpr int kRounds = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        Playlist list;
+        for (int i = 0; i < c.entries; ++i) list.push_back(entry(std::string(1, char('A' + i)), "NO", "1", "1"));
+        Harness h(list);
+        h.runner.random = c.random;
+        h.runner.shuffle = true;
+        h.runner.repeat = true;
+        h.runner.start();
+        h.at(kRounds * c.entries * 6000 - 1);
+        const std::vector<int> started = startedEntries(h.recorder);
+        ASSERT_EQ(started.size(), std::size_t(kRounds * c.entries));
+        for (int r = 1; r < kRounds; ++r) {
+            const auto begin = started.begin() + r * c.entries;
+            const std::vector<int> before(begin - c.entries, begin), now(begin, begin + c.entries);
+            EXPECT_NE(now, before) << "round " << r + 1;
+            if (c.entries > 2) {
+                EXPECT_NE(now.front(), before.back()) << "round " << r + 1;
+            }
+        }
+    }
+}
+
+// The host's image preparer: by default every image plays as it is; `refuse` names an
+// image that cannot be read; with `later` the answer waits until answer() is called.
+struct FakePreparer : ImagePreparer {
+    std::optional<PreparedImage> prepare(std::uint64_t ticket, const std::string& image) override {
+        asked.push_back(image);
+        tickets.push_back(ticket);
+        PreparedImage answer{image != refuse, image.ends_with("//IN.d64") ? "/cache/IN.d64" : image,
+                             image == refuse ? image + ": No such file or directory" : ""};
+        if (later) {
+            pending.push_back(std::move(answer));
+            return std::nullopt;
+        }
+        return answer;
+    }
+    std::string refuse;
+    bool later = false;
+    std::vector<std::string> asked;
+    std::vector<std::uint64_t> tickets;
+    std::vector<PreparedImage> pending;
+};
+
+TEST(PlaylistRunner, AnImageThatCannotBePlayedIsSkippedAndTheListGoesOnAfterThePause) {
+    Harness h({entry("A", "NO", "1", "2"), entry("B", "Escape", "1", "2"), entry("C", "NO", "1", "2")});
+    h.playlist[1].d64 = "/disks/gone.d64";
+    h.playlist[2].d64 = "games/party.zip//IN.d64";  // relative: from the program's folder
+    FakePreparer images;
+    images.refuse = "/disks/gone.d64";
+    h.runner.setImagePreparer(&images);
+    h.runner.start();
+    h.at(2000);
+    h.at(7000);  // B's turn: skipped at once, no emulator, no banner, no keys
+    EXPECT_EQ(h.runner.state(), RunnerState::Pause);
+    EXPECT_FALSE(h.runner.banner().visible);
+    EXPECT_FALSE(h.recorder.playing);
+    h.at(30000);
+    EXPECT_EQ(images.asked, (std::vector<std::string>{"/disks/demo.d64", "/disks/gone.d64",
+                                                      "/opt/quillmar/games/party.zip//IN.d64"}));
+    EXPECT_EQ(h.recorder.events,
+              (std::vector<std::string>{"start 1 @0", "end 1 @2000",
+                                        "unplayable 2 /disks/gone.d64: No such file or directory @7000",
+                                        "start 3 @12000", "end 3 @14000", "done @19000"}));
+    EXPECT_EQ(h.process.starts, 2);
+    EXPECT_TRUE(h.recorder.presses.empty());
+    EXPECT_EQ(h.process.command.argument, "/cache/IN.d64:c") << "the unpacked image plays";
+    EXPECT_EQ(h.playlist[2].d64, "games/party.zip//IN.d64") << "the entry keeps what it names";
+}
+
+TEST(PlaylistRunner, AnImagePreparedLaterStartsWhenItIsReadyUnlessTheEntryWasLeft) {
+    Harness h({entry("A", "NO", "1", "2"), entry("B", "NO", "1", "2"), entry("C", "NO", "1", "2")});
+    FakePreparer images;
+    images.later = true;
+    h.runner.setImagePreparer(&images);
+    h.runner.start();
+    EXPECT_EQ(h.runner.state(), RunnerState::Preparing);
+    EXPECT_EQ(h.process.starts, 0);
+    EXPECT_FALSE(h.anyTimerOn());
+    h.runner.start();  // Run again while it is prepared: nothing more
+    ASSERT_EQ(images.asked.size(), 1u);
+    h.runner.imagePrepared(images.tickets[0], images.pending[0]);
+    EXPECT_EQ(h.runner.state(), RunnerState::Playing);
+    EXPECT_EQ(h.process.starts, 1);
+
+    h.runner.next();  // B is prepared; NEXT leaves it for C
+    h.runner.next();
+    ASSERT_EQ(images.asked.size(), 3u);
+    h.runner.imagePrepared(images.tickets[1], images.pending[1]);  // B's answer comes too late
+    EXPECT_EQ(h.process.starts, 1);
+    h.runner.imagePrepared(images.tickets[2], images.pending[2]);
+    EXPECT_EQ(h.runner.currentEntry(), 3);
+    EXPECT_EQ(h.process.starts, 2);
+
+    h.runner.stop();
+    h.runner.startFrom(1);
+    h.runner.stop();  // while A is prepared
+    EXPECT_EQ(h.runner.state(), RunnerState::Idle);
+    h.runner.imagePrepared(images.tickets.back(), images.pending.back());
+    EXPECT_EQ(h.runner.state(), RunnerState::Idle) << "an answer after STOP starts nothing";
+    EXPECT_EQ(h.process.starts, 2);
+}
+
 TEST(PlaylistRunner, RepeatWithEveryEntryFailingStopsAfterOneRound) {
     // Each way an entry can fail: the emulator does not start, a bad number stops Run, a bad
     // key interval plays the time without the emulator.
@@ -616,7 +755,7 @@ TEST(PlaylistRunner, SecondsLeftOfThePlayingEntry) {
     EXPECT_EQ(h.runner.secondsLeft(), std::nullopt) << "in the pause";
     EXPECT_EQ(h.runner.entryCount(), 2);
     h.runner.next();
-    EXPECT_EQ(h.runner.secondsLeft(), std::nullopt) << "a play time that never ends";
+    EXPECT_EQ(h.runner.secondsLeft(), std::nullopt) << "a refused play time";
 }
 
 TEST(PlaylistRunner, NowPlayingText) {
@@ -631,7 +770,7 @@ TEST(PlaylistRunner, NowPlayingText) {
     h.runner.next();
     EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "PLAYING 2/3: [TWO] 2 61:40");
     h.runner.next();
-    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "PLAYING 3/3: ENDLESS");
+    EXPECT_EQ(nowPlayingText(h.runner, h.playlist), "") << "a refused play time plays nothing";
 }
 
 struct CommandCase {

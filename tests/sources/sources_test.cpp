@@ -128,7 +128,7 @@ TEST_F(Sources, PlayablePathsArePlainFiles) {
     const fs::path cache = dir_ / "cache";
     std::string playable, message;
     ASSERT_TRUE(playablePath(zip, playable, message, cache)) << message;
-    EXPECT_EQ(fs::path(playable).parent_path().parent_path(), cache / "quillmar" / "unpacked");
+    EXPECT_EQ(fs::path(playable).parent_path().parent_path().parent_path(), cache / "quillmar" / "unpacked");
     EXPECT_EQ(fs::path(playable).filename(), "disk.d64");
     EXPECT_EQ(readFile(playable), diskBytes(4));
     std::string again;
@@ -140,6 +140,20 @@ TEST_F(Sources, PlayablePathsArePlainFiles) {
     EXPECT_EQ(playable, plain);
     EXPECT_FALSE(playablePath(zip + "//none.d64", playable, message, cache));
     EXPECT_EQ(message, zip + "//none.d64: no such member");
+
+    // What the emulator could not read is refused before it starts.
+    const std::string missing = (dir_ / "missing.d64").string();
+    const std::string fifo = (dir_ / "fifo.d64").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path, message;
+    } refused[] = {{missing, missing + ": No such file or directory"},
+                   {fifo, fifo + ": not a regular file"},
+                   {dir_.string(), dir_.string() + ": not a regular file"}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(playablePath(r.path, playable, message, cache)) << r.path;
+        EXPECT_EQ(message, r.message);
+    }
 }
 
 }  // namespace

@@ -48,6 +48,21 @@ TEST(ToolSources, ImageCommandsTakeArchivesAndTheirMembers) {
     EXPECT_EQ(bad.err, "quillmar-tool: " + zip + "//readme.txt: 1 bytes, matches no D64/D71/D81 size\n");
 }
 
+TEST(ToolSources, MemberNamesReachStderrEscaped) {
+    const fs::path dir = freshDir("tool-member-names");
+    writeFile(dir / "x.zip", archive::testing::makeZip({{"\x1B]0;owned\x07\x1B[2J.d64", {'x'}},
+                                                        {"../\x1B[2J.d81", namedDisk("OUT")}}));
+    const std::string zip = (dir / "x.zip").string();
+    ToolResult r = runTool({"dir", zip}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillmar-tool: " + zip + "//\\x1B]0;owned\\x07\\x1B[2J.d64: 1 bytes, matches no D64/D71/D81 size\n");
+    writeFile(dir / "y.zip", archive::testing::makeZip({{"../\x1B[2J.d81", namedDisk("OUT")}}));
+    r = runTool({"dir", (dir / "y.zip").string()}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("skipped \"../\\x1B[2J.d81\", whose name leads outside"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos);
+}
+
 TEST(ToolSources, DirListsTapesAndProgramsLikeADisk) {
     const fs::path dir = freshDir("tool-programs");
     writeFile(dir / "t.t64", tape::testing::makeT64({{1, 0x0801, 0, "FIRST", std::vector<std::uint8_t>(300)},

@@ -30,6 +30,90 @@ TEST(ToolDir, ListsLikeAC64AndAsTabSeparatedRows) {
               "HELLO\tPRG\t1\t2\t12\tC64\t0\t0\tSEQ\tNONE\tNONE\t4\n");
 }
 
+TEST(ToolDir, SaysOnStandardErrorWhenTheDirectoryChainLoopsOrIsCut) {
+    const fs::path dir = freshDir("tool-dir-chain");
+    const fs::path image = sampleImage(dir);
+    const std::vector<std::uint8_t> whole = readFile(image);
+    struct Case {
+        int track, sector;
+        std::string err;
+    };
+    const Case cases[] = {
+        {0, 255, ""},
+        {18, 1, "the directory chain loops back to track 18 sector 1 after 1 directory sector; the listing ends there"},
+        {36, 0, "the directory chain is cut: it links to track 36 sector 0, which the disk does not have, after 1 "
+                "directory sector; the listing ends there"},
+    };
+    for (const Case& c : cases) {
+        ImageBuilder b(kD64Size);
+        b.bytes() = whole;
+        b.link(18, 1, c.track, c.sector);
+        writeFile(image, b.bytes());
+        const Result r = tool({"dir", image.string()}, dir);
+        EXPECT_EQ(r.status, 0) << "the files read are listed";
+        EXPECT_NE(r.out.find("\"HELLO\""), std::string::npos);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "quillmar-tool: dir: " + image.string() + ": " + c.err + "\n");
+    }
+}
+
+// A GEOS file carries an ASCII name and class: dir prints the C64's view of those bytes,
+// --ascii-geos the text GEOS shows; other rows stay as they are.
+TEST(ToolDir, AsciiGeosPrintsGeosNamesAndClassesAsText) {
+    const fs::path dir = freshDir("tool-dir-geos");
+    ImageBuilder b(kD64Size);
+    std::uint8_t* h = b.sector(18, 0);
+    h[0] = 18, h[1] = 1;
+    std::memset(h + 144, 0xA0, 27);
+    std::memcpy(h + 144, "GEOS", 4);
+    b.link(18, 1, 0, 255);
+    b.slot(18, 1, 0, {0x83, 1, 0, "GeoDesk64_en", 19, 0, 1, 6, 2});
+    b.slot(18, 1, 1, {0xC2, 1, 1, "PLAIN", 0, 0, 0, 0, 1});
+    std::memcpy(b.sector(19, 0) + 77, "deskTop AM  V2.0", 16);
+    const fs::path image = dir / "geos.d64";
+    writeFile(image, b.bytes());
+
+    Result r = tool({"dir", image.string()}, dir);
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1),
+              "2    \"G─┌D─♥╯64←─╱\"     USR\n"
+              "1    \"PLAIN\"            PRG<\n"
+              "0 BLOCKS FREE.\n");
+    r = tool({"dir", "--ascii-geos", image.string()}, dir);
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1),
+              "2    \"GeoDesk64_en\"     USR\n"
+              "1    \"PLAIN\"            PRG<\n"
+              "0 BLOCKS FREE.\n");
+    r = tool({"dir", "--tsv", "--ascii-geos", image.string()}, dir);
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1),
+              "GeoDesk64_en\tUSR\t1\t0\t2\tAPP\t19\t0\tVLIR\tDESKTOP AM  V2.0\t\t1\n"
+              "PLAIN\t>PRG\t1\t1\t1\tC64\t0\t0\tSEQ\tNONE\tNONE\t2\n");
+    r = tool({"dir", "--tsv", image.string()}, dir);
+    EXPECT_NE(r.out.find("\tDESKTOP AM  V2.0\\x00\t\\x00\\x00"), std::string::npos) << "byte-exact without it";
+}
+
+TEST(ToolDirAndBam, FortyTwoTracksWithAnUnknownMap) {
+    const fs::path dir = freshDir("tool-42");
+    ImageBuilder b(kD64Track42Size);
+    std::uint8_t* h = b.sector(18, 0);
+    h[0] = 18, h[1] = 1;
+    h[4] = 21, h[5] = 0xFF, h[6] = 0xFF, h[7] = 0x1F;
+    std::memset(h + 144, 0xA0, 27);
+    b.link(18, 1, 0, 255);
+    b.slot(18, 1, 0, {0x82, 41, 0, "FAR OUT", 0, 0, 0, 0, 1});
+    b.chain({{41, 0}}, {0x01, 0x08, 0x60});
+    const fs::path image = dir / "d42.d64";
+    writeFile(image, b.bytes());
+    Result r = tool({"dir", image.string()}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n1    \"FAR OUT\"          PRG\n? BLOCKS FREE.\n"), std::string::npos) << r.out;
+    r = tool({"bam", image.string()}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nT01 O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O  O\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\nT42 ?  ?  ?  ?  ?  ?  ?  ?  ?  ?  ?  ?  ?  ?  ?  ?  ?  -  -  -  -\nFREE ?\n"),
+              std::string::npos) << r.out;
+    r = tool({"extract", image.string(), "FAR OUT"}, dir);
+    EXPECT_EQ(r.out, "\x01\x08\x60");
+}
+
 TEST(ToolBam, GridAndFreeCount) {
     const fs::path dir = freshDir("tool-bam");
     const Result r = tool({"bam", sampleImage(dir).string()}, dir);
@@ -50,6 +134,25 @@ TEST(ToolExtract, ByNameBySlotAndAllIntoSafeNames) {
     EXPECT_EQ(r.out, "Z");
     r = tool({"extract", image, "--enum", "1"}, dir);
     EXPECT_EQ(r.out, "\x01\x08HI");
+    r = tool({"extract", image, "HELLO", "-o", "-"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Z");
+
+    // A name no file has takes the drive's wildcards: the first match in directory order.
+    const struct {
+        const char* pattern;
+        std::string bytes;
+    } wildcards[] = {{"HEL*", "\x01\x08HI"}, {"H?LLO", "\x01\x08HI"}, {"*", "\x01\x08HI"}, {"../?*", "ABC"}};
+    for (const auto& w : wildcards) {
+        r = tool({"extract", image, w.pattern}, dir);
+        EXPECT_EQ(r.status, 0) << w.pattern << " " << r.err;
+        EXPECT_EQ(r.out, w.bytes) << w.pattern;
+    }
+    for (const char* pattern : {"HELL", "HELLO?", "hel*"}) {
+        r = tool({"extract", image, pattern}, dir);
+        EXPECT_EQ(r.status, 1) << pattern;
+        EXPECT_EQ(r.err, "quillmar-tool: " + image + ": no file named \"" + pattern + "\"\n");
+    }
 
     const fs::path all = dir / "all";
     r = tool({"extract", "--all", image, "-o", all.string()}, dir);
@@ -89,6 +192,38 @@ TEST(ToolErrors, ExitStatusesAndMessages) {
         }
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+
+// The rows are drawn on several threads; what the user gets is still the pass that ends at
+// the row whose definition cannot be read: the tiles before it, nothing after it.
+TEST(ToolThumbs, APassEndsAtTheRowWhoseDefinitionCannotBeRead) {
+    const fs::path dir = freshDir("tool-thumbs-failing-row");
+    // A five-byte file loading at $0801 is detected as ".zz", whose bitmap offset is no number.
+    const std::string ini = "[Formats]\nNum=1\n[Format1]\nFileExt=.zz\nLoadAdressYes=1\nLoadAdress=$0801\n"
+                            "FileLengthYes=1\nFileLength=5\nBitmap1Yes=1\nBitmap1=12x\n";
+    writeFile(dir / "tarvex.ini", std::vector<std::uint8_t>(ini.begin(), ini.end()));
+    constexpr int kRows = 24, kFailing = 13;
+    ImageBuilder b(kD64Size);
+    b.link(18, 0, 18, 1);
+    for (int s = 1; s <= 3; ++s) b.link(18, s, s < 3 ? 18 : 0, s < 3 ? s + 1 : 255);
+    b.chain({{1, 0}}, {0x01, 0x08, 0x00});              // a program: the default icon
+    b.chain({{1, 1}}, {0x01, 0x08, 0x00, 0x00, 0x00});  // a ".zz" picture
+    for (int i = 0; i < kRows; ++i)
+        b.slot(18, 1 + i / 8, i % 8, {0x82, 1, static_cast<std::uint8_t>(i == kFailing ? 1 : 0), "F", 0, 0, 0, 0, 1});
+    const fs::path image = dir / "rows.d64";
+    writeFile(image, b.bytes());
+
+    const fs::path each = dir / "each";
+    const Result r = tool({"thumbs", image.string(), "-o", (dir / "sheet.png").string(), "--each", each.string()}, dir,
+                          "QUILLMAR_DATA_DIR=" + shellQuote(dir.string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("a decoder failed on row " + std::to_string(kFailing + 1) + "; the pass ends there"),
+              std::string::npos)
+        << r.err;
+    for (int i = 0; i < kRows; ++i)
+        EXPECT_EQ(fs::exists(each / (std::to_string(i + 1) + "-F.prg.png")), i < kFailing) << "row " << i + 1;
+    EXPECT_TRUE(fs::exists(dir / "sheet.png"));
 }
 
 }  // namespace

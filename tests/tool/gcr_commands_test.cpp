@@ -115,7 +115,9 @@ TEST(ToolGcr, UnreadableSectorsAndDamagedTables) {
     const std::string directory = withDamage("directory.g64", 18, 1, SectorDamage::dataChecksum);
     r = tool({"dir", directory}, dir);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "quillmar-tool: dir: " + directory +
+                         ": the directory chain is cut: it links to track 18 sector 1, which cannot be read, after 0 "
+                         "directory sectors; the listing ends there\n");
     EXPECT_EQ(r.out, "0 \"TOOL            \" T1 2A\n20 BLOCKS FREE.\n");
     r = tool({"bam", directory}, dir);
     EXPECT_NE(r.out.find("\nT18 X  ?  X"), std::string::npos) << r.out;

@@ -2,6 +2,8 @@
 // devices, oversized files, a directory chain through a whole disk, and writes that fail
 // midway. Every run is bounded (tool_runner.h), so a command that blocks fails.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,129 @@ TEST(FailedWrites, LeaveTheOldFileAndNoPartialOne) {
     EXPECT_EQ(text(all / "1-SMALL.prg"), "small");
     EXPECT_EQ(entriesIn(all), 1u);  // the large file neither half-written nor left as a temporary
     EXPECT_EQ(entriesIn(dir), 5u);   // image, file, all, stdout, stderr
+}
+
+// The three commands that write one output file, with IMAGE, PICTURE and OUT filled in.
+struct SingleOutput {
+    const char* what;
+    std::vector<std::string> args;
+};
+
+std::vector<SingleOutput> singleOutputs(const fs::path& dir) {
+    const std::string image = sampleImage(dir).string();
+    std::vector<std::uint8_t> fli(17409, 0x5A);
+    fli[0] = 0x00, fli[1] = 0x3C;
+    writeFile(dir / "pic.fli", fli);
+    return {{"extract", {"extract", image, "HELLO", "-o", "OUT"}},
+            {"thumbs", {"thumbs", image, "-o", "OUT"}},
+            {"decode", {"decode", "--decoder", "fli", "--ext", ".fli", (dir / "pic.fli").string(), "-o", "OUT"}}};
+}
+
+std::vector<std::string> withOutput(std::vector<std::string> args, const std::string& out) {
+    for (auto& a : args) a = a == "OUT" ? out : a;
+    return args;
+}
+
+bool isFifo(const fs::path& p) { return fs::symlink_status(p).type() == fs::file_type::fifo; }
+
+TEST(SingleOutputs, WhatIsNoRegularFileTakesTheBytesAsAStreamAndStays) {
+    for (const SingleOutput& c : singleOutputs(freshDir("stream-outputs-fixtures"))) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = freshDir(std::string("stream-outputs-") + c.what);
+        Result r = tool(withOutput(c.args, (dir / "plain").string()), dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string expected = text(dir / "plain");
+        ASSERT_FALSE(expected.empty());
+
+        r = tool(withOutput(c.args, "-"), dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected) << "-o - is standard output";
+
+        // A FIFO reached through a link: the reader gets the bytes, both stay what they are.
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+        fs::create_symlink("fifo", dir / "to-fifo");
+        const std::string reader = "timeout 20 cat " + shellQuote((dir / "fifo").string()) + " >" +
+                                   shellQuote((dir / "got").string()) + " & trap wait EXIT;";
+        r = tool(withOutput(c.args, (dir / "to-fifo").string()), dir, reader);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(text(dir / "got"), expected);
+        EXPECT_TRUE(isFifo(dir / "fifo"));
+        EXPECT_TRUE(fs::is_symlink(dir / "to-fifo"));
+
+        // A device node of our own (the system's /dev/null is never put at risk): it stays one.
+        const fs::path device = dir / "null";
+        if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+            r = tool(withOutput(c.args, device.string()), dir);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(fs::symlink_status(device).type(), fs::file_type::character);
+        }
+
+        fs::create_directories(dir / "folder");
+        r = tool(withOutput(c.args, (dir / "folder").string()), dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(contains(r.err, (dir / "folder").string() + ": cannot be written: a folder, not a file")) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir / "folder"));
+    }
+}
+
+TEST(SingleOutputs, AnOutputThatIsAnInputIsRefusedUnderAnyName) {
+    const fs::path dir = freshDir("output-over-input");
+    const fs::path image = sampleImage(dir);
+    const std::vector<std::uint8_t> original = readFile(image);
+    fs::create_symlink(image.filename(), dir / "link.d64");
+    fs::create_hard_link(image, dir / "hard.d64");
+    std::vector<std::uint8_t> fli(17409, 0x5A);
+    fli[0] = 0x00, fli[1] = 0x3C;
+    writeFile(dir / "pic.fli", fli);
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    const fs::path named = out / "3-..%2F%C1%5CB.seq";  // an image named like a file --all writes
+    writeFile(named, original);
+
+    const std::string img = image.string(), link = (dir / "link.d64").string(), hard = (dir / "hard.d64").string();
+    const std::string pic = (dir / "pic.fli").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string output;
+    } cases[] = {
+        {{"extract", img, "HELLO", "-o", img}, img},
+        {{"extract", link, "HELLO", "-o", img}, img},
+        {{"extract", img, "HELLO", "-o", link}, link},
+        {{"extract", img, "HELLO", "-o", hard}, hard},
+        {{"thumbs", img, "-o", hard}, hard},
+        {{"decode", "--decoder", "fli", "--ext", ".fli", pic, "-o", pic}, pic},
+        {{"extract", "--all", named.string(), "-o", out.string()}, named.string()},
+    };
+    for (const auto& c : cases) {
+        const Result r = tool(c.args, dir);
+        EXPECT_EQ(r.status, 1) << c.args[0] << " -o " << c.output;
+        EXPECT_TRUE(contains(r.err, c.output + ": is one of the input files; refused")) << r.err;
+    }
+    EXPECT_EQ(readFile(image), original);
+    EXPECT_EQ(readFile(named), original);
+    EXPECT_EQ(readFile(dir / "pic.fli"), fli);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.d64"));
+}
+
+TEST(EndlessDirectory, ExtractAllStopsAtItsTotalAndSaysWhere) {
+    // 4,096 files, each a chain of up to 400 blocks through the shared directory: 400 MB
+    // without a cap, from an 800 KB image.
+    const fs::path dir = freshDir("extract-total");
+    const fs::path image = dir / "endless.d81";
+    writeFile(image, endlessDirectoryD81());
+    const fs::path out = dir / "out";
+    const Result r = tool({"extract", "--all", image.string(), "-o", out.string()}, dir);
+    EXPECT_EQ(r.status, 1);
+    std::uintmax_t total = 0;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(out)) total += entry.file_size(), ++files;
+    const std::uintmax_t cap = 16 * std::uintmax_t{kD81Size};
+    EXPECT_LE(total, cap);
+    EXPECT_GT(total, cap - 101600) << "stops only once the next file would not fit";
+    EXPECT_TRUE(contains(r.err, "extract: " + image.string() + ": stopped before " + std::to_string(files + 1) +
+                                    "-F" + std::to_string(files) + ".KOA.prg, file " + std::to_string(files + 1) +
+                                    " of 4096: the files would come to more than " + std::to_string(cap) + " bytes"))
+        << r.err;
 }
 
 }  // namespace

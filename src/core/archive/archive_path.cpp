@@ -1,5 +1,12 @@
 #include "core/archive/archive_path.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
 #include "core/cbm/disk_image.h"
 #include "core/common/file_io.h"
 
@@ -20,11 +27,36 @@ std::string joinArchivePath(std::string_view archive, std::string_view member) {
     return std::string(archive) + std::string(kMemberSeparator) + std::string(member);
 }
 
-std::uint64_t archiveHash(Bytes bytes) noexcept {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
+namespace {
+
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
+
+std::uint64_t fnvOver(std::uint64_t hash, Bytes bytes) noexcept {
     for (const std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
     return hash;
 }
+
+// The archive file's hash, read a piece at a time; false when a read fails.
+bool hashFile(int fd, std::uint64_t size, std::uint64_t& hash, std::string& message) {
+    std::array<std::uint8_t, 64 * 1024> piece;
+    hash = kFnvStart;
+    for (std::uint64_t at = 0; at < size;) {
+        const ssize_t n = ::pread(fd, piece.data(), std::min<std::uint64_t>(piece.size(), size - at),
+                                  static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            message = n < 0 ? std::strerror(errno) : "shorter than when it was opened";
+            return false;
+        }
+        hash = fnvOver(hash, {piece.data(), static_cast<std::size_t>(n)});
+        at += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t archiveHash(Bytes bytes) noexcept { return fnvOver(kFnvStart, bytes); }
 
 ArchiveImage openArchiveImage(const ArchivePath& path) {
     ArchiveImage image;
@@ -37,12 +69,16 @@ ArchiveImage openArchiveImage(const ArchivePath& path) {
     };
     const std::optional<ArchiveFormat> format = archiveFormatOfName(path.archive);
     if (!format) return fail(ArchiveError::unreadable, path.archive, "not a .zip or .gz archive");
-    const FileRead file = readRegularFile(path.archive, kArchiveReadCap);
+    // Read in pieces: only the listing and the one member are ever held.
+    const OpenedFile file = openRegularFile(path.archive, kArchiveReadCap);
     if (!file) return fail(ArchiveError::unreadable, path.archive, file.message);
-    image.archiveHash = archiveHash(file.bytes);
+    std::string readError;
+    if (!hashFile(file.fd, file.size, image.archiveHash, readError))
+        return fail(ArchiveError::unreadable, path.archive, readError);
+    const ArchiveSource source = ArchiveSource::file(file.fd, file.size);
 
     const std::string fileName(memberFileName(path.archive));
-    const ArchiveContents contents = listArchive(file.bytes, *format, fileName);
+    const ArchiveContents contents = listArchive(source, *format, fileName);
     if (!contents) return fail(contents.error, path.archive, contents.message);
     image.diskImages = contents.diskImages();
 
@@ -62,7 +98,7 @@ ArchiveImage openArchiveImage(const ArchivePath& path) {
         if (image.diskImages[i] == image.memberName) image.index = i;
     image.displayName = std::string(memberFileName(image.memberName));
 
-    UnpackedMember unpacked = unpackMember(file.bytes, *format, fileName, image.memberName,
+    UnpackedMember unpacked = unpackMember(source, *format, fileName, image.memberName,
                                            cbm::imageFileCap(image.memberName));
     if (!unpacked) return fail(unpacked.error, where, unpacked.message);
     if (const std::string problem = cbm::imageBytesProblem(unpacked.bytes); !problem.empty())

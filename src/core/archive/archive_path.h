@@ -1,7 +1,8 @@
 // Naming a disk image inside an archive: "ARCHIVE.zip" stands for its first disk image,
 // "ARCHIVE.zip//INNER.d64" for the member INNER.d64 (a path inside the archive), and
-// likewise for a gzipped image ("GAME.d64.gz"). The resolver reads the archive file with
-// the archive cap and unpacks the image with the cap of a plain image, so an archive never
+// likewise for a gzipped image ("GAME.d64.gz"). The resolver opens the archive file under
+// the archive cap and reads it in pieces (memory never holds more than the listing and the
+// one member), unpacking the image with the cap of a plain image, so an archive never
 // yields more than a disk image file could.
 #pragma once
 

@@ -3,9 +3,13 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/common/file_name.h"
@@ -32,10 +36,60 @@ struct ArchiveFree {
     void operator()(struct archive* a) const noexcept { archive_read_free(a); }
 };
 
-// One pass over an archive in memory.
+// An open file handed to libarchive a piece at a time, with the seeking the zip reader
+// needs to find the central directory at the end.
+class FilePieces {
+public:
+    FilePieces(int fd, std::uint64_t size) : fd_(fd), size_(static_cast<la_int64_t>(size)) {}
+
+    void attach(struct archive* a) {
+        archive_read_set_callback_data(a, this);
+        archive_read_set_read_callback(a, read);
+        archive_read_set_seek_callback(a, seek);
+        archive_read_set_skip_callback(a, skip);
+    }
+
+private:
+    static la_ssize_t read(struct archive* a, void* data, const void** out) {
+        auto* self = static_cast<FilePieces*>(data);
+        *out = self->buffer_.data();
+        const std::size_t wanted = static_cast<std::size_t>(
+            std::min<la_int64_t>(static_cast<la_int64_t>(self->buffer_.size()), self->size_ - self->position_));
+        if (wanted == 0) return 0;
+        for (;;) {
+            const ssize_t n = ::pread(self->fd_, self->buffer_.data(), wanted, self->position_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                archive_set_error(a, errno, "%s", std::strerror(errno));
+                return -1;
+            }
+            self->position_ += n;
+            return n;
+        }
+    }
+    static la_int64_t seek(struct archive*, void* data, la_int64_t offset, int whence) {
+        auto* self = static_cast<FilePieces*>(data);
+        const la_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? self->position_ : self->size_;
+        self->position_ = std::clamp<la_int64_t>(base + offset, 0, self->size_);
+        return self->position_;
+    }
+    static la_int64_t skip(struct archive*, void* data, la_int64_t request) {
+        auto* self = static_cast<FilePieces*>(data);
+        const la_int64_t skipped = std::clamp<la_int64_t>(request, 0, self->size_ - self->position_);
+        self->position_ += skipped;
+        return skipped;
+    }
+
+    int fd_;
+    la_int64_t size_;
+    la_int64_t position_ = 0;
+    std::array<std::uint8_t, 64 * 1024> buffer_;
+};
+
+// One pass over an archive.
 class Reader {
 public:
-    Reader(Bytes bytes, ArchiveFormat format) : format_(format), handle_(archive_read_new()) {
+    Reader(const ArchiveSource& source, ArchiveFormat format) : format_(format), handle_(archive_read_new()) {
         if (utf8Locale() != nullptr) previousLocale_ = uselocale(utf8Locale());
         if (!handle_) return;
         if (format == ArchiveFormat::zip) {
@@ -48,7 +102,13 @@ public:
             archive_read_support_filter_gzip(handle_.get());
             archive_read_support_format_raw(handle_.get());
         }
-        opened_ = archive_read_open_memory(handle_.get(), bytes.data(), bytes.size()) == ARCHIVE_OK;
+        if (source.fd >= 0) {
+            pieces_ = std::make_unique<FilePieces>(source.fd, source.fileSize);
+            pieces_->attach(handle_.get());
+            opened_ = archive_read_open1(handle_.get()) == ARCHIVE_OK;
+        } else {
+            opened_ = archive_read_open_memory(handle_.get(), source.bytes.data(), source.bytes.size()) == ARCHIVE_OK;
+        }
     }
     ~Reader() {
         handle_.reset();
@@ -110,6 +170,7 @@ private:
     }
 
     ArchiveFormat format_;
+    std::unique_ptr<FilePieces> pieces_;  // outlives the handle, which reads through it
     std::unique_ptr<struct archive, ArchiveFree> handle_;
     locale_t previousLocale_ = nullptr;
     bool opened_ = false;
@@ -152,7 +213,7 @@ std::vector<std::string> ArchiveContents::diskImages() const {
     return names;
 }
 
-ArchiveContents listArchive(Bytes archive, ArchiveFormat format, std::string_view archiveFileName) {
+ArchiveContents listArchive(const ArchiveSource& archive, ArchiveFormat format, std::string_view archiveFileName) {
     ArchiveContents contents;
     Reader reader(archive, format);
     reader.walk(archiveFileName, contents.error, contents.message, [&](struct archive_entry*, const std::string& name) {
@@ -163,7 +224,7 @@ ArchiveContents listArchive(Bytes archive, ArchiveFormat format, std::string_vie
     return contents;
 }
 
-UnpackedMember unpackMember(Bytes archive, ArchiveFormat format, std::string_view archiveFileName,
+UnpackedMember unpackMember(const ArchiveSource& archive, ArchiveFormat format, std::string_view archiveFileName,
                             std::string_view memberName, std::size_t maxBytes) {
     UnpackedMember out;
     const auto refuse = [&](ArchiveError error, std::string message) {

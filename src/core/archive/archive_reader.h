@@ -1,6 +1,7 @@
 // Reading the archives C64 files come in, .zip and gzip-compressed images, through
-// libarchive. Archives are read from memory (the caller reads the file with its cap), so
-// nothing here opens a path.
+// libarchive. An archive is read from memory or from a file the caller opened (with its
+// cap), piece by piece, so that a large archive is never held whole; nothing here opens a
+// path.
 //
 // A member is unpacked into memory only up to the caller's cap: a member that would unpack
 // to more (a zip bomb, whatever its header claims) is refused once the cap is passed,
@@ -54,8 +55,25 @@ struct ArchiveContents {
     std::vector<std::string> diskImages() const;
 };
 
+// Where an archive's bytes come from: memory, or an open file of a known size.
+struct ArchiveSource {
+    Bytes bytes;
+    int fd = -1;  // when not negative, read from here instead
+    std::uint64_t fileSize = 0;
+
+    ArchiveSource(Bytes memory) : bytes(memory) {}
+    ArchiveSource(const std::vector<std::uint8_t>& memory) : bytes(memory) {}
+    ArchiveSource(const std::uint8_t* data, std::size_t size) : bytes(data, size) {}
+    static ArchiveSource file(int fd, std::uint64_t size) {
+        ArchiveSource source(Bytes{});
+        source.fd = fd;
+        source.fileSize = size;
+        return source;
+    }
+};
+
 // For a gzip file the one member is the file's own name without ".gz".
-ArchiveContents listArchive(Bytes archive, ArchiveFormat format, std::string_view archiveFileName);
+ArchiveContents listArchive(const ArchiveSource& archive, ArchiveFormat format, std::string_view archiveFileName);
 
 struct UnpackedMember {
     std::vector<std::uint8_t> bytes;
@@ -64,7 +82,7 @@ struct UnpackedMember {
     explicit operator bool() const noexcept { return error == ArchiveError::none; }
 };
 
-UnpackedMember unpackMember(Bytes archive, ArchiveFormat format, std::string_view archiveFileName,
+UnpackedMember unpackMember(const ArchiveSource& archive, ArchiveFormat format, std::string_view archiveFileName,
                             std::string_view memberName, std::size_t maxBytes);
 
 }  // namespace quillmar::archive

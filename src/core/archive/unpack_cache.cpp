@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "core/common/file_io.h"
+#include "core/common/user_folders.h"
 
 namespace quillmar::archive {
 
@@ -43,12 +44,16 @@ bool holdsSameBytes(const std::filesystem::path& path, Bytes bytes) {
 }
 }  // namespace
 
-std::filesystem::path userCacheFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".cache";
-    return {};
+std::filesystem::path userCacheFolder() { return userFolder(UserFolder::cache); }
+
+std::string unpackEntryName(std::string_view memberPath, Bytes bytes) {
+    // The member path first, with a byte no path holds after it, then the bytes.
+    std::vector<std::uint8_t> key(memberPath.begin(), memberPath.end());
+    key.push_back(0);
+    key.insert(key.end(), bytes.begin(), bytes.end());
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(archiveHash(key)));
+    return digits;
 }
 
 std::string unpackFolderName(std::string_view archiveFileName, std::uint64_t hash) {
@@ -60,7 +65,7 @@ std::string unpackFolderName(std::string_view archiveFileName, std::uint64_t has
 bool storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveImage& image,
                         std::filesystem::path& stored, std::string& message) {
     if (cacheFolder.empty()) {
-        message = "no cache folder: neither XDG_CACHE_HOME nor HOME is set";
+        message = noUserFolderMessage(UserFolder::cache);
         return false;
     }
     std::filesystem::path folder = cacheFolder;
@@ -69,7 +74,8 @@ bool storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveI
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     for (const std::string& part : {std::string("quillmar"), std::string("unpacked"),
-                                    unpackFolderName(memberFileName(image.archivePath), image.archiveHash)}) {
+                                    unpackFolderName(memberFileName(image.archivePath), image.archiveHash),
+                                    unpackEntryName(image.memberName, image.bytes)}) {
         folder /= part;
         std::error_code ec;
         std::filesystem::create_directory(folder, ec);

@@ -1,5 +1,7 @@
 #include "core/cbm/block_map.h"
 
+#include <bit>
+
 namespace quillmar::cbm {
 
 namespace {
@@ -12,6 +14,44 @@ void markFree(BlockMap& map, int track, const std::uint8_t* bitmap, int byteCoun
     }
 }
 
+constexpr int kFirstExtendedTrack = 36;
+constexpr int kLastExtendedTrack = 42;
+// The two places: from 0xAC, whose tracks 41-42 fall where the other place keeps 36-37, so
+// it counts only when it holds something for tracks 36-40; then from 0xC0.
+struct ExtendedLayout {
+    std::size_t offset;
+    int lastTrackShowingUse;
+};
+constexpr ExtendedLayout kExtendedLayouts[] = {{0xAC, 40}, {0xC0, kLastExtendedTrack}};
+
+// Whether the entries of tracks 36-42 read as a map: each count the number of its track's
+// free bits (17 sectors), no bit past them, and not every byte zero.
+bool extendedEntriesAreWhole(const Block& header, const ExtendedLayout& layout) noexcept {
+    bool anySet = false;
+    for (int t = kFirstExtendedTrack; t <= kLastExtendedTrack; ++t) {
+        const std::uint8_t* entry =
+            header.data() + layout.offset + 4 * static_cast<std::size_t>(t - kFirstExtendedTrack);
+        if (entry[3] & 0xFE) return false;
+        const int bits = std::popcount(static_cast<unsigned>(entry[1] | entry[2] << 8 | entry[3] << 16));
+        if (entry[0] != bits) return false;
+        if (t <= layout.lastTrackShowingUse) anySet = anySet || entry[0] || entry[1] || entry[2] || entry[3];
+    }
+    return anySet;
+}
+
+void readExtendedTracks(const Block& header, BlockMap& out) noexcept {
+    for (const ExtendedLayout& layout : kExtendedLayouts) {
+        if (!extendedEntriesAreWhole(header, layout)) continue;
+        const std::size_t offset = layout.offset;
+        for (int t = kFirstExtendedTrack; t <= kLastExtendedTrack; ++t) {
+            const std::uint8_t* entry = header.data() + offset + 4 * static_cast<std::size_t>(t - kFirstExtendedTrack);
+            out.freeSectors += entry[0];
+            markFree(out, t, entry + 1, 3);
+        }
+        return;
+    }
+    out.lastKnownTrack = kFirstExtendedTrack - 1;
+}
 
 void markUnreadable(const DiskImage& image, BlockMap& map) noexcept {
     for (auto& track : map.unreadable) track.fill(false);
@@ -25,6 +65,7 @@ void markUnreadable(const DiskImage& image, BlockMap& map) noexcept {
 
 void readBlockMap(const DiskImage& image, BlockMap& out) {
     out.freeSectors = 0;
+    out.lastKnownTrack = kMaxTracks;
     for (auto& track : out.free) track.fill(false);
     markUnreadable(image, out);
     // An unreadable BAM sector leaves the block as zeros: nothing free.
@@ -52,6 +93,7 @@ void readBlockMap(const DiskImage& image, BlockMap& out) {
                 if (t != 18) out.freeSectors += entry[0];
                 markFree(out, t, entry + 1, 3);
             }
+            if (image.track42()) readExtendedTracks(block, out);
             if (image.family() == DiskFamily::cbm1571) {
                 // The second side's counts sit in track 18, its bitmaps in track 53; the
                 // second directory track is counted like any other.
@@ -82,6 +124,10 @@ std::string twoDigits(const char* prefix, int n) {
 std::string sectorCaption(int sector) { return twoDigits("", sector); }
 std::string trackCaption(int track) { return twoDigits("T", track); }
 
+std::string freeCountText(const BlockMap& map) {
+    return map.freeCountKnown() ? std::to_string(map.freeSectors) : std::string("?");
+}
+
 BlockMapShape blockMapShape(DiskKind kind) noexcept {
     switch (familyOf(kind)) {
         case DiskFamily::cbm1581: return {40, trackCount(kind)};
@@ -96,6 +142,7 @@ char blockMapCell(const BlockMap& map, DiskFamily family, int track, int sector)
     if (sector >= sectorsOnTrack(family, track)) return '-';
     if (track >= 1 && track <= kMaxTracks && sector >= 0 && sector < kMaxSectors && map.unreadable[track][sector])
         return '?';
+    if (track > map.lastKnownTrack) return '?';
     return map.isFree(track, sector) ? 'O' : 'X';
 }
 

@@ -1,5 +1,7 @@
 #include "core/cbm/directory_columns.h"
 
+#include "core/cbm/petscii_text.h"
+
 namespace quillmar::cbm {
 
 const std::array<std::string_view, kColumnCount> kColumnCaptions = {
@@ -53,6 +55,17 @@ std::string columnText(const DirectoryEntry& entry, Column column) {
     std::string out;
     appendColumnText(out, entry, column);
     return out;
+}
+
+
+bool holdsGeosAscii(const DirectoryEntry& entry, Column column) noexcept {
+    return entry.isGeos() && (column == Column::Name || column == Column::FileClass || column == Column::ApplicationClass);
+}
+
+ShownText shownColumnText(const DirectoryEntry& entry, Column column) {
+    if (holdsGeosAscii(entry, column)) return {geosAsciiText(textColumn(entry, column)), true};
+    if (column == Column::Type) return {std::string(listedTypeText(entry.type)), false};
+    return {columnText(entry, column), false};
 }
 
 }  // namespace quillmar::cbm

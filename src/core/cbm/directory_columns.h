@@ -40,4 +40,15 @@ std::string_view textColumn(const DirectoryEntry& entry, Column column) noexcept
 std::string columnText(const DirectoryEntry& entry, Column column);
 void appendColumnText(std::string& out, const DirectoryEntry& entry, Column column);
 
+// A column as a listing shows it to a user: the type as a C64 lists it ("PRG<"), and the
+// name and the two classes of a GEOS row as the ASCII texts they are (geosAsciiText), ascii
+// then set; every other cell is its columnText in C64 bytes.
+struct ShownText {
+    std::string text;
+    bool ascii = false;
+};
+ShownText shownColumnText(const DirectoryEntry& entry, Column column);
+// Whether the column of this entry holds GEOS's ASCII rather than C64 bytes.
+bool holdsGeosAscii(const DirectoryEntry& entry, Column column) noexcept;
+
 }  // namespace quillmar::cbm

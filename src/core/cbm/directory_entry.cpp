@@ -8,6 +8,7 @@ namespace {
 constexpr std::string_view kNone = "NONE";
 constexpr std::array<std::string_view, 6> kTypeNames = {"DEL", "SEQ", "PRG", "USR", "REL", "CBM"};
 constexpr std::array<std::string_view, 6> kLockedTypeNames = {">DEL", ">SEQ", ">PRG", ">USR", ">REL", ">CBM"};
+constexpr std::array<std::string_view, 6> kListedLockedTypeNames = {"DEL<", "SEQ<", "PRG<", "USR<", "REL<", "CBM<"};
 constexpr std::array<std::string_view, 16> kGeosTypeNames = {"C64", "BAS", "ASS", "DAT", "SYS", "DAC",
                                                              "APP", "DOC", "FNT", "PRT", "INP", "DRV",
                                                              "RUN", "TMP", "AUT", "128"};
@@ -46,6 +47,11 @@ std::string_view fileTypeText(std::uint8_t typeByte) noexcept {
     if (typeByte >= 0xC0 && typeByte <= 0xC4) return kLockedTypeNames[typeByte - 0xC0];
     if (typeByte >= 0x80 && typeByte <= 0x85) return kTypeNames[typeByte - 0x80];
     return {};
+}
+
+std::string_view listedTypeText(std::uint8_t typeByte) noexcept {
+    if (typeByte >= 0xC0 && typeByte <= 0xC4) return kListedLockedTypeNames[typeByte - 0xC0];
+    return fileTypeText(typeByte);
 }
 
 std::string_view geosFileTypeText(std::uint8_t geosType) noexcept {

@@ -44,6 +44,8 @@ struct DirectoryEntry {
 
 // "DEL", ">PRG" ... for a slot type byte, empty when the slot is not listed.
 std::string_view fileTypeText(std::uint8_t typeByte) noexcept;
+// The type as a C64 lists it: "PRG", "PRG<" for a locked program; empty as fileTypeText.
+std::string_view listedTypeText(std::uint8_t typeByte) noexcept;
 // "C64", "BAS", ... for a GEOS file type byte, empty past 15.
 std::string_view geosFileTypeText(std::uint8_t geosType) noexcept;
 // "SEQ", "VLIR" or empty.

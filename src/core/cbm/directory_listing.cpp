@@ -53,6 +53,9 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
     std::size_t used = 0;
     out.kind = image.kind();
     out.cut = false;
+    out.chainEnd = ChainEnd::last;
+    out.endTrack = out.endSector = 0;
+    out.sectorsRead = 0;
     out.largeIcons.assign(1, LargeIcon{});
     out.smallIcons.assign(1, SmallIcon{});
     Header h{};
@@ -86,10 +89,17 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
     while (track > 0 && !out.cut) {
         const std::int32_t offset = image.readSector(track, sector, block);
         // A refused sector ends the chain; a sector seen before means the chain loops.
-        if (offset < 0) break;
-        const std::size_t blockIndex = static_cast<std::size_t>(offset) / kSectorSize;
-        if (visited.test(blockIndex)) break;
-        visited.set(blockIndex);
+        const bool refused = offset < 0;
+        if (refused || visited.test(static_cast<std::size_t>(offset) / kSectorSize)) {
+            out.chainEnd = !refused ? ChainEnd::loop
+                           : image.sectorOffset(track, sector) < 0 ? ChainEnd::missing
+                                                                   : ChainEnd::unreadable;
+            out.endTrack = track;
+            out.endSector = sector;
+            break;
+        }
+        visited.set(static_cast<std::size_t>(offset) / kSectorSize);
+        ++out.sectorsRead;
         track = block[0];
         sector = block[1];
         for (int n = 0; n < kSlotsPerSector; ++n) {

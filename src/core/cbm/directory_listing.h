@@ -24,6 +24,11 @@ namespace quillmar::cbm {
 
 inline constexpr std::size_t kMaxListedFiles = 4096;
 
+// How the directory chain ended: at its last sector (a track link of 0), by linking back to a
+// sector read before, by linking to a sector the image does not have, or to one it has but
+// cannot read (a G64's undecodable sector).
+enum class ChainEnd { last, loop, missing, unreadable };
+
 struct DirectoryListing {
     DiskKind kind = DiskKind::Unknown;
     // Empty when the header sector cannot be read.
@@ -33,6 +38,11 @@ struct DirectoryListing {
     std::vector<DirectoryEntry> entries;
     // True when the chain went on past kMaxListedFiles listed files.
     bool cut = false;
+    ChainEnd chainEnd = ChainEnd::last;
+    // For a chain that did not end at its last sector, the link that ended it; the directory
+    // sectors read.
+    std::uint8_t endTrack = 0, endSector = 0;
+    int sectorsRead = 0;
     // Index 0 is the place of the default icon (its picture is the host's artwork and is
     // left blank here); then one icon per GEOS entry whose info block could be read.
     std::vector<LargeIcon> largeIcons;

@@ -14,6 +14,8 @@ DiskKind diskKindForSize(std::size_t imageSize) noexcept {
         case 175531: return DiskKind::D64Errors;
         case 196608:
         case 197376: return DiskKind::D64Track40;
+        case 205312:
+        case 206114: return DiskKind::D64Track42;
         case 349696: return DiskKind::D71;
         case 351062: return DiskKind::D71Errors;
         case 819200: return DiskKind::D81;
@@ -26,6 +28,7 @@ DiskFamily familyOf(DiskKind kind) noexcept {
     switch (kind) {
         case DiskKind::D64:
         case DiskKind::D64Track40:
+        case DiskKind::D64Track42:
         case DiskKind::D64Errors:
         case DiskKind::G64:
         case DiskKind::G64Track40:
@@ -56,6 +59,7 @@ int trackCount(DiskKind kind) noexcept {
         case DiskKind::G64: return 35;
         case DiskKind::D64Track40:
         case DiskKind::G64Track40: return 40;
+        case DiskKind::D64Track42:
         case DiskKind::G64Track42: return 42;
         case DiskKind::D71:
         case DiskKind::D71Errors:
@@ -74,6 +78,7 @@ int sectorCount(DiskKind kind) noexcept {
         case DiskKind::G64: return 683;
         case DiskKind::D64Track40:
         case DiskKind::G64Track40: return 768;
+        case DiskKind::D64Track42:
         case DiskKind::G64Track42: return 802;
         case DiskKind::D71:
         case DiskKind::D71Errors:
@@ -117,6 +122,7 @@ const char* kindName(DiskKind kind) noexcept {
     switch (kind) {
         case DiskKind::D64: return "D64";
         case DiskKind::D64Track40: return "D64 (40 tracks)";
+        case DiskKind::D64Track42: return "D64 (42 tracks)";
         case DiskKind::D71: return "D71";
         case DiskKind::D81: return "D81";
         case DiskKind::D64Errors: return "D64 with error bytes";

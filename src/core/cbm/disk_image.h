@@ -33,8 +33,9 @@ inline constexpr std::size_t kMaxBlocks = kMaxImageSize / kSectorSize + 1;
 
 using Block = std::array<std::uint8_t, kSectorSize>;
 
+// D64Track42: a 1541 image of 42 tracks, 205,312 bytes or 206,114 with error bytes.
 enum class DiskKind {
-    D64, D64Track40, D71, D81, D64Errors, D71Errors, D81Errors,
+    D64, D64Track40, D64Track42, D71, D81, D64Errors, D71Errors, D81Errors,
     G64, G64Track40, G64Track42, G71,  // decoded from the GCR bit stream
     Unknown
 };
@@ -74,6 +75,8 @@ public:
     DiskKind kind() const noexcept { return kind_; }
     DiskFamily family() const noexcept { return familyOf(kind_); }
     bool track40() const noexcept { return kind_ == DiskKind::D64Track40; }
+    // A 42-track image, sector or GCR: its map of tracks 36-42 lies in the DOS extensions' places.
+    bool track42() const noexcept { return kind_ == DiskKind::D64Track42 || kind_ == DiskKind::G64Track42; }
     std::size_t imageSize() const noexcept { return data_.size(); }
     // The size of the file or byte range last loaded, also when it was too large to keep.
     std::uintmax_t sourceSize() const noexcept { return sourceSize_; }

@@ -1,5 +1,7 @@
 #include "core/cbm/petscii_text.h"
 
+#include "core/common/printable_text.h"
+
 #include <array>
 #include <cstdio>
 
@@ -46,54 +48,18 @@ std::string petsciiToUtf8(std::string_view raw) {
     return out;
 }
 
-std::string tsvEscape(std::string_view raw) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+std::string geosAsciiText(std::string_view raw) {
     std::string out;
-    out.reserve(raw.size());
-    for (char c : raw) {
+    for (char c : raw.substr(0, raw.find('\0'))) {
         const auto b = static_cast<unsigned char>(c);
-        if (b == '\\') {
-            out += "\\\\";
-        } else if (b >= 0x20 && b <= 0x7E) {
-            out += c;
-        } else {
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        }
+        out += b >= 0x20 && b <= 0x7E ? c : '?';
     }
     return out;
 }
 
-std::optional<std::string> tsvUnescape(std::string_view escaped) {
-    auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(escaped.size());
-    for (std::size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] != '\\') {
-            out += escaped[i];
-            continue;
-        }
-        if (i + 1 >= escaped.size()) return std::nullopt;
-        if (escaped[i + 1] == '\\') {
-            out += '\\';
-            ++i;
-            continue;
-        }
-        if (escaped[i + 1] != 'x' || i + 3 >= escaped.size()) return std::nullopt;
-        const int hi = hexValue(escaped[i + 2]);
-        const int lo = hexValue(escaped[i + 3]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 3;
-    }
-    return out;
-}
+std::string tsvEscape(std::string_view raw) { return escapeText(raw, TextEscape::tsv); }
+
+std::optional<std::string> tsvUnescape(std::string_view escaped) { return unescapeTsv(escaped); }
 
 namespace {
 std::string_view extensionOf(const DirectoryEntry& row) noexcept {

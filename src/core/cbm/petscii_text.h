@@ -1,6 +1,6 @@
 // Showing raw C64 texts outside the C64 font: PETSCII (upper case / graphics set) as
-// UTF-8 for a terminal, the byte-exact tab-separated escaping, and host-safe file names
-// for extracted files.
+// UTF-8 for a terminal, GEOS's ASCII, the byte-exact tab-separated escaping, and host-safe
+// file names for extracted files.
 #pragma once
 
 #include <optional>
@@ -15,6 +15,10 @@ namespace quillmar::cbm {
 // common Unicode block or box-drawing character, control codes as a middle dot.
 std::string petsciiToUtf8(std::string_view raw);
 void appendPetsciiUtf8(std::string& out, std::uint8_t code);
+
+// GEOS's ASCII texts (file names, class strings) as plain ASCII: the bytes up to the first
+// zero byte, each printable one (0x20-0x7E) as itself and any other as '?'.
+std::string geosAsciiText(std::string_view raw);
 
 // Bytes 0x20-0x7E other than backslash stand for themselves; backslash is "\\"; every
 // other byte is "\xNN" with two upper-case hex digits.

@@ -1,4 +1,4 @@
-// Glyph table and byte-to-glyph rules of the C64 directory character set.
+// Glyph tables and byte-to-glyph rules of the C64 character sets.
 #include "core/charset/charset.h"
 
 #include <string_view>
@@ -33,18 +33,57 @@ constexpr bool artIsWellFormed() {
 }
 static_assert(artIsWellFormed(), "every glyph is 8 rows of 8 '#' or '.'");
 
-constexpr std::array<Glyph, 256> buildTable() {
-    std::array<Glyph, 256> table{};
+struct LowerArt {
+    std::uint8_t code;
+    std::string_view art;
+};
+
+constexpr LowerArt kLowerArt[] = {
+#include "core/charset/glyphs_lower.inc"
+};
+
+// The lower case set's own glyphs are the 26 small letters and four graphics; its capitals
+// are the upper case set's letters.
+constexpr bool lowerArtIsComplete() {
+    int letters = 0, others = 0;
+    for (const LowerArt& g : kLowerArt) {
+        if (g.art.size() != kGlyphSize * kGlyphSize) return false;
+        if (g.code >= 0x01 && g.code <= 0x1A) ++letters;
+        else if (g.code == 0x5E || g.code == 0x5F || g.code == 0x69 || g.code == 0x7A) ++others;
+        else return false;
+    }
+    return letters == 26 && others == 4 && std::size(kLowerArt) == 30;
+}
+static_assert(lowerArtIsComplete(), "the lower case set differs in a-z, 5E, 5F, 69 and 7A");
+
+using GlyphTable = std::array<Glyph, 256>;
+
+constexpr void fillReverse(GlyphTable& table) {
     for (std::size_t code = 0; code < 128; ++code) {
-        table[code] = parseGlyph(kArt[code]);
         for (int y = 0; y < kGlyphSize; ++y)
             table[code + 128][static_cast<std::size_t>(y)] =
                 static_cast<std::uint8_t>(~table[code][static_cast<std::size_t>(y)]);
     }
+}
+
+constexpr GlyphTable buildUpperTable() {
+    GlyphTable table{};
+    for (std::size_t code = 0; code < 128; ++code) table[code] = parseGlyph(kArt[code]);
+    fillReverse(table);
     return table;
 }
 
-constexpr std::array<Glyph, 256> kGlyphs = buildTable();
+constexpr GlyphTable kUpperGlyphs = buildUpperTable();
+
+constexpr GlyphTable buildLowerTable() {
+    GlyphTable table = kUpperGlyphs;
+    for (std::size_t code = 0x41; code <= 0x5A; ++code) table[code] = kUpperGlyphs[code - 0x40];
+    for (const LowerArt& g : kLowerArt) table[g.code] = parseGlyph(g.art);
+    fillReverse(table);
+    return table;
+}
+
+constexpr GlyphTable kLowerGlyphs = buildLowerTable();
 
 }  // namespace
 
@@ -61,9 +100,13 @@ std::uint8_t screenCodeForByte(std::uint8_t raw) noexcept {
     return 0x5E;  // 0xFF is pi
 }
 
-const Glyph& glyphForScreenCode(std::uint8_t screenCode) noexcept { return kGlyphs[screenCode]; }
+const Glyph& glyphForScreenCode(std::uint8_t screenCode, CharacterSet set) noexcept {
+    return set == CharacterSet::lowerUpper ? kLowerGlyphs[screenCode] : kUpperGlyphs[screenCode];
+}
 
-const Glyph& glyphForByte(std::uint8_t raw) noexcept { return kGlyphs[screenCodeForByte(raw)]; }
+const Glyph& glyphForByte(std::uint8_t raw, CharacterSet set) noexcept {
+    return glyphForScreenCode(screenCodeForByte(raw), set);
+}
 
 int screenCodeForAscii(char32_t cp) noexcept {
     if (cp < 0x20 || cp > 0x7E) return -1;
@@ -79,11 +122,19 @@ int screenCodeForAscii(char32_t cp) noexcept {
     return screenCodeForByte(static_cast<std::uint8_t>(cp));
 }
 
-std::string nameToUtf8(std::span<const std::uint8_t> raw) {
+char32_t codePointForAsciiByte(std::uint8_t byte) noexcept {
+    if (byte >= 'a' && byte <= 'z') return codePointForScreenCode(static_cast<std::uint8_t>(byte - 0x60), CharacterSet::lowerUpper);
+    if (byte >= 'A' && byte <= 'Z') return codePointForScreenCode(byte, CharacterSet::lowerUpper);
+    const int code = screenCodeForAscii(byte);
+    if (code < 0) return codePointForByte(byte);
+    return codePointForScreenCode(static_cast<std::uint8_t>(code), CharacterSet::upperGraphics);
+}
+
+std::string nameToUtf8(std::span<const std::uint8_t> raw, CharacterSet set) {
     std::string out;
     out.reserve(raw.size() * 3);
     for (std::uint8_t b : raw) {
-        const char32_t cp = codePointForByte(b);  // U+E000..U+E0FF: three UTF-8 bytes
+        const char32_t cp = codePointForByte(b, set);  // U+E000..U+E1FF: three UTF-8 bytes
         out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));

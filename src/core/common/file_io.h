@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,8 +31,37 @@ struct FileRead {
 // The whole file when it is a regular file of at most maxBytes bytes.
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
+// A file opened by the same rules, for a reader that takes it in pieces (an archive far
+// larger than what it unpacks). The descriptor is closed with it.
+struct OpenedFile {
+    int fd = -1;
+    std::uintmax_t size = 0;  // when opened (also when refused as too large)
+    FileReadError error = FileReadError::None;
+    std::string message;
+    explicit operator bool() const noexcept { return error == FileReadError::None; }
+
+    OpenedFile() = default;
+    ~OpenedFile();
+    OpenedFile(OpenedFile&& other) noexcept;
+    OpenedFile& operator=(OpenedFile&&) = delete;
+};
+OpenedFile openRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
 // Whether path names a regular file, without following it into a FIFO or opening it.
 bool isRegularFile(const std::filesystem::path& path);
+
+// Whether path, when it exists, is a regular file of at most maxBytes bytes, found the way
+// readRegularFile would open it (never blocking), without reading it. Missing is no error.
+FileRead checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Which file a name or a descriptor reaches, links followed: two names of one file (a
+// link, a hard link, /proc/self/fd/N) have one identity.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
+std::optional<FileIdentity> fileIdentity(int fd);
 
 struct FileWriteOptions {
     // Saving onto a symbolic link replaces the file it points to (the user's link stays);
@@ -74,5 +105,37 @@ private:
 // anything failed; the old file is then untouched and no temporary file is left.
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          std::string& errorText, FileWriteOptions options = {});
+
+// A file a user names as an output. A regular file, a link to one, or a name not taken yet
+// is written through an AtomicFileWriter, so it is replaced only when complete. Anything
+// else that stands under the name (a FIFO, a device, a terminal, directly or through a
+// link) is never replaced: it takes the bytes as a stream, as a shell's redirection would
+// give them. A folder is refused.
+class OutputFile {
+public:
+    explicit OutputFile(const std::filesystem::path& path, FileWriteOptions options = {});
+    // Writes to an open descriptor (standard output), which stays open.
+    static OutputFile stream(int fd);
+    ~OutputFile();
+    OutputFile(OutputFile&&) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+
+    bool ok() const noexcept;
+    const std::string& errorText() const noexcept;
+    bool streamed() const noexcept { return !atomic_; }
+    // The stream's file; nothing for a file written atomically.
+    std::optional<FileIdentity> streamIdentity() const;
+    bool write(std::span<const std::uint8_t> bytes);
+    // Puts an atomic file in place; for a stream, only says whether every write went out.
+    bool commit();
+
+private:
+    OutputFile() = default;
+
+    std::unique_ptr<AtomicFileWriter> atomic_;
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    std::string error_;
+};
 
 }  // namespace quillmar

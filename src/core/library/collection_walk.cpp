@@ -35,6 +35,14 @@ public:
             ::close(fd);
             return;
         }
+        // Read permission without search permission lists the names but hides every file's
+        // size and time: nothing in it can be checked.
+        if (struct stat self {}; ::fstatat(fd, ".", &self, 0) != 0) {
+            out_.unreadableFolders.emplace_back(folder, std::string("can be listed but not entered (") +
+                                                            std::strerror(errno) + "); what it holds is kept");
+            ::close(fd);
+            return;
+        }
         DIR* dir = ::fdopendir(fd);
         if (!dir) {
             out_.unreadableFolders.emplace_back(folder, std::strerror(errno));
@@ -59,7 +67,12 @@ public:
                 !(image && entry->d_type == DT_REG))
                 continue;
             struct stat target {};
-            if (::fstatat(::dirfd(dir), entry->d_name, &target, 0) != 0) continue;  // a dangling link
+            if (::fstatat(::dirfd(dir), entry->d_name, &target, 0) != 0) {
+                // A dangling link or a link loop holds nothing; anything else is unknown, not gone.
+                if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
+                    out_.unreadableFolders.emplace_back(prefix + std::string(name), std::strerror(errno));
+                continue;
+            }
             if (S_ISDIR(target.st_mode)) {
                 subfolders.push_back(prefix + std::string(name));
             } else if (image && S_ISREG(target.st_mode)) {

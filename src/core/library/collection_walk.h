@@ -25,7 +25,8 @@ struct FoundImage {
 
 struct WalkResult {
     std::vector<FoundImage> images;
-    // Folders that could not be read, with the reason; what they hold is unknown, not gone.
+    // Folders (and names in a folder) that could not be read, with the reason; what they
+    // hold is unknown, not gone.
     std::vector<std::pair<std::string, std::string>> unreadableFolders;
 };
 

@@ -54,7 +54,7 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
     result.diskName = listing.diskName;
     result.diskId = listing.diskId;
     result.diskSearch = searchForm(listing.diskName);
-    result.freeBlocks = listing.blockMap.freeSectors;
+    if (listing.blockMap.freeCountKnown()) result.freeBlocks = listing.blockMap.freeSectors;
     result.files.reserve(listing.entries.size());
     for (const cbm::DirectoryEntry& row : listing.entries) {
         ScannedFile& file = result.files.emplace_back();
@@ -63,6 +63,7 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
         file.caption = row.name;
         file.search = searchForm(row.name);
         file.type = row.type;
+        file.geosType = row.geosType;
         file.blocks = row.blocks;
         const std::vector<std::uint8_t> data = cbm::extractFile(image, row);
         file.size = data.size();

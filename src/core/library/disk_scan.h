@@ -19,6 +19,7 @@ struct ScannedFile {
     std::string caption;      // the name as listed: padding and control bytes dropped
     std::string search;       // searchForm(caption)
     std::uint8_t type = 0;    // the slot's type byte (locked and closed bits included)
+    std::uint8_t geosType = 0;  // 0 for a file that is no GEOS file
     int blocks = 0;           // as the directory states it
     std::optional<std::uint16_t> loadAddress;  // the first two bytes of a plain file's data
     std::uint64_t size = 0;   // bytes the file extracts to
@@ -32,7 +33,7 @@ struct ScannedImage {
     std::string diskName;     // 16 header bytes, raw
     std::string diskId;       // 5 header bytes, raw
     std::string diskSearch;   // searchForm of the disk name
-    int freeBlocks = 0;
+    std::optional<int> freeBlocks;  // none when the image's map is partly unknown
     std::vector<ScannedFile> files;
 };
 

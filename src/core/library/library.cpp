@@ -15,7 +15,10 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+#include "core/cbm/petscii_text.h"
+#include "core/common/user_folders.h"
 #include "core/library/collection_walk.h"
 #include "core/library/disk_scan.h"
 #include "core/library/schema.h"
@@ -27,6 +30,7 @@ namespace fs = std::filesystem;
 
 // Read images waiting for the writer, per reader.
 constexpr std::size_t kQueuedPerReader = 64;
+constexpr auto kBetweenBatches = std::chrono::milliseconds(2);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 std::int64_t stored(std::uint64_t hash) noexcept { return std::bit_cast<std::int64_t>(hash); }
@@ -84,9 +88,10 @@ public:
     }
 
     // The next scanned image, or nothing once every reader has ended and all is taken.
-    std::optional<std::pair<const FoundImage*, ScannedImage>> take(int readers) {
+    // Without waiting: nothing when none is ready just now.
+    std::optional<std::pair<const FoundImage*, ScannedImage>> take(int readers, bool wait = true) {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return !done_.empty() || readersEnded_ == readers; });
+        if (wait) ready_.wait(lock, [&] { return !done_.empty() || readersEnded_ == readers; });
         if (done_.empty()) return std::nullopt;
         auto item = std::move(done_.front());
         done_.pop_front();
@@ -111,24 +116,31 @@ public:
     explicit ImageWriter(Database& db)
         : db_(db),
           dropImage_(db.prepare("DELETE FROM images WHERE id = ?1")),
+          dropPath_(db.prepare("DELETE FROM images WHERE path = ?1")),
           insertImage_(db.prepare(
               "INSERT INTO images(path, size, mtime_ns, hash, kind, error, disk_name, disk_id, disk_search, "
               "free_blocks) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
           insertFile_(db.prepare(
-              "INSERT INTO files(image_id, slot, name, caption, search, type, blocks, load_address, size, hash) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")) {}
+              "INSERT INTO files(image_id, slot, name, caption, search, type, blocks, load_address, size, hash, "
+              "geos_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")) {}
 
     void drop(std::int64_t imageId) {
         dropImage_.bind(1, imageId);
         dropImage_.run();
     }
 
-    void write(const FoundImage& found, const ScannedImage& scan) {
+    // True when it replaced a record: the one read before the walk, or one another indexer
+    // of the same database wrote since.
+    bool write(const FoundImage& found, const ScannedImage& scan) {
+        dropPath_.bindBlob(1, found.path);
+        dropPath_.run();
+        const bool replaced = db_.changes() > 0;
         insertImage_.bindBlob(1, found.path).bind(2, found.size).bind(3, found.mtimeNs).bind(4, stored(scan.hash));
         if (scan.error.empty()) {
             insertImage_.bindText(5, scan.kind).bindNull(6);
             insertImage_.bindBlob(7, scan.diskName).bindBlob(8, scan.diskId).bindText(9, scan.diskSearch);
-            insertImage_.bind(10, scan.freeBlocks);
+            if (scan.freeBlocks) insertImage_.bind(10, *scan.freeBlocks);
+            else insertImage_.bindNull(10);
         } else {
             insertImage_.bindNull(5).bindText(6, scan.error);
         }
@@ -139,13 +151,15 @@ public:
             insertFile_.bindText(5, file.search).bind(6, file.type).bind(7, file.blocks);
             if (file.loadAddress) insertFile_.bind(8, *file.loadAddress);
             insertFile_.bind(9, static_cast<std::int64_t>(file.size)).bind(10, stored(file.hash));
+            insertFile_.bind(11, file.geosType);
             insertFile_.run();
         }
+        return replaced;
     }
 
 private:
     Database& db_;
-    Statement dropImage_, insertImage_, insertFile_;
+    Statement dropImage_, dropPath_, insertImage_, insertFile_;
 };
 
 FoundFile foundFileFrom(const Statement& row, int first) {
@@ -158,29 +172,24 @@ FoundFile foundFileFrom(const Statement& row, int first) {
     f.blocks = static_cast<int>(row.integer(first + 5));
     if (!row.isNull(first + 6)) f.loadAddress = static_cast<std::uint16_t>(row.integer(first + 6));
     f.diskName = row.blob(first + 7);
+    f.geosType = static_cast<std::uint8_t>(row.integer(first + 8));
     return f;
 }
 
 constexpr const char* kFoundFileColumns =
-    "i.path, f.slot, f.caption, f.name, f.type, f.blocks, f.load_address, i.disk_name";
+    "i.path, f.slot, f.caption, f.name, f.type, f.blocks, f.load_address, i.disk_name, f.geos_type";
 
 }  // namespace
 
 fs::path defaultLibraryPath() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (dataHome && *dataHome == '/') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : ".") / ".local" / "share";
-    }
-    return base / "quillmar" / "library.sqlite";
+    const fs::path data = userFolder(UserFolder::data);
+    return data.empty() ? data : data / "quillmar" / "library.sqlite";
 }
 
 Library::Library(const fs::path& path, Mode mode)
     : db_([&] {
-          if (mode == Mode::ExistingOnly) {
+          if (path.empty()) throw DatabaseError("no collection index: " + noUserFolderMessage(UserFolder::data));
+          if (mode != Mode::Create) {
               std::error_code ec;
               if (!fs::exists(fs::symlink_status(path, ec)))
                   throw DatabaseError(path.string() + ": no collection index here yet (index a folder first)");
@@ -188,7 +197,9 @@ Library::Library(const fs::path& path, Mode mode)
               std::error_code ec;
               fs::create_directories(path.parent_path(), ec);
           }
-          return Database(path, mode == Mode::Create ? Database::Mode::ReadWriteCreate : Database::Mode::ReadWrite);
+          return Database(path, mode == Mode::Create         ? Database::Mode::ReadWriteCreate
+                                : mode == Mode::ExistingOnly ? Database::Mode::ReadWrite
+                                                             : Database::Mode::ReadOnly);
       }()) {
     prepareSchema(db_, kSchemaVersion);
 }
@@ -285,34 +296,28 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
         for (int i = 0; i < readers; ++i)
             threads.emplace_back([&queue](std::stop_token own) { queue.readerLoop(own); });
 
-        std::optional<Database::Transaction> batch;
-        std::size_t inBatch = 0;
+        // The images read so far go in together, in one short transaction: the write lock is
+        // never held while readers work, so another indexer of the same database takes its
+        // turn between two batches.
         while (auto item = queue.take(readers)) {
-            const auto& [found, scan] = *item;
-            if (!batch) batch.emplace(db_);
-            const auto it = recorded.find(found->path);
-            if (it != recorded.end()) {
-                writer.drop(it->second.id);
-                ++report.replaced;
-            } else {
-                ++report.added;
-            }
-            writer.write(*found, scan);
-            report.filesRecorded += scan.files.size();
-            if (!scan.error.empty()) report.problems.push_back(found->path + ": " + scan.error);
-            ++progress.imagesRead;
-            if (++inBatch >= options.batchImages) {
-                batch->commit();
-                batch.reset();
-                inBatch = 0;
-                tell(true);
-            } else {
-                tell(false);
-            }
+            Database::Transaction batch(db_);
+            std::size_t inBatch = 0;
+            do {
+                const auto& [found, scan] = *item;
+                ++(writer.write(*found, scan) ? report.replaced : report.added);
+                report.filesRecorded += scan.files.size();
+                if (!scan.error.empty()) report.problems.push_back(found->path + ": " + scan.error);
+                ++progress.imagesRead;
+            } while (++inBatch < options.batchImages && !options.stop.stop_requested() &&
+                     (item = queue.take(readers, false)));
+            batch.commit();
+            tell(true);
             // Stopping keeps what is written: queued images are read again next time.
             if (options.stop.stop_requested()) break;
+            // A moment between batches, long enough for a waiting writer's next try (see
+            // sqlite_database.cpp).
+            std::this_thread::sleep_for(kBetweenBatches);
         }
-        if (batch) batch->commit();
     }
     report.cancelled = options.stop.stop_requested();
     tell(true);
@@ -335,6 +340,29 @@ std::string typedSearchPattern(std::string_view typed) {
     return "*" + std::string(typed) + "*";
 }
 
+namespace {
+
+// For a character as dir prints it (a graphics sign is shown for several codes, some of
+// them shifted letters that search forms keep as letters), every search form it can stand
+// for: one, or a GLOB class of them.
+std::string searchFormsOfShown(std::string_view shown) {
+    std::vector<std::string> forms;
+    for (int code = 0x20; code <= 0xFF; ++code) {
+        std::string glyph;
+        cbm::appendPetsciiUtf8(glyph, static_cast<std::uint8_t>(code));
+        if (glyph != shown) continue;
+        const std::string form = searchForm(std::string(1, static_cast<char>(code)));
+        if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+    }
+    if (forms.empty()) return std::string(shown);
+    if (forms.size() == 1) return forms.front();
+    std::string alternatives = "[";
+    for (const std::string& form : forms) alternatives += form;
+    return alternatives + "]";
+}
+
+}  // namespace
+
 std::string globForPattern(std::string_view pattern) {
     std::string folded;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -343,6 +371,12 @@ std::string globForPattern(std::string_view pattern) {
             folded += c;
         } else if (c == '[') {
             folded += "[[]";
+        } else if ((static_cast<unsigned char>(c) & 0xC0) == 0xC0) {
+            // A UTF-8 character, as dir shows a graphics sign.
+            std::size_t end = i + 1;
+            while (end < pattern.size() && (static_cast<unsigned char>(pattern[end]) & 0xC0) == 0x80) ++end;
+            folded += searchFormsOfShown(pattern.substr(i, end - i));
+            i = end - 1;
         } else {
             folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
         }
@@ -432,7 +466,7 @@ std::vector<RecordedImage> Library::images() {
         r.error = s.text(5);
         r.diskName = s.blob(6);
         r.diskId = s.blob(7);
-        r.freeBlocks = static_cast<int>(s.integer(8));
+        if (!s.isNull(8)) r.freeBlocks = static_cast<int>(s.integer(8));
         r.files = static_cast<std::size_t>(s.integer(9));
     }
     return out;

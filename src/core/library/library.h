@@ -3,7 +3,8 @@
 //
 // Rules. Each batch of images is written in one transaction, an image with all its files,
 // so a run that is interrupted leaves a consistent database and the next run goes on from
-// it. The database runs in WAL mode, so a reader (the window) reads while the tool writes.
+// it. A batch is what the readers have ready, and an image replaces whatever record of
+// its path stands when it is written, so two indexers of one database both finish. The database runs in WAL mode, so a reader (the window) reads while the tool writes.
 // Its schema carries PRAGMA user_version and is brought up from any earlier version when
 // opened. Paths and C64 names are stored as their bytes, never as re-encoded text.
 //
@@ -22,10 +23,11 @@
 
 namespace quillmar::library {
 
-// $XDG_DATA_HOME/quillmar/library.sqlite, or ~/.local/share/quillmar/library.sqlite.
+// DATA/quillmar/library.sqlite, DATA being the user's data folder (user_folders.h); empty
+// when the user has none.
 std::filesystem::path defaultLibraryPath();
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 struct IndexProgress {
     std::size_t imagesFound = 0;    // image files under the folders, so far
@@ -53,7 +55,8 @@ struct IndexOptions {
     // Images per transaction: large enough that commits cost little, small enough that an
     // interrupted run loses only a moment's work.
     std::size_t batchImages = 1024;
-    // Called on the indexing thread, at most every 100 ms and after each batch written.
+    // Called on the indexing thread, at most every 100 ms while walking and reading, and
+    // after each batch written.
     std::function<void(const IndexProgress&)> progress;
     std::stop_token stop;  // ends the run after the image being written; what is written stays
 };
@@ -72,6 +75,7 @@ struct FoundFile {
     int blocks = 0;
     std::optional<std::uint16_t> loadAddress;
     std::string diskName;  // raw
+    std::uint8_t geosType = 0;  // 0 for a file that is no GEOS file, whose name is C64 bytes
 };
 
 struct DuplicateGroup {
@@ -88,15 +92,17 @@ struct RecordedImage {
     std::string kind;   // empty when unreadable
     std::string error;  // why it is unreadable
     std::string diskName, diskId;
-    int freeBlocks = 0;
+    std::optional<int> freeBlocks;  // none when unreadable or partly unknown
     std::size_t files = 0;
 };
 
 class Library {
 public:
-    enum class Mode { Create, ExistingOnly };
+    // ReadOnly: for searches; the file and its folder are never written (see Database).
+    enum class Mode { Create, ExistingOnly, ReadOnly };
     // Opens (or creates, with its folder) the database and brings its schema up to date.
-    // Throws DatabaseError, also for a database written by a newer version.
+    // Throws DatabaseError naming the file, also for a database written by a newer version
+    // and for one whose schema is not this program's.
     explicit Library(const std::filesystem::path& path, Mode mode = Mode::Create);
 
     // Indexes the folders (each must be a folder) incrementally: an image whose size and

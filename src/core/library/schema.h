@@ -6,8 +6,10 @@
 
 namespace quillmar::library {
 
-// Sets the connection up (WAL, foreign keys) and migrates. Throws DatabaseError for a
-// database of a newer version than this build knows.
+// Sets the connection up (WAL, foreign keys) and migrates; a read-only connection is only
+// checked. Throws DatabaseError naming the file for a database of a newer (or a negative)
+// version, for one that is not at the target version when only read, and for one whose
+// tables, indexes, views and triggers are not exactly those its version's steps make.
 void prepareSchema(Database& db, int targetVersion);
 
 }  // namespace quillmar::library

@@ -1,10 +1,17 @@
 // A small C++ face for the SQLite C API: a connection, prepared statements and a scoped
-// transaction. Failures throw DatabaseError carrying SQLite's own message, so a caller
-// handles them in one place instead of after every call.
+// transaction. Failures throw DatabaseError carrying the database file's name and SQLite's
+// own message, so a caller handles them in one place instead of after every call.
+//
+// The file must be a regular file or not exist yet; a link standing at its name is refused,
+// not followed. Every statement is bounded in time: one that runs longer than the
+// connection's query limit is interrupted and fails, so a crafted file cannot keep a
+// search busy for ever.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,9 +26,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Far beyond any search or batch of a real collection.
+inline constexpr std::chrono::milliseconds kDefaultQueryLimit{10'000};
+
+// What a connection's statements share with it: the file's name for messages and the
+// running statement's deadline, which SQLite's progress handler checks.
+struct ConnectionState;
+
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql);
+    Statement(sqlite3* db, std::shared_ptr<ConnectionState> state, std::string_view sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&&) = delete;
@@ -49,27 +63,43 @@ public:
 
 private:
     sqlite3* db_;
+    std::shared_ptr<ConnectionState> state_;
     sqlite3_stmt* statement_ = nullptr;
 };
 
 class Database {
 public:
-    enum class Mode { ReadWriteCreate, ReadWrite };
+    // ReadOnly never writes, not even the shared-memory index beside the file: a database
+    // in a folder the user cannot write is read as an immutable file when no write-ahead
+    // log stands beside it.
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
 
-    // Opens path. A symbolic link standing at path is refused, not followed.
     Database(const std::filesystem::path& path, Mode mode);
+    // A private database in memory.
+    static Database inMemory();
     ~Database();
     Database(Database&& other) noexcept;
     Database& operator=(Database&&) = delete;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    const std::string& path() const noexcept;
+    bool readOnly() const noexcept { return readOnly_; }
+    void setQueryLimit(std::chrono::milliseconds limit);
+
     void exec(std::string_view sql);
-    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+    Statement prepare(std::string_view sql) { return Statement(db_, state_, sql); }
     std::int64_t lastInsertId() const;
+    // Rows the last INSERT, UPDATE or DELETE changed.
+    std::int64_t changes() const;
 
     int userVersion();
     void setUserVersion(int version);
+    // Puts the file in WAL mode; false when it cannot run in it.
+    bool switchToWal();
+
+    // Throws DatabaseError("PATH: what").
+    [[noreturn]] void fail(const std::string& what) const;
 
     // BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless committed, so an
     // exception between leaves nothing half-written.
@@ -87,7 +117,12 @@ public:
     };
 
 private:
+    Database() = default;
+    void open(const std::string& name, int flags);
+
     sqlite3* db_ = nullptr;
+    std::shared_ptr<ConnectionState> state_;
+    bool readOnly_ = false;
 };
 
 }  // namespace quillmar::library

@@ -2,6 +2,7 @@
 
 #include <ini.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -24,34 +25,57 @@ int parseDefinitionNumber(std::string_view text) {
     throw ConversionError(notAnIntegerMessage(text));
 }
 
+namespace {
+// What the reader's callback keeps between keys: keys come section by section, so the
+// section found for the last key is mostly the one for the next.
+struct Reading {
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>, std::less<>>& sections;
+    std::string sectionName;
+    std::vector<std::pair<std::string, std::string>>* section = nullptr;
+};
+
+template <class Keys>
+auto findKey(Keys& keys, std::string_view lowerKey) {
+    return std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == lowerKey; });
+}
+}  // namespace
+
 int DefinitionsFile::store(void* user, const char* section, const char* name, const char* value) {
-    auto& self = *static_cast<DefinitionsFile*>(user);
+    auto& reading = *static_cast<Reading*>(user);
     if (!name) return 1;
-    // try_emplace keeps the first occurrence of a key.
-    self.sections_[lowered(section ? section : "")].try_emplace(lowered(name), value ? value : "");
+    if (!section) section = "";
+    if (!reading.section || reading.sectionName != section) {
+        reading.sectionName = section;
+        reading.section = &reading.sections[lowered(section)];
+    }
+    // The first occurrence of a key counts.
+    std::string key = lowered(name);
+    if (findKey(*reading.section, key) == reading.section->end()) reading.section->emplace_back(std::move(key), value ? value : "");
     return 1;
 }
 
 DefinitionsFile DefinitionsFile::fromText(std::string_view text) {
     // The reader takes an indented line for the continuation of the previous value, so an
     // indented key would be lost; keys and sections are found whatever their indentation.
-    std::string flush;
-    flush.reserve(text.size());
+    std::string flush(text.size(), '\0');
+    std::size_t length = 0;
     bool lineStart = true;
     for (const char c : text) {
         if (lineStart && (c == ' ' || c == '\t')) continue;
         lineStart = c == '\n' || c == '\r';
-        flush.push_back(c);
+        flush[length++] = c;
     }
+    flush.resize(length);
     DefinitionsFile file;
-    ini_parse_string(flush.c_str(), &DefinitionsFile::store, &file);
+    Reading reading{file.sections_, {}, nullptr};
+    ini_parse_string(flush.c_str(), &DefinitionsFile::store, &reading);
     return file;
 }
 
 std::optional<std::string> DefinitionsFile::value(std::string_view section, std::string_view key) const {
     const auto s = sections_.find(lowered(section));
     if (s == sections_.end()) return std::nullopt;
-    const auto k = s->second.find(lowered(key));
+    const auto k = findKey(s->second, lowered(key));
     if (k == s->second.end()) return std::nullopt;
     return k->second;
 }

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quillmar::pictures {
 
@@ -51,8 +53,11 @@ public:
 private:
     static int store(void* user, const char* section, const char* name, const char* value);
 
-    // Lower-cased section -> lower-cased key -> value.
-    std::map<std::string, std::map<std::string, std::string>, std::less<>> sections_;
+    // Lower-cased key and value, in file order: a section holds a few dozen keys at most, so
+    // a look along them is quicker than a tree of them.
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    // Lower-cased section -> its keys.
+    std::map<std::string, Keys, std::less<>> sections_;
 };
 
 }  // namespace quillmar::pictures

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "core/cbm/geos_transfer_layout.h"
 #include "core/pictures/c64_palette.h"
@@ -25,19 +27,52 @@ constexpr int kPaintCards = 80;
 constexpr int kLinesPerPaintRecord = 16;
 constexpr std::size_t kPaintColours = 1288;  // colour bytes of a strip's first card row
 
-std::array<Bgr, 16> pens() {
-    std::array<Bgr, 16> p{};
-    for (std::size_t i = 0; i < p.size(); ++i) p[i] = Bgr::of(kC64Palette[i]);
-    return p;
+// Eight pixels of a card line as stored (blue, green, red each), in 64-bit words: one line
+// per C64 colour, and per bit pattern a mask that is all ones over the set bits' pixels.
+using CardLine = std::array<std::uint64_t, 3>;
+
+constexpr CardLine lineOf(const std::array<std::uint8_t, 24>& bytes) {
+    CardLine line{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) line[i / 8] |= std::uint64_t{bytes[i]} << (8 * (i % 8));
+    return line;
 }
 
-// Eight pixels of one card line: set bits foreground, clear bits background.
-void putCardLine(std::uint8_t* out, std::uint8_t bits, Bgr fg, Bgr bg) {
-    for (int i = 0; i < 8; ++i, out += 3) {
-        const Bgr c = (bits >> (7 - i) & 1) ? fg : bg;
-        out[0] = c.b;
-        out[1] = c.g;
-        out[2] = c.r;
+constexpr std::array<CardLine, 16> kColourLines = [] {
+    std::array<CardLine, 16> lines{};
+    for (std::size_t c = 0; c < lines.size(); ++c) {
+        const Bgr pen = Bgr::of(kC64Palette[c]);
+        std::array<std::uint8_t, 24> bytes{};
+        for (std::size_t i = 0; i < 8; ++i) {
+            bytes[i * 3] = pen.b;
+            bytes[i * 3 + 1] = pen.g;
+            bytes[i * 3 + 2] = pen.r;
+        }
+        lines[c] = lineOf(bytes);
+    }
+    return lines;
+}();
+
+constexpr std::array<CardLine, 256> kBitMasks = [] {
+    std::array<CardLine, 256> masks{};
+    for (std::size_t bits = 0; bits < masks.size(); ++bits) {
+        std::array<std::uint8_t, 24> bytes{};
+        for (std::size_t i = 0; i < 8; ++i)
+            if (bits >> (7 - i) & 1) bytes[i * 3] = bytes[i * 3 + 1] = bytes[i * 3 + 2] = 0xFF;
+        masks[bits] = lineOf(bytes);
+    }
+    return masks;
+}();
+
+// Eight pixels of one card line: set bits foreground, clear bits background (colour codes).
+// Words in memory order: the host is little-endian, as lineOf lays them out.
+static_assert(std::endian::native == std::endian::little);
+void putCardLine(std::uint8_t* out, std::uint8_t bits, std::uint8_t fg, std::uint8_t bg) {
+    const CardLine& mask = kBitMasks[bits];
+    const CardLine& ink = kColourLines[fg & 15];
+    const CardLine& paper = kColourLines[bg & 15];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::uint64_t word = (ink[k] & mask[k]) | (paper[k] & ~mask[k]);
+        std::memcpy(out + 8 * k, &word, sizeof word);
     }
 }
 
@@ -82,7 +117,6 @@ Picture decodeGeoPaint(const GeosFile& file, DecodeScratch& scratch) {
     int strips = 0;
     for (int n = 0; n < kPaintRecords; ++n) strips += file.present(n) ? 1 : 0;
     Picture picture = scratch.picture(kPaintWidth, strips * kLinesPerPaintRecord);
-    const auto colours = pens();
     std::array<std::uint8_t, kStripSize> strip{};
     int drawn = 0;
     for (int n = 0; n < kPaintRecords; ++n) {
@@ -99,7 +133,7 @@ Picture decodeGeoPaint(const GeosFile& file, DecodeScratch& scratch) {
                     const auto i = static_cast<std::size_t>(cardRow * kPaintCards + card);
                     const std::uint8_t colour = strip[kPaintColours + i];
                     const std::uint8_t bits = strip[i * 8 + static_cast<std::size_t>(line)];
-                    putCardLine(out, bits, colours[colour >> 4], colours[colour == 0 ? kWhite : colour & 15]);
+                    putCardLine(out, bits, colour >> 4, colour == 0 ? kWhite : colour & 15);
                 }
             }
         }
@@ -120,7 +154,6 @@ Picture drawScrap(int cards, int lines, Bytes decoded, CardColours rule, DecodeS
     // header must not make a picture of hundreds of megabytes.
     if (cards > 0) lines = std::min(lines, static_cast<int>(kScrapBufferSize / static_cast<std::size_t>(cards)));
     Picture picture = scratch.picture(cards * 8, lines);
-    const auto colours = pens();
     for (int y = 0; y < lines; ++y) {
         std::uint8_t* out = picture.row(y).data();
         for (int card = 0; card < cards; ++card, out += 24) {
@@ -134,7 +167,7 @@ Picture drawScrap(int cards, int lines, Bytes decoded, CardColours rule, DecodeS
                 if (colour == 0 && rule == CardColours::WhiteWhenZero) bg = kWhite;
             }
             const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(cards) + static_cast<std::size_t>(card);
-            putCardLine(out, byteAt(decoded, at), colours[fg], colours[bg]);
+            putCardLine(out, byteAt(decoded, at), fg, bg);
         }
     }
     return picture;

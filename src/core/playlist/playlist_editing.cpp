@@ -1,14 +1,24 @@
 #include "core/playlist/playlist_editing.h"
 
+#include "core/archive/archive_path.h"
+#include "core/common/integer_text.h"
 #include "core/sources/source_kind.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace quillmar::playlist {
 namespace {
 
 constexpr char kSeparator = '/';
 
+// The same folder, links and "." or ".." resolved; a folder that cannot be resolved is none.
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ea, eb;
+    const auto ca = std::filesystem::canonical(a, ea);
+    const auto cb = std::filesystem::canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
 
 }  // namespace
 
@@ -22,11 +32,40 @@ bool qualifiesForPlaylist(std::string_view typeText, std::string_view gftText) {
     return gftText == "C64" && (typeText == "PRG" || typeText == ">PRG");
 }
 
+std::optional<std::int32_t> secondsOfText(std::string_view text) {
+    const auto seconds = parseIntegerText(text);
+    if (!seconds || *seconds < 1 || *seconds > kMaxSeconds) return std::nullopt;
+    return seconds;
+}
+
+std::string notSecondsMessage(std::string_view text) {
+    return "'" + std::string(text) + "' is not a number of seconds from 1 to " + std::to_string(kMaxSeconds);
+}
+
+SettingsCheck checkSettings(const EntrySettings& settings) {
+    return {!keyFieldPressesKeys(settings.key) || secondsOfText(settings.keyInterval).has_value(),
+            secondsOfText(settings.playtime).has_value()};
+}
+
+std::string storedImagePath(const std::filesystem::path& demosFolder, std::string_view imagePath) {
+    const auto where = archive::parseArchivePath(imagePath);
+    const std::string file = where ? where->archive : std::string(imagePath);
+    // The member part stays as it is: it names a path inside the archive.
+    const std::string member(imagePath.substr(file.size()));
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
+    if (ec) return std::string(imagePath);
+    if (sameFolder(absolute.parent_path(), demosFolder)) {
+        return (demosFolder / absolute.filename()).string() + member;
+    }
+    return absolute.string() + member;
+}
+
 PlaylistEntry makePlaylistEntry(const std::filesystem::path& demosFolder, std::string_view d64Name,
                                 std::string_view programName, std::string_view programId,
                                 const EntrySettings& settings) {
     PlaylistEntry entry;
-    entry.d64 = (demosFolder / std::string(fileNamePart(d64Name))).string();
+    entry.d64 = storedImagePath(demosFolder, d64Name);
     entry.programName = programName;
     entry.programId = programId;
     entry.key = settings.key;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/playlist/emulator_command.h"
 #include "core/playlist/playlist_entry.h"
 
 namespace quillmar::playlist {
@@ -33,8 +34,32 @@ struct EntrySettings {
     std::string playtime;
 };
 
-// The entry Add appends for a qualifying row. The image path always points into the
-// demos folder, whatever folder the image was picked from.
+// The longest play time or key interval, in whole seconds: the longest timer interval.
+inline constexpr std::int32_t kMaxSeconds = static_cast<std::int32_t>(kMaxTimerInterval / 1000);
+
+// A play time or key interval the runner takes: an integer text (as parseIntegerText reads
+// it) from 1 to kMaxSeconds; none for anything else.
+std::optional<std::int32_t> secondsOfText(std::string_view text);
+// "'TEXT' is not a number of seconds from 1 to 2147483".
+std::string notSecondsMessage(std::string_view text);
+
+// The settings fields Add and the entry editor refuse: a play time that is no number of
+// seconds, and a key interval that is none while the key presses keys (with "NO" the
+// interval is never read).
+struct SettingsCheck {
+    bool keyIntervalOk = true;
+    bool playtimeOk = true;
+    bool ok() const { return keyIntervalOk && playtimeOk; }
+};
+SettingsCheck checkSettings(const EntrySettings& settings);
+
+// The image path Add stores for the image listed from `imagePath` (a file, or an archive
+// path "ARCHIVE//MEMBER"): the path itself, made absolute, so the entry plays that file
+// wherever it lies; "demosFolder/NAME" when the file (for an archive path, the archive)
+// really lies in the demos folder, the form playlists have always stored for it.
+std::string storedImagePath(const std::filesystem::path& demosFolder, std::string_view imagePath);
+
+// The entry Add appends for a qualifying row, its image path as storedImagePath gives it.
 PlaylistEntry makePlaylistEntry(const std::filesystem::path& demosFolder, std::string_view d64Name,
                                 std::string_view programName, std::string_view programId,
                                 const EntrySettings& settings);

@@ -34,6 +34,8 @@ void PlaylistRunner::hideBanner() {
 }
 
 void PlaylistRunner::start() {
+    // The entry being prepared starts by itself.
+    if (state_ == RunnerState::Preparing && !single_) return;
     // Run takes the place of the pause's expiry; leaving the pause timer on would run the
     // list on once more when it expires.
     timers_.pause.setEnabled(false);
@@ -66,6 +68,7 @@ void PlaylistRunner::timerFired(RunnerTimerId timer) {
 void PlaylistRunner::next() {
     if (state_ == RunnerState::Idle) return;
     if (state_ == RunnerState::Playing) cutEntry();
+    ++ticket_;  // an image still being prepared is not played
     timers_.pause.setEnabled(false);
     run();
 }
@@ -73,6 +76,7 @@ void PlaylistRunner::next() {
 void PlaylistRunner::previous() {
     if (state_ == RunnerState::Idle) return;
     if (state_ == RunnerState::Playing) cutEntry();
+    ++ticket_;
     timers_.pause.setEnabled(false);
     // Back over the entry started last to the one before it.
     if (roundShuffled_) nextPlace_ = nextPlace_ >= 2 ? nextPlace_ - 2 : 0;
@@ -83,6 +87,7 @@ void PlaylistRunner::previous() {
 void PlaylistRunner::playOne(PlaylistEntry entry) {
     if (emulatorPath.empty()) return;
     if (state_ == RunnerState::Playing) cutEntry();
+    ++ticket_;
     timers_.pause.setEnabled(false);
     single_ = Playlist{std::move(entry)};
     // A round of its own, never shuffled or repeated.
@@ -103,6 +108,7 @@ void PlaylistRunner::startFrom(int number) {
     if (playlist_.empty() || emulatorPath.empty()) return;
     if (number < 1 || static_cast<std::size_t>(number) > playlist_.size()) return;
     if (state_ == RunnerState::Playing) cutEntry();
+    ++ticket_;
     timers_.pause.setEnabled(false);
     single_.reset();
     beginRound(1, static_cast<std::size_t>(number - 1));
@@ -125,6 +131,7 @@ void PlaylistRunner::beginRound(int round, std::optional<std::size_t> first) {
         currentEntry_ = static_cast<int>(first.value_or(0));
         return;
     }
+    const std::vector<std::size_t> previous = round > 1 ? std::move(order_) : std::vector<std::size_t>{};
     order_.resize(entries().size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
     for (std::size_t i = order_.size(); i > 1; --i) std::swap(order_[i - 1], order_[random() % i]);
@@ -133,6 +140,11 @@ void PlaylistRunner::beginRound(int round, std::optional<std::size_t> first) {
     } else if (order_.size() > 1 && order_[0] == lastPlayed) {
         // A new round does not begin with the entry that has just ended the last one.
         std::swap(order_[0], order_.back());
+    }
+    if (!first && order_ == previous && order_.size() > 1) {
+        // Each round another order: past the first place when there are three or more, so
+        // the rule above still holds; two entries can only change places.
+        std::swap(order_[order_.size() > 2 ? 1 : 0], order_.back());
     }
     nextPlace_ = 0;
 }
@@ -152,6 +164,7 @@ std::optional<std::size_t> PlaylistRunner::nextInRound() {
 
 void PlaylistRunner::finish() {
     state_ = RunnerState::Idle;
+    ++ticket_;  // an image still being prepared is not played
     single_.reset();
     currentEntry_ = 0;
     round_ = 0;
@@ -190,8 +203,38 @@ void PlaylistRunner::run() {
 
 void PlaylistRunner::playEntry(std::size_t position) {
     currentEntry_ = static_cast<int>(position) + 1;
+    PlaylistEntry entry = entries()[position];
+    if (!preparer_) {
+        startEntry(std::move(entry));
+        return;
+    }
+    state_ = RunnerState::Preparing;
+    const std::uint64_t ticket = ++ticket_;
+    const std::string image = buildEmulatorCommand(entry, programFolder_).imagePath;
+    preparing_ = std::move(entry);
+    if (auto ready = preparer_->prepare(ticket, image)) imagePrepared(ticket, std::move(*ready));
+}
+
+void PlaylistRunner::imagePrepared(std::uint64_t ticket, PreparedImage image) {
+    if (ticket != ticket_ || state_ != RunnerState::Preparing) return;
+    if (!image.playable) {
+        skipUnplayable(image.why);
+        return;
+    }
+    PlaylistEntry entry = std::move(preparing_);
+    entry.d64 = std::move(image.path);
+    startEntry(std::move(entry));
+}
+
+void PlaylistRunner::skipUnplayable(const std::string& why) {
+    ++failuresInARow_;
+    state_ = RunnerState::Pause;
+    timers_.pause.setEnabled(true);
+    observer_.imageUnplayable(currentEntry_, why);
+}
+
+void PlaylistRunner::startEntry(PlaylistEntry entry) {
     const int number = currentEntry_;
-    const PlaylistEntry entry = entries()[position];
     Banner shown = banner_;
     shown.step = 0;
     shown.visible = true;
@@ -210,6 +253,11 @@ void PlaylistRunner::playEntry(std::size_t position) {
     if (!playtime) {
         ++failuresInARow_;
         observer_.notAnInteger(number, entry.playtime);
+        return;
+    }
+    if (!secondsOfText(entry.playtime)) {
+        ++failuresInARow_;
+        observer_.playTimeOutOfRange(number, entry.playtime);
         return;
     }
     state_ = RunnerState::Playing;

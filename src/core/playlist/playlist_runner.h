@@ -12,12 +12,16 @@
 // Every entry is read afresh from the playlist by its position, never copied: reordering
 // the list while an entry plays changes what later key presses and the next Run read.
 //
+// Before an entry's emulator starts, its image goes to the host's ImagePreparer, which
+// checks it and unpacks an archive's image (now or later); an image that cannot be played
+// skips the entry, and the list goes on after the pause.
+//
 // Beyond Run, the host can steer: next() ends the current entry at once and goes on without
 // the pause, previous() goes back to the entry before it, stop() ends the emulator and the
 // list, startFrom(n) plays the list from entry n, playOne(entry) plays one program that is
 // not in the list (the list is left as it is) and then returns to idle.
-// With `shuffle` a round plays every entry once in a random order; with `repeat` a new round
-// begins after the last entry, unless a whole round's worth of entries in a row failed to
+// With `shuffle` a round plays every entry once in a random order, each round in another
+// order than the round before; with `repeat` a new round begins after the last entry, unless a whole round's worth of entries in a row failed to
 // start the emulator (then the list stops and says so, rather than going round for ever).
 //
 // Where the runner differs from the plain reading of its rules, to keep it sound:
@@ -25,8 +29,9 @@
 //  - Run pressed during the pause cancels the pause, so its expiry does not run the list
 //    on a second time (which skipped an entry while its predecessor kept playing);
 //  - reaching the end of the list stops every timer and hides the banner;
-//  - negative seconds give a timer that never fires, too many seconds the longest
-//    interval (see secondsToInterval), so no product wraps to a short time.
+//  - a play time outside whole seconds from 1 to kMaxSeconds is refused like one that is
+//    no integer, so no entry plays for ever; a key interval of 0 or less never presses, too
+//    many seconds give the longest interval (see secondsToInterval), so no product wraps.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +82,23 @@ public:
     virtual KeyPressResult pressKeys(const KeyTarget& target, std::string_view keys) = 0;
 };
 
+// The file the emulator gets for an entry's image, or why there is none.
+struct PreparedImage {
+    bool playable = false;
+    std::string path;
+    std::string why;  // "PATH: reason"
+};
+
+// Makes an entry's image ready before its emulator starts: checks that it can be read,
+// unpacks an archive's image.
+class ImagePreparer {
+public:
+    virtual ~ImagePreparer() = default;
+    // `imagePath` is absolute. The answer now, or none: it comes later through
+    // PlaylistRunner::imagePrepared with the same `ticket`.
+    virtual std::optional<PreparedImage> prepare(std::uint64_t ticket, const std::string& imagePath) = 0;
+};
+
 // The now-playing banner: the entry's caption, moved one step per banner timer tick.
 struct Banner {
     bool visible = false;
@@ -98,6 +120,12 @@ public:
     // Entry `number` holds a number that is no integer; the host shows
     // notAnIntegerMessage(text) in its error box.
     virtual void notAnInteger(int /*number*/, std::string_view /*text*/) {}
+    // Entry `number`'s play time is an integer outside 1 to kMaxSeconds; the entry is halted
+    // as after notAnInteger, and the host shows notSecondsMessage(text).
+    virtual void playTimeOutOfRange(int /*number*/, std::string_view /*text*/) {}
+    // Entry `number`'s image cannot be played (missing, unreadable, a bad archive): the
+    // entry is skipped without starting the emulator; the pause follows.
+    virtual void imageUnplayable(int /*number*/, std::string_view /*why*/) {}
     virtual void entryStarted(int /*number*/, const std::string& /*appName*/, const EmulatorCommand& /*command*/) {}
     virtual void entryStartFailed(int /*number*/, std::string_view /*why*/) {}
     virtual void keysPressed(int /*number*/, std::string_view /*keys*/, const KeyPressResult& /*result*/) {}
@@ -116,6 +144,7 @@ public:
 
 enum class RunnerState {
     Idle,     // nothing runs; Run begins the list
+    Preparing,  // an entry's image is being made ready; nothing runs yet
     Playing,  // an entry's play time runs (with or without its emulator)
     Halted,   // a bad number stopped Run with the banner up; Run goes on with the next entry
     Pause,    // between two entries
@@ -159,6 +188,13 @@ public:
     // 32 random bits per call, for the shuffle; started from the system's random device by default.
     std::function<std::uint32_t()> random;
 
+    // Checks and unpacks each entry's image before it starts; none: the path as it is.
+    // Must outlive the runner.
+    void setImagePreparer(ImagePreparer* preparer) { preparer_ = preparer; }
+    // The answer to a prepare() that gave none at once; an answer for an entry left since
+    // (next, stop, another start) is dropped.
+    void imagePrepared(std::uint64_t ticket, PreparedImage image);
+
     // The Run button: the next entry, or the end of the list.
     void start();
     void timerFired(RunnerTimerId timer);
@@ -197,6 +233,8 @@ private:
     void beginRound(int round, std::optional<std::size_t> first);
     std::optional<std::size_t> nextInRound();
     void playEntry(std::size_t position);
+    void startEntry(PlaylistEntry entry);
+    void skipUnplayable(const std::string& why);
     void endPlay();
     void cutEntry();
     void finish();
@@ -222,6 +260,9 @@ private:
     std::size_t nextPlace_ = 0;
     std::size_t failuresInARow_ = 0;
     Banner banner_;
+    ImagePreparer* preparer_ = nullptr;
+    std::uint64_t ticket_ = 0;  // of the entry being prepared; counts up so late answers are known
+    PlaylistEntry preparing_;
 };
 
 // The host's status line for the entry playing: "PLAYING 2/7: NAME 0:42", the name as

@@ -1,6 +1,12 @@
 #include "core/sources/open_source.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "core/archive/archive_path.h"
 #include "core/common/file_io.h"
@@ -50,6 +56,20 @@ bool openPrograms(const std::string& path, SourceKind kind, Source& source, std:
     return true;
 }
 
+// Opened without blocking, so a FIFO in the list never hangs the player.
+bool readableRegularFile(const std::string& path, std::string& message) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        message = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular) message = path + ": not a regular file";
+    return regular;
+}
+
 std::string_view formatTag(SourceKind kind) noexcept {
     switch (kind) {
         case SourceKind::t64Tape: return "T64";
@@ -78,6 +98,7 @@ bool playablePath(const std::string& path, std::string& playable, std::string& m
                   const std::filesystem::path& cacheFolder) {
     const auto where = archive::parseArchivePath(path);
     if (!where) {
+        if (!readableRegularFile(path, message)) return false;
         playable = path;
         return true;
     }

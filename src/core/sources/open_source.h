@@ -35,8 +35,9 @@ struct Source {
 // kind is tried as a disk image, as a plain image always was.
 bool openSource(const std::string& path, Source& source, std::string& message);
 
-// The path a playlist entry stores for path: a plain file as it is, an archive's image
-// unpacked once into the user's cache (see unpack_cache.h).
+// The file the emulator gets for path, checked before it starts: a plain file as it is when
+// it is a regular file that can be opened for reading, an archive's image unpacked once into
+// the user's cache (see unpack_cache.h). False with message set ("PATH: reason").
 bool playablePath(const std::string& path, std::string& playable, std::string& message,
                   const std::filesystem::path& cacheFolder = archive::userCacheFolder());
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/common/user_folders.h"
 #include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_process_windows.h"
 
@@ -28,15 +29,8 @@ std::string trimmedPath(std::string_view path) {
 }  // namespace
 
 fs::path emulatorLogPath() {
-    fs::path state;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') {
-        state = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        state = fs::path(home) / ".local" / "state";
-    } else {
-        return {};
-    }
-    return state / "quillmar" / "emulator.log";
+    const fs::path state = userFolder(UserFolder::state);
+    return state.empty() ? state : state / "quillmar" / "emulator.log";
 }
 
 std::string findEmulatorOnPath() {

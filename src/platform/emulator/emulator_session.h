@@ -14,8 +14,8 @@
 
 namespace quillmar::emulator {
 
-// $XDG_STATE_HOME/quillmar/emulator.log, ~/.local/state/... when that is not set; empty
-// when there is no home to put it in. Starting the emulator makes the folder (mode 700).
+// STATE/quillmar/emulator.log, STATE being the user's state folder (user_folders.h); empty
+// when the user has none. Starting the emulator makes the folder (mode 700).
 // The log holds the last emulator's stdout and stderr, cut at the process runner's cap.
 std::filesystem::path emulatorLogPath();
 

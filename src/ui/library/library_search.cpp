@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "core/cbm/directory_entry.h"
+#include "core/cbm/petscii_text.h"
 #include "core/library/disk_scan.h"
 #include "core/library/library.h"
 #include "ui/skin/directory_font.h"
@@ -58,8 +60,15 @@ public:
         if (role == Qt::ToolTipRole && index.column() == Image) return hostPath(f.imagePath);
         if (role != Qt::DisplayRole) return {};
         switch (index.column()) {
-            case Name: return skin::c64NameToQString(QByteArray::fromStdString(f.caption));
-            case Type: return QString::fromStdString(library::fileTypeName(f.type));
+            case Name: {
+                // A GEOS file's name is ASCII, shown as GEOS shows it.
+                if (f.geosType != 0) return skin::asciiToQString(QByteArray::fromStdString(cbm::geosAsciiText(f.caption)));
+                return skin::c64NameToQString(QByteArray::fromStdString(f.caption));
+            }
+            case Type: {
+                const std::string_view type = cbm::listedTypeText(f.type);
+                return QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size()));
+            }
             case Blocks: return f.blocks;
             default: return QFileInfo(hostPath(f.imagePath)).fileName();
         }
@@ -114,7 +123,7 @@ private:
 
 struct LibrarySearch::Workers {
     Workers(const std::filesystem::path& database)
-        : search(database, library::Library::Mode::ExistingOnly), index(database, library::Library::Mode::Create) {}
+        : search(database, library::Library::Mode::ReadOnly), index(database, library::Library::Mode::Create) {}
     std::atomic<quint64> latestSearch{0};
     std::mutex stopMutex;
     std::stop_source stop;
@@ -182,24 +191,27 @@ void LibrarySearch::startSearch() {
     workers->search.post([this, workers, typed, generation](library::Library* library, const QString&) {
         if (workers->latestSearch != generation) return;  // typed on since
         std::vector<library::FoundFile> found;
+        bool failed = false;
         if (library) {
             library::FindOptions options;
             options.limit = kShownRows;
             try {
                 found = library->find(library::typedSearchPattern(typed), options);
             } catch (const library::DatabaseError& e) {
+                failed = true;
                 QMetaObject::invokeMethod(this, [this, message = QString::fromLocal8Bit(e.what())] {
                     emit statusText(tr("Library: %1").arg(message));
                 });
             }
         }
-        QMetaObject::invokeMethod(this, [this, generation, found = std::move(found)]() mutable {
+        QMetaObject::invokeMethod(this, [this, generation, failed, found = std::move(found)]() mutable {
             if (generation != searchGeneration_) return;
             const int rows = static_cast<int>(found.size());
             model_->setFiles(std::move(found));
             results_->setVisible(rows > 0);
             if (rows > 0) results_->raise();
             emit searchFinished(rows);
+            if (rows == 0 && !failed) emit noMatch();
         });
     });
 }

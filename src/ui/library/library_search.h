@@ -50,6 +50,8 @@ signals:
     // One line for the status line: indexing progress and its outcome.
     void statusText(const QString& text);
     void searchFinished(int rows);
+    // A search for a text found nothing (and did not fail).
+    void noMatch();
     void indexingFinished();
 
 private:

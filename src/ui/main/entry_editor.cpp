@@ -13,7 +13,7 @@ namespace {
 
 // Wide enough that a title bar with its icon and three buttons still shows the whole caption
 // (some window managers keep a minimise button on every dialog).
-constexpr QSize kClientSize{210, 176};
+constexpr QSize kClientSize{210, 194};
 constexpr int kGroupWidth = kClientSize.width() - 10;
 constexpr QPoint kScreenPosition{309, 288};
 
@@ -26,12 +26,36 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y) {
 
 QByteArray bytesOf(const QString& text) { return text.toLocal8Bit(); }
 
+void markField(QLineEdit* field, bool bad) {
+    if (field->property("invalid").toBool() == bad && field->property("invalid").isValid()) return;
+    field->setProperty("invalid", bad);
+    field->setStyleSheet(bad ? "QLineEdit { background: #ffc8c0; color: #800000; }" : QString());
+    field->setToolTip(bad ? EntryEditor::tr("Whole seconds, 1 to %1").arg(playlist::kMaxSeconds) : QString());
+}
+
 }  // namespace
 
 void addKeyNames(QComboBox* list) {
     for (std::string_view name : playlist::kKeyNames) {
         list->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     }
+}
+
+playlist::SettingsCheck markSettingsFields(QComboBox* key, QLineEdit* keyInterval, QLineEdit* playTime) {
+    const playlist::SettingsCheck check = playlist::checkSettings(
+        {key->currentText().toStdString(), bytesOf(keyInterval->text()).toStdString(),
+         bytesOf(playTime->text()).toStdString()});
+    markField(keyInterval, !check.keyIntervalOk);
+    markField(playTime, !check.playtimeOk);
+    return check;
+}
+
+void checkSettingsFieldsAsTyped(QComboBox* key, QLineEdit* keyInterval, QLineEdit* playTime) {
+    const auto mark = [=] { markSettingsFields(key, keyInterval, playTime); };
+    QObject::connect(key, &QComboBox::currentIndexChanged, keyInterval, mark);
+    QObject::connect(keyInterval, &QLineEdit::textChanged, keyInterval, mark);
+    QObject::connect(playTime, &QLineEdit::textChanged, playTime, mark);
+    mark();
 }
 
 EntryEditor::EntryEditor(QWidget* parent) : QDialog(parent) {
@@ -70,13 +94,20 @@ EntryEditor::EntryEditor(QWidget* parent) : QDialog(parent) {
     playTime_->setGeometry(30, 33, 36, 21);
     label(time, tr("seconds"), 72, 37);
 
+    problem_ = new QLabel(this);
+    problem_->setObjectName("problemLine");
+    problem_->setGeometry(8, 137, kClientSize.width() - 16, 16);
+    problem_->setStyleSheet("color: #a00000;");
+    checkSettingsFieldsAsTyped(keyBox_, keyInterval_, playTime_);
+    for (QLineEdit* field : {keyInterval_, playTime_}) connect(field, &QLineEdit::textChanged, problem_, &QLabel::clear);
+
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName("okButton");
-    ok->setGeometry(kClientSize.width() - 153, 142, 72, 25);
+    ok->setGeometry(kClientSize.width() - 153, 160, 72, 25);
     ok->setDefault(true);
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName("cancelButton");
-    cancel->setGeometry(kClientSize.width() - 77, 142, 72, 25);
+    cancel->setGeometry(kClientSize.width() - 77, 160, 72, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -85,6 +116,18 @@ void EntryEditor::showEntry(const playlist::PlaylistEntry& entry) {
     if (const auto item = playlist::keyItemIndex(entry.key)) keyBox_->setCurrentIndex(static_cast<int>(*item));
     keyInterval_->setText(QString::fromLocal8Bit(entry.keyInterval));
     playTime_->setText(QString::fromLocal8Bit(entry.playtime));
+    problem_->clear();
+}
+
+void EntryEditor::accept() {
+    const playlist::SettingsCheck check = markSettingsFields(keyBox_, keyInterval_, playTime_);
+    if (!check.ok()) {
+        problem_->setText((check.playtimeOk ? tr("Key interval: 1 to %1 seconds") : tr("Play time: 1 to %1 seconds"))
+                              .arg(playlist::kMaxSeconds));
+        (check.playtimeOk ? keyInterval_ : playTime_)->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 playlist::PlaylistEntry EntryEditor::editedEntry(playlist::PlaylistEntry entry) const {

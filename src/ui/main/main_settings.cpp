@@ -3,57 +3,119 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <filesystem>
+#include <optional>
+
+#include "core/common/file_io.h"
+#include "core/common/user_folders.h"
+
 namespace quillmar::ui {
 namespace {
 
 constexpr const char* kFolder = "quillmar";  // the folder under ~/.config and /etc/xdg
-constexpr const char* kFile = "quillmar";    // its quillmar.conf
+constexpr const char* kFileName = "quillmar.conf";
 constexpr const char* kVicePath = "VicePath";
 constexpr const char* kViceOptions = "ViceOptions";
+// A settings file holds a handful of short lines; anything near this is not ours.
+constexpr std::size_t kSettingsFileCap = 1 << 20;
 
 // Where earlier versions kept what, under the same key names.
 struct OldLocation {
-    const char* organization;  // QSettings' user scope: ~/.config/ORGANIZATION.conf
+    const char* fileName;  // in the user's config folder
     std::initializer_list<const char*> keys;
 };
 const OldLocation kOldLocations[] = {
-    {"Tarvex", {kVicePath, kViceOptions}},
-    {"Quillmar", {"Prefs/DirLabel_Caption", "Prefs/Left", "Prefs/Top"}},
+    {"Tarvex.conf", {kVicePath, kViceOptions}},
+    {"Quillmar.conf", {"Prefs/DirLabel_Caption", "Prefs/Left", "Prefs/Top"}},
 };
 
-void carryOverOldSettings(QSettings& settings) {
-    if (QFileInfo::exists(settings.fileName())) return;
-    for (const OldLocation& old : kOldLocations) {
-        QSettings from(QSettings::NativeFormat, QSettings::UserScope, old.organization);
-        from.setFallbacksEnabled(false);
-        for (const char* key : old.keys) {
-            if (from.contains(key)) settings.setValue(key, from.value(key));
-        }
-    }
-    settings.sync();
+QString userConfigFolder() {
+    const std::filesystem::path folder = userFolder(UserFolder::config);
+    return folder.empty() ? QString() : QString::fromStdString(folder.string());
+}
+
+// Why the file cannot be read as settings ("not a regular file"); empty when it can, or
+// when there is none yet. Settings files are read as every outside file is: never a FIFO
+// (which would hang the start), a device or anything larger than the cap.
+QString problemWith(const QString& file) {
+    const FileRead check = checkRegularFile(file.toStdString(), kSettingsFileCap);
+    return check ? QString() : QString::fromStdString(check.message);
+}
+
+// Why the user's settings cannot be used just now; empty when they can.
+QString currentProblem() {
+    if (userConfigFolder().isEmpty())
+        return QString::fromStdString(noUserFolderMessage(UserFolder::config)) + "; the settings are neither read nor kept";
+    const QString file = settingsFilePath();
+    const QString problem = problemWith(file);
+    return problem.isEmpty() ? problem : file + ": " + problem + "; the settings are neither read nor kept";
 }
 
 // The user's file alone: the machine-wide file is consulted only for the emulator path.
-class UserSettings : public QSettings {
+// When it cannot be used the defaults stand and nothing is written: a file that is no
+// settings file is left as it is.
+class UserSettings {
 public:
-    UserSettings() : QSettings(QSettings::NativeFormat, QSettings::UserScope, kFolder, kFile) {
-        setFallbacksEnabled(false);
-        carryOverOldSettings(*this);
+    UserSettings() {
+        if (!currentProblem().isEmpty()) return;
+        const QString file = settingsFilePath();
+        const bool fresh = !QFileInfo::exists(file);
+        settings_.emplace(file, QSettings::NativeFormat);
+        if (fresh) carryOverOldSettings(userConfigFolder());
     }
+
+    QVariant value(const QString& key, const QVariant& fallback = {}) const {
+        return settings_ ? settings_->value(key, fallback) : fallback;
+    }
+    void setValue(const QString& key, const QVariant& value) {
+        if (settings_) settings_->setValue(key, value);
+    }
+
+private:
+    // While the user's file does not exist yet, the old files' values are carried over.
+    void carryOverOldSettings(const QString& folder) {
+        for (const OldLocation& old : kOldLocations) {
+            const QString file = folder + "/" + old.fileName;
+            if (!QFileInfo::exists(file) || !problemWith(file).isEmpty()) continue;
+            QSettings from(file, QSettings::NativeFormat);
+            for (const char* key : old.keys) {
+                if (from.contains(key)) settings_->setValue(key, from.value(key));
+            }
+        }
+        settings_->sync();
+    }
+
+    std::optional<QSettings> settings_;
 };
+
+// The machine-wide files, by the XDG rule: $XDG_CONFIG_DIRS, else /etc/xdg, first first.
+QStringList machineSettingsFiles() {
+    QStringList folders = qEnvironmentVariable("XDG_CONFIG_DIRS").split(':', Qt::SkipEmptyParts);
+    folders.removeIf([](const QString& f) { return !f.startsWith('/'); });
+    if (folders.isEmpty()) folders = {"/etc/xdg"};
+    QStringList files;
+    for (const QString& folder : folders) files << folder + "/" + kFolder + "/" + kFileName;
+    return files;
+}
 
 }  // namespace
 
 QString settingsFilePath() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, kFolder, kFile).fileName();
+    const QString folder = userConfigFolder();
+    return folder.isEmpty() ? QString() : folder + "/" + kFolder + "/" + kFileName;
 }
+
+QString settingsProblem() { return currentProblem(); }
 
 QString readVicePath() {
     const QString own = UserSettings().value(kVicePath).toString();
     if (!own.isEmpty()) return own;
-    QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, kFolder, kFile);
-    machine.setFallbacksEnabled(false);
-    return machine.value(kVicePath).toString();
+    for (const QString& file : machineSettingsFiles()) {
+        if (!QFileInfo::exists(file) || !problemWith(file).isEmpty()) continue;
+        const QString path = QSettings(file, QSettings::NativeFormat).value(kVicePath).toString();
+        if (!path.isEmpty()) return path;
+    }
+    return {};
 }
 
 void writeVicePath(const QString& path) { UserSettings().setValue(kVicePath, path); }
@@ -123,5 +185,9 @@ bool readWindowMaximized() { return UserSettings().value("Prefs/Maximized", fals
 QStringList readRecentFolders() { return UserSettings().value("Prefs/RecentFolders").toStringList(); }
 
 void writeRecentFolders(const QStringList& folders) { UserSettings().setValue("Prefs/RecentFolders", folders); }
+
+bool readLowerCase() { return UserSettings().value("Prefs/LowerCase", false).toBool(); }
+
+void writeLowerCase(bool on) { UserSettings().setValue("Prefs/LowerCase", on); }
 
 }  // namespace quillmar::ui

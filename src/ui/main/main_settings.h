@@ -1,16 +1,23 @@
 // The settings that survive a restart, on QSettings, all in one file where Linux keeps
-// them: $XDG_CONFIG_HOME/quillmar/quillmar.conf (~/.config/quillmar/quillmar.conf).
+// them: CONFIG/quillmar/quillmar.conf, CONFIG being the user's config folder
+// (user_folders.h: $XDG_CONFIG_HOME, else ~/.config).
+//
+// The file is read as every outside file is: only a regular file of at most 1 MiB. Any
+// other (a FIFO, a device, a huge file) is passed over: the defaults are used, nothing is
+// written and the file is left as it is; settingsProblem() says why, for one line on
+// stderr or the status line.
 //
 // "VicePath" is the emulator path. It is kept per user: a machine-wide place is not
 // writable by a user, so the path would be lost on every run. An administrator can set a
-// machine-wide one in /etc/xdg/quillmar/quillmar.conf (the system scope of the same file),
-// which is read when the user has none. "Prefs" keeps the last folder (DirLabel_Caption),
+// machine-wide one in /etc/xdg/quillmar/quillmar.conf (or under $XDG_CONFIG_DIRS), read
+// when the user has none. "Prefs" keeps the last folder (DirLabel_Caption),
 // the window's position (Left, Top), the directory's view style (ViewStyle) and the
 // explorer's disk-image filter (DiskImagesOnly) and the player's switches (Shuffle, Repeat),
-// the window's size (Width, Height, Maximized) and the last folders used (RecentFolders).
+// the window's size (Width, Height, Maximized), the last folders used (RecentFolders) and the
+// directory's character set (LowerCase).
 //
-// Earlier versions kept the emulator path in ~/.config/Tarvex.conf and the rest in
-// ~/.config/Quillmar.conf. While the user's file does not exist yet, their values are
+// Earlier versions kept the emulator path in CONFIG/Tarvex.conf and the rest in
+// CONFIG/Quillmar.conf. While the user's file does not exist yet, their values are
 // carried over into it; the old files are left as they are.
 //
 // Only QtCore: quillmar-session-tool reads the emulator path through here too.
@@ -59,7 +66,14 @@ bool readWindowMaximized();
 QStringList readRecentFolders();
 void writeRecentFolders(const QStringList& folders);
 
-// The user's settings file, for messages and tests.
+// "LowerCase" under "Prefs": the directory shows the lower/upper case set; off by default.
+bool readLowerCase();
+void writeLowerCase(bool on);
+
+// The user's settings file, for messages and tests; empty when the user has no config folder.
 QString settingsFilePath();
+// Why the user's settings are not read or kept just now ("PATH: not a regular file; ..."),
+// for the one line a program says about it at its start; empty when they are.
+QString settingsProblem();
 
 }  // namespace quillmar::ui

@@ -21,12 +21,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
 
+#include "core/archive/archive_path.h"
 #include "core/cbm/disk_image.h"
 #include "core/common/data_folder.h"
 #include "core/library/library.h"
@@ -48,6 +50,7 @@
 #include "ui/skin/image_button.h"
 #include "ui/skin/skinned_window.h"
 #include "ui/skin/directory_font.h"
+#include "ui/view/charset_chord.h"
 #include "ui/view/directory_view.h"
 
 namespace quillmar::ui {
@@ -57,8 +60,8 @@ namespace pl = quillmar::playlist;
 
 constexpr QPoint kFirstPosition{142, 26};
 constexpr QPoint kGrabMargin{40, 40};  // enough of the window to take hold of
-constexpr int kBannerTrackWidth = 752;  // up to the exit key
-constexpr int kStyleCount = static_cast<int>(ViewStyle::BlockMap) + 1;
+constexpr int kBannerTrackWidth = 682;  // up to the POWER label before the exit key
+constexpr int kStyleCount = static_cast<int>(ViewStyle::C64Screen) + 1;
 constexpr int kPauseSeconds = 5;
 constexpr int kThumbnailWidth = 88;
 constexpr int kThumbnailHeight = 55;
@@ -73,6 +76,7 @@ struct StyleChoice {
 };
 constexpr StyleChoice kStyleChoices[] = {
     {ViewStyle::Report, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Report"), Qt::Key_F1},
+    {ViewStyle::C64Screen, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "C64 screen"), Qt::Key_F2},
     {ViewStyle::Thumbnails, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Thumbnails"), Qt::Key_F3},
     {ViewStyle::BlockMap, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Block map"), Qt::Key_F5},
     {ViewStyle::Icons, QT_TRANSLATE_NOOP("quillmar::ui::MainWindow", "Icons"), Qt::Key_F7},
@@ -187,6 +191,8 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QWidget(
     if (readWindowMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
     currentFolder_ = readLastFolder();
     viewStyle_ = static_cast<ViewStyle>(readViewStyle(kStyleCount).value_or(static_cast<int>(ViewStyle::Report)));
+    if (const QString problem = settingsProblem(); !problem.isEmpty())
+        statusLine_->showReason(StatusReason::SettingsIgnored, problem);
 }
 
 MainWindow::~MainWindow() { storeFormValues(); }
@@ -206,6 +212,10 @@ void MainWindow::setViewStyle(ViewStyle style) {
 void MainWindow::listDisk() {
     directory_->setViewStyle(viewStyle_);
     if (viewStyle_ != ViewStyle::BlockMap && !directory_->imagePath().empty()) directory_->listDirectory();
+    // A disk listed puts an old complaint away; what the running list reports stays.
+    if (directory_->sourceKind() != sources::SourceKind::none) {
+        statusLine_->clearReason(runner_->runner().state() != pl::RunnerState::Idle);
+    }
 }
 
 void MainWindow::showViewStyleMenu(QPoint at) {
@@ -272,6 +282,7 @@ void MainWindow::buildControls() {
     directory_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(directory_, &QWidget::customContextMenuRequested, this, &MainWindow::showViewStyleMenu);
     connect(directory_, &DirectoryView::rowActivated, this, &MainWindow::activateDirectoryRow);
+    hookUpCharacterSet();
     emulatorPath_ = placed<FilenameEdit>(this, "emulatorPath", {692, 171, 145, 18});
     // VICE's programs carry no extension on this system.
     emulatorPath_->setDialog(tr("Select path to VICE"), tr("Executable files (*)"));
@@ -293,6 +304,7 @@ void MainWindow::buildControls() {
     whiteLabel(this, tr("Insert next disk after"), 698, 263);
     playTime_ = placed<QLineEdit>(this, "playTime", {710, 278, 36, 21}, "300");
     whiteLabel(this, tr("seconds"), 751, 282);
+    checkSettingsFieldsAsTyped(keyBox_, keyInterval_, playTime_);
 
     addButton_ = imageButton(this, "addButton", "add", tr("Add Item to Playlist (Insert)"), {689, 304, 70, 28});
     removeButton_ = imageButton(this, "removeButton", "remove", tr("Remove Item from Playlist (Delete)"), {769, 304, 70, 28});
@@ -320,7 +332,8 @@ void MainWindow::buildControls() {
     placed<HotArea>(this, "reportKey", {494, 614, 50, 40}, tr("Report (F1)"), [this] { setViewStyle(ViewStyle::Report); });
     placed<HotArea>(this, "thumbnailKey", {552, 614, 50, 40}, tr("Thumbnails (F3)"), [this] { setViewStyle(ViewStyle::Thumbnails); });
 
-    // The banner slides along a track that ends before the exit key, so it never covers it.
+    // The banner slides along a track that ends before the POWER label and the exit key, so
+    // it never covers them.
     bannerTrack_ = placed<QWidget>(this, "bannerTrack", {0, 648, kBannerTrackWidth, 41});
     bannerTrack_->setAttribute(Qt::WA_TransparentForMouseEvents);
     banner_ = placed<QPushButton>(bannerTrack_, "banner", {667, 0, 249, 41}, "PLAYING:");
@@ -411,6 +424,11 @@ void MainWindow::hookUpLibrarySearch() {
     search->results()->setGeometry(directory_->geometry());
     search->setCurrentFolder([this] { return currentFolder_; });
     connect(search, &LibrarySearch::statusText, statusLine_, &StatusLine::showMessage);
+    // Said when nothing matched, until the next search.
+    connect(search, &LibrarySearch::searchFinished, this, [this] {
+        if (statusLine_->shows(StatusReason::NoMatch)) statusLine_->showReady();
+    });
+    connect(search, &LibrarySearch::noMatch, this, [this] { statusLine_->showReason(StatusReason::NoMatch); });
     connect(search, &LibrarySearch::fileChosen, this, [this](const QString& image, int slot) {
         directory_->setImagePath(QFile::encodeName(image).toStdString());
         listDisk();
@@ -421,6 +439,15 @@ void MainWindow::hookUpLibrarySearch() {
     });
     // The known folders are brought up to date once the window is up, not while it is made.
     QTimer::singleShot(kReindexDelayMs, search, &LibrarySearch::reindexKnownFolders);
+}
+
+void MainWindow::hookUpCharacterSet() {
+    // Kept per user; Shift+Ctrl anywhere in the window switches, as Shift+C= on a C64.
+    directory_->setCharacterSet(readLowerCase() ? charset::CharacterSet::lowerUpper
+                                                : charset::CharacterSet::upperGraphics);
+    connect(directory_, &DirectoryView::characterSetChanged, this,
+            [](charset::CharacterSet set) { writeLowerCase(set == charset::CharacterSet::lowerUpper); });
+    connect(new CharsetChord(this), &CharsetChord::pressed, directory_, &DirectoryView::switchCharacterSet);
 }
 
 void MainWindow::readStartupState(const QStringList& arguments) {
@@ -467,8 +494,34 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!leaving_ && playlistChanged()) {
+        event->ignore();
+        askToSaveBeforeLeaving();
+        return;
+    }
     storeOnClose();
     event->accept();
+}
+
+bool MainWindow::playlistChanged() const { return playlist() != savedEntries_; }
+
+void MainWindow::askToSaveBeforeLeaving() {
+    if (leaveQuestion_) return;
+    auto* question = new QMessageBox(QMessageBox::Question, windowTitle(), tr("Save the changed playlist before leaving?"),
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question->setObjectName("leaveQuestion");
+    question->setDefaultButton(QMessageBox::Save);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    leaveQuestion_ = question;
+    connect(question, &QMessageBox::finished, this, [this, question] {
+        leaveQuestion_ = nullptr;
+        const QMessageBox::StandardButton answer = question->standardButton(question->clickedButton());
+        if (answer != QMessageBox::Save && answer != QMessageBox::Discard) return;
+        if (answer == QMessageBox::Save && !savePlaylistAs()) return;
+        leaving_ = true;
+        exitProgram();
+    });
+    question->open();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -534,9 +587,9 @@ void MainWindow::playlistClicked() {
 }
 
 void MainWindow::exitProgram() {
-    // Leaving through the exit area keeps the emulator path as closing does.
-    storeOnClose();
-    QApplication::quit();
+    // Leaving through the exit area is closing the window: the emulator path is kept, and a
+    // changed playlist is asked about first.
+    if (close()) QApplication::quit();
 }
 
 QString MainWindow::demosFolder() { return qstringOf(dataFolder() / "Demos"); }
@@ -559,24 +612,25 @@ bool MainWindow::programEntries(const std::vector<int>& rows, pl::Playlist& entr
         if (!rows.empty()) statusLine_->showReason(StatusReason::NotAProgram);
         return false;
     }
-    // A plain image keeps the demos-folder rule; an archive's image is unpacked once and the
-    // entry plays the unpacked file, a tape or program file plays where it is.
-    std::string playable = directory_->imagePath();
-    const bool plainImage = directory_->sourceKind() == sources::SourceKind::diskImage;
-    if (!plainImage) {
-        std::string message;
-        if (!sources::playablePath(directory_->imagePath(), playable, message)) {
-            statusLine_->showReason(StatusReason::UnreadableImage, QString::fromLocal8Bit(message));
-            return false;
-        }
+    const pl::SettingsCheck check = markSettingsFields(keyBox_, keyInterval_, playTime_);
+    if (!check.ok()) {
+        statusLine_->showReason(check.playtimeOk ? StatusReason::BadKeyInterval : StatusReason::BadPlayTime);
+        return false;
+    }
+    // The entry names the file listed: an archive's image by archive and member, unpacked
+    // when it plays (never the cache, which may be cleaned), a tape or program file itself.
+    std::string listed = directory_->imagePath();
+    if (directory_->sourceKind() == sources::SourceKind::zipArchive) {
+        const auto where = archive::parseArchivePath(listed);
+        const std::vector<std::string>& images = directory_->archiveImages();
+        const auto index = static_cast<std::size_t>(directory_->archiveImageIndex());
+        if (where && index < images.size()) listed = archive::joinArchivePath(where->archive, images[index]);
     }
     const pl::EntrySettings settings{keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()),
                                      bytesOf(playTime_->text())};
     for (const cbm::DirectoryEntry* row : programs) {
-        pl::PlaylistEntry entry =
-            pl::makePlaylistEntry(pathOf(demosFolder()), playable, row->name, std::to_string(row->slot), settings);
-        if (!plainImage) entry.d64 = playable;
-        entries.push_back(std::move(entry));
+        entries.push_back(
+            pl::makePlaylistEntry(pathOf(demosFolder()), listed, row->name, std::to_string(row->slot), settings));
     }
     return true;
 }
@@ -603,17 +657,21 @@ void MainWindow::moveDroppedEntry(QPoint point) {
     playlist_->playlist()->dropEntry(source, target.row());
 }
 
-void MainWindow::savePlaylist(const QString& file) {
+bool MainWindow::savePlaylist(const QString& file) {
     try {
         pl::savePlaylistFile(pathOf(file), playlist());
     } catch (const pl::PlaylistFileError&) {
         showErrorBox(this, cannotCreateFileMessage(file));
+        return false;
     }
+    savedEntries_ = playlist();
+    return true;
 }
 
 void MainWindow::loadPlaylist(const QString& file) {
     try {
         playlist_->playlist()->setEntries(pl::loadPlaylistFile(pathOf(file)));
+        savedEntries_ = playlist();
     } catch (const pl::PlaylistFileError& e) {
         const QString why = QString::fromLocal8Bit(e.why());
         showErrorBox(this, cannotOpenFileMessage(file) + (why.isEmpty() ? QString() : " (" + why + ")"));
@@ -643,10 +701,10 @@ QFileDialog* MainWindow::saveDialog() {
     return saveDialog_;
 }
 
-void MainWindow::savePlaylistAs() {
+bool MainWindow::savePlaylistAs() {
     QFileDialog* dialog = saveDialog();
-    if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-    savePlaylist(dialog->selectedFiles().first());
+    if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    return savePlaylist(dialog->selectedFiles().first());
 }
 
 void MainWindow::loadPlaylistFromFile() {

@@ -64,16 +64,18 @@ public:
     QString emulatorPath() const;
     // What the status line says.
     QString statusText() const;
-    // The directory's view style and choosing one, as the keys F1, F3, F5, F7 and the
+    // The directory's view style and choosing one, as the keys F1, F2, F3, F5, F7 and the
     // directory's right-click menu do; the choice is kept per user.
     ViewStyle viewStyle() const { return viewStyle_; }
     void setViewStyle(ViewStyle style);
 
     // Playlist file steps without a dialog; errors go to the error box. Load replaces the
-    // list only when the file was read.
+    // list only when the file was read; save says whether the file was written.
     void loadPlaylist(const QString& file);
-    void savePlaylist(const QString& file);
-    // The folder Add points new entries into.
+    bool savePlaylist(const QString& file);
+    // Whether the list differs from what was last loaded or saved (at first: empty).
+    bool playlistChanged() const;
+    // The data folder's Demos: Add stores an image that lies there as "Demos/NAME" there.
     static QString demosFolder();
     // A disk image named on the command line: the tree at it and its directory listed, as a
     // click on it in the tree gives.
@@ -127,7 +129,7 @@ private slots:
     void removeSelectedEntry();
     void editSelectedEntry();
     void moveDroppedEntry(QPoint point);
-    void savePlaylistAs();
+    bool savePlaylistAs();
     void loadPlaylistFromFile();
     void run();
     void playFrom(const QModelIndex& entry);
@@ -142,6 +144,7 @@ private:
     void storeFormValues();
     void buildControls();
     void hookUpLibrarySearch();
+    void hookUpCharacterSet();
     void switchButtons(playlist::ButtonEvent event);
     void buildPlayerControls();
     // The player's switches as they stand now, for the next start.
@@ -156,6 +159,9 @@ private:
     void listDone();
     // Runs a modal dialog; no popup of it outlives it.
     int runDialog(QDialog* dialog);
+    // Save, Discard or Cancel for a changed playlist, asked without a nested event loop
+    // (the runner's timers may be armed); Save or Discard leave the program.
+    void askToSaveBeforeLeaving();
 
     // The path field, the places, the panel captions, PREVIOUS, the shortcuts and the Tab
     // order; then every control's anchors for other sizes.
@@ -220,7 +226,10 @@ private:
     ViewStyle viewStyle_;
     int currentEntry_ = 0;
     QString startupPlaylist_;
+    playlist::Playlist savedEntries_;  // as last loaded or saved
     std::unique_ptr<RunnerHost> runner_;
+    QWidget* leaveQuestion_ = nullptr;  // while it is open
+    bool leaving_ = false;              // the user chose to leave a changed list
     bool shown_ = false;
     bool stored_ = false;
 };

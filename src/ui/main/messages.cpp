@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "core/playlist/playlist_editing.h"
+
 namespace quillmar::ui {
 namespace {
 
@@ -35,6 +37,12 @@ QString cannotOpenFileMessage(const QString& file) {
 
 QString notAnIntegerMessage(const QString& text) {
     return QCoreApplication::translate("Messages", "'%1' is not a valid integer value").arg(text);
+}
+
+QString notSecondsMessage(const QString& text) {
+    return QCoreApplication::translate("Messages", "'%1' is not a number of seconds from 1 to %2")
+        .arg(text)
+        .arg(playlist::kMaxSeconds);
 }
 
 }  // namespace quillmar::ui

@@ -20,5 +20,7 @@ std::vector<std::unique_ptr<QTranslator>> installTranslations(const QLocale& loc
 QString cannotCreateFileMessage(const QString& file);
 QString cannotOpenFileMessage(const QString& file);
 QString notAnIntegerMessage(const QString& text);
+// A play time the runner does not take: "'-5' is not a number of seconds from 1 to 2147483".
+QString notSecondsMessage(const QString& text);
 
 }  // namespace quillmar::ui

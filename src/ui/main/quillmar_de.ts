@@ -15,6 +15,10 @@
         <source>'%1' is not a valid integer value</source>
         <translation>'%1' ist kein gültiger Integerwert</translation>
     </message>
+    <message>
+        <source>'%1' is not a number of seconds from 1 to %2</source>
+        <translation>'%1' ist keine Sekundenzahl von 1 bis %2</translation>
+    </message>
 </context>
 <context>
     <name>quillmar::ui::StatusLine</name>
@@ -51,12 +55,36 @@
         <translation>DISK-IMAGE NICHT LESBAR</translation>
     </message>
     <message>
+        <source>SETTINGS FILE IGNORED, DEFAULTS USED</source>
+        <translation>EINSTELLUNGSDATEI IGNORIERT, VORGABEN GELTEN</translation>
+    </message>
+    <message>
         <source>KEY NOT SENT: NO EMULATOR WINDOW</source>
         <translation>TASTE NICHT GESENDET: KEIN EMULATORFENSTER</translation>
     </message>
     <message>
         <source>NO ENTRY STARTED: REPEAT STOPPED</source>
         <translation>KEIN EINTRAG GESTARTET: WIEDERHOLUNG BEENDET</translation>
+    </message>
+    <message>
+        <source>ENTRY %1 SKIPPED: CANNOT READ ITS IMAGE</source>
+        <translation>EINTRAG %1 UEBERSPRUNGEN: DISK-IMAGE NICHT LESBAR</translation>
+    </message>
+    <message>
+        <source>ENTRY %1: BAD NUMBER</source>
+        <translation>EINTRAG %1: UNGUELTIGE ZAHL</translation>
+    </message>
+    <message>
+        <source>KEY INTERVAL: WHOLE SECONDS FROM 1 TO %1</source>
+        <translation>TASTENABSTAND: GANZE SEKUNDEN VON 1 BIS %1</translation>
+    </message>
+    <message>
+        <source>PLAY TIME: WHOLE SECONDS FROM 1 TO %1</source>
+        <translation>SPIELZEIT: GANZE SEKUNDEN VON 1 BIS %1</translation>
+    </message>
+    <message>
+        <source>NO MATCH</source>
+        <translation>KEIN TREFFER</translation>
     </message>
 </context>
 <context>
@@ -72,6 +100,10 @@
     <message>
         <source>Block map</source>
         <translation>Blockbelegung</translation>
+    </message>
+    <message>
+        <source>C64 screen</source>
+        <translation>C64-Bildschirm</translation>
     </message>
     <message>
         <source>Icons</source>
@@ -108,6 +140,10 @@
     <message>
         <source>Repeat</source>
         <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Save the changed playlist before leaving?</source>
+        <translation>Die geänderte Playlist vor dem Beenden speichern?</translation>
     </message>
     <message>
         <source>Add Item to Playlist (Insert)</source>
@@ -280,6 +316,10 @@
         <source>Disk image in the archive</source>
         <translation>Diskettenabbild im Archiv</translation>
     </message>
+    <message>
+        <source>Character set: upper case and graphics, or lower and upper case (Shift+Ctrl, as Shift+C= on a C64)</source>
+        <translation>Zeichensatz: Großbuchstaben und Grafik oder Klein- und Großbuchstaben (Umschalt+Strg, wie Shift+C= am C64)</translation>
+    </message>
 </context>
 <context>
     <name>NameIconProvider</name>
@@ -302,6 +342,18 @@
 </context>
 <context>
     <name>quillmar::ui::EntryEditor</name>
+    <message>
+        <source>Whole seconds, 1 to %1</source>
+        <translation>Ganze Sekunden, 1 bis %1</translation>
+    </message>
+    <message>
+        <source>Key interval: 1 to %1 seconds</source>
+        <translation>Abstand: 1 bis %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>Play time: 1 to %1 seconds</source>
+        <translation>Spielzeit: 1 bis %1 Sekunden</translation>
+    </message>
     <message>
         <source>Editing...</source>
         <translation>Bearbeiten...</translation>

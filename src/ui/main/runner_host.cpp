@@ -1,12 +1,17 @@
 #include "ui/main/runner_host.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QThreadPool>
 
+#include "core/archive/archive_path.h"
 #include "core/common/data_folder.h"
+#include "core/playlist/playlist_editing.h"
+#include "core/sources/open_source.h"
 #include "ui/main/error_box.h"
 #include "ui/main/main_window.h"
 #include "ui/main/messages.h"
@@ -51,6 +56,42 @@ void QtRunnerTimer::restart() {
     }
 }
 
+// What a worker and the preparer share: the worker posts its answer only while the
+// preparer, and so its receiver, still exists.
+struct WindowImagePreparer::Mailbox {
+    std::mutex lock;
+    QObject* receiver = nullptr;
+};
+
+WindowImagePreparer::WindowImagePreparer(Answer answer)
+    : answer_(std::move(answer)), mailbox_(std::make_shared<Mailbox>()) {
+    mailbox_->receiver = &receiver_;
+}
+
+WindowImagePreparer::~WindowImagePreparer() {
+    const std::lock_guard<std::mutex> held(mailbox_->lock);
+    mailbox_->receiver = nullptr;
+}
+
+std::optional<playlist::PreparedImage> WindowImagePreparer::prepare(std::uint64_t ticket, const std::string& imagePath) {
+    if (!archive::parseArchivePath(imagePath)) {
+        playlist::PreparedImage image;
+        image.playable = sources::playablePath(imagePath, image.path, image.why);
+        return image;
+    }
+    QThreadPool::globalInstance()->start([mailbox = mailbox_, ticket, imagePath, this] {
+        playlist::PreparedImage image;
+        image.playable = sources::playablePath(imagePath, image.path, image.why);
+        const std::lock_guard<std::mutex> held(mailbox->lock);
+        if (!mailbox->receiver) return;
+        // Runs on the GUI thread, and only while the receiver (a member of this) lives.
+        QMetaObject::invokeMethod(mailbox->receiver, [this, ticket, image = std::move(image)]() mutable {
+            answer_(ticket, std::move(image));
+        }, Qt::QueuedConnection);
+    });
+    return std::nullopt;
+}
+
 RunnerHost::RunnerHost(MainWindow& form)
     : form_(form),
       playTime_(qtimers_[static_cast<std::size_t>(RunnerTimerId::PlayTime)]),
@@ -59,9 +100,14 @@ RunnerHost::RunnerHost(MainWindow& form)
       pause_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Pause)]),
       // The window's events run between the keys of a press.
       keys_([] { QCoreApplication::processEvents(); }),
+      images_([this](std::uint64_t ticket, playlist::PreparedImage image) {
+          runner_.imagePrepared(ticket, std::move(image));
+          followRunner();
+      }),
       // Relative image paths are taken from the folder that holds "Demos".
       runner_(form.playlist(), {playTime_, banner_, keyPress_, pause_}, process_, keys_, *this,
               dataFolder().string()) {
+    runner_.setImagePreparer(&images_);
     for (const auto which : {RunnerTimerId::PlayTime, RunnerTimerId::Banner, RunnerTimerId::Keys, RunnerTimerId::Pause}) {
         QObject::connect(&qtimers_[static_cast<std::size_t>(which)], &QTimer::timeout, &form, [this, which] { step(which); });
     }
@@ -76,40 +122,47 @@ void RunnerHost::takeSettings(const QString& emulatorPath, const QString& emulat
 void RunnerHost::run(const QString& emulatorPath, const QString& emulatorOptions) {
     takeSettings(emulatorPath, emulatorOptions);
     runner_.start();
-    form_.currentEntry_ = runner_.currentEntry();
+    followRunner();
 }
 
 void RunnerHost::startFrom(int number, const QString& emulatorPath, const QString& emulatorOptions) {
     takeSettings(emulatorPath, emulatorOptions);
     runner_.startFrom(number);
-    form_.currentEntry_ = runner_.currentEntry();
+    followRunner();
 }
 
 void RunnerHost::next() {
     runner_.next();
-    form_.currentEntry_ = runner_.currentEntry();
+    followRunner();
 }
 
 void RunnerHost::previous() {
     runner_.previous();
-    form_.currentEntry_ = runner_.currentEntry();
+    followRunner();
 }
 
 void RunnerHost::playOne(const playlist::PlaylistEntry& entry, const QString& emulatorPath,
                          const QString& emulatorOptions) {
     takeSettings(emulatorPath, emulatorOptions);
     runner_.playOne(entry);
-    form_.currentEntry_ = runner_.currentEntry();
+    followRunner();
 }
 
 void RunnerHost::stop() {
     runner_.stop();
-    form_.currentEntry_ = runner_.currentEntry();
+    followRunner();
 }
 
 void RunnerHost::step(RunnerTimerId which) {
     runner_.timerFired(which);
+    followRunner();
+}
+
+void RunnerHost::followRunner() {
     form_.currentEntry_ = runner_.currentEntry();
+    for (QWidget* button : {form_.previousButton_, form_.nextButton_, form_.stopButton_}) {
+        button->setEnabled(runner_.state() != playlist::RunnerState::Idle);
+    }
 }
 
 void RunnerHost::playingChanged(bool playing) {
@@ -117,7 +170,6 @@ void RunnerHost::playingChanged(bool playing) {
                             form_.runButton_, form_.saveButton_}) {
         button->setEnabled(!playing);
     }
-    for (QWidget* button : {form_.previousButton_, form_.nextButton_, form_.stopButton_}) button->setEnabled(playing);
     if (!playing) form_.playlist_->playlist()->setPlayingRow(-1);
 }
 
@@ -129,9 +181,24 @@ void RunnerHost::bannerChanged(const playlist::Banner& banner) {
     form_.banner_->setVisible(banner.visible);
 }
 
-void RunnerHost::notAnInteger(int, std::string_view text) {
-    showErrorBox(&form_, notAnIntegerMessage(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()))));
+void RunnerHost::notAnInteger(int number, std::string_view text) {
+    const QString message = notAnIntegerMessage(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+    form_.statusLine_->showReason(StatusReason::BadNumber, message, number);
+    showErrorBox(&form_, message);
 }
+
+void RunnerHost::playTimeOutOfRange(int number, std::string_view text) {
+    const QString message = notSecondsMessage(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+    form_.statusLine_->showReason(StatusReason::BadNumber, message, number);
+    showErrorBox(&form_, message);
+}
+
+void RunnerHost::imageUnplayable(int number, std::string_view why) {
+    form_.statusLine_->showReason(StatusReason::ImageSkipped,
+                                  QString::fromLocal8Bit(why.data(), static_cast<qsizetype>(why.size())), number);
+}
+
+void RunnerHost::listStopped(int) { form_.listDone(); }
 
 void RunnerHost::entryStarted(int number, const std::string&, const playlist::EmulatorCommand&) {
     form_.entryStarted(number);

@@ -1,12 +1,15 @@
 // The playlist runner on the main window: four QTimers behind the runner's timer
-// interface, the emulator process and key presser of this system, and the presenter that
-// shows what the runner reports: the six playlist buttons locked while an entry plays (NEXT
-// and STOP open only then), the banner moved one pixel per step from its start, the error
-// box, and the status line (what plays, the pause, a key press that was skipped, an emulator
-// that did not start, a repeat that stopped).
+// interface, the emulator process and key presser of this system, the image preparer, and
+// the presenter that shows what the runner reports: the six playlist buttons locked while an
+// entry plays (NEXT and STOP open while the list runs, the pause included), the banner moved
+// one pixel per step from its start, the error box, and the status line (what plays, the
+// pause, a key press that was skipped, an emulator that did not start, an entry skipped, a
+// repeat that stopped, "READY." after STOP).
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 
 #include <QString>
 #include <QTimer>
@@ -33,6 +36,23 @@ private:
     QTimer& timer_;
     std::uint32_t interval_;
     bool enabled_ = false;
+};
+
+// An entry's image checked on the GUI thread (one open, as the user asked for it), an
+// archive's image unpacked on a worker thread, as reading an archive can take a while; the
+// answer comes back on the GUI thread, and none after the preparer has gone.
+class WindowImagePreparer : public playlist::ImagePreparer {
+public:
+    using Answer = std::function<void(std::uint64_t ticket, playlist::PreparedImage image)>;
+    explicit WindowImagePreparer(Answer answer);
+    ~WindowImagePreparer() override;
+    std::optional<playlist::PreparedImage> prepare(std::uint64_t ticket, const std::string& imagePath) override;
+
+private:
+    struct Mailbox;
+    Answer answer_;
+    QObject receiver_;
+    std::shared_ptr<Mailbox> mailbox_;
 };
 
 class MainWindow;
@@ -67,9 +87,14 @@ public:
     void entryEnded(int number) override;
     void listDone() override;
     void repeatStopped(int round) override;
+    void playTimeOutOfRange(int number, std::string_view text) override;
+    void imageUnplayable(int number, std::string_view why) override;
+    void listStopped(int number) override;
 
 private:
     void step(playlist::RunnerTimerId which);
+    // After every call into the runner: the entry it is at, NEXT and STOP while it runs.
+    void followRunner();
     void takeSettings(const QString& emulatorPath, const QString& emulatorOptions);
 
     MainWindow& form_;
@@ -80,6 +105,7 @@ private:
     QtRunnerTimer pause_;
     emulator::EmulatorProcessRunner process_;
     emulator::EmulatorKeyPresser keys_;
+    WindowImagePreparer images_;
     playlist::PlaylistRunner runner_;
     bool repeatStopped_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_runner.h"
 #include "ui/skin/directory_font.h"
 
@@ -16,6 +17,26 @@ const QColor kShadow(40, 30, 100);
 QByteArray c64Upper(const QString& text) { return text.toUpper().toLatin1(); }
 
 }  // namespace
+
+QString StatusLine::reasonText(StatusReason reason, int number) {
+    switch (reason) {
+    case StatusReason::NoEmulator: return tr("SET THE EMULATOR FIRST");
+    case StatusReason::EmptyPlaylist: return tr("THE PLAYLIST IS EMPTY");
+    case StatusReason::EmulatorNotStarted: return tr("CANNOT START THE EMULATOR");
+    case StatusReason::NotAProgram: return tr("ONLY PROGRAMS CAN BE ADDED");
+    case StatusReason::UnreadableImage: return tr("CANNOT READ THIS DISK IMAGE");
+    case StatusReason::KeyPressSkipped: return tr("KEY NOT SENT: NO EMULATOR WINDOW");
+    case StatusReason::RepeatStopped: return tr("NO ENTRY STARTED: REPEAT STOPPED");
+    case StatusReason::ImageSkipped: return tr("ENTRY %1 SKIPPED: CANNOT READ ITS IMAGE").arg(number);
+    case StatusReason::BadNumber: return tr("ENTRY %1: BAD NUMBER").arg(number);
+    case StatusReason::BadKeyInterval:
+        return tr("KEY INTERVAL: WHOLE SECONDS FROM 1 TO %1").arg(playlist::kMaxSeconds);
+    case StatusReason::BadPlayTime: return tr("PLAY TIME: WHOLE SECONDS FROM 1 TO %1").arg(playlist::kMaxSeconds);
+    case StatusReason::NoMatch: return tr("NO MATCH");
+    case StatusReason::SettingsIgnored: return tr("SETTINGS FILE IGNORED, DEFAULTS USED");
+    }
+    return {};
+}
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName("statusLine");
@@ -52,21 +73,19 @@ void StatusLine::showPause(int seconds) {
     startCountdown(seconds);
 }
 
-void StatusLine::showReason(StatusReason reason, const QString& detail) {
+void StatusLine::showReason(StatusReason reason, const QString& detail, int number) {
     second_.stop();
     kind_ = Kind::Reason;
-    QString text;
-    switch (reason) {
-    case StatusReason::NoEmulator: text = tr("SET THE EMULATOR FIRST"); break;
-    case StatusReason::EmptyPlaylist: text = tr("THE PLAYLIST IS EMPTY"); break;
-    case StatusReason::EmulatorNotStarted: text = tr("CANNOT START THE EMULATOR"); break;
-    case StatusReason::NotAProgram: text = tr("ONLY PROGRAMS CAN BE ADDED"); break;
-    case StatusReason::UnreadableImage: text = tr("CANNOT READ THIS DISK IMAGE"); break;
-    case StatusReason::KeyPressSkipped: text = tr("KEY NOT SENT: NO EMULATOR WINDOW"); break;
-    case StatusReason::RepeatStopped: text = tr("NO ENTRY STARTED: REPEAT STOPPED"); break;
-    }
-    show(c64Upper(text));
+    reason_ = reason;
+    show(c64Upper(reasonText(reason, number)));
     if (!detail.isEmpty()) setToolTip(detail);
+}
+
+void StatusLine::clearReason(bool listRunning) {
+    const bool fromThePlayer = reason_ == StatusReason::EmulatorNotStarted || reason_ == StatusReason::KeyPressSkipped ||
+                               reason_ == StatusReason::RepeatStopped || reason_ == StatusReason::ImageSkipped ||
+                               reason_ == StatusReason::BadNumber;
+    if (kind_ == Kind::Message || (kind_ == Kind::Reason && !(listRunning && fromThePlayer))) showReady();
 }
 
 void StatusLine::showMessage(const QString& text) {

@@ -16,25 +16,41 @@ enum class StatusReason {
     EmulatorNotStarted,  // the emulator could not be started; the entry plays its time
     NotAProgram,         // ADD on a row that is no program file
     UnreadableImage,     // the clicked disk image cannot be read
-    KeyPressSkipped,
-    RepeatStopped,       // a repeating list in which no entry could start     // the emulator's window was not found, so no key was pressed
+    KeyPressSkipped,     // the emulator's window was not found, so no key was pressed
+    RepeatStopped,       // a repeating list in which no entry could start
+    ImageSkipped,        // entry N's image cannot be read: skipped
+    BadNumber,           // entry N holds a number the runner does not take
+    BadKeyInterval,      // Add or OK with a key interval that is no number of seconds
+    BadPlayTime,         // Add or OK with a play time that is no number of seconds
+    NoMatch,             // a collection search found nothing
+    SettingsIgnored,     // the settings file is no regular file of a settings file's size
 };
+
 
 class StatusLine : public QWidget {
     Q_OBJECT
 public:
     explicit StatusLine(QWidget* parent = nullptr);
 
+    // The reason's one line, for the status line and the entry editor alike; `number` is
+    // the entry's for the reasons that name one.
+    static QString reasonText(StatusReason reason, int number = 0);
+
     // What the line says, in plain characters.
     QString text() const { return QString::fromLatin1(text_); }
+    // Whether it says `reason` now.
+    bool shows(StatusReason reason) const { return kind_ == Kind::Reason && reason_ == reason; }
 
 public slots:
     void showReady();
     // `name` in raw C64 bytes; the seconds count down until the next call.
     void showPlaying(int number, int count, const QByteArray& name, int seconds);
     void showPause(int seconds);
-    // The reason; `detail`, when given, is the line's tip.
-    void showReason(StatusReason reason, const QString& detail = {});
+    // The reason; `detail`, when given, is the line's tip; `number` the entry it names.
+    void showReason(StatusReason reason, const QString& detail = {}, int number = 0);
+    // Back to "READY." when the line shows a reason or a message, not what plays; while
+    // the list runs, what the player reported stays.
+    void clearReason(bool listRunning);
     // A line from elsewhere (the collection's indexing); an empty one says "READY." again.
     void showMessage(const QString& text);
 
@@ -52,6 +68,7 @@ private:
     int secondsLeft_ = 0;
     bool endless_ = false;  // the playing entry has no play time
     enum class Kind { Ready, Playing, Pause, Reason, Message } kind_ = Kind::Ready;
+    StatusReason reason_ = StatusReason::NoEmulator;
     int number_ = 0;
     int count_ = 0;
     QByteArray name_;

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QStandardPaths>
+
+#include <filesystem>
 
 #include "core/charset/charset.h"
+#include "core/common/user_folders.h"
 
 namespace quillmar::skin {
 
@@ -17,13 +19,28 @@ QByteArray directoryFontData() {
 
 bool directoryFontKnown() { return QFontDatabase::hasFamily(QString::fromLatin1(kDirectoryFontFace)); }
 
+namespace {
+// DATA/quillmar, beside the collection index; empty when the user has no data folder.
+QString defaultFolder() {
+    const std::filesystem::path data = userFolder(UserFolder::data);
+    return data.empty() ? QString() : QString::fromStdString((data / "quillmar").string());
+}
+}  // namespace
+
 FontInstallResult installDirectoryFont(const QString& folder) {
     FontInstallResult result;
     if (directoryFontKnown()) {
         result.available = true;
         return result;
     }
-    const QString dir = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder;
+    const QString dir = folder.isEmpty() ? defaultFolder() : folder;
+    if (dir.isEmpty()) {
+        // No per-user data folder: the embedded font serves, and nothing is written.
+        result.fontId = QFontDatabase::addApplicationFontFromData(directoryFontData());
+        result.registered = result.fontId >= 0;
+        result.available = directoryFontKnown();
+        return result;
+    }
     const QString path = QDir(dir).filePath(QString::fromLatin1(kDirectoryFontFileName));
     if (!QFile::exists(path)) {
         QDir().mkpath(dir);
@@ -54,16 +71,25 @@ QFont directoryFont(int pixelSize) {
     return font;
 }
 
-QString c64NameToQString(std::span<const std::uint8_t> raw) {
+QString c64NameToQString(std::span<const std::uint8_t> raw, charset::CharacterSet set) {
     QString out;
     out.reserve(static_cast<qsizetype>(raw.size()));
-    for (std::uint8_t b : raw) out.append(QChar(static_cast<char16_t>(charset::codePointForByte(b))));
+    for (std::uint8_t b : raw) out.append(QChar(static_cast<char16_t>(charset::codePointForByte(b, set))));
     return out;
 }
 
-QString c64NameToQString(const QByteArray& raw) {
+QString c64NameToQString(const QByteArray& raw, charset::CharacterSet set) {
     return c64NameToQString(std::span(reinterpret_cast<const std::uint8_t*>(raw.constData()),
-                                      static_cast<std::size_t>(raw.size())));
+                                      static_cast<std::size_t>(raw.size())),
+                            set);
+}
+
+QString asciiToQString(const QByteArray& ascii) {
+    QString out;
+    out.reserve(ascii.size());
+    for (char c : ascii)
+        out.append(QChar(static_cast<char16_t>(charset::codePointForAsciiByte(static_cast<std::uint8_t>(c)))));
+    return out;
 }
 
 QByteArray qStringToC64Name(const QString& text) {

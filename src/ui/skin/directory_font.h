@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/charset/charset.h"
+
 namespace quillmar::skin {
 
 inline constexpr const char* kDirectoryFontFace = "CBM-Directory-Charset/zr!";
@@ -28,7 +30,8 @@ struct FontInstallResult {
     QString failedFile;      // the font file that could not be written; empty when none
 };
 
-// Steps 4 and 5 of start-up. `folder` defaults to QStandardPaths::AppDataLocation.
+// Steps 4 and 5 of start-up. `folder` defaults to DATA/quillmar (user_folders.h); without a
+// data folder the embedded font is registered and nothing is written.
 FontInstallResult installDirectoryFont(const QString& folder = QString());
 
 // The embedded font data.
@@ -42,9 +45,13 @@ bool directoryFontKnown();
 inline constexpr int kDirectoryFontPixelSize = 11;
 QFont directoryFont(int pixelSize = kDirectoryFontPixelSize);
 
-// A raw C64 name as the text to draw in the directory font (each byte its own code point).
-QString c64NameToQString(std::span<const std::uint8_t> raw);
-QString c64NameToQString(const QByteArray& raw);
+// A raw C64 name as the text to draw in the directory font (each byte its own code point),
+// in the upper case/graphics set or the lower/upper case set.
+QString c64NameToQString(std::span<const std::uint8_t> raw,
+                         charset::CharacterSet set = charset::CharacterSet::upperGraphics);
+QString c64NameToQString(const QByteArray& raw, charset::CharacterSet set = charset::CharacterSet::upperGraphics);
+// An ASCII text (a GEOS file name or class) in the directory font, letters in their case.
+QString asciiToQString(const QByteArray& ascii);
 // The reverse: code points of the font back to raw bytes; other characters are dropped.
 QByteArray qStringToC64Name(const QString& text);
 

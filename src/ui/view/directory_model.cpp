@@ -32,7 +32,10 @@ QVariant DirectoryModel::data(const QModelIndex& index, int role) const {
     if (!e || index.column() < 0 || index.column() >= columnCount()) return {};
     const auto column = static_cast<cbm::Column>(index.column());
     switch (role) {
-        case Qt::DisplayRole: return skin::c64NameToQString(bytesOf(cbm::columnText(*e, column)));
+        case Qt::DisplayRole: {
+            const cbm::ShownText shown = cbm::shownColumnText(*e, column);
+            return shown.ascii ? skin::asciiToQString(bytesOf(shown.text)) : skin::c64NameToQString(bytesOf(shown.text), set_);
+        }
         case RawTextRole: return rawText(index.row(), index.column());
         case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         case Qt::DecorationRole: {
@@ -75,6 +78,23 @@ void DirectoryModel::setPictures(Pictures pictures) {
     if (pictures == pictures_) return;
     pictures_ = pictures;
     if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
+void DirectoryModel::setCharacterSet(charset::CharacterSet set) {
+    if (set == set_) return;
+    set_ = set;
+    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+int DirectoryModel::listIndex(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < rows_.size() ? rows_[static_cast<std::size_t>(row)].listIndex : -1;
+}
+
+int DirectoryModel::rowOfListIndex(int place) const {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (rows_[r].listIndex == place) return static_cast<int>(r);
+    }
+    return -1;
 }
 
 void DirectoryModel::sortEntries(const cbm::SortState& sort) {

@@ -1,7 +1,8 @@
 // The listed files of a disk as a table model: one row per typed directory entry, one
 // column per field. The texts are made here, in data(), from the entries (see
-// core/cbm/directory_columns.h) and drawn in the C64 directory font; nothing is stored as
-// text. Column 0 carries the row's picture: its small or large icon, or its thumbnail
+// core/cbm/directory_columns.h) and drawn in the C64 directory font, in the character set
+// chosen (GEOS names and classes as their ASCII, locked files as "PRG<"); nothing is stored
+// as text. Column 0 carries the row's picture: its small or large icon, or its thumbnail
 // once one has arrived.
 #pragma once
 
@@ -12,6 +13,7 @@
 
 #include "core/cbm/directory_entry.h"
 #include "core/cbm/sort_state.h"
+#include "core/charset/charset.h"
 
 namespace quillmar::ui {
 
@@ -41,6 +43,8 @@ public:
     void setEntries(std::vector<cbm::DirectoryEntry> entries, std::vector<QImage> largeIcons,
                     std::vector<QImage> smallIcons, bool showSlotColumn);
     void setPictures(Pictures pictures);
+    void setCharacterSet(charset::CharacterSet set);
+    charset::CharacterSet characterSet() const { return set_; }
     // Sorts the rows; persistent indexes (the selection) follow their entries.
     void sortEntries(const cbm::SortState& sort);
     // The thumbnail of the entry that was listed at listIndex; it keeps to its entry when
@@ -48,6 +52,10 @@ public:
     void addThumbnail(int listIndex, const QImage& tile);
 
     const cbm::DirectoryEntry* entry(int row) const;
+    // The row's place in the listing (directory order), and the row listed at a place; -1
+    // for none.
+    int listIndex(int row) const;
+    int rowOfListIndex(int listIndex) const;
     // The raw C64 bytes of any of the twelve columns, "ENUM" also while it is no column.
     QByteArray rawText(int row, int column) const;
     // Index into the current picture list, -1 for a row without one yet.
@@ -67,6 +75,7 @@ private:
     std::vector<QImage> largeIcons_, smallIcons_, thumbnails_;
     Pictures pictures_ = Pictures::SmallIcons;
     bool slotColumn_ = true;
+    charset::CharacterSet set_ = charset::CharacterSet::upperGraphics;
 };
 
 }  // namespace quillmar::ui

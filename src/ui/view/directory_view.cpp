@@ -7,13 +7,16 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -25,8 +28,10 @@
 #include "core/thumbnails/thumbnail_pass.h"
 #include "ui/skin/directory_font.h"
 #include "ui/view/block_map_model.h"
+#include "ui/view/c64_screen_view.h"
 #include "ui/view/directory_model.h"
 #include "ui/view/picture_images.h"
+#include "ui/view/screen_image.h"
 #include "ui/view/thumbnail_loader.h"
 
 namespace quillmar::ui {
@@ -98,12 +103,45 @@ DirectoryView::DirectoryView(QWidget* parent)
       selector_(new QComboBox(this)),
       stack_(new QStackedLayout()),
       report_(new QTreeView(this)),
-      icons_(new QListView(this)) {
+      icons_(new QListView(this)),
+      c64Screen_(new C64ScreenView(this)),
+      header_(new QLabel(this)),
+      blocksFree_(new QLabel(this)),
+      charsetSwitch_(new QToolButton(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(selector_);
+    column->addWidget(header_);
     column->addLayout(stack_);
+    auto* footer = new QWidget(this);
+    footer->setObjectName("directoryFooter");
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(0, 0, 0, 0);
+    footerRow->setSpacing(0);
+    footerRow->addWidget(blocksFree_);
+    footerRow->addStretch();
+    footerRow->addWidget(charsetSwitch_);
+    column->addWidget(footer);
+    // The header and free-blocks lines in the report's own colours, a glyph pixel a pixel.
+    for (QWidget* line : {static_cast<QWidget*>(header_), footer}) {
+        line->setAutoFillBackground(true);
+        line->setBackgroundRole(QPalette::Base);
+    }
+    for (QLabel* line : {header_, blocksFree_}) {
+        line->setContentsMargins(2, 2, 2, 2);
+        line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    header_->setObjectName("diskHeader");
+    blocksFree_->setObjectName("blocksFree");
+    charsetSwitch_->setObjectName("charsetSwitch");
+    charsetSwitch_->setCheckable(true);
+    charsetSwitch_->setFont(skin::directoryFont(kFontPixels));
+    charsetSwitch_->setFocusPolicy(Qt::NoFocus);
+    charsetSwitch_->setAutoRaise(true);
+    charsetSwitch_->setToolTip(tr("Character set: upper case and graphics, or lower and upper case "
+                                  "(Shift+Ctrl, as Shift+C= on a C64)"));
+    connect(charsetSwitch_, &QToolButton::clicked, this, &DirectoryView::switchCharacterSet);
     selector_->setObjectName("diskSelector");
     selector_->setFont(skin::directoryFont(kFontPixels));
     selector_->setToolTip(tr("Disk image in the archive"));
@@ -112,7 +150,9 @@ DirectoryView::DirectoryView(QWidget* parent)
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(report_);
     stack_->addWidget(icons_);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
+    stack_->addWidget(c64Screen_);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_),
+                                    static_cast<QAbstractItemView*>(c64Screen_)}) {
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -128,6 +168,8 @@ DirectoryView::DirectoryView(QWidget* parent)
     }
     icons_->setModel(directory_);
     connect(icons_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DirectoryView::selectionChanged);
+    c64Screen_->setModel(directory_);
+    c64Screen_->setSelectionModel(icons_->selectionModel());
     report_->setItemDelegate(new GridDelegate(this, gridLines_));
     report_->setRootIsDecorated(false);
     report_->setItemsExpandable(false);
@@ -150,6 +192,7 @@ DirectoryView::DirectoryView(QWidget* parent)
     directory_->setEntries({}, defaultLargeIcons(), defaultSmallIcons(), true);
     showDirectoryColumns();
     applyStyleToViews();
+    drawListingLines();
 }
 
 DirectoryView::~DirectoryView() = default;
@@ -246,8 +289,9 @@ void DirectoryView::selectionChanged(const QItemSelection& selected, const QItem
 }
 
 bool DirectoryView::eventFilter(QObject* watched, QEvent* event) {
-    const bool view = watched == report_ || watched == icons_;
-    const bool viewport = watched == report_->viewport() || watched == icons_->viewport();
+    const bool view = watched == report_ || watched == icons_ || watched == c64Screen_;
+    const bool viewport =
+        watched == report_->viewport() || watched == icons_->viewport() || watched == c64Screen_->viewport();
     if (view && event->type() == QEvent::FocusIn) emit focusEntered();
     if (viewport && event->type() == QEvent::MouseButtonRelease) emit clicked();
     if (viewport && event->type() == QEvent::MouseButtonDblClick) emit doubleClicked();
@@ -276,6 +320,13 @@ void DirectoryView::applyStyleToViews() {
     directory_->setPictures(viewStyle_ == ViewStyle::Thumbnails ? DirectoryModel::Pictures::Thumbnails
                             : viewStyle_ == ViewStyle::Icons    ? DirectoryModel::Pictures::LargeIcons
                                                                 : DirectoryModel::Pictures::SmallIcons);
+    showListingLines();
+    if (viewStyle_ == ViewStyle::C64Screen) {
+        stack_->setCurrentWidget(c64Screen_);
+        setFocusProxy(c64Screen_);
+        return;
+    }
+    setFocusProxy(report_);
     if (viewStyle_ == ViewStyle::Report || viewStyle_ == ViewStyle::BlockMap) {
         stack_->setCurrentWidget(report_);
         return;
@@ -347,6 +398,8 @@ void DirectoryView::listDirectory() {
     const QSignalBlocker quiet(icons_->selectionModel());
     directory_->setEntries({}, defaultLargeIcons(), defaultSmallIcons(), false);
     showDirectoryColumns();
+    showListingScreen({});
+    c64Screen_->clearScreen();
 
     sources::Source source;
     if (!readSource(source)) return;
@@ -362,10 +415,12 @@ void DirectoryView::listDirectory() {
     std::vector<QImage> large = defaultLargeIcons(), small = defaultSmallIcons();
     for (std::size_t i = 1; i < listing.largeIcons.size(); ++i) large.push_back(imageOf(listing.largeIcons[i]));
     for (std::size_t i = 1; i < listing.smallIcons.size(); ++i) small.push_back(imageOf(listing.smallIcons[i]));
+    showListingScreen(listing);
     std::vector<cbm::DirectoryEntry> forPass;
     if (viewStyle_ == ViewStyle::Thumbnails && disk) forPass = listing.entries;
     directory_->setEntries(std::move(listing.entries), std::move(large), std::move(small), false);
     showDirectoryColumns();
+    c64Screen_->setScreen(screen_, directory_);
     if (viewStyle_ == ViewStyle::Thumbnails && disk) {
         icons_->doItemsLayout();
         loader_->start(image_, std::move(forPass), thumbnailWidth_, thumbnailHeight_);
@@ -402,10 +457,73 @@ void DirectoryView::showBlockMap() {
     for (int c = 0; c < blockMap_->columnCount(); ++c)
         report_->setColumnWidth(c, c == 0 ? kBlockMapFirstWidth : kBlockMapCellWidth);
     report_->viewport()->update();
+    c64Screen_->clearScreen();
     if (!known) return;
     diskName_.clear();
     diskId_.clear();
     freeSectors_ = map.freeSectors;
+    // The map keeps the disk's header and free count in sight.
+    cbm::DirectoryListing disk = cbm::listDirectory(*image_);
+    disk.entries.clear();
+    showListingScreen(disk);
+}
+
+void DirectoryView::showListingScreen(const cbm::DirectoryListing& listing) {
+    shownListing_.kind = listing.kind;
+    shownListing_.diskName = listing.diskName;
+    shownListing_.diskId = listing.diskId;
+    shownListing_.entries = listing.entries;
+    shownListing_.blockMap = listing.blockMap;
+    screen_ = cbm::directoryScreen(shownListing_, characterSet_);
+    drawListingLines();
+}
+
+void DirectoryView::showListingLines() {
+    // The screen style has the header and "BLOCKS FREE." on its screen; with nothing listed
+    // there is no header to show.
+    const bool shown = viewStyle_ != ViewStyle::C64Screen && listingShown();
+    header_->setVisible(shown);
+    blocksFree_->setVisible(shown);
+}
+
+bool DirectoryView::listingShown() const {
+    return shownListing_.kind != cbm::DiskKind::Unknown || !shownListing_.diskName.empty();
+}
+
+void DirectoryView::drawListingLines() {
+    const charset::ScreenEditor& screen = screen_.screen;
+    const bool listed = listingShown();
+    const QColor ink = palette().color(QPalette::Text), paper = palette().color(QPalette::Base);
+    const auto lineOf = [&](int first, int last) {
+        const ScreenRows rows{first, std::max(0, last - first), charset::kScreenColumns};
+        ScreenRows used = rows;
+        used.columns = usedColumns(screen, rows);
+        return listed && used.count > 0 ? QPixmap::fromImage(screenImage(screen, used, ink, paper)) : QPixmap();
+    };
+    header_->setPixmap(lineOf(0, screen_.headerEnd));
+    blocksFree_->setPixmap(lineOf(screen_.footerStart, screen.rowCount()));
+    showListingLines();
+    const bool lower = characterSet_ == charset::CharacterSet::lowerUpper;
+    charsetSwitch_->setChecked(lower);
+    charsetSwitch_->setText(lower ? skin::asciiToQString("Abc") : skin::c64NameToQString(QByteArray("ABC")));
+}
+
+void DirectoryView::setCharacterSet(charset::CharacterSet set) {
+    if (set == characterSet_) {
+        drawListingLines();  // the switch keeps to the set even when a click tried to toggle it
+        return;
+    }
+    characterSet_ = set;
+    directory_->setCharacterSet(set);
+    screen_ = cbm::directoryScreen(shownListing_, set);
+    drawListingLines();
+    if (!showingMap() && listingShown()) c64Screen_->setScreen(screen_, directory_);
+    emit characterSetChanged(set);
+}
+
+void DirectoryView::switchCharacterSet() {
+    setCharacterSet(characterSet_ == charset::CharacterSet::upperGraphics ? charset::CharacterSet::lowerUpper
+                                                                          : charset::CharacterSet::upperGraphics);
 }
 
 }  // namespace quillmar::ui

@@ -1,7 +1,9 @@
 // DirectoryView: the directory of a Commodore disk image as a list view, one row per file
-// with its name in C64 characters, type, start block, size and GEOS details; or the disk's
-// block availability map as a grid. An archive shows one of its images (a selector above
-// the rows picks another); a tape or a program file shows its programs as rows.
+// with its name in C64 characters, type, start block, size and GEOS details; the disk's
+// block availability map as a grid; or the listing as a C64 screen shows it. Above the rows
+// stands the disk's header line, below them "BLOCKS FREE." and the switch between the C64's
+// two character sets. An archive shows one of its images (a selector above the rows picks
+// another); a tape or a program file shows its programs as rows.
 //
 // The listing, the block map, the icons, the sort order and the thumbnails come from the
 // core (core/cbm, core/thumbnails); the models (DirectoryModel, BlockMapModel) make the
@@ -20,15 +22,19 @@
 #include <QWidget>
 
 #include "core/cbm/directory_entry.h"
+#include "core/cbm/directory_screen.h"
 #include "core/cbm/disk_image.h"
 #include "core/cbm/sort_state.h"
+#include "core/charset/charset.h"
 #include "core/sources/source_kind.h"
 #include "ui/view/view_style.h"
 
 class QComboBox;
 class QItemSelection;
+class QLabel;
 class QListView;
 class QStackedLayout;
+class QToolButton;
 class QTreeView;
 
 namespace quillmar::sources {
@@ -38,6 +44,7 @@ struct Source;
 namespace quillmar::ui {
 
 class BlockMapModel;
+class C64ScreenView;
 class DirectoryModel;
 class ThumbnailLoader;
 
@@ -79,6 +86,14 @@ public:
     std::int32_t freeSectors() const { return freeSectors_; }
     ViewStyle viewStyle() const { return viewStyle_; }
     void setViewStyle(ViewStyle style);
+    // The C64 character set names are shown in, in every style, as Shift+Commodore switches
+    // it on a C64. GEOS names keep their ASCII in either.
+    charset::CharacterSet characterSet() const { return characterSet_; }
+    void setCharacterSet(charset::CharacterSet set);
+    void switchCharacterSet();
+    // The listing on a C64's screen, as the C64 screen style shows it and the header and
+    // "BLOCKS FREE." lines come from.
+    const cbm::DirectoryScreen& listingScreen() const { return screen_; }
 
     // Reloads rows, icons and header fields from the image at imagePath() (in the
     // BlockMap style: the map). Thumbnails, in that style, follow by thumbnailReady.
@@ -122,6 +137,7 @@ signals:
     void rowSelectionChanged(int row, bool selected);
     void thumbnailReady(int row);
     void thumbnailsFinished();
+    void characterSetChanged(charset::CharacterSet set);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,6 +151,12 @@ private:
     // Reads imagePath_: the image (an empty one for tapes and programs), the archive's images.
     bool readSource(sources::Source& source);
     void showSelector();
+    // The header and "BLOCKS FREE." lines and the screen style from a listing.
+    void showListingScreen(const cbm::DirectoryListing& listing);
+    void drawListingLines();
+    void showListingLines();
+    // Whether a disk, tape or program file was listed (its header shows).
+    bool listingShown() const;
 
     std::string imagePath_;
     bool smallNames_ = false;
@@ -148,6 +170,9 @@ private:
     std::string diskName_, diskId_, geosDiskType_;
     std::int32_t freeSectors_ = 0;
     ViewStyle viewStyle_ = ViewStyle::Report;
+    charset::CharacterSet characterSet_ = charset::CharacterSet::upperGraphics;
+    cbm::DirectoryListing shownListing_;  // header, entries and map the screen was made of
+    cbm::DirectoryScreen screen_;
     cbm::SortState sort_;
     bool gridLines_ = false;
 
@@ -158,6 +183,10 @@ private:
     QStackedLayout* stack_;
     QTreeView* report_;
     QListView* icons_;
+    C64ScreenView* c64Screen_;
+    QLabel* header_;
+    QLabel* blocksFree_;
+    QToolButton* charsetSwitch_;
 };
 
 }  // namespace quillmar::ui

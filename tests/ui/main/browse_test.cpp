@@ -277,7 +277,13 @@ TEST_F(BrowseTest, ADoubleClickedRowPlaysAloneAndThePlayingEntryIsMarked) {
     child<FilenameEdit>(*form, "emulatorPath")->setText(standInEmulator());
     openDisk(*form, disk);
     auto* view = child<PlaylistView>(*form, "playlist");
-    view->playlist()->setEntries({entry("A"), entry("B"), entry("C")});
+    // Entries on a disk that exists: an entry whose image is missing is skipped.
+    const auto onDisk = [&disk](const std::string& name) {
+        pl::PlaylistEntry e = entry(name);
+        e.d64 = disk.toStdString();
+        return e;
+    };
+    view->playlist()->setEntries({onDisk("A"), onDisk("B"), onDisk("C")});
     QTreeView* report = reportOf(*form);
     // The second click of a double-click, as the toolkit sees it after the first.
     QTest::mouseClick(report->viewport(), Qt::LeftButton, {}, rowCentre(report, 1));  // LOCKED

@@ -28,9 +28,11 @@
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
 #include "ui/main/main_settings.h"
+#include "ui/main/main_window_fixture.h"
 #include "ui/main/messages.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/runner_host.h"
+#include "ui/main/status_line.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/image_button.h"
 #include "ui/view/directory_view.h"
@@ -38,71 +40,12 @@
 #include "archive/archive_builder.h"
 #include "cbm/gcr_builder.h"
 #include "cbm/image_builder.h"
+#include "charset/screen_text.h"
 #include "core/playlist/emulator_command.h"
 #include "tape/tape_builder.h"
 
 namespace quillmar::ui {
 namespace {
-
-namespace pl = quillmar::playlist;
-
-pl::PlaylistEntry entry(const std::string& name, const std::string& key = "NO") {
-    return {"/demos/" + name + ".d64", name, "1", key, "60", "300"};
-}
-
-std::string order(const MainWindow& form) {
-    std::string names;
-    for (const auto& e : form.playlist()) names += e.programName;
-    return names;
-}
-
-using testing::child;
-using testing::clickOn;
-using testing::whenModal;
-
-bool enabled(const MainWindow& form, const char* button) { return child<skin::ImageButton>(form, button)->isEnabled(); }
-
-// Picks a node in the tree and takes it with Return, as a click on it does.
-void openInExplorer(MainWindow& form, const QString& path) {
-    auto* tree = child<ExplorerTree>(form, "explorer");
-    tree->browseTo(path);
-    QTest::keyClick(tree, Qt::Key_Return);
-}
-
-// The report list inside the directory view, where the user clicks.
-QWidget* listingOf(DirectoryView* directory) { return directory->findChild<QTreeView*>()->viewport(); }
-
-void clickRow(PlaylistView* view, int row) {
-    clickOn(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
-}
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testing::clearSettings();
-        ASSERT_TRUE(work_.isValid());
-        previousFolder_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());  // where "auto.ply" is looked for
-        setErrorBoxHandler([this](const QString& message) { errors_ << message; });
-    }
-    void TearDown() override {
-        setErrorBoxHandler({});
-        QDir::setCurrent(previousFolder_);
-    }
-    QString file(const QString& name) const { return work_.filePath(name); }
-    void writePlaylist(const QString& name, const pl::Playlist& list) const {
-        pl::savePlaylistFile(file(name).toStdString(), list);
-    }
-    std::unique_ptr<MainWindow> shownForm(QStringList arguments = {"quillmar"}) {
-        auto form = std::make_unique<MainWindow>(arguments);
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
-    }
-    QTemporaryDir work_;
-    QString previousFolder_;
-    QStringList errors_;
-};
 
 TEST_F(MainWindowTest, OpensBorderlessAtItsFirstPlaceAndReturnsWhereItWas) {
     {
@@ -297,13 +240,15 @@ TEST_F(MainWindowTest, MessagesFollowTheLocale) {
     const struct {
         QLocale locale;
         bool catalog;
-        QString created, opened, notANumber, status, cancel;
+        QString created, opened, notANumber, notSeconds, status, skipped, cancel;
     } cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), false, "Cannot create file " + nowhere,
-         "Cannot open file /x.ply", "'x1' is not a valid integer value", "SET THE EMULATOR FIRST", "Cancel"},
+         "Cannot open file /x.ply", "'x1' is not a valid integer value", "'-5' is not a number of seconds from 1 to 2147483",
+         "SET THE EMULATOR FIRST", "ENTRY 2 SKIPPED: CANNOT READ ITS IMAGE", "Cancel"},
         {QLocale(QLocale::German, QLocale::Germany), true, "Datei " + nowhere + " kann nicht erstellt werden",
          "Datei /x.ply kann nicht ge\u00f6ffnet werden", "'x1' ist kein g\u00fcltiger Integerwert",
-         "ERST DEN EMULATOR WAEHLEN", "Abbrechen"},
+         "'-5' ist keine Sekundenzahl von 1 bis 2147483", "ERST DEN EMULATOR WAEHLEN",
+         "EINTRAG 2 UEBERSPRUNGEN: DISK-IMAGE NICHT LESBAR", "Abbrechen"},
     };
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
@@ -315,6 +260,8 @@ TEST_F(MainWindowTest, MessagesFollowTheLocale) {
         EXPECT_EQ(errors_, QStringList{c.created});
         EXPECT_EQ(cannotOpenFileMessage("/x.ply"), c.opened);
         EXPECT_EQ(notAnIntegerMessage("x1"), c.notANumber);
+        EXPECT_EQ(notSecondsMessage("-5"), c.notSeconds);
+        EXPECT_EQ(StatusLine::reasonText(StatusReason::ImageSkipped, 2), c.skipped);
         child<PlaylistView>(*form, "playlist")->playlist()->setEntries({entry("A")});
         clickOn(child<skin::ImageButton>(*form, "runButton"));
         EXPECT_EQ(form->statusText(), c.status);
@@ -324,31 +271,12 @@ TEST_F(MainWindowTest, MessagesFollowTheLocale) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-// One program on an image of the given size, its directory where that kind keeps it.
-std::vector<std::uint8_t> oneProgramDisk(std::size_t size, int directoryTrack, int firstSector, const std::string& name) {
-    cbm::testing::ImageBuilder b(size);
-    b.sector(directoryTrack, 0)[0] = static_cast<std::uint8_t>(directoryTrack);
-    b.sector(directoryTrack, 0)[1] = static_cast<std::uint8_t>(firstSector);
-    b.link(directoryTrack, firstSector, 0, 0xFF);
-    b.slot(directoryTrack, firstSector, 0, {0x82, 1, 0, name, 0, 0, 0, 0, 3});
-    return b.bytes();
-}
-
-void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void writeOneProgramDisk(const QString& path, std::size_t size, int directoryTrack, int firstSector,
-                         const std::string& name) {
-    writeBytes(path, oneProgramDisk(size, directoryTrack, firstSector, name));
-}
-
 TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     QDir(work_.path()).mkdir("games");
     testing::writeSampleDisk(file("games/DISK.D64").toStdString());
     writeOneProgramDisk(file("games/two.d71"), cbm::testing::kD71Size, 18, 1, "SEVENTY-ONE");
     writeOneProgramDisk(file("games/Big.D81"), cbm::testing::kD81Size, 40, 3, "EIGHTY-ONE");
+    writeOneProgramDisk(file("games/far.d64"), cbm::testing::kD64Track42Size, 18, 1, "FORTY-TWO");
     writeBytes(file("games/copy.g64"), cbm::testing::makeGcrImage(testing::sampleDiskBytes()));
     writeBytes(file("games/TWO.G71"),
                cbm::testing::makeGcrImage(oneProgramDisk(cbm::testing::kD71Size, 18, 1, "GCR SEVENTY-ONE")));
@@ -358,18 +286,21 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
     const struct {
         const char* name;
         int rows;
-        std::string first;
-    } cases[] = {{"games/DISK.D64", testing::kSampleRows, "HELLO"},
-                 {"games/two.d71", 1, "SEVENTY-ONE"},
-                 {"games/Big.D81", 1, "EIGHTY-ONE"},
-                 {"games/copy.g64", testing::kSampleRows, "HELLO"},
-                 {"games/TWO.G71", 1, "GCR SEVENTY-ONE"}};
+        std::string first, free;
+    } cases[] = {{"games/DISK.D64", testing::kSampleRows, "HELLO", "68 BLOCKS FREE."},
+                 {"games/two.d71", 1, "SEVENTY-ONE", "0 BLOCKS FREE."},
+                 {"games/Big.D81", 1, "EIGHTY-ONE", "0 BLOCKS FREE."},
+                 {"games/far.d64", 1, "FORTY-TWO", "? BLOCKS FREE."},
+                 {"games/copy.g64", testing::kSampleRows, "HELLO", "68 BLOCKS FREE."},
+                 {"games/TWO.G71", 1, "GCR SEVENTY-ONE", "0 BLOCKS FREE."}};
     for (const auto& c : cases) {
         openInExplorer(*form, file(c.name));
         EXPECT_EQ(form->currentFolder(), file("games") + "/");
         EXPECT_EQ(directory->imagePath(), file(c.name).toStdString());
         ASSERT_EQ(directory->rowCount(), c.rows) << c.name;
         EXPECT_EQ(directory->cellText(0, 0), c.first) << c.name;
+        const cbm::DirectoryScreen& listing = directory->listingScreen();
+        EXPECT_EQ(charset::testing::screenRowText(listing.screen, listing.footerStart), c.free) << c.name;
     }
     openInExplorer(*form, file("games/notes.txt"));  // no disk image: the listing stays
     EXPECT_EQ(directory->imagePath(), file("games/TWO.G71").toStdString());
@@ -383,7 +314,7 @@ TEST_F(MainWindowTest, ExplorerClicksStoreTheFolderAndListEveryDiskKind) {
 namespace quillmar::ui {
 namespace {
 
-TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos) {
+TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFiles) {
     const std::string disk = testing::writeSampleDisk(file("My Disk.d64").toStdString());
     auto form = shownForm();
     openInExplorer(*form, QString::fromStdString(disk));
@@ -404,9 +335,8 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos)
         EXPECT_TRUE(add->isEnabled());  // a selected row enables Add, whatever it is
         clickOn(add);
     }
-    const std::string demos = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "My Disk.d64").string();
     EXPECT_EQ(form->playlist(),
-              (pl::Playlist{{demos, "HELLO", "1", "Return", "10", "120"}, {demos, "LOCKED", "3", "Return", "10", "120"}}));
+              (pl::Playlist{{disk, "HELLO", "1", "Return", "10", "120"}, {disk, "LOCKED", "3", "Return", "10", "120"}}));
 
     // A G64 adds as its D64 does, and is played as it is.
     writeBytes(file("My Disk.g64"), cbm::testing::makeGcrImage(testing::sampleDiskBytes()));
@@ -414,7 +344,7 @@ TEST_F(MainWindowTest, AddTakesOnlyProgramsThatAreNoGeosFilesAndPointsIntoDemos)
     ASSERT_EQ(directory->rowCount(), testing::kSampleRows);
     directory->selectRow(0);
     clickOn(add);
-    const std::string gcr = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "My Disk.g64").string();
+    const std::string gcr = file("My Disk.g64").toStdString();
     ASSERT_EQ(form->playlist().size(), 3u);
     EXPECT_EQ(form->playlist().back(), (pl::PlaylistEntry{gcr, "HELLO", "1", "Return", "10", "120"}));
     EXPECT_EQ(pl::buildEmulatorCommand(form->playlist().back(), "/unused").argument, gcr + ":hello");
@@ -443,7 +373,8 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
         const struct {
             Qt::Key key;
             ViewStyle style;
-        } keys[] = {{Qt::Key_F3, ViewStyle::Thumbnails}, {Qt::Key_F5, ViewStyle::BlockMap}, {Qt::Key_F7, ViewStyle::Icons}, {Qt::Key_F1, ViewStyle::Report}};
+        } keys[] = {{Qt::Key_F3, ViewStyle::Thumbnails}, {Qt::Key_F5, ViewStyle::BlockMap}, {Qt::Key_F7, ViewStyle::Icons},
+                    {Qt::Key_F2, ViewStyle::C64Screen}, {Qt::Key_F1, ViewStyle::Report}};
         for (const auto& k : keys) {
             QTest::keyClick(form.get(), k.key);
             EXPECT_EQ(form->viewStyle(), k.style) << k.key;
@@ -456,7 +387,7 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
         clickOn(child<QWidget>(*form, "reportKey"));
         EXPECT_EQ(directory->viewStyle(), ViewStyle::Report);
 
-        // The right-click menu lists all six with the current one checked.
+        // The right-click menu lists all seven with the current one checked.
         testing::whenPopup([](QWidget* popup) {
             auto* menu = static_cast<QMenu*>(popup);
             QStringList names;
@@ -465,9 +396,9 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
                 names << action->text() + (action->isChecked() ? "*" : "");
                 if (action->text() == "Block map") map = action;
             }
-            // The six styles, then what can be done with the files.
-            EXPECT_EQ(names, (QStringList{"Report*", "Thumbnails", "Block map", "Icons", "Small icons", "List", "",
-                                          "View", "Extract Selected Files..."}));
+            // The seven styles, then what can be done with the files.
+            EXPECT_EQ(names, (QStringList{"Report*", "C64 screen", "Thumbnails", "Block map", "Icons", "Small icons",
+                                          "List", "", "View", "Extract Selected Files..."}));
             ASSERT_NE(map, nullptr);
             menu->setActiveAction(map);
             QTest::keyClick(menu, Qt::Key_Return);
@@ -494,6 +425,36 @@ TEST_F(MainWindowTest, ViewStylesFromKeysAndMenuAndTheExplorerFilterAreKept) {
     EXPECT_EQ(child<DirectoryView>(*again, "directory")->viewStyle(), ViewStyle::BlockMap);
 }
 
+// Shift and Ctrl pressed together and let go, as Shift+C= on a C64, switch the character set
+// from anywhere in the window; a shortcut that only holds them does not. The set is kept.
+TEST_F(MainWindowTest, ShiftWithCtrlSwitchesTheCharacterSetAndItIsKept) {
+    const std::string disk = testing::writeSampleDisk(file("charset.d64").toStdString());
+    {
+        auto form = shownForm();
+        openInExplorer(*form, QString::fromStdString(disk));
+        auto* directory = child<DirectoryView>(*form, "directory");
+        ASSERT_EQ(directory->characterSet(), charset::CharacterSet::upperGraphics);
+        QWidget* tree = child<ExplorerTree>(*form, "explorer");
+        QTest::keyPress(tree, Qt::Key_Control);
+        QTest::keyPress(tree, Qt::Key_Shift, Qt::ControlModifier);
+        QTest::keyRelease(tree, Qt::Key_Shift, Qt::ControlModifier);
+        QTest::keyRelease(tree, Qt::Key_Control);
+        EXPECT_EQ(directory->characterSet(), charset::CharacterSet::lowerUpper);
+
+        QTest::keyPress(tree, Qt::Key_Shift);
+        QTest::keyPress(tree, Qt::Key_Control, Qt::ShiftModifier);
+        QTest::keyClick(tree, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+        QTest::keyRelease(tree, Qt::Key_Control, Qt::ShiftModifier);
+        QTest::keyRelease(tree, Qt::Key_Shift);
+        EXPECT_EQ(directory->characterSet(), charset::CharacterSet::lowerUpper) << "a chord with a key is no switch";
+    }
+    auto again = shownForm();
+    EXPECT_EQ(child<DirectoryView>(*again, "directory")->characterSet(), charset::CharacterSet::lowerUpper);
+    clickOn(child<QWidget>(*again, "charsetSwitch"));
+    EXPECT_EQ(child<DirectoryView>(*again, "directory")->characterSet(), charset::CharacterSet::upperGraphics);
+    EXPECT_FALSE(readLowerCase());
+}
+
 TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
     const std::string disk = testing::writeSampleDisk(file("status.d64").toStdString());
     std::ofstream(file("broken.d64").toStdString()) << "not a disk";
@@ -514,7 +475,8 @@ TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
     EXPECT_EQ(form->statusText(), "ONLY PROGRAMS CAN BE ADDED");
     EXPECT_TRUE(form->playlist().empty());
 
-    child<PlaylistView>(*form, "playlist")->playlist()->setEntries({entry("HELLO"), entry("TWO")});
+    child<PlaylistView>(*form, "playlist")->playlist()->setEntries(
+        {{disk, "HELLO", "1", "NO", "60", "300"}, {disk, "TWO", "1", "NO", "60", "300"}});
     clickOn(run);
     EXPECT_EQ(form->statusText(), "SET THE EMULATOR FIRST");
     EXPECT_EQ(form->currentEntry(), 0);
@@ -525,11 +487,25 @@ TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
     EXPECT_EQ(form->currentEntry(), 1) << "the entry plays its time all the same";
 }
 
+TEST_F(MainWindowTest, ASettingsFileThatIsAFifoIsPassedOverAndTheStatusLineSaysSo) {
+    const QString settings = testing::uiTestEnvironment().userSettings() + "/quillmar/quillmar.conf";
+    QDir().mkpath(QFileInfo(settings).path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    {
+        auto form = shownForm();  // the window appears: nothing waits on the FIFO
+        EXPECT_EQ(form->statusText(), "SETTINGS FILE IGNORED, DEFAULTS USED");
+        EXPECT_TRUE(child<StatusLine>(*form, "statusLine")->toolTip().startsWith(settings + ": not a regular file"));
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(settings.toStdString()).type(), std::filesystem::file_type::fifo)
+        << "left as it is";
+}
+
 // A key press that finds no emulator window is skipped, and the status line says so.
 TEST_F(MainWindowTest, TheStatusLineSaysWhenAKeyPressWasSkipped) {
     const QString emulator = file("windowless.sh");
     std::ofstream(emulator.toStdString()) << "#!/bin/sh\nexec sleep 30\n";
     QFile::setPermissions(emulator, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    std::ofstream(file("a.d64").toStdString()) << "x";  // the stand-in never reads it
     writePlaylist("auto.ply", {{file("a.d64").toStdString(), "HELLO", "1", "Escape", "1", "20"}});
     auto form = shownForm();
     child<FilenameEdit>(*form, "emulatorPath")->setText(emulator);
@@ -543,7 +519,8 @@ TEST_F(MainWindowTest, TheStatusLineCountsThePlayTimeAndThePause) {
     const QString emulator = file("emulator.sh");
     std::ofstream(emulator.toStdString()) << "#!/bin/sh\nexec sleep 30\n";
     QFile::setPermissions(emulator, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    writePlaylist("auto.ply", {{file("a.d64").toStdString(), "HELLO", "1", "NO", "60", "1"}});  // a folder that exists
+    std::ofstream(file("a.d64").toStdString()) << "x";  // the stand-in never reads it
+    writePlaylist("auto.ply", {{file("a.d64").toStdString(), "HELLO", "1", "NO", "60", "1"}});
     auto form = shownForm();
     child<FilenameEdit>(*form, "emulatorPath")->setText(emulator);
     clickOn(child<skin::ImageButton>(*form, "runButton"));
@@ -578,9 +555,11 @@ TEST_F(MainWindowTest, TheEntryEditorIsAFixedDialog) {
     EXPECT_GE(editor->width(), QFontMetrics(title).horizontalAdvance(editor->windowTitle()) + 4 * 20 + 20);
 }
 
-// The banner starts at x 7 and slides on a track that ends before the exit key.
-TEST_F(MainWindowTest, TheBannerStartsAtSevenAndNeverCoversTheExitKey) {
-    writePlaylist("auto.ply", {{"/demos/a.d64", "HELLO", "1", "NO", "60", "300"}});
+// The banner starts at x 7 and slides on a track that ends before the POWER label and the
+// exit key, so it covers neither at any step.
+TEST_F(MainWindowTest, TheBannerStartsAtSevenAndNeverCoversThePowerLabelOrTheExitKey) {
+    std::ofstream(file("a.d64").toStdString()) << "x";
+    writePlaylist("auto.ply", {{file("a.d64").toStdString(), "HELLO", "1", "NO", "60", "300"}});
     auto form = shownForm();
     child<FilenameEdit>(*form, "emulatorPath")->setText(file("no-such-emulator"));
     clickOn(child<skin::ImageButton>(*form, "runButton"));
@@ -588,11 +567,13 @@ TEST_F(MainWindowTest, TheBannerStartsAtSevenAndNeverCoversTheExitKey) {
     ASSERT_TRUE(banner->isVisible());
     EXPECT_EQ(banner->mapTo(form.get(), QPoint(0, 0)), QPoint(7, 648));
     const QRect exit = child<QWidget>(*form, "exitArea")->geometry();
-    for (const int left : {7, 400, 692}) {  // the start, the middle and the last step
+    const QRect power(684, 647, 40, 8);  // the word POWER painted on the skin, under its lamp
+    for (int left = 7; left <= 7 + int(pl::kBannerTravel); ++left) {  // every step of the slide
         banner->move(left, 0);
         const QRect shown = banner->visibleRegion().boundingRect().translated(banner->mapTo(form.get(), QPoint(0, 0)));
-        EXPECT_FALSE(shown.intersects(exit)) << "at " << left;
-        EXPECT_FALSE(shown.isEmpty() && left < 500) << "at " << left;
+        ASSERT_FALSE(shown.intersects(exit)) << "at " << left;
+        ASSERT_FALSE(shown.intersects(power)) << "at " << left;
+        ASSERT_FALSE(shown.isEmpty() && left < 400) << "at " << left;
     }
 }
 
@@ -655,10 +636,6 @@ TEST_F(MainWindowTest, RowsKeepTheirHeightWhenADiskIsListedScrolledSideways) {
 namespace quillmar::ui {
 namespace {
 
-std::vector<std::uint8_t> d64With(const std::string& program) {
-    return oneProgramDisk(cbm::testing::kD64Size, 18, 1, program);
-}
-
 // Every row of the listing selected at once, as a shift-click over them does.
 void selectAllRows(DirectoryView* directory) {
     auto* report = directory->findChild<QTreeView*>();
@@ -666,7 +643,7 @@ void selectAllRows(DirectoryView* directory) {
     report->selectAll();
 }
 
-TEST_F(MainWindowTest, AnArchiveListsItsImagesWithASelectorAndAddPlaysTheUnpackedImage) {
+TEST_F(MainWindowTest, AnArchiveListsItsImagesWithASelectorAndAddNamesTheArchivesImage) {
     QTemporaryDir cache;
     const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
@@ -694,21 +671,27 @@ TEST_F(MainWindowTest, AnArchiveListsItsImagesWithASelectorAndAddPlaysTheUnpacke
     directory->selectRow(0);
     auto* add = child<skin::ImageButton>(*form, "addButton");
     clickOn(add);
-    clickOn(add);  // the image is unpacked once; both entries play the same file
-    ASSERT_EQ(form->playlist().size(), 2u);
-    const std::string unpacked = form->playlist()[0].d64;
-    EXPECT_EQ(form->playlist()[1].d64, unpacked);
-    EXPECT_TRUE(QString::fromStdString(unpacked).startsWith(cache.path() + "/"));
-    EXPECT_TRUE(QString::fromStdString(unpacked).endsWith("/B.d64"));
-    std::ifstream in(unpacked, std::ios::binary);
-    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), d64With("BETA"));
+    // The entry names the archive and its member, never the cache, which may be cleaned;
+    // the player unpacks it when it plays.
+    ASSERT_EQ(form->playlist().size(), 1u);
+    EXPECT_EQ(form->playlist()[0].d64, file("party.zip").toStdString() + "//disks/B.d64");
     EXPECT_EQ(form->playlist()[0].programName, "BETA");
+    EXPECT_TRUE(QDir(cache.path()).isEmpty()) << "nothing unpacked by Add";
 
-    // One image: no selector.
+    // The first image, before the selector was touched, is named too.
+    openInExplorer(*form, file("party.zip"));
+    directory->selectRow(0);
+    clickOn(add);
+    EXPECT_EQ(form->playlist().back().d64, file("party.zip").toStdString() + "//A.D64");
+
+    // One image: no selector, and the gzipped image is its own name.
     openInExplorer(*form, file("one.d64.gz"));
     ASSERT_EQ(directory->rowCount(), 1);
     EXPECT_EQ(directory->cellText(0, 0), "ZIPPED");
     EXPECT_FALSE(selector->isVisible());
+    directory->selectRow(0);
+    clickOn(add);
+    EXPECT_EQ(form->playlist().back().d64, file("one.d64.gz").toStdString());
     qputenv("XDG_CACHE_HOME", oldCache);
 }
 
@@ -751,9 +734,8 @@ TEST_F(MainWindowTest, AddWithSeveralRowsSelectedTakesTheProgramsInOrder) {
     EXPECT_EQ(directory->selectedCount(), testing::kSampleRows);
     clickOn(child<skin::ImageButton>(*form, "addButton"));
     // The sample's programs in the order shown; its other rows are skipped.
-    const std::string demos = (std::filesystem::path(MainWindow::demosFolder().toStdString()) / "whole.d64").string();
     EXPECT_EQ(form->playlist(),
-              (pl::Playlist{{demos, "HELLO", "1", "Return", "60", "300"}, {demos, "LOCKED", "3", "Return", "60", "300"}}));
+              (pl::Playlist{{disk, "HELLO", "1", "Return", "60", "300"}, {disk, "LOCKED", "3", "Return", "60", "300"}}));
     EXPECT_NE(form->statusText(), "ONLY PROGRAMS CAN BE ADDED");
 }
 

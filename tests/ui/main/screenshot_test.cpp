@@ -1,6 +1,8 @@
 // Pictures of the window on the test display, kept in <build>/screenshots for the README: the
-// thumbnail style on the sample picture disk and the block map of the same disk.
+// thumbnail style on the sample picture disk and the block map of the same disk, and the
+// directory art disk in the C64 screen style and in the report.
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include <QApplication>
@@ -34,19 +36,27 @@ std::size_t colourCount(const QImage& image) {
     return colours.size();
 }
 
-TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+// The window of a first start on the test display, active, with the samples' folder in the tree.
+std::unique_ptr<MainWindow> activeWindow() {
     qputenv("QT_QPA_PLATFORM", "xcb");
     testing::clearSettings();
     const fs::path data = QUILLMAR_BUILD_DATA_DIR;
-    const QString disk = QString::fromStdString((data / "Demos" / "pictures.d64").string());
-    ASSERT_TRUE(fs::exists(disk.toStdString()));
     writeLastFolder(QString::fromStdString((data / "Demos").string() + "/"));
-    MainWindow window({"quillmar"});
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto window = std::make_unique<MainWindow>(QStringList{"quillmar"});
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
+    return window;
+}
+
+TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+    const QString disk = QString::fromStdString((fs::path(QUILLMAR_BUILD_DATA_DIR) / "Demos" / "pictures.d64").string());
+    ASSERT_TRUE(fs::exists(disk.toStdString()));
+    const auto shown = activeWindow();
+    ASSERT_TRUE(shown);
+    MainWindow& window = *shown;
     auto* tree = testing::child<ExplorerTree>(window, "explorer");
     tree->browseTo(disk);
     QTest::keyClick(tree, Qt::Key_Return);
@@ -72,6 +82,40 @@ TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
     const QImage map = directory->grab().toImage();
     EXPECT_GT(colourCount(map), 3u);
     EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "block-map.png").string())));
+}
+
+TEST(Screenshots, DirectoryArtOnTheC64Screen) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+    const QString disk = QString::fromStdString((fs::path(QUILLMAR_BUILD_DATA_DIR) / "Demos" / "art.d64").string());
+    ASSERT_TRUE(fs::exists(disk.toStdString()));
+    const auto shown = activeWindow();
+    ASSERT_TRUE(shown);
+    MainWindow& window = *shown;
+    window.openDiskImage(disk);
+    auto* directory = testing::child<DirectoryView>(window, "directory");
+    ASSERT_EQ(directory->rowCount(), 8);
+
+    const fs::path out = fs::path(QUILLMAR_BUILD_BIN_DIR).parent_path() / "screenshots";
+    fs::create_directories(out);
+    QTest::qWait(200);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "directory-report.png").string())));
+    QTest::keyClick(&window, Qt::Key_F2);
+    ASSERT_EQ(directory->viewStyle(), ViewStyle::C64Screen);
+    QTest::qWait(200);
+    EXPECT_GT(colourCount(directory->grab().toImage()), 2u);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "c64-screen.png").string())));
+    EXPECT_TRUE(directory->grab().save(QString::fromStdString((out / "c64-screen-directory.png").string())));
+
+    // GEOS names in the lower case set: ASCII in the report, as a C64 lists them on its screen.
+    const fs::path geos = fs::path(QUILLMAR_TEST_DISKS_DIR) / "geosnames.d64";
+    ASSERT_TRUE(fs::exists(geos));
+    window.openDiskImage(QString::fromStdString(geos.string()));
+    directory->setCharacterSet(charset::CharacterSet::lowerUpper);
+    QTest::qWait(200);
+    EXPECT_TRUE(directory->grab().save(QString::fromStdString((out / "c64-screen-lower-case.png").string())));
+    QTest::keyClick(&window, Qt::Key_F1);
+    QTest::qWait(200);
+    EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "geos-names.png").string())));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "ui/main/ui_test_support.h"
 
@@ -82,6 +85,41 @@ TEST_F(SettingsTest, AFirstRunWithNothingStoredWritesNothing) {
     EXPECT_EQ(readLastFolder(), "");
     EXPECT_EQ(readWindowPosition(), std::nullopt);
     EXPECT_FALSE(QFile::exists(userFile("quillmar/quillmar.conf")));
+}
+
+TEST_F(SettingsTest, AFileThatIsNoSettingsFileIsPassedOverAndLeftAsItIs) {
+    const QString file = userFile("quillmar/quillmar.conf");
+    QDir().mkpath(QFileInfo(file).path());
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* problem;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); }, "not a regular file"},
+        {"a folder", [&] { QDir().mkpath(file); }, "not a regular file"},
+        {"a file past the cap",
+         [&] { writeText(file, "[General]\nVicePath=/big/x64sc\n" + QByteArray(1 << 20, '#')); },
+         "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::clearSettings();
+        QDir().mkpath(QFileInfo(file).path());
+        c.make();
+        const QFileInfo before(file);
+        EXPECT_EQ(readVicePath(), "");  // never blocks on the FIFO
+        EXPECT_EQ(readWindowPosition(), std::nullopt);
+        writeLastFolder("/tmp/");
+        writeVicePath("/usr/bin/x64sc");
+        EXPECT_EQ(readLastFolder(), "") << "nothing is kept";
+        EXPECT_EQ(settingsProblem(), file + ": " + c.problem + "; the settings are neither read nor kept");
+        const QFileInfo after(file);
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"quillmar.conf"});
+    }
+    testing::clearSettings();
+    EXPECT_EQ(settingsProblem(), "");
 }
 
 }  // namespace

@@ -28,12 +28,11 @@ inline UiTestEnvironment& uiTestEnvironment() {
         auto* e = new UiTestEnvironment;
         qputenv("XDG_DATA_HOME", e->home.filePath("data").toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", e->userSettings().toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", e->systemSettings().toLocal8Bit());
         static int argc = 1;
         static char name[] = "quillmar-ui-tests";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, e->userSettings());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, e->systemSettings());
         return e;
     }();
     return *env;

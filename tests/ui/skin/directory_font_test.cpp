@@ -85,25 +85,29 @@ TEST(DirectoryFont, DrawsEveryByteAsItsGlyph) {
     EXPECT_EQ(QFontInfo(font).family(), kDirectoryFontFace);
     EXPECT_EQ(QFontMetrics(font).height(), 11);
     EXPECT_EQ(QFontMetrics(font).horizontalAdvance(text), 256 * 8);
-    QImage image(256 * 8, 11, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(QPoint(0, 9), text);
-    p.end();
+    for (const charset::CharacterSet set : {charset::CharacterSet::upperGraphics, charset::CharacterSet::lowerUpper}) {
+        const QString shown = c64NameToQString(all, set);
+        EXPECT_EQ(qStringToC64Name(shown), all);
+        QImage image(256 * 8, 11, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPoint(0, 9), shown);
+        p.end();
 
-    int wrong = 0;
-    for (int b = 0; b < 256; ++b) {
-        const auto& glyph = charset::glyphForByte(static_cast<std::uint8_t>(b));
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                const bool set = glyph[static_cast<std::size_t>(y)] & (0x80 >> x);
-                const bool drawn = qGray(image.pixel(b * 8 + x, 2 + y)) < 128;
-                if (set != drawn) ++wrong;
-            }
-        EXPECT_EQ(wrong, 0) << "byte " << b;
-        if (wrong) break;
+        int wrong = 0;
+        for (int b = 0; b < 256; ++b) {
+            const auto& glyph = charset::glyphForByte(static_cast<std::uint8_t>(b), set);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const bool on = glyph[static_cast<std::size_t>(y)] & (0x80 >> x);
+                    const bool drawn = qGray(image.pixel(b * 8 + x, 2 + y)) < 128;
+                    if (on != drawn) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << "byte " << b << " in set " << int(set);
+            if (wrong) break;
+        }
     }
 
     // Host texts such as the banner's caption render in the same glyphs.
@@ -115,6 +119,18 @@ TEST(DirectoryFont, DrawsEveryByteAsItsGlyph) {
         q.drawText(QPoint(0, 9), s);
     }
     EXPECT_EQ(ascii, raw);
+
+    // A GEOS name keeps its letter cases: "Ab" draws the lower case set's capital A and small b.
+    QImage geos(2 * 8, 11, QImage::Format_RGB32), lower(2 * 8, 11, QImage::Format_RGB32);
+    const QByteArray shiftedA_b("\xC1\x42");
+    for (auto [img, s] : {std::pair{&geos, asciiToQString("Ab")},
+                          std::pair{&lower, c64NameToQString(shiftedA_b, charset::CharacterSet::lowerUpper)}}) {
+        img->fill(Qt::white);
+        QPainter q(img);
+        q.setFont(font);
+        q.drawText(QPoint(0, 9), s);
+    }
+    EXPECT_EQ(geos, lower);
 }
 
 }  // namespace

@@ -3,22 +3,29 @@
 #include <fstream>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include "charset/screen_text.h"
 #include "core/common/data_folder.h"
 #include "core/pictures/definitions_file.h"
 #include "ui/main/ui_test_support.h"
+#include "ui/skin/directory_font.h"
+#include "ui/view/c64_screen_view.h"
+#include "ui/view/directory_model.h"
 #include "cbm/gcr_builder.h"
 #include "cbm/peer_tools.h"
 #include "ui/view/sample_disk.h"
+#include "ui/view/screen_image.h"
 
 namespace quillmar::ui {
 namespace {
@@ -51,6 +58,10 @@ protected:
 
     QTreeView* report() const { return view_->findChild<QTreeView*>(); }
     QListView* icons() const { return view_->findChild<QListView*>(); }
+    C64ScreenView* screen() const { return view_->findChild<C64ScreenView*>(); }
+    QString shown(int row, int column) const {
+        return report()->model()->index(row, column).data(Qt::DisplayRole).toString();
+    }
 
     QTemporaryDir dir_;
     std::string disk_;
@@ -302,6 +313,118 @@ TEST_F(DirectoryViewTest, ClicksFocusAndSelectionReachTheHost) {
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(selections, (std::vector<std::pair<int, bool>>{{1, true}, {1, false}}));
     EXPECT_EQ(view_->selectedCount(), 0);
+}
+
+}  // namespace
+}  // namespace quillmar::ui
+
+namespace quillmar::ui {
+namespace {
+
+using charset::testing::screenRowText;
+
+// What the user reads: a locked program as "PRG<" (Add still reads ">PRG"), a GEOS file's
+// name and classes as their ASCII in either character set, an empty class as nothing.
+TEST_F(DirectoryViewTest, LockedFilesAsAC64ListsThemAndGeosTextAsAscii) {
+    std::vector<std::uint8_t> bytes = testing::sampleDiskBytes();
+    cbm::testing::ImageBuilder b(cbm::testing::kD64Size);
+    b.bytes() = bytes;
+    b.slot(18, 1, 4, {0x83, 17, 3, "GeoWrite_de", 19, 0, 1, 6, 30});
+    const std::string path = dir_.filePath("mixed.d64").toStdString();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.bytes().data()),
+                                                 static_cast<std::streamsize>(b.bytes().size()));
+    load(path);
+    EXPECT_EQ(shown(1, 1), skin::c64NameToQString(QByteArray("PRG<")));
+    EXPECT_EQ(view_->cellText(1, 1), ">PRG");
+    for (const charset::CharacterSet set : {charset::CharacterSet::upperGraphics, charset::CharacterSet::lowerUpper}) {
+        view_->setCharacterSet(set);
+        EXPECT_EQ(shown(3, 0), skin::asciiToQString("GeoWrite_de"));
+        EXPECT_EQ(shown(3, 9), skin::asciiToQString("GEOWRITE    V2.1"));
+        EXPECT_EQ(shown(3, 10), QString()) << "no class: nothing, not a row of @";
+        EXPECT_EQ(shown(0, 0), skin::c64NameToQString(QByteArray("HELLO"), set));
+    }
+}
+
+// Above the rows the disk's header line as LIST shows it (reversed from its quote), below
+// them "BLOCKS FREE."; the screen style has both on its screen instead.
+TEST_F(DirectoryViewTest, TheHeaderAndBlocksFreeLinesStandAroundTheRows) {
+    load(disk_);
+    const cbm::DirectoryScreen& listing = view_->listingScreen();
+    EXPECT_EQ(screenRowText(listing.screen, 0), "0 " + std::string(24, '~'));
+    EXPECT_EQ(screenRowText(listing.screen, listing.footerStart), "68 BLOCKS FREE.");
+    auto* header = view_->findChild<QLabel*>("diskHeader");
+    auto* free = view_->findChild<QLabel*>("blocksFree");
+    ASSERT_TRUE(header && free);
+    EXPECT_TRUE(header->isVisible() && free->isVisible());
+    EXPECT_EQ(header->pixmap().size(), QSize(26 * 8, 8)) << "one glyph pixel a screen pixel";
+    const QImage line = header->pixmap().toImage();
+    const QColor ink = header->palette().color(QPalette::Text), paper = header->palette().color(QPalette::Base);
+    EXPECT_EQ(line.pixelColor(0, 7), paper) << "\"0\" in plain colours";
+    EXPECT_EQ(line.pixelColor(2 * 8, 7), ink) << "the reversed quote";
+    EXPECT_EQ(free->pixmap().width(), 15 * 8);
+    view_->setViewStyle(ViewStyle::C64Screen);
+    EXPECT_FALSE(header->isVisible() || free->isVisible());
+}
+
+TEST_F(DirectoryViewTest, TheC64ScreenStyleShowsTheListingAndSelectsAFileByItsLine) {
+    view_->resize(313, 249);
+    view_->setViewStyle(ViewStyle::C64Screen);
+    load(disk_);
+    C64ScreenView* c64 = screen();
+    ASSERT_TRUE(c64 && c64->isVisible());
+    EXPECT_EQ(c64->zoom(), 1);
+    EXPECT_GE(c64->columns(), 28) << "every column the listing uses";
+    EXPECT_EQ(c64->picture().height(), 25 * 8) << "a short listing on a whole screen";
+
+    const QModelIndex locked = c64->model()->index(1, 0);
+    const QRect line = c64->visualRect(locked);
+    EXPECT_EQ(line.height(), 8);
+    QTest::mouseClick(c64->viewport(), Qt::LeftButton, {}, line.center());
+    ASSERT_NE(view_->selectedEntry(), nullptr);
+    EXPECT_EQ(view_->selectedEntry()->name, "LOCKED");
+    // The selected line shows in reverse: its blanks take the text colour.
+    QTest::qWait(20);
+    const QImage shot = c64->viewport()->grab().toImage();
+    const QPoint blank(line.right() - 4, line.center().y());
+    EXPECT_EQ(shot.pixelColor(blank), c64Colour(charset::kTextColour));
+    EXPECT_EQ(shot.pixelColor(blank + QPoint(0, 8)), c64Colour(charset::kBackgroundColour));
+
+    // The arrow keys go through the files in the order of the directory, however sorted.
+    view_->sortByColumn(0);
+    QTest::keyClick(c64, Qt::Key_Down);
+    EXPECT_EQ(view_->selectedEntry()->name, "DATA");
+    QTest::keyClick(c64, Qt::Key_Up);
+    QTest::keyClick(c64, Qt::Key_Up);
+    EXPECT_EQ(view_->selectedEntry()->name, "HELLO");
+
+    // Wide enough for two pixels a glyph pixel: the zoom follows.
+    view_->resize(700, 500);
+    QTest::qWait(20);
+    EXPECT_EQ(c64->zoom(), 2);
+    EXPECT_EQ(c64->columns(), 40);
+    EXPECT_EQ(c64->visualRect(c64->model()->index(0, 0)).height(), 16);
+}
+
+TEST_F(DirectoryViewTest, TheCharacterSetSwitchRedrawsEveryStyle) {
+    view_->setViewStyle(ViewStyle::C64Screen);
+    load(disk_);
+    QSignalSpy changed(view_.get(), &DirectoryView::characterSetChanged);
+    const QImage upper = screen()->picture();
+    auto* button = view_->findChild<QToolButton*>("charsetSwitch");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(view_->characterSet(), charset::CharacterSet::lowerUpper);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(view_->listingScreen().screen.characterSet(), charset::CharacterSet::lowerUpper);
+    EXPECT_EQ(screen()->picture(), screenImage(view_->listingScreen().screen, {0, 25, 40}));
+    EXPECT_NE(screen()->picture(), upper);
+    view_->setViewStyle(ViewStyle::Report);
+    load(disk_);
+    EXPECT_EQ(shown(0, 0), skin::c64NameToQString(QByteArray("HELLO"), charset::CharacterSet::lowerUpper));
+    view_->switchCharacterSet();
+    EXPECT_EQ(shown(0, 0), skin::c64NameToQString(QByteArray("HELLO")));
+    EXPECT_EQ(changed.count(), 2);
 }
 
 }  // namespace
