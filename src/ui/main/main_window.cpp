@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "core/archive/archive_path.h"
 #include "core/cbm/disk_image.h"
 #include "core/common/data_folder.h"
 #include "core/library/library.h"
@@ -594,7 +593,7 @@ bool MainWindow::programEntries(const std::vector<int>& rows, pl::Playlist& entr
     std::vector<const cbm::DirectoryEntry*> programs;
     for (const int row : rows) {
         const cbm::DirectoryEntry* entry = directory_->entryAt(row);
-        if (entry && pl::qualifiesForPlaylist(cbm::fileTypeText(entry->type), cbm::geosFileTypeText(entry->geosType))) {
+        if (entry && pl::qualifiesForPlaylist(*entry)) {
             programs.push_back(entry);
         }
     }
@@ -609,13 +608,9 @@ bool MainWindow::programEntries(const std::vector<int>& rows, pl::Playlist& entr
     }
     // The entry names the file listed: an archive's image by archive and member, unpacked
     // when it plays (never the cache, which may be cleaned), a tape or program file itself.
-    std::string listed = directory_->imagePath();
-    if (directory_->sourceKind() == sources::SourceKind::zipArchive) {
-        const auto where = archive::parseArchivePath(listed);
-        const std::vector<std::string>& images = directory_->archiveImages();
-        const auto index = static_cast<std::size_t>(directory_->archiveImageIndex());
-        if (where && index < images.size()) listed = archive::joinArchivePath(where->archive, images[index]);
-    }
+    const std::string listed =
+        sources::listedFilePath(directory_->sourceKind(), directory_->imagePath(), directory_->archiveImages(),
+                                static_cast<std::size_t>(directory_->archiveImageIndex()));
     const pl::EntrySettings settings{keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()),
                                      bytesOf(playTime_->text())};
     for (const cbm::DirectoryEntry* row : programs) {

@@ -93,10 +93,6 @@ constexpr Anchors kSettingsPanel{1, 1, 0, 0};
 
 std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
 
-bool isProgram(const cbm::DirectoryEntry& entry) {
-    return pl::qualifiesForPlaylist(cbm::fileTypeText(entry.type), cbm::geosFileTypeText(entry.geosType));
-}
-
 }  // namespace
 
 void MainWindow::buildBrowseControls() {
@@ -242,7 +238,7 @@ PictureViewer* MainWindow::pictureViewer() {
 void MainWindow::activateDirectoryRow(int row) {
     const cbm::DirectoryEntry* entry = directory_->entryAt(row);
     if (!entry) return;
-    if (viewStyle_ == ViewStyle::Thumbnails || !isProgram(*entry)) viewDirectoryRow(row);
+    if (viewStyle_ == ViewStyle::Thumbnails || !pl::qualifiesForPlaylist(*entry)) viewDirectoryRow(row);
     else playDirectoryRow(row);
 }
 
