@@ -93,9 +93,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack puts the summary in front as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillmar shows a Commodore 64 disk image's directory the way a C64 user
 knows it, in the C64 font, with file types, blocks and GEOS details, and
-composes playlists of programs from D64, D71, D81, G64 and G71 images. Playing a
-playlist starts the VICE emulator for each entry, presses a chosen key at
-an interval and goes on to the next entry after the play time.
+composes playlists of programs from D64, D71, D81, G64 and G71 images.
+Playing a playlist starts the VICE emulator for each entry, presses a
+chosen key at an interval and goes on to the next entry after the play time.
 .
 The command-line tool quillmar-tool lists disks, extracts files, draws
 thumbnails of the pictures on a disk and decodes C64 picture files. File
