@@ -12,21 +12,14 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 runs=${2:-100}
 source "$root/bench/tools/programs.sh"
+source "$root/bench/tools/sample_files.sh"
 for p in cc1541 cbmconvert; do command -v "$p" >/dev/null || { echo "$p is not installed" >&2; exit 1; }; done
 limit_ms=50
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-/usr/bin/python3 "$root/bench/pictures/make_samples.py" "$work/samples"
-/usr/bin/python3 "$root/bench/thumbnails/make_picture_disk.py" "$work/pictures.d81"
-head -c 600 /dev/urandom >"$work/part"
-args=()
-for i in $(seq 1 144); do args+=(-f "part $i" -w "$work/part"); done
-cc1541 -q "${args[@]}" "$work/full.d64" >/dev/null
-head -c 3000 /dev/urandom >"$work/big"
-args=()
-for i in $(seq 1 200); do args+=(-f "big $i" -w "$work/big"); done
-cc1541 -q "${args[@]}" "$work/many.d81" >/dev/null
+write_picture_samples "$work"
+write_listing_disks "$work"
 
 median_a() { awk '{for (i = 1; i < NF; i++) if ($i == "A") print $(i + 1)}' <<<"$1"; }
 

@@ -5,7 +5,6 @@
 //
 // File managers run it on whatever a user browses, so every input goes through the readers'
 // caps, regular files only; a file that gives no picture writes nothing and exits 1.
-#include <charconv>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "core/thumbnails/file_thumbnail.h"
 #include "core/thumbnails/thumbnail_pass.h"
 #include "tool/command.h"
+#include "tool/number_argument.h"
 #include "tool/output_folder.h"
 #include "tool/png_encoder.h"
 
@@ -32,14 +32,6 @@ int usage(const std::string& message) {
     printError("thumbnail: " + message);
     printError("usage: thumbnail [--size N] INPUT OUTPUT.png");
     return kExitUsage;
-}
-
-std::optional<int> sizeValue(std::string_view text) {
-    int v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || v < 1 || v > thumbnails::kMaxThumbnailSize)
-        return std::nullopt;
-    return v;
 }
 
 // A host file's picture when some decoder takes it.
@@ -85,7 +77,7 @@ int runThumbnail(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--size") {
             if (i + 1 >= args.size()) return usage("--size needs a value");
-            const auto v = sizeValue(args[++i]);
+            const auto v = numberArgument(std::string_view(args[++i]), 1, thumbnails::kMaxThumbnailSize);
             if (!v)
                 return usage("--size needs a number from 1 to " + std::to_string(thumbnails::kMaxThumbnailSize) +
                              ", not '" + args[i] + "'");

@@ -2,7 +2,6 @@
 // builds it, on a contact sheet (tiles in rows, each file's name under its tile in the C64
 // font) and/or one PNG per row named like `extract --all` names the files.
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "core/common/file_io.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
+#include "tool/number_argument.h"
 #include "tool/output_folder.h"
 #include "tool/png_encoder.h"
 #include "tool/progress.h"
@@ -42,13 +42,7 @@ int usage(const std::string& message) {
     return kExitUsage;
 }
 
-std::optional<int> sizePart(std::string_view text) {
-    int v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || v < 1 || v > thumbnails::kMaxThumbnailSize)
-        return std::nullopt;
-    return v;
-}
+std::optional<int> sizePart(std::string_view text) { return numberArgument(text, 1, thumbnails::kMaxThumbnailSize); }
 
 void drawName(Picture& band, std::string_view raw, int x, int y) {
     for (std::size_t i = 0; i < raw.size() && i < kNameChars; ++i)
