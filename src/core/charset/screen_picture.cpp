@@ -1,6 +1,8 @@
 #include "core/charset/screen_picture.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace quillmar::charset {
 
@@ -9,33 +11,41 @@ using pictures::Bgr;
 using pictures::Picture;
 using pictures::Rgb;
 
-void fillRect(Picture& picture, int x, int y, int width, int height, Rgb rgb) {
-    const Bgr c = Bgr::of(rgb);
-    for (int r = std::max(0, y); r < std::min(picture.height(), y + height); ++r) {
-        const std::span<std::uint8_t> row = picture.row(r);
-        for (int p = std::max(0, x); p < std::min(picture.width(), x + width); ++p) pictures::putPixel(row, p, c);
-    }
-}
+// Each pixel code's colour: the 16 C64 colours, then the paper.
+using PixelColours = std::array<Bgr, kPaperPixel + 1>;
 
-template <class InkOf>
-Picture draw(const ScreenEditor& screen, ScreenRows rows, bool reverse, int border, Rgb paper, InkOf inkOf) {
+Picture draw(const ScreenEditor& screen, ScreenRows rows, bool reverse, int border, const PixelColours& colours) {
     border = std::max(0, border);
-    const int width = std::max(1, rows.columns) * kGlyphSize, height = std::max(1, rows.count) * kGlyphSize;
+    rows.columns = std::max(1, rows.columns);
+    const int width = rows.columns * kGlyphSize, height = std::max(1, rows.count) * kGlyphSize;
     Picture picture(width + 2 * border, height + 2 * border);
-    fillRect(picture, 0, 0, picture.width(), picture.height(), c64Rgb(kBorderColour));
-    fillRect(picture, border, border, width, height, paper);
-    const CharacterSet set = screen.characterSet();
-    for (int r = 0; r < rows.count; ++r) {
-        for (int c = 0; c < rows.columns; ++c) {
-            const ScreenCell& cell = screen.cell(rows.first + r, c);
-            const auto code = static_cast<std::uint8_t>(cell.code ^ (reverse ? 0x80 : 0));
-            drawGlyph(picture, border + c * kGlyphSize, border + r * kGlyphSize, glyphForScreenCode(code, set),
-                      inkOf(cell.colour));
+    const Bgr frame = Bgr::of(c64Rgb(kBorderColour));
+    std::vector<std::uint8_t> codes(static_cast<std::size_t>(width), kPaperPixel);
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::span<std::uint8_t> row = picture.row(y);
+        const bool inside = y >= border && y < border + height;
+        if (inside) screenPixelRow(screen, rows, reverse, y - border, codes);
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool cell = inside && x >= border && x < border + width;
+            pictures::putPixel(row, x, cell ? colours[codes[static_cast<std::size_t>(x - border)]] : frame);
         }
     }
     return picture;
 }
 }  // namespace
+
+void screenPixelRow(const ScreenEditor& screen, ScreenRows rows, bool reverse, int y, std::span<std::uint8_t> out) {
+    const int row = rows.first + y / kGlyphSize, line = y % kGlyphSize;
+    const CharacterSet set = screen.characterSet();
+    const int columns = std::min(rows.columns, static_cast<int>(out.size()) / kGlyphSize);
+    for (int c = 0; c < columns; ++c) {
+        const ScreenCell& cell = screen.cell(row, c);
+        const auto code = static_cast<std::uint8_t>(cell.code ^ (reverse ? 0x80 : 0));
+        const std::uint8_t bits = glyphForScreenCode(code, set)[static_cast<std::size_t>(line)];
+        std::uint8_t* at = out.data() + static_cast<std::size_t>(c) * kGlyphSize;
+        for (int x = 0; x < kGlyphSize; ++x) at[x] = bits & (0x80 >> x) ? (cell.colour & 0x0F) : kPaperPixel;
+    }
+}
 
 void drawGlyph(Picture& picture, int x, int y, const Glyph& glyph, Rgb ink) {
     const Bgr c = Bgr::of(ink);
@@ -50,11 +60,17 @@ void drawGlyph(Picture& picture, int x, int y, const Glyph& glyph, Rgb ink) {
 }
 
 Picture screenPicture(const ScreenEditor& screen, ScreenRows rows, bool reverse, int border) {
-    return draw(screen, rows, reverse, border, c64Rgb(kBackgroundColour), [](std::uint8_t colour) { return c64Rgb(colour); });
+    PixelColours colours{};
+    for (std::uint8_t code = 0; code < 16; ++code) colours[code] = Bgr::of(c64Rgb(code));
+    colours[kPaperPixel] = Bgr::of(c64Rgb(kBackgroundColour));
+    return draw(screen, rows, reverse, border, colours);
 }
 
 Picture screenPicture(const ScreenEditor& screen, ScreenRows rows, Rgb ink, Rgb paper) {
-    return draw(screen, rows, false, 0, paper, [ink](std::uint8_t) { return ink; });
+    PixelColours colours;
+    colours.fill(Bgr::of(ink));
+    colours[kPaperPixel] = Bgr::of(paper);
+    return draw(screen, rows, false, 0, colours);
 }
 
 int usedColumns(const ScreenEditor& screen, ScreenRows rows) {

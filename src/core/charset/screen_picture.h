@@ -4,6 +4,9 @@
 // widgets. The window's C64 screen and the file manager's thumbnails both draw through here.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "core/charset/screen_editor.h"
 #include "core/pictures/picture.h"
 
@@ -16,6 +19,14 @@ struct ScreenRows {
     int first = 0, count = 0;
     int columns = kScreenColumns;
 };
+
+// What screenPixelRow writes for a pixel a glyph leaves clear.
+inline constexpr std::uint8_t kPaperPixel = 16;
+
+// Pixel row y (0 = the first row's top) of the rows' cells, columns * 8 pixels: each pixel the
+// C64 colour code of its cell where the glyph sets it, kPaperPixel where it does not. A row
+// past the screen's end is blank. Pictures in any pixel format are made from these.
+void screenPixelRow(const ScreenEditor& screen, ScreenRows rows, bool reverse, int y, std::span<std::uint8_t> out);
 
 // The cells of the rows (a row past the screen's end is blank). reverse: every cell the other
 // way round, as a selected line shows. border: pixels of border colour on each side.

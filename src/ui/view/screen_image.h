@@ -1,5 +1,7 @@
-// Rows of a C64 screen as a QImage: the core's screen picture (core/charset/screen_picture.h)
-// in the form the widgets draw.
+// Rows of a C64 screen as a QImage, 8 x 8 pixels a cell: the core's pixel rows
+// (core/charset/screen_picture.h) in the widgets' colours, in the C64's colours or in two
+// colours of the host's (ink for set pixels, paper for the rest) where a listing sits among
+// host widgets.
 #pragma once
 
 #include <QColor>
