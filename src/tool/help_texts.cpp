@@ -105,7 +105,8 @@ constexpr std::array kHelps{
     CommandHelp{"bam", "show the block availability map and the free block count", "", kNoOptions, kImageExits},
     CommandHelp{"decode", "decode one C64 picture file into a PNG",
                 "Without --decoder the file is routed the way the thumbnail view routes a file on a disk: "
-                "by its host file name, upper-cased, as the C64 name.",
+                "by its host file name, upper-cased, as the C64 name; a GEOS convert file (.cvt) also by its GEOS "
+                "class.",
                 kDecodeOptions, kImageExits},
     CommandHelp{"dir", "list a disk image's directory as a C64 shows it",
                 "IMAGE is a D64 (35, 40 or 42 tracks), D71 or D81 image, with or without error bytes, or a G64 or G71 "
