@@ -30,7 +30,7 @@ constexpr int kDefaultSize = 128;
 
 int usage(const std::string& message) {
     printError("thumbnail: " + message);
-    printError("usage: thumbnail [--size N] INPUT OUTPUT.png");
+    printError("usage: thumbnail [--size N] FILE OUT.png");
     return kExitUsage;
 }
 
@@ -88,7 +88,7 @@ int runThumbnail(const std::vector<std::string>& args) {
             files.push_back(a);
         }
     }
-    if (files.size() != 2) return usage("expected INPUT and OUTPUT.png");
+    if (files.size() != 2) return usage("expected FILE and OUT.png");
     const std::string& input = files[0];
     const std::string& output = files[1];
 
@@ -116,6 +116,6 @@ int runThumbnail(const std::vector<std::string>& args) {
 
 }  // namespace
 
-QUILLMAR_COMMAND("thumbnail", "thumbnail [--size N] INPUT OUTPUT.png", runThumbnail);
+QUILLMAR_COMMAND("thumbnail", "thumbnail [--size N] FILE OUT.png", runThumbnail);
 
 }  // namespace quillmar::tool

@@ -7,10 +7,8 @@
 #include <QUrl>
 
 #include "archive/archive_builder.h"
-#include "ui/main/filename_edit.h"
 #include "ui/main/main_window_fixture.h"
 #include "ui/main/path_bar.h"
-#include "ui/view/directory_model.h"
 
 namespace quillmar::ui {
 namespace {
