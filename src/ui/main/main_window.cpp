@@ -1,6 +1,8 @@
 #include "ui/main/main_window.h"
 
 #include <functional>
+#include <future>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -61,6 +64,7 @@ constexpr int kStyleCount = static_cast<int>(ViewStyle::C64Screen) + 1;
 constexpr int kPauseSeconds = 5;
 constexpr int kThumbnailWidth = 88;
 constexpr int kThumbnailHeight = 55;
+constexpr int kReindexDelayMs = 1000;
 
 // The view styles in the order of the right-click menu, with the C64 key that picks each one
 // (the painted F1 and F3 keys too) where it has one.
@@ -150,7 +154,9 @@ skin::ImageButton* imageButton(QWidget* parent, const char* name, const char* st
 }
 
 QFileDialog* playlistDialog(QWidget* parent, const char* name, const QString& title, QFileDialog::AcceptMode mode) {
-    auto* dialog = new QFileDialog(parent, title, QString(), MainWindow::tr(kPlaylistFilter));
+    // In the working folder, as when both were made at start-up: the folder another dialog
+    // visited since does not count.
+    auto* dialog = new QFileDialog(parent, title, QDir::currentPath(), MainWindow::tr(kPlaylistFilter));
     dialog->setObjectName(name);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(QFileDialog::AnyFile);  // the open dialog does not insist that the file exists
@@ -248,15 +254,18 @@ void MainWindow::entryEnded() { statusLine_->showPause(kPauseSeconds); }
 void MainWindow::listDone() { statusLine_->showReady(); }
 
 void MainWindow::buildControls() {
-    // The skin first: it is placed before its picture and region so the window takes the
-    // region at once, and every other control is drawn on top of it.
+    // Two things only the first paint needs are made on workers while the controls are
+    // built: the skin's picture is decoded, and the font database is filled (the first text
+    // measured waits for it, as it would have filled it itself).
+    std::future<QImage> picture =
+        std::async(std::launch::async, [] { return QImage(QString::fromLatin1(skin::kSkinPicturePath)); });
+    const std::jthread fonts([] { QFontDatabase::families(); });
+    // The skin first, so every other control is drawn on top of it; placed before its picture
+    // and region, so the window takes the region at once.
     skin_ = new skin::SkinnedWindow(this);
     skin_->setObjectName("skin");
     skin_->setAutoSize(true);
     skin_->setCenter(true);
-    skin_->setPicture(QPixmap(skin::kSkinPicturePath));
-    skin_->readMask2File(skin::kSkinMask2Path);
-    skin_->setStretchPlan(&skin::mainSkinPlan());
     skin_->setResizable(true);
     setWindowIcon(QIcon(skin::kWindowIconPath));
 
@@ -340,9 +349,6 @@ void MainWindow::buildControls() {
     placed<HotArea>(this, "exitArea", {760, 632, 81, 73}, tr("Terminate Program"), [this] { exitProgram(); });
     placed<HotArea>(this, "titleArea", {248, 96, 414, 41}, tr("C64 Demo Viewer by JX"), std::function<void()>{});
 
-    loadDialog_ = playlistDialog(this, "loadDialog", tr("Load Playlist"), QFileDialog::AcceptOpen);
-    saveDialog_ = playlistDialog(this, "saveDialog", tr("Save Playlist"), QFileDialog::AcceptSave);
-    entryEditor_ = new EntryEditor(this);
 
     for (QObject* watched : {static_cast<QObject*>(explorer_), static_cast<QObject*>(playlist_)}) {
         watched->installEventFilter(this);
@@ -371,6 +377,9 @@ void MainWindow::buildControls() {
     // style may emit on a single click.
     connect(playlist_, &QAbstractItemView::doubleClicked, this, &MainWindow::playFrom);
     connect(saveButton_, &skin::ImageButton::clicked, this, &MainWindow::savePlaylistAs);
+    skin_->setPicture(picture.get());
+    skin_->readMask2File(skin::kSkinMask2Path);
+    skin_->setStretchPlan(&skin::mainSkinPlan());
     buildBrowseControls();
 }
 
@@ -433,7 +442,8 @@ void MainWindow::hookUpLibrarySearch() {
             if (entry && entry->slot == slot) directory_->selectRow(row);
         }
     });
-    QTimer::singleShot(0, search, &LibrarySearch::reindexKnownFolders);
+    // The known folders are brought up to date once the window is up, not while it is made.
+    QTimer::singleShot(kReindexDelayMs, search, &LibrarySearch::reindexKnownFolders);
 }
 
 void MainWindow::hookUpCharacterSet() {
@@ -646,9 +656,10 @@ void MainWindow::editSelectedEntry() {
     const int selected = playlist_->selectedRow();
     if (selected < 0) return;
     const pl::PlaylistEntry& entry = playlist()[static_cast<std::size_t>(selected)];
-    entryEditor_->showEntry(entry);
-    if (runDialog(entryEditor_) != QDialog::Accepted) return;
-    playlist_->playlist()->replace(selected, entryEditor_->editedEntry(entry));
+    EntryEditor* editor = entryEditor();
+    editor->showEntry(entry);
+    if (runDialog(editor) != QDialog::Accepted) return;
+    playlist_->playlist()->replace(selected, editor->editedEntry(entry));
 }
 
 void MainWindow::moveDroppedEntry(QPoint point) {
@@ -687,14 +698,31 @@ int MainWindow::runDialog(QDialog* dialog) {
     return result;
 }
 
+EntryEditor* MainWindow::entryEditor() {
+    if (!entryEditor_) entryEditor_ = new EntryEditor(this);
+    return entryEditor_;
+}
+
+QFileDialog* MainWindow::loadDialog() {
+    if (!loadDialog_) loadDialog_ = playlistDialog(this, "loadDialog", tr("Load Playlist"), QFileDialog::AcceptOpen);
+    return loadDialog_;
+}
+
+QFileDialog* MainWindow::saveDialog() {
+    if (!saveDialog_) saveDialog_ = playlistDialog(this, "saveDialog", tr("Save Playlist"), QFileDialog::AcceptSave);
+    return saveDialog_;
+}
+
 bool MainWindow::savePlaylistAs() {
-    if (runDialog(saveDialog_) != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return false;
-    return savePlaylist(saveDialog_->selectedFiles().first());
+    QFileDialog* dialog = saveDialog();
+    if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    return savePlaylist(dialog->selectedFiles().first());
 }
 
 void MainWindow::loadPlaylistFromFile() {
-    if (runDialog(loadDialog_) != QDialog::Accepted || loadDialog_->selectedFiles().isEmpty()) return;
-    loadPlaylist(loadDialog_->selectedFiles().first());
+    QFileDialog* dialog = loadDialog();
+    if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    loadPlaylist(dialog->selectedFiles().first());
 }
 
 void MainWindow::run() {

@@ -88,6 +88,13 @@ public:
     void openTypedPath(const QString& path);
     // The viewer of the directory's files; made on first use.
     PictureViewer* pictureViewer();
+    // The file dialogs of Load, Save and Extract, each made when first opened and kept for
+    // the next time: building one costs more than the rest of the window.
+    QFileDialog* loadDialog();
+    QFileDialog* saveDialog();
+    QFileDialog* extractDialog();
+    // The entry editor, made when first opened and kept: it keeps the key chosen last.
+    EntryEditor* entryEditor();
     // Saves the selected files of the directory's disk into `folder` as `extract` names them;
     // the status line says how many, or why not. Runs on a worker; `done` follows.
     void extractSelectedFiles(const QString& folder);
@@ -213,9 +220,9 @@ private:
     PlaylistView* playlist_;
     QWidget* bannerTrack_;
     QPushButton* banner_;
-    QFileDialog* loadDialog_;
-    QFileDialog* saveDialog_;
-    EntryEditor* entryEditor_;
+    QFileDialog* loadDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
+    EntryEditor* entryEditor_ = nullptr;
     StatusLine* statusLine_;
     PathField* pathField_ = nullptr;
     PlacesBar* places_ = nullptr;

@@ -195,12 +195,12 @@ TEST_F(MainWindowTest, EditKeepsTheListsChoiceForAnUnknownKey) {
 TEST_F(MainWindowTest, SaveAndLoadThroughTheDialogs) {
     writePlaylist("auto.ply", {entry("A"), entry("B")});
     auto form = shownForm();
-    EXPECT_EQ(child<QFileDialog>(*form, "saveDialog")->windowTitle(), "Save Playlist");
-    EXPECT_EQ(child<QFileDialog>(*form, "loadDialog")->windowTitle(), "Load Playlist");
-    EXPECT_EQ(child<QFileDialog>(*form, "saveDialog")->nameFilters(), QStringList{"Playlist Files (*.ply)"});
+    EXPECT_EQ(form->findChild<QFileDialog*>(), nullptr) << "the dialogs are made when first opened";
 
     const auto chooseWith = [&form](const char* button, const QString& name) {
-        whenModal([name](QWidget* dialog) {
+        whenModal([name, button](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QString(button) == "saveButton" ? "Save Playlist" : "Load Playlist");
+            EXPECT_EQ(static_cast<QFileDialog*>(dialog)->nameFilters(), QStringList{"Playlist Files (*.ply)"});
             // Typed into the name field, as a user would.
             auto* nameField = child<QLineEdit>(*dialog, "fileNameEdit");
             nameField->setText(name);
@@ -539,7 +539,8 @@ namespace {
 // maximise button.
 TEST_F(MainWindowTest, TheEntryEditorIsAFixedDialog) {
     auto form = shownForm();
-    auto* editor = child<QDialog>(*form, "entryEditor");
+    EXPECT_EQ(form->findChild<QDialog*>("entryEditor"), nullptr) << "made when first opened";
+    QDialog* editor = form->entryEditor();
     const Qt::WindowFlags flags = editor->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
