@@ -1,20 +1,20 @@
-#include "core/playlist/button_enabling.h"
+#include "ui/main/edit_buttons.h"
 
-namespace quillmar::playlist {
+namespace quillmar::ui {
 
-EditButtons applyButtonEvent(EditButtons b, ButtonEvent event) {
+EditButtons applyButtonEvent(EditButtons b, EditButtonEvent event) {
     switch (event) {
-        case ButtonEvent::TreeEnter:
-        case ButtonEvent::ViewEnter: return {false, false, false};
-        case ButtonEvent::PlaylistEnter: return {false, true, true};
+        case EditButtonEvent::TreeEnter:
+        case EditButtonEvent::ViewEnter: return {false, false, false};
+        case EditButtonEvent::PlaylistEnter: return {false, true, true};
         // A select event enables whether the row became selected or unselected; the click
         // that follows an unselect switches the buttons off again.
-        case ButtonEvent::ViewSelectItem: b.add = true; return b;
-        case ButtonEvent::PlaylistSelectItem: b.remove = b.edit = true; return b;
-        case ButtonEvent::ViewClickNoSelection: b.add = false; return b;
-        case ButtonEvent::PlaylistClickNoSelection: b.remove = b.edit = false; return b;
+        case EditButtonEvent::ViewSelectItem: b.add = true; return b;
+        case EditButtonEvent::PlaylistSelectItem: b.remove = b.edit = true; return b;
+        case EditButtonEvent::ViewClickNoSelection: b.add = false; return b;
+        case EditButtonEvent::PlaylistClickNoSelection: b.remove = b.edit = false; return b;
     }
     return b;
 }
 
-}  // namespace quillmar::playlist
+}  // namespace quillmar::ui
