@@ -757,8 +757,8 @@ TEST_F(MainWindowTest, TheShuffleAndRepeatSwitchesAreKeptAndGoToTheRunner) {
         EXPECT_TRUE(shuffle->down());
         EXPECT_FALSE(repeat->down());
         clickOn(child<skin::ImageButton>(*form, "runButton"));
-        EXPECT_TRUE(form->runnerHost().runner().shuffle);
-        EXPECT_FALSE(form->runnerHost().runner().repeat);
+        EXPECT_TRUE(form->runnerHost().shuffle());
+        EXPECT_FALSE(form->runnerHost().repeat());
     }
     EXPECT_TRUE(readShuffle());
     EXPECT_FALSE(readRepeat());
