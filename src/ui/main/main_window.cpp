@@ -144,8 +144,8 @@ skin::ImageButton* imageButton(QWidget* parent, const char* name, const char* st
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setGeometry(place);
-    button->setGlyph(QImage(QStringLiteral(":/quillmar/buttons/%1.png").arg(QString::fromLatin1(strip))));
-    button->setNumGlyphs(4);  // a 280 x 28 strip alone would count as one frame
+    button->setStrip(QImage(QStringLiteral(":/quillmar/buttons/%1.png").arg(QString::fromLatin1(strip))));
+    button->setFrameCount(4);  // a 280 x 28 strip alone would count as one frame
     button->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
     return button;
 }
@@ -415,10 +415,10 @@ void MainWindow::buildPlayerControls() {
     int group = 1;
     for (const auto& [button, stored, store] : {std::tuple{shuffleButton_, readShuffle(), &writeShuffle},
                                                 std::tuple{repeatButton_, readRepeat(), &writeRepeat}}) {
-        button->setGroupIndex(group++);
-        button->setAllowAllUp(true);
-        button->setDown(stored);
-        connect(button, &skin::ImageButton::clicked, this, [button, store] { store(button->down()); });
+        button->setToggleGroup(group++);
+        button->setAllowNoneChecked(true);
+        button->setChecked(stored);
+        connect(button, &skin::ImageButton::clicked, this, [button, store] { store(button->isChecked()); });
     }
     // Line edits take letters for themselves, so the keys act only outside them.
     const std::pair<Qt::Key, skin::ImageButton*> keys[] = {
@@ -431,7 +431,7 @@ void MainWindow::buildPlayerControls() {
     }
 }
 
-void MainWindow::takePlayOrder() { runner_->setPlayOrder(shuffleButton_->down(), repeatButton_->down()); }
+void MainWindow::takePlayOrder() { runner_->setPlayOrder(shuffleButton_->isChecked(), repeatButton_->isChecked()); }
 
 void MainWindow::hookUpLibrarySearch() {
     // The field on the directory's caption strip, the found rows over the directory; a
