@@ -5,7 +5,7 @@
 // list runs, the banner, the status line, the error box).
 //
 // Nothing here waits: key presses answer later through the presser, an archive's image is
-// unpacked on a worker, and no signal is emitted from inside a wait.
+// unpacked on a worker, and what the runner could not do is a signal, not a modal box.
 #pragma once
 
 #include <array>
