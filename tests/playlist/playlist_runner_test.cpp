@@ -376,6 +376,16 @@ TEST(PlaylistRunner, APressThatAnswersLaterIsReportedThenAndNoSecondPressQueuesB
     EXPECT_EQ(h.recorder.cancels, 2);
     EXPECT_EQ(h.recorder.results.size(), 1u);
 
+    // Run while A plays goes on to B, whose bad number halts the list: A's press is cancelled.
+    Harness halted({entry("A", "Escape", "1", "10"), entry("B", "NO", "1", "10", "x")});
+    halted.recorder.answerLater = true;
+    halted.runner.start();
+    halted.at(1000);
+    ASSERT_TRUE(halted.recorder.pending);
+    halted.runner.start();
+    EXPECT_EQ(halted.runner.state(), RunnerState::Halted);
+    EXPECT_EQ(halted.recorder.cancels, 1);
+
     // A runner that goes while a press is under way cancels it.
     TimerSchedule schedule;
     std::optional<PlaylistRunner> runner;

@@ -165,6 +165,7 @@ std::optional<std::size_t> PlaylistRunner::nextInRound() {
 }
 
 void PlaylistRunner::finish() {
+    cancelKeyPress();
     state_ = RunnerState::Idle;
     ++ticket_;  // an image still being prepared is not played
     single_.reset();
@@ -204,6 +205,8 @@ void PlaylistRunner::run() {
 }
 
 void PlaylistRunner::playEntry(std::size_t position) {
+    // A press still under way was for the entry before.
+    cancelKeyPress();
     currentEntry_ = static_cast<int>(position) + 1;
     PlaylistEntry entry = entries()[position];
     if (!preparer_) {
