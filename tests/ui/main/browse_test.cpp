@@ -138,7 +138,7 @@ TEST_F(BrowseTest, TabReachesEveryControlInOrderAndTheTipsNameTheShortcuts) {
     auto* shuffle = child<skin::ImageButton>(*form, "shuffleButton");
     shuffle->setFocus(Qt::TabFocusReason);
     QTest::keyClick(shuffle, Qt::Key_Space);
-    EXPECT_TRUE(shuffle->down());
+    EXPECT_TRUE(shuffle->isChecked());
     EXPECT_TRUE(readShuffle());
 
     const struct {

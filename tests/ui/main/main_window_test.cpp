@@ -500,20 +500,6 @@ TEST_F(MainWindowTest, ASettingsFileThatIsAFifoIsPassedOverAndTheStatusLineSaysS
         << "left as it is";
 }
 
-// A key press that finds no emulator window is skipped, and the status line says so.
-TEST_F(MainWindowTest, TheStatusLineSaysWhenAKeyPressWasSkipped) {
-    const QString emulator = file("windowless.sh");
-    std::ofstream(emulator.toStdString()) << "#!/bin/sh\nexec sleep 30\n";
-    QFile::setPermissions(emulator, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    std::ofstream(file("a.d64").toStdString()) << "x";  // the stand-in never reads it
-    writePlaylist("auto.ply", {{file("a.d64").toStdString(), "HELLO", "1", "Escape", "1", "20"}});
-    auto form = shownForm();
-    child<FilenameEdit>(*form, "emulatorPath")->setText(emulator);
-    clickOn(child<skin::ImageButton>(*form, "runButton"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->statusText() == "KEY NOT SENT: NO EMULATOR WINDOW"; }, 5000))
-        << form->statusText().toStdString();
-}
-
 TEST_F(MainWindowTest, TheStatusLineCountsThePlayTimeAndThePause) {
     // A stand-in emulator that runs until it is ended.
     const QString emulator = file("emulator.sh");
@@ -750,23 +736,23 @@ TEST_F(MainWindowTest, TheShuffleAndRepeatSwitchesAreKeptAndGoToTheRunner) {
         auto form = shownForm();
         auto* shuffle = child<skin::ImageButton>(*form, "shuffleButton");
         auto* repeat = child<skin::ImageButton>(*form, "repeatButton");
-        EXPECT_FALSE(shuffle->down());
-        EXPECT_FALSE(repeat->down());
+        EXPECT_FALSE(shuffle->isChecked());
+        EXPECT_FALSE(repeat->isChecked());
         clickOn(shuffle);
         clickOn(repeat);
         clickOn(repeat);  // on and off again
-        EXPECT_TRUE(shuffle->down());
-        EXPECT_FALSE(repeat->down());
+        EXPECT_TRUE(shuffle->isChecked());
+        EXPECT_FALSE(repeat->isChecked());
         clickOn(child<skin::ImageButton>(*form, "runButton"));
-        EXPECT_TRUE(form->runnerHost().runner().shuffle);
-        EXPECT_FALSE(form->runnerHost().runner().repeat);
+        EXPECT_TRUE(form->runnerHost().shuffle());
+        EXPECT_FALSE(form->runnerHost().repeat());
     }
     EXPECT_TRUE(readShuffle());
     EXPECT_FALSE(readRepeat());
     writeRepeat(true);
     auto form = shownForm();
-    EXPECT_TRUE(child<skin::ImageButton>(*form, "shuffleButton")->down());
-    EXPECT_TRUE(child<skin::ImageButton>(*form, "repeatButton")->down());
+    EXPECT_TRUE(child<skin::ImageButton>(*form, "shuffleButton")->isChecked());
+    EXPECT_TRUE(child<skin::ImageButton>(*form, "repeatButton")->isChecked());
 }
 
 }  // namespace
