@@ -339,7 +339,7 @@ void ImageButton::changeEvent(QEvent* event) {
         // Asking for the cursor waits on the display: only a shown key that opened needs it
         // (a hidden one has no hover look either way, a disabled one keeps its state).
         if (isEnabled() && isVisible()) refreshHoverAt(mapFromGlobal(QCursor::pos()));
-        else if (isEnabled()) mouseInControl_ = false;
+        else if (isEnabled()) hovered_ = false;
         update();
         break;
     case QEvent::FontChange:
