@@ -12,6 +12,7 @@
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/routing.h"
 #include "tool/command.h"
+#include "tool/messages.h"
 #include "tool/image_argument.h"
 
 namespace quillmar::tool {
@@ -62,6 +63,10 @@ int runIdentify(const std::vector<std::string>& args) {
             out += (rows.empty() ? "-" : rows) + '\t' + (routes.empty() ? "default icon" : routeText(routes.back()));
             out += '\n';
         }
+    } catch (const pictures::ConversionError& e) {
+        std::fputs(out.c_str(), stdout);
+        printError("identify: the definitions file cannot be used: " + failureMessage(e.failure()));
+        return kExitFailure;
     } catch (const std::exception& e) {
         std::fputs(out.c_str(), stdout);
         printError(std::string("identify: the definitions file cannot be used: ") + e.what());

@@ -54,7 +54,7 @@
 // Qt before the X11 headers, whose macros break it.
 #include <QFile>
 
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 
 #include "core/common/data_folder.h"
 #include "core/common/printable_text.h"
@@ -64,6 +64,7 @@
 #include "core/sources/open_source.h"
 #include "platform/emulator/emulator_session.h"
 #include "tool/command.h"
+#include "tool/messages.h"
 #include "tool/play_progress.h"
 #include "tool/session_commands.h"
 
@@ -89,9 +90,7 @@ std::string printable(std::string_view text) { return escapeText(text, TextEscap
 class ImageChecker : public playlist::ImagePreparer {
 public:
     std::optional<playlist::PreparedImage> prepare(std::uint64_t, const std::string& image) override {
-        playlist::PreparedImage prepared;
-        prepared.playable = sources::playablePath(image, prepared.path, prepared.why);
-        return prepared;
+        return sources::playablePath(image);
     }
 };
 
@@ -101,10 +100,10 @@ public:
         badNumberSkipped(number, notAnIntegerMessage(printable(text)));
     }
     void playTimeOutOfRange(int number, std::string_view text) override {
-        badNumberSkipped(number, playlist::notSecondsMessage(printable(text)));
+        badNumberSkipped(number, notSecondsMessage(printable(text)));
     }
-    void imageUnplayable(int number, std::string_view why) override {
-        line() << "entry " << number << " skipped: " << printable(why) << std::endl;
+    void imageUnplayable(int number, const Failure& why) override {
+        line() << "entry " << number << " skipped: " << printable(failureMessage(why)) << std::endl;
         failed = true;
     }
     void entryStarted(int number, const std::string& appName, const EmulatorCommand& command) override {
@@ -269,26 +268,27 @@ int runPlay(const std::vector<std::string>& args) {
     }
     if (playlistPath.empty()) return usage();
     if (!emulatorPath || !options) {
-        if (const QString problem = ui::settingsProblem(); !problem.isEmpty()) printError(problem.toStdString());
+        if (const std::optional<Failure> problem = settings::settingsProblem()) printError(settingsIgnoredMessage(*problem));
     }
-    std::string emulator = emulatorPath ? *emulatorPath : QFile::encodeName(ui::readVicePath()).toStdString();
+    std::string emulator = emulatorPath ? *emulatorPath : QFile::encodeName(settings::readVicePath()).toStdString();
     if (emulator.empty()) emulator = emulator::findEmulatorOnPath();
     if (emulator.empty()) {
         printError("no emulator: give --emulator PATH, or choose VICE in the desktop program");
         return kExitUsage;
     }
-    if (!options) options = ui::readViceOptions().toStdString();
+    if (!options) options = settings::readViceOptions().toStdString();
     if (!playlist::playlistFileExists(playlistPath)) {
         printError("cannot open playlist " + printable(playlistPath));
         return kExitFailure;
     }
-    playlist::Playlist list;
-    try {
-        list = playlist::loadPlaylistFile(playlistPath);
-    } catch (const playlist::PlaylistFileError& e) {
-        printError(printable(e.what()));
+    Result<playlist::Playlist> loaded = playlist::loadPlaylistFile(playlistPath);
+    if (!loaded) {
+        Failure why = loaded.failure();
+        why.detail = printable(why.detail);
+        printError(withReason(cannotOpenFileMessage(printable(playlistPath)), why));
         return kExitFailure;
     }
+    const playlist::Playlist list = std::move(loaded).value();
     // A bare name is looked up on PATH when it starts.
     if (emulator.find('/') != std::string::npos && ::access(emulator.c_str(), X_OK) != 0) {
         printError("warning: cannot run " + printable(emulator) + "; the entries play their time without it");

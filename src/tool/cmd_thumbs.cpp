@@ -15,6 +15,7 @@
 #include "core/charset/charset.h"
 #include "core/common/file_io.h"
 #include "tool/command.h"
+#include "tool/messages.h"
 #include "tool/image_argument.h"
 #include "tool/output_folder.h"
 #include "tool/png_encoder.h"
@@ -208,7 +209,7 @@ int runThumbs(const std::vector<std::string>& args) {
     // Each tile goes to its file and into the sheet as soon as it is drawn; the pass holds
     // one extracted file at a time.
     bool written = true;
-    std::size_t done = 0;
+    thumbnails::PassOutcome done;
     ProgressLine progress(listing.entries.size());
     try {
         if (sheet) sheet->start(std::move(*sheetFile));
@@ -225,9 +226,12 @@ int runThumbs(const std::vector<std::string>& args) {
             }
             return written;
         }, *definitions);
-        if (written && done < listing.entries.size())
-            printError("thumbs: a decoder failed on row " + std::to_string(done + 1) +
+        if (written && done.tiles < listing.entries.size()) {
+            if (done.failure)
+                printError("thumbs: row " + std::to_string(done.tiles + 1) + ": " + failureMessage(*done.failure));
+            printError("thumbs: a decoder failed on row " + std::to_string(done.tiles + 1) +
                        "; the pass ends there, as in the view");
+        }
         if (written && sheet) sheet->finish();
     } catch (const PngError& e) {
         printError("thumbs: " + *sheetPath + ": " + e.what());

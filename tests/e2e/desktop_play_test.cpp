@@ -8,7 +8,7 @@
 #include "platform/process_probe.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/main_window.h"
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/image_button.h"

@@ -39,8 +39,8 @@ bool isRealFolder(const std::filesystem::path& path) {
 bool holdsSameBytes(const std::filesystem::path& path, Bytes bytes) {
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular) return false;
-    const FileRead existing = readRegularFile(path, bytes.size());
-    return existing && std::equal(existing.bytes.begin(), existing.bytes.end(), bytes.begin(), bytes.end());
+    const Result<std::vector<std::uint8_t>> existing = readRegularFile(path, bytes.size());
+    return existing && std::ranges::equal(existing.value(), bytes);
 }
 }  // namespace
 
@@ -62,12 +62,8 @@ std::string unpackFolderName(std::string_view archiveFileName, std::uint64_t has
     return safeFileName(archiveFileName) + "-" + digits;
 }
 
-bool storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveImage& image,
-                        std::filesystem::path& stored, std::string& message) {
-    if (cacheFolder.empty()) {
-        message = noUserFolderMessage(UserFolder::cache);
-        return false;
-    }
+Result<std::filesystem::path> storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveImage& image) {
+    if (cacheFolder.empty()) return failure(FailureKind::noUserFolder, noUserFolderMessage(UserFolder::cache));
     std::filesystem::path folder = cacheFolder;
     // The cache folder itself is the user's business (a link to another disk is common);
     // the folders below it are ours.
@@ -79,30 +75,21 @@ bool storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveI
         folder /= part;
         std::error_code ec;
         std::filesystem::create_directory(folder, ec);
-        if (!isRealFolder(folder)) {
-            message = folder.string() + ": cannot be made a folder" + (ec ? " (" + ec.message() + ")" : " (a link or a file is in the way)");
-            return false;
-        }
+        if (!isRealFolder(folder))
+            return fileFailure(FailureKind::unwritable, folder.string(),
+                               std::string("cannot be made a folder") +
+                                   (ec ? " (" + ec.message() + ")" : " (a link or a file is in the way)"));
     }
     const std::string name = safeFileName(image.displayName);
     for (int n = 1; n <= kMaxNameTries; ++n) {
         const std::filesystem::path candidate = folder / numberedName(name, n);
-        if (holdsSameBytes(candidate, image.bytes)) {
-            stored = candidate;
-            return true;
-        }
+        if (holdsSameBytes(candidate, image.bytes)) return candidate;
         std::error_code ec;
         if (std::filesystem::symlink_status(candidate, ec).type() != std::filesystem::file_type::not_found) continue;
-        std::string error;
-        if (!writeFileAtomically(candidate, image.bytes, error)) {
-            message = candidate.string() + ": " + error;
-            return false;
-        }
-        stored = candidate;
-        return true;
+        if (const Result<Done> written = writeFileAtomically(candidate, image.bytes); !written) return written.failure();
+        return candidate;
     }
-    message = folder.string() + ": no free name for " + name;
-    return false;
+    return fileFailure(FailureKind::unwritable, folder.string(), "no free name for " + name);
 }
 
 }  // namespace quillmar::archive

@@ -31,8 +31,8 @@ std::string unpackFolderName(std::string_view archiveFileName, std::uint64_t arc
 // The entry key: 16 hex digits of a hash of the member path and the unpacked bytes.
 std::string unpackEntryName(std::string_view memberPath, Bytes bytes);
 
-// Stores an opened archive image below cacheFolder; false with message set on failure.
-bool storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveImage& image,
-                        std::filesystem::path& stored, std::string& message);
+// Stores an opened archive image below cacheFolder and returns its file. Failures:
+// noUserFolder for an empty cacheFolder, unwritable.
+Result<std::filesystem::path> storeUnpackedImage(const std::filesystem::path& cacheFolder, const ArchiveImage& image);
 
 }  // namespace quillmar::archive

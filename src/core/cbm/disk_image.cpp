@@ -1,6 +1,7 @@
 #include "core/cbm/disk_image.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/cbm/speed_zones.h"
 #include "core/common/file_io.h"
@@ -137,15 +138,22 @@ const char* kindName(DiskKind kind) noexcept {
     return "unknown";
 }
 
-bool DiskImage::loadFile(const std::string& path, std::string* error) {
-    FileRead read = readRegularFile(path, imageFileCap(path));
-    if (!read && read.error != FileReadError::TooLarge) {
-        if (error) *error = read.message;
-        adopt({}, 0);
-        return false;
+Result<Done> DiskImage::loadFile(const std::string& path) {
+    Result<std::vector<std::uint8_t>> read = readRegularFile(path, imageFileCap(path));
+    if (read) {
+        const std::size_t size = read.value().size();
+        adopt(std::move(read).value(), size);
+        return Done{};
     }
-    adopt(std::move(read.bytes), read.fileSize);
-    return true;
+    if (read.failure().kind != FailureKind::tooLarge) {
+        adopt({}, 0);
+        return read.failure();
+    }
+    // Kept as a file of no kind, so the reason names its size.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    adopt({}, ec ? imageFileCap(path) + 1 : size);
+    return Done{};
 }
 
 void DiskImage::loadBytes(std::span<const std::uint8_t> bytes) {
@@ -218,17 +226,10 @@ bool DiskImage::sectorReadable(std::uint8_t track, std::uint8_t sector) const no
     return !isGcrKind(kind_) || index >= gcr_.readable.size() || gcr_.readable[index];
 }
 
-bool loadKnownImage(const std::string& path, DiskImage& image, std::string& message) {
-    std::string reason;
-    if (!image.loadFile(path, &reason)) {
-        message = path + ": " + reason;
-        return false;
-    }
-    if (image.kind() == DiskKind::Unknown) {
-        message = path + ": " + image.unknownReason();
-        return false;
-    }
-    return true;
+Result<Done> loadKnownImage(const std::string& path, DiskImage& image) {
+    if (Result<Done> loaded = image.loadFile(path); !loaded) return loaded;
+    if (image.kind() == DiskKind::Unknown) return fileFailure(FailureKind::malformed, path, image.unknownReason());
+    return Done{};
 }
 
 std::string unknownSizeMessage(std::uintmax_t size) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/failure.h"
+
 namespace quillmar::library {
 
 struct ScannedFile {
@@ -28,7 +30,7 @@ struct ScannedFile {
 
 struct ScannedImage {
     std::uint64_t hash = 0;   // of the whole file's bytes
-    std::string error;        // why the image could not be read; empty when it was
+    std::optional<Failure> failure;  // why the image could not be read (its path the file's)
     std::string kind;         // "D64", "D71 (error bytes)" ...
     std::string diskName;     // 16 header bytes, raw
     std::string diskId;       // 5 header bytes, raw

@@ -31,12 +31,15 @@ bool hexByte(std::string_view digits, std::uint8_t& out) {
 }
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
-    FileRead read = readRegularFile(path, kDefinitionsFileCap);
+    const Result<std::vector<std::uint8_t>> read = readRegularFile(path, kDefinitionsFileCap);
     // No file there: the other file's definitions serve. One that cannot be read, or is too
     // large to be one, holds no definitions.
-    if (read.error == FileReadError::Missing || read.error == FileReadError::NotRegular) return std::nullopt;
-    if (!read) return std::string();
-    return std::string(read.bytes.begin(), read.bytes.end());
+    if (!read) {
+        const FailureKind kind = read.failure().kind;
+        if (kind == FailureKind::missing || kind == FailureKind::notRegular) return std::nullopt;
+        return std::string();
+    }
+    return std::string(read.value().begin(), read.value().end());
 }
 
 // Runs a callable the first time it is asked to, whichever thread asks; the others wait
@@ -189,7 +192,7 @@ struct Definitions::Detection {
 LoadAddressBytes parseLoadAddress(std::string_view text) {
     LoadAddressBytes b{};
     if (text.size() < 5 || text[0] != '$' || !hexByte(text.substr(1, 2), b.high) || !hexByte(text.substr(3, 2), b.low))
-        throw ConversionError(notAnIntegerMessage(text));
+        throw ConversionError(std::string(text));
     return b;
 }
 

@@ -22,7 +22,7 @@ std::string lowered(std::string_view text) {
 
 int parseDefinitionNumber(std::string_view text) {
     if (auto v = parseIntegerText(text)) return *v;
-    throw ConversionError(notAnIntegerMessage(text));
+    throw ConversionError(std::string(text));
 }
 
 namespace {

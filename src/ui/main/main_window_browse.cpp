@@ -26,7 +26,7 @@
 #include "core/sources/source_kind.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 #include "ui/main/main_window.h"
 #include "ui/main/name_icon_provider.h"
 #include "ui/main/path_bar.h"
@@ -42,6 +42,7 @@
 #include <QLineEdit>
 
 namespace quillmar::ui {
+using namespace quillmar::settings;
 namespace {
 
 namespace pl = quillmar::playlist;
@@ -195,7 +196,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::refreshPlaces() {
-    places_->setPlaces(QDir::homePath(), demosFolder(), recentFolders_);
+    places_->setPlaces(homePath(), demosFolder(), recentFolders_);
     chainTabOrder();
 }
 
@@ -304,10 +305,10 @@ void MainWindow::extractSelectedFiles(const QString& folder) {
         if (!std::filesystem::is_directory(dir, ec)) error = dir.string() + ": not a folder";
         for (const cbm::DirectoryEntry& file : files) {
             if (!error.empty()) break;
-            std::string why;
             const std::filesystem::path target = dir / cbm::hostFileName(file);
-            if (writeFileAtomically(target, cbm::extractFile(*image, file), why, {.sync = false})) ++written;
-            else error = target.string() + ": " + why;
+            const Result<Done> saved = writeFileAtomically(target, cbm::extractFile(*image, file), {.sync = false});
+            if (saved) ++written;
+            else error = failureText(saved.failure());
         }
         QMetaObject::invokeMethod(qApp, [self, written, error] {
             if (!self) return;

@@ -74,14 +74,9 @@ WindowImagePreparer::~WindowImagePreparer() {
 }
 
 std::optional<playlist::PreparedImage> WindowImagePreparer::prepare(std::uint64_t ticket, const std::string& imagePath) {
-    if (!archive::parseArchivePath(imagePath)) {
-        playlist::PreparedImage image;
-        image.playable = sources::playablePath(imagePath, image.path, image.why);
-        return image;
-    }
+    if (!archive::parseArchivePath(imagePath)) return sources::playablePath(imagePath);
     QThreadPool::globalInstance()->start([mailbox = mailbox_, ticket, imagePath, this] {
-        playlist::PreparedImage image;
-        image.playable = sources::playablePath(imagePath, image.path, image.why);
+        playlist::PreparedImage image = sources::playablePath(imagePath);
         const std::lock_guard<std::mutex> held(mailbox->lock);
         if (!mailbox->receiver) return;
         // Runs on the GUI thread, and only while the receiver (a member of this) lives.
@@ -193,9 +188,8 @@ void RunnerHost::playTimeOutOfRange(int number, std::string_view text) {
     showErrorBox(&form_, message);
 }
 
-void RunnerHost::imageUnplayable(int number, std::string_view why) {
-    form_.statusLine_->showReason(StatusReason::ImageSkipped,
-                                  QString::fromLocal8Bit(why.data(), static_cast<qsizetype>(why.size())), number);
+void RunnerHost::imageUnplayable(int number, const Failure& why) {
+    form_.statusLine_->showReason(StatusReason::ImageSkipped, failureMessage(why), number);
 }
 
 void RunnerHost::listStopped(int) { form_.listDone(); }

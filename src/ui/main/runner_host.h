@@ -88,7 +88,7 @@ public:
     void listDone() override;
     void repeatStopped(int round) override;
     void playTimeOutOfRange(int number, std::string_view text) override;
-    void imageUnplayable(int number, std::string_view why) override;
+    void imageUnplayable(int number, const Failure& why) override;
     void listStopped(int number) override;
 
 private:

@@ -27,7 +27,7 @@
 #include "ui/main/error_box.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 #include "ui/main/main_window_fixture.h"
 #include "ui/main/messages.h"
 #include "ui/main/playlist_view.h"

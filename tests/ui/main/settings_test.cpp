@@ -1,6 +1,6 @@
 // Where the settings live: one file per user, a machine-wide emulator path beneath it, and
 // the values of the old locations carried over once.
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
