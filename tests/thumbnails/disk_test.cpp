@@ -106,7 +106,7 @@ TEST_F(MixedDisk, EveryRowGetsItsThumbnail) {
     EXPECT_EQ(listing.entries[0].name, "LOGO.KOA");
 
     std::vector<Picture> tiles;
-    const std::size_t done = buildDiskThumbnails(
+    const PassOutcome done = buildDiskThumbnails(
         image, listing, 32, 32,
         [&](std::size_t i, const Picture& t) {
             EXPECT_EQ(i, tiles.size());
@@ -114,7 +114,7 @@ TEST_F(MixedDisk, EveryRowGetsItsThumbnail) {
             return true;
         },
         shippedDefinitions());
-    ASSERT_EQ(done, files_.size());
+    ASSERT_EQ(done.tiles, files_.size());
 
     expectQuadrants(layout(".koa"), tiles[0], 0, 6);
     expectQuadrants(layout(".art"), tiles[1], 0, 6);

@@ -53,7 +53,7 @@ struct Done {};
 
 // A value, or the failure that kept it from being made.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(Failure failure) : state_(std::move(failure)) {}

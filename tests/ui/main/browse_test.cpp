@@ -44,6 +44,7 @@
 #include "ui/view/sample_disk.h"
 
 namespace quillmar::ui {
+using namespace quillmar::settings;
 namespace {
 
 namespace fs = std::filesystem;

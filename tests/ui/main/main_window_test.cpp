@@ -45,6 +45,7 @@
 #include "tape/tape_builder.h"
 
 namespace quillmar::ui {
+using namespace quillmar::settings;
 namespace {
 
 TEST_F(MainWindowTest, OpensBorderlessAtItsFirstPlaceAndReturnsWhereItWas) {
@@ -211,7 +212,7 @@ TEST_F(MainWindowTest, SaveAndLoadThroughTheDialogs) {
     };
     chooseWith("saveButton", file("saved"));  // no extension typed: ".ply" is added
     ASSERT_TRUE(QFile::exists(file("saved.ply")));
-    EXPECT_EQ(pl::loadPlaylistFile(file("saved.ply").toStdString()), form->playlist());
+    EXPECT_EQ(pl::loadPlaylistFile(file("saved.ply").toStdString()).value(), form->playlist());
 
     // What cannot be read leaves the list as it was and says why.
     chooseWith("loadButton", file("nothing-here.ply"));

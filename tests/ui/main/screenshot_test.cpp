@@ -23,6 +23,7 @@
 #include "ui/view/directory_view.h"
 
 namespace quillmar::ui {
+using namespace quillmar::settings;
 namespace {
 
 namespace fs = std::filesystem;
