@@ -166,7 +166,7 @@ TEST_F(ToolPlay, SaysWhyAnEntryOrAKeyPressWasSkipped) {
     ::unsetenv("QUILLMAR_STAND_IN_NO_WINDOW");
     ASSERT_EQ(status, 1) << "an entry was skipped: " << readAll(run.out);
     EXPECT_EQ(events(readAll(run.out)), (std::vector<std::string>{
-                                            "entry 1 skipped: 'often' ist kein g\xC3\xBCltiger Integerwert",
+                                            "entry 1 skipped: 'often' is not a valid integer value",
                                             "entry 2 started",
                                             "entry 2 keys [Escape] skipped: no emulator window found",
                                             "entry 2 ended",
@@ -424,7 +424,7 @@ TEST_F(ToolPlay, ShufflePlaysEveryEntryOnce) {
 
 // Every entry fails, one by a bad number, one because the emulator cannot run: repeat ends
 // after the round and says so. Standard input ends at once; that changes nothing and the
-// tool does not spin.
+// tool does not spin. Under a German locale the number's message is the catalogue's.
 TEST_F(ToolPlay, RepeatWithNothingStartingStopsAfterARound) {
     TwoEntryFixture f;
     const std::string image = (f.root / "first" / "One.d64").string();
@@ -433,7 +433,11 @@ TEST_F(ToolPlay, RepeatWithNothingStartingStopsAfterARound) {
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     ::close(pipeFds[1]);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", "de_DE.UTF-8", 1);
     const ToolRun run = startTool(f, list, (f.root / "no-such-emulator").string(), {"--repeat"}, pipeFds[0]);
+    ::unsetenv("LANG");
     ::close(pipeFds[0]);
     double cpu = -1;
     ASSERT_EQ(waitForExit(run.pid, 20s, &cpu), 1) << readAll(run.out);

@@ -166,7 +166,7 @@ struct Definitions::Detection {
     std::shared_ptr<const DefinitionsText> selection, decoding;
     mutable Once found;
     mutable std::vector<DetectionEntry> entries;
-    mutable std::string error;
+    mutable std::optional<std::string> error;  // the text that is no number
 
     const Detection& ready() const {
         found([this] {
@@ -224,8 +224,8 @@ const std::vector<DetectionEntry>& Definitions::detection() const {
     return detection_ ? detection_->ready().entries : none;
 }
 
-const std::string& Definitions::detectionError() const {
-    static const std::string none;
+const std::optional<std::string>& Definitions::detectionError() const {
+    static const std::optional<std::string> none;
     return detection_ ? detection_->ready().error : none;
 }
 

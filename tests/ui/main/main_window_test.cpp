@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, MessagesFollowTheLocale) {
         errors_.clear();
         auto form = shownForm();
         form->savePlaylist(nowhere);
-        EXPECT_EQ(errors_, QStringList{c.created});
+        EXPECT_EQ(errors_, QStringList{c.created + " (No such file or directory)"}) << "the sentence, and why";
         EXPECT_EQ(cannotOpenFileMessage("/x.ply"), c.opened);
         EXPECT_EQ(notAnIntegerMessage("x1"), c.notANumber);
         EXPECT_EQ(notSecondsMessage("-5"), c.notSeconds);
