@@ -115,6 +115,9 @@ public:
         failed = true;
     }
     void keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) override {
+        // The window system's own words, once: every later press fails alike.
+        if (!result.detail.empty() && !systemReported_) printError("keys not sent: " + result.detail);
+        systemReported_ = systemReported_ || !result.detail.empty();
         auto& out = line() << "entry " << number << " keys " << printable(keys);
         if (!result.pressed) {
             out << " skipped: " << printable(result.note);
@@ -150,6 +153,8 @@ public:
     int skipped = 0;
 
 private:
+    bool systemReported_ = false;
+
     void badNumberSkipped(int number, const std::string& message) {
         printError(message);
         line() << "entry " << number << " skipped: " << message << std::endl;

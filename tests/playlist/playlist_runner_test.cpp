@@ -329,7 +329,7 @@ TEST(PlaylistRunner, AnEmulatorThatCannotStartIsReportedAndPlaysItsTime) {
 TEST(PlaylistRunner, KeysGoToTheEmulatorsProgramAndTheirOutcomeIsPassedOn) {
     Harness h({entry("A", "Escape", "1", "3")});
     h.runner.emulatorPath = "/opt/vice-gtk/bin/x64sc";
-    h.recorder.pressResult = {false, "no emulator window found"};
+    h.recorder.pressResult = {false, "no emulator window found", ""};
     h.runner.start();
     h.at(1000);
     EXPECT_EQ(h.recorder.programName, "x64sc") << "the class its windows carry";

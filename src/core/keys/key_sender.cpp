@@ -1,7 +1,6 @@
 #include "core/keys/key_sender.h"
 
 #include <algorithm>
-#include <iostream>
 #include <thread>
 
 #include "core/keys/key_text.h"
@@ -73,10 +72,7 @@ SendReport KeySender::send() {
         report.outcome = SendReport::Outcome::NoSystem;
         return report;
     }
-    std::string whyNot;
-    if (!backend_->open(whyNot)) {
-        if (!reportedUnavailable_) std::cerr << "quillmar: keys not sent: " << whyNot << '\n';
-        reportedUnavailable_ = true;
+    if (!backend_->open(report.systemDetail)) {
         report.outcome = SendReport::Outcome::NoSystem;
         return report;
     }

@@ -74,6 +74,7 @@ struct KeyTarget {
 struct KeyPressResult {
     bool pressed = true;
     std::string note;
+    std::string detail;  // why the window system could not be reached, when it could not
 };
 
 // The keystroke sender: types `keys` into the target window, and only there.

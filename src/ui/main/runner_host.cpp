@@ -203,7 +203,9 @@ void RunnerHost::entryStartFailed(int, std::string_view why) {
 }
 
 void RunnerHost::keysPressed(int, std::string_view, const playlist::KeyPressResult& result) {
-    if (!result.pressed) form_.showStatus(StatusReason::KeyPressSkipped, QString::fromLocal8Bit(result.note));
+    if (!result.pressed)
+        form_.showStatus(StatusReason::KeyPressSkipped,
+                         QString::fromLocal8Bit(result.detail.empty() ? result.note : result.note + ": " + result.detail));
 }
 
 void RunnerHost::entryEnded(int) { form_.entryEnded(); }
