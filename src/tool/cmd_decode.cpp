@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/ascii.h"
 #include "core/common/data_folder.h"
 #include "core/common/file_io.h"
 #include "core/pictures/decoder_registry.h"
@@ -33,12 +34,7 @@ int usageError(const std::string& message) {
 }
 
 // The host name as a C64 name: upper-cased a-z, which a C64 lists as its capitals.
-std::string c64Name(const std::filesystem::path& file) {
-    std::string name = file.filename().string();
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return name;
-}
+std::string c64Name(const std::filesystem::path& file) { return asciiUpperCase(file.filename().string()); }
 
 // Writes the picture to the output the user named; decode's exit status.
 int writePicture(const std::string& output, const InputFiles& inputs, const pictures::Picture& picture,

@@ -7,6 +7,7 @@
 
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
+#include "core/common/printable_text.h"
 #include "core/common/data_folder.h"
 #include "core/pictures/definitions.h"
 #include "core/thumbnails/picture_detection.h"
@@ -56,8 +57,9 @@ int runIdentify(const std::vector<std::string>& args) {
             const Detection d = detectPictureFormat(*definitions, bytes.size(), entry.name, b0, b1);
             const std::vector<Route> routes = matchingRoutes(makeRoutingInput(entry.name, bytes, geosClass, d));
 
-            out += std::to_string(entry.slot) + '\t' + tsvEscape(entry.name) + '\t' + std::to_string(bytes.size()) +
-                   '\t' + (bytes.size() >= 2 ? hex4(b0 | b1 << 8) : "-") + '\t' + (d.found ? d.ext : "-") + '\t';
+            out += std::to_string(entry.slot) + '\t' + escapeText(entry.name, TextEscape::tsv) + '\t' +
+                   std::to_string(bytes.size()) + '\t' + (bytes.size() >= 2 ? hex4(b0 | b1 << 8) : "-") + '\t' +
+                   (d.found ? d.ext : "-") + '\t';
             std::string rows;
             for (const Route& r : routes) rows += (rows.empty() ? "" : ",") + std::to_string(r.row);
             out += (rows.empty() ? "-" : rows) + '\t' + (routes.empty() ? "default icon" : routeText(routes.back()));

@@ -56,6 +56,7 @@
 
 #include "settings/settings.h"
 
+#include "core/common/ascii.h"
 #include "core/common/data_folder.h"
 #include "core/common/printable_text.h"
 #include "core/playlist/playlist_editing.h"
@@ -214,7 +215,7 @@ public:
                 const auto first = line_.find_first_not_of(" \t\r");
                 const auto last = line_.find_last_not_of(" \t\r");
                 if (first != std::string::npos && first == last) {
-                    const char command = static_cast<char>(std::tolower(static_cast<unsigned char>(line_[first])));
+                    const char command = asciiLower(line_[first]);
                     if (command == 'n' || command == 'q') commands.push_back(command);
                 }
             }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/cbm/directory_listing.h"
+#include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
 #include "core/common/data_folder.h"
 #include "core/pictures/definitions.h"

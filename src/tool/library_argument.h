@@ -67,11 +67,11 @@ inline void appendFoundLine(std::string& out, const library::FoundFile& file) {
 inline constexpr const char* kFoundTsvHeader = "PATH\tENUM\tC64-FILENAME\tTYPE\tBL.";
 
 inline void appendFoundTsv(std::string& out, const library::FoundFile& file) {
-    out += cbm::tsvEscape(file.imagePath);
+    out += escapeText(file.imagePath, TextEscape::tsv);
     out += '\t';
     out += std::to_string(file.slot);
     out += '\t';
-    out += cbm::tsvEscape(file.caption);
+    out += escapeText(file.caption, TextEscape::tsv);
     out += '\t';
     out += library::fileTypeName(file.type);
     out += '\t';

@@ -228,9 +228,11 @@ TEST(CollectionIndex, FollowsTouchedDeletedReplacedAndDamagedImages) {
     IndexReport first = must(library.index({c}));
     EXPECT_EQ(first.imagesFound, 5u);
     EXPECT_EQ(first.added, 5u);
-    ASSERT_EQ(first.problems.size(), 2u) << "the two unreadable images, with their reasons";
-    EXPECT_EQ(failureText(first.problems[0]), (c / "huge.d81").string() + ": larger than 822400 bytes");
-    EXPECT_EQ(first.problems[1].kind, FailureKind::malformed);
+    std::set<std::string> problems;
+    for (const Failure& f : first.problems) problems.insert(failureText(f));
+    EXPECT_EQ(problems, (std::set<std::string>{(c / "huge.d81").string() + ": larger than 822400 bytes",
+                                               (c / "short.d64").string() + ": 1000 bytes, matches no D64/D71/D81 size"}))
+        << "the two unreadable images, with their reasons";
     const auto recorded = must(library.images());
     ASSERT_EQ(recorded.size(), 5u);
     EXPECT_EQ(recorded[2].kind, "");

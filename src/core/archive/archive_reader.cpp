@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/common/file_name.h"
+#include "core/common/ascii.h"
 
 namespace quillmar::archive {
 

@@ -77,10 +77,4 @@ void foldShiftedCodes(std::string& name) noexcept {
     }
 }
 
-void upperCaseAscii(std::string& text) noexcept {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-}
-
 }  // namespace quillmar::cbm

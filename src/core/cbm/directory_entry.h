@@ -57,7 +57,4 @@ std::string_view applicationClassText(const DirectoryEntry& entry) noexcept;
 // Lowers every byte above 0xC0 by 0x80 (0xC0 itself stays): shifted letters as the
 // lower-case set shows them.
 void foldShiftedCodes(std::string& name) noexcept;
-// Upper-cases a-z only; every other byte stays.
-void upperCaseAscii(std::string& text) noexcept;
-
 }  // namespace quillmar::cbm

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bitset>
 
+#include "core/common/ascii.h"
+
 namespace quillmar::cbm {
 
 namespace {
@@ -136,8 +138,8 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
             if (!infoRead) info.fill(0);
             assignBytes(entry.geosClass, info.data() + kClassOffset, kClassLength);
             assignBytes(entry.applicationClass, info.data() + kAppClassOffset, kClassLength);
-            upperCaseAscii(entry.geosClass);
-            upperCaseAscii(entry.applicationClass);
+            makeAsciiUpper(entry.geosClass);
+            makeAsciiUpper(entry.applicationClass);
             if (infoRead) {
                 entry.iconIndex = static_cast<int>(out.largeIcons.size());
                 out.largeIcons.push_back(geosLargeIcon(info.data() + kIconOffset));

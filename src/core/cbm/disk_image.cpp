@@ -5,7 +5,7 @@
 
 #include "core/cbm/speed_zones.h"
 #include "core/common/file_io.h"
-#include "core/common/file_name.h"
+#include "core/common/ascii.h"
 
 namespace quillmar::cbm {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/cbm/geos_transfer_layout.h"
+#include "core/common/file_name.h"
 
 namespace quillmar::cbm {
 
@@ -177,6 +178,24 @@ std::vector<std::uint8_t> extractFile(const DiskImage& image, const DirectoryLis
 std::vector<std::uint8_t> extractFileBySlot(const DiskImage& image, const DirectoryListing& listing, int slot) {
     const DirectoryEntry* entry = listing.findBySlot(slot);
     return entry ? extractFile(image, *entry) : std::vector<std::uint8_t>{};
+}
+
+namespace {
+std::string_view extensionOf(const DirectoryEntry& row) noexcept {
+    if (row.isGeos()) return ".cvt";
+    switch (row.type & 0x0F) {
+        case 0: return ".del";
+        case 1: return ".seq";
+        case 2: return ".prg";
+        case 3: return ".usr";
+        case 4: return ".rel";
+        default: return ".cbm";
+    }
+}
+}  // namespace
+
+std::string hostFileName(const DirectoryEntry& row) {
+    return std::to_string(row.slot) + '-' + percentEncoded(row.name, "-_. ") + std::string(extensionOf(row));
 }
 
 }  // namespace quillmar::cbm

@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "core/common/ascii.h"
 #include "core/keys/key_text.h"
 
 namespace quillmar::keys {
-
-std::string asciiLowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 TargetChoice chooseTargetWindow(const std::vector<WindowFacts>& windows, std::string_view titleText,
                                 std::optional<std::int64_t> pid, std::string_view programName) {

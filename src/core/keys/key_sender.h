@@ -123,7 +123,4 @@ private:
     std::unique_ptr<KeySenderBackend> backend_;
 };
 
-// ASCII letters lower-cased, other bytes kept.
-std::string asciiLowerCase(std::string_view text);
-
 }  // namespace quillmar::keys

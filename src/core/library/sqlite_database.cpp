@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "core/common/file_name.h"
+
 namespace quillmar::library {
 
 using Clock = std::chrono::steady_clock;
@@ -85,21 +87,7 @@ int checkedLength(const ConnectionState& state, std::size_t size) {
 std::string quoted(std::string_view sql) { return "\"" + std::string(sql.substr(0, 60)) + "\""; }
 
 // A file: URI for SQLite, every byte but the plain ones percent-encoded.
-std::string fileUri(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file:";
-    for (const char c : path) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || std::strchr("/._-~", c)) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += kHex[b >> 4];
-            uri += kHex[b & 15];
-        }
-    }
-    return uri;
-}
+std::string fileUri(const std::string& path) { return "file:" + percentEncoded(path, "/._-~"); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "core/common/ascii.h"
 #include "core/common/file_io.h"
 #include "core/common/integer_text.h"
 
@@ -17,12 +18,6 @@ namespace {
 // Only so many "FormatN" sections are looked at by detection: a hostile "Num" must not make
 // every thumbnail loop for minutes. Real files hold a few dozen.
 constexpr int kMaxDetectionEntries = 4096;
-
-bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Two hexadecimal digits, nothing else (no sign, no blank).
 bool hexByte(std::string_view digits, std::uint8_t& out) {
@@ -154,7 +149,7 @@ std::optional<FormatDefinition> FormatTable::find(std::string_view ext) const {
     const auto& sections = table_->list();
     const FormatDefinition* found = nullptr;
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (!sameText(sections[i]->fileExt, ext)) continue;
+        if (!equalsNoCase(sections[i]->fileExt, ext)) continue;
         const Table::Section& s = table_->converted(i);
         if (!s.definition) throw ConversionError(s.error);
         found = &*s.definition;

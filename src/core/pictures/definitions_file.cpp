@@ -6,17 +6,13 @@
 #include <cctype>
 #include <cstdint>
 
+#include "core/common/ascii.h"
 #include "core/common/integer_text.h"
 
 namespace quillmar::pictures {
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
+std::string lowered(std::string_view text) { return asciiLowerCase(text); }
 
 }  // namespace
 
