@@ -7,19 +7,19 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "ui/skin/region_data.h"
+#include "core/skin/window_mask.h"
 
 namespace quillmar::skin {
 namespace {
 
-QRegion toQRegion(const std::vector<RegionRect>& rects) {
+QRegion toQRegion(const std::vector<MaskRect>& rects) {
     QRegion region;
-    for (const RegionRect& r : rects) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const MaskRect& r : rects) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
     return region;
 }
 
-std::vector<RegionRect> fromQRegion(const QRegion& region) {
-    std::vector<RegionRect> rects;
+std::vector<MaskRect> fromQRegion(const QRegion& region) {
+    std::vector<MaskRect> rects;
     // QRegion keeps its rectangles in bands, top to bottom and left to right.
     for (const QRect& r : region) rects.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     return rects;
@@ -128,15 +128,15 @@ void SkinnedWindow::applyAutoSize() {
 }
 
 bool SkinnedWindow::readMask2(QByteArrayView block, QString* error) {
-    const Mask2Result parsed =
-        parseMask2(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), static_cast<std::size_t>(block.size())));
-    if (error) *error = QString::fromStdString(parsed.error);
-    if (!parsed.hasRegion) {
+    const Result<MaskBlock> read =
+        readMaskBlock(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), static_cast<std::size_t>(block.size())));
+    if (error) *error = read ? QString() : QString::fromStdString(read.failure().detail);
+    if (!read || !read->hasOutline) {
         mask_.setRegion(std::nullopt);
         return false;
     }
-    regionData_ = QByteArray(block.data() + 4, static_cast<qsizetype>(parsed.consumed - 4));
-    const QRegion region = toQRegion(parsed.rects);
+    maskData_ = QByteArray(block.data() + 4, static_cast<qsizetype>(read->consumed - 4));
+    const QRegion region = toQRegion(read->rects);
     mask_.setRegion(region);
     if (QWidget* p = parentWidget()) {
         p->setMask(region);
@@ -158,7 +158,7 @@ bool SkinnedWindow::readMask2File(const QString& path, QString* error) {
 
 QByteArray SkinnedWindow::writeMask2() const {
     const std::vector<std::uint8_t> block =
-        mask_.hasRegion() ? buildMask2(fromQRegion(*mask_.region())) : buildEmptyMask2();
+        mask_.hasRegion() ? writeMaskBlock(fromQRegion(*mask_.region())) : emptyMaskBlock();
     return QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
 }
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/skin/region_data.h"
+#include "core/skin/window_mask.h"
 
 namespace quillmar::skin {
 namespace {
@@ -70,7 +70,7 @@ TEST(SkinnedWindow, Mask2RoundTripShapesTheWindow) {
     EXPECT_TRUE(skin->windowRegion().hasRegion());
     EXPECT_FALSE(window.mask().isEmpty());
     EXPECT_EQ(window.mask(), *skin->windowRegion().region());
-    EXPECT_EQ(skin->storedRegionData(), block.mid(4));
+    EXPECT_EQ(skin->storedMaskData(), block.mid(4));
 
     // Our own artwork's region is already normalised, so it comes back byte for byte.
     EXPECT_EQ(skin->writeMask2(), block);
@@ -84,17 +84,17 @@ TEST(SkinnedWindow, Mask2RoundTripShapesTheWindow) {
 
 TEST(SkinnedWindow, RegionOfOverlappingRectanglesIsNormalised) {
     // Two overlapping squares: the window's region is their union; writing gives its bands.
-    const std::vector<RegionRect> rects{{0, 0, 10, 10}, {5, 5, 15, 15}};
+    const std::vector<MaskRect> rects{{0, 0, 10, 10}, {5, 5, 15, 15}};
     QWidget window;
     auto* skin = new SkinnedWindow(&window);
-    ASSERT_TRUE(skin->readMask2(toBytes(buildMask2(rects))));
+    ASSERT_TRUE(skin->readMask2(toBytes(writeMaskBlock(rects))));
     const QRegion expected = QRegion(0, 0, 10, 10) + QRegion(5, 5, 10, 10);
     EXPECT_EQ(window.mask(), expected);
     const QByteArray written = skin->writeMask2();
-    const Mask2Result back =
-        parseMask2(std::span(reinterpret_cast<const std::uint8_t*>(written.constData()), std::size_t(written.size())));
-    ASSERT_TRUE(back.hasRegion);
-    EXPECT_EQ(back.rects, (std::vector<RegionRect>{{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}));
+    const Result<MaskBlock> back =
+        readMaskBlock(std::span(reinterpret_cast<const std::uint8_t*>(written.constData()), std::size_t(written.size())));
+    ASSERT_TRUE(back && back->hasOutline);
+    EXPECT_EQ(back->rects, (std::vector<MaskRect>{{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}));
 }
 
 TEST(SkinnedWindow, EmptyOrBrokenMask2LeavesTheWindowRectangular) {
