@@ -107,7 +107,7 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
         for (int n = 0; n < kSlotsPerSector; ++n) {
             ++slotCounter;
             const std::uint8_t* slot = block.data() + n * kSlotSize;
-            if (fileTypeText(slot[2]).empty()) continue;
+            if (fileTypeText(slot[slot_field::kType]).empty()) continue;
             if (used == kMaxListedFiles) {
                 out.cut = true;
                 break;
@@ -115,7 +115,7 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
 
             if (used == out.entries.size()) out.entries.emplace_back();
             DirectoryEntry& entry = out.entries[used++];
-            entry.setSlotBytes(slot + 2);
+            entry.setSlotBytes(slot);
             entry.slot = slotCounter;
             entry.iconIndex = 0;
 

@@ -8,19 +8,36 @@
 #include "core/common/ascii.h"
 
 namespace quillmar::cbm {
+namespace {
+// Sectors of each kind, from the zone table: 35, 40 and 42 tracks of a 1541, two sides of
+// 35, and a 1581's 80 tracks of 40.
+constexpr int k35TrackSectors = blocksBefore1541Track(36);
+constexpr int k40TrackSectors = blocksBefore1541Track(41);
+constexpr int k42TrackSectors = blocksBefore1541Track(43);
+constexpr int k1571Sectors = 2 * k35TrackSectors;
+constexpr int k1581Tracks = 80, k1581TrackSectors = 40;
+constexpr int k1581Sectors = k1581Tracks * k1581TrackSectors;
+// The sector bound of the 1541 and 1571: the most sectors a track of theirs has.
+constexpr int k1541SectorBound = k1541Zones.front().sectors;
+
+// An image's bytes: its sectors, and with error bytes one more byte per sector.
+constexpr std::size_t plain(int sectors) { return static_cast<std::size_t>(sectors) * kSectorSize; }
+constexpr std::size_t withErrors(int sectors) { return static_cast<std::size_t>(sectors) * (kSectorSize + 1); }
+static_assert(withErrors(k1581Sectors) == kMaxImageSize, "a 1581 image with error bytes is the largest");
+}  // namespace
 
 DiskKind diskKindForSize(std::size_t imageSize) noexcept {
     switch (imageSize) {
-        case 174848: return DiskKind::D64;
-        case 175531: return DiskKind::D64Errors;
-        case 196608:
-        case 197376: return DiskKind::D64Track40;
-        case 205312:
-        case 206114: return DiskKind::D64Track42;
-        case 349696: return DiskKind::D71;
-        case 351062: return DiskKind::D71Errors;
-        case 819200: return DiskKind::D81;
-        case 822400: return DiskKind::D81Errors;
+        case plain(k35TrackSectors): return DiskKind::D64;
+        case withErrors(k35TrackSectors): return DiskKind::D64Errors;
+        case plain(k40TrackSectors):
+        case withErrors(k40TrackSectors): return DiskKind::D64Track40;
+        case plain(k42TrackSectors):
+        case withErrors(k42TrackSectors): return DiskKind::D64Track42;
+        case plain(k1571Sectors): return DiskKind::D71;
+        case withErrors(k1571Sectors): return DiskKind::D71Errors;
+        case plain(k1581Sectors): return DiskKind::D81;
+        case withErrors(k1581Sectors): return DiskKind::D81Errors;
         default: return DiskKind::Unknown;
     }
 }
@@ -76,16 +93,16 @@ int sectorCount(DiskKind kind) noexcept {
     switch (kind) {
         case DiskKind::D64:
         case DiskKind::D64Errors:
-        case DiskKind::G64: return 683;
+        case DiskKind::G64: return k35TrackSectors;
         case DiskKind::D64Track40:
-        case DiskKind::G64Track40: return 768;
+        case DiskKind::G64Track40: return k40TrackSectors;
         case DiskKind::D64Track42:
-        case DiskKind::G64Track42: return 802;
+        case DiskKind::G64Track42: return k42TrackSectors;
         case DiskKind::D71:
         case DiskKind::D71Errors:
-        case DiskKind::G71: return 1366;
+        case DiskKind::G71: return k1571Sectors;
         case DiskKind::D81:
-        case DiskKind::D81Errors: return 3200;
+        case DiskKind::D81Errors: return k1581Sectors;
         case DiskKind::Unknown: break;
     }
     return 0;
@@ -113,7 +130,7 @@ int sectorsOnTrack(DiskFamily family, int track) noexcept {
             if (track >= 1 && track <= k1571SideTracks) return sectorsOn1541Track(track);
             if (track > k1571SideTracks && track <= 2 * k1571SideTracks) return sectorsOn1541Track(track - k1571SideTracks);
             return 0;
-        case DiskFamily::cbm1581: return (track >= 1 && track <= 80) ? 40 : 0;
+        case DiskFamily::cbm1581: return (track >= 1 && track <= k1581Tracks) ? k1581TrackSectors : 0;
         case DiskFamily::none: break;
     }
     return 0;
@@ -190,15 +207,15 @@ std::int32_t DiskImage::sectorOffset(std::uint8_t track, std::uint8_t sector) co
     const int s = sector;
     switch (family()) {
         case DiskFamily::cbm1541:
-            if (s > 21 || t == 0 || t > trackCount(kind_)) return -1;
+            if (s > k1541SectorBound || t == 0 || t > trackCount(kind_)) return -1;
             return offset1541(t, s);
         case DiskFamily::cbm1571:
-            if (s > 21 || t == 0 || t > 2 * k1571SideTracks) return -1;
+            if (s > k1541SectorBound || t == 0 || t > 2 * k1571SideTracks) return -1;
             if (t <= k1571SideTracks) return offset1541(t, s);
             return offset1541(t - k1571SideTracks, s) + offset1541(k1571SideTracks + 1, 0);
         case DiskFamily::cbm1581:
-            if (s > 40 || t == 0 || t > 80) return -1;
-            return ((t - 1) * 40 + s) * 256;
+            if (s > k1581TrackSectors || t == 0 || t > k1581Tracks) return -1;
+            return ((t - 1) * k1581TrackSectors + s) * static_cast<std::int32_t>(kSectorSize);
         case DiskFamily::none: break;
     }
     return -1;
