@@ -98,6 +98,31 @@ TEST_F(UnpackCache, NeitherFollowsNorReplacesAPlantedLink) {
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
 }
 
+// Earlier versions named the folders by another hash. Their copy of the same bytes is linked
+// to the new name instead of unpacked again; a copy of other bytes is left alone.
+TEST_F(UnpackCache, TakesOverWhatAnEarlierVersionUnpacked) {
+    const ArchiveImage image = open("disks/one.d64");
+    const fs::path unpacked = cache_ / "quillmar" / "unpacked";
+    const fs::path earlier = unpacked / "demo.zip-0badcafe" / "00112233445566ff" / "one.d64";
+    fs::create_directories(earlier.parent_path());
+    writeFile(earlier, diskBytes(1));
+    const fs::path other = unpacked / "demo.zip-12345678" / "ffeeddccbbaa9988" / "one.d64";
+    fs::create_directories(other.parent_path());
+    writeFile(other, diskBytes(9));
+
+    const fs::path stored = store(image);
+    EXPECT_EQ(stored, folder(image) / "one.d64");
+    EXPECT_TRUE(fs::equivalent(stored, earlier)) << "one file under both names";
+    EXPECT_EQ(fs::hard_link_count(earlier), 2u);
+    EXPECT_EQ(readFile(other), diskBytes(9));
+
+    // Nothing earlier holds the other member's bytes: it is unpacked.
+    const ArchiveImage second = open("other/one.d64");
+    const fs::path fresh = store(second);
+    EXPECT_EQ(fs::hard_link_count(fresh), 1u);
+    EXPECT_EQ(readFile(fresh), diskBytes(2));
+}
+
 // Two players unpacking same-named members of one archive at once each get their own disk.
 TEST_F(UnpackCache, SameNamedMembersUnpackedAtOnceStayApart) {
     const ArchiveImage first = open("disks/one.d64"), second = open("other/one.d64");

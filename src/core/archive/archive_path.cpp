@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/cbm/disk_image.h"
+#include "core/common/content_hash.h"
 #include "core/common/file_io.h"
 
 namespace quillmar::archive {
@@ -29,17 +30,10 @@ std::string joinArchivePath(std::string_view archive, std::string_view member) {
 
 namespace {
 
-constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
-
-std::uint64_t fnvOver(std::uint64_t hash, Bytes bytes) noexcept {
-    for (const std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
-    return hash;
-}
-
 // The archive file's hash, read a piece at a time; false when a read fails.
 bool hashFile(int fd, std::uint64_t size, std::uint64_t& hash, std::string& message) {
     std::array<std::uint8_t, 64 * 1024> piece;
-    hash = kFnvStart;
+    ContentHasher hasher;
     for (std::uint64_t at = 0; at < size;) {
         const ssize_t n = ::pread(fd, piece.data(), std::min<std::uint64_t>(piece.size(), size - at),
                                   static_cast<off_t>(at));
@@ -48,15 +42,14 @@ bool hashFile(int fd, std::uint64_t size, std::uint64_t& hash, std::string& mess
             message = n < 0 ? std::strerror(errno) : "shorter than when it was opened";
             return false;
         }
-        hash = fnvOver(hash, {piece.data(), static_cast<std::size_t>(n)});
+        hasher.add({piece.data(), static_cast<std::size_t>(n)});
         at += static_cast<std::uint64_t>(n);
     }
+    hash = hasher.hash();
     return true;
 }
 
 }  // namespace
-
-std::uint64_t archiveHash(Bytes bytes) noexcept { return fnvOver(kFnvStart, bytes); }
 
 Result<ArchiveImage> openArchiveImage(const ArchivePath& path) {
     ArchiveImage image;

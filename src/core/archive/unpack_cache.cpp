@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "core/common/content_hash.h"
 #include "core/common/file_io.h"
 #include "core/common/user_folders.h"
 
@@ -42,6 +45,43 @@ bool holdsSameBytes(const std::filesystem::path& path, Bytes bytes) {
     const Result<std::vector<std::uint8_t>> existing = readRegularFile(path, bytes.size());
     return existing && std::ranges::equal(existing.value(), bytes);
 }
+
+bool isHexName(std::string_view name, std::size_t digits) {
+    return name.size() == digits && std::ranges::all_of(name, [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// An image an earlier version unpacked for the same archive name, under folders named by
+// another hash: "<archive>-<8 hex digits>/<16 hex digits>/NAME[-N].d64" holding the same
+// bytes. Those names cannot be worked out from the bytes any more, so they are looked for.
+std::optional<std::filesystem::path> earlierCopy(const std::filesystem::path& unpacked, const std::string& archiveFolder,
+                                                 const std::string& name, Bytes bytes) {
+    constexpr std::size_t kMaxLooked = 1000;  // the folders of a cache that was never cleaned
+    const std::string prefix = archiveFolder.substr(0, archiveFolder.size() - 8);
+    std::error_code ec;
+    std::size_t looked = 0;
+    for (auto it = std::filesystem::directory_iterator(unpacked, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        if (++looked > kMaxLooked) break;
+        const std::string folder = it->path().filename().string();
+        if (folder == archiveFolder || !folder.starts_with(prefix) || !isHexName(folder.substr(prefix.size()), 8) ||
+            !isRealFolder(it->path()))
+            continue;
+        std::error_code inner;
+        for (auto entry = std::filesystem::directory_iterator(it->path(), inner);
+             !inner && entry != std::filesystem::directory_iterator(); entry.increment(inner)) {
+            if (!isHexName(entry->path().filename().string(), 16) || !isRealFolder(entry->path())) continue;
+            for (int n = 1; n <= kMaxNameTries; ++n) {
+                const std::filesystem::path candidate = entry->path() / numberedName(name, n);
+                if (holdsSameBytes(candidate, bytes)) return candidate;
+                std::error_code gone;
+                if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, gone))) break;
+            }
+        }
+    }
+    return std::nullopt;
+}
 }  // namespace
 
 std::filesystem::path userCacheFolder() { return userFolder(UserFolder::cache); }
@@ -52,7 +92,7 @@ std::string unpackEntryName(std::string_view memberPath, Bytes bytes) {
     key.push_back(0);
     key.insert(key.end(), bytes.begin(), bytes.end());
     char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(archiveHash(key)));
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(contentHash(key)));
     return digits;
 }
 
@@ -69,8 +109,8 @@ Result<std::filesystem::path> storeUnpackedImage(const std::filesystem::path& ca
     // the folders below it are ours.
     std::error_code made;
     std::filesystem::create_directories(folder, made);
-    for (const std::string& part : {std::string("quillmar"), std::string("unpacked"),
-                                    unpackFolderName(memberFileName(image.archivePath), image.archiveHash),
+    const std::string archiveFolder = unpackFolderName(memberFileName(image.archivePath), image.archiveHash);
+    for (const std::string& part : {std::string("quillmar"), std::string("unpacked"), archiveFolder,
                                     unpackEntryName(image.memberName, image.bytes)}) {
         folder /= part;
         std::error_code ec;
@@ -86,6 +126,13 @@ Result<std::filesystem::path> storeUnpackedImage(const std::filesystem::path& ca
         if (holdsSameBytes(candidate, image.bytes)) return candidate;
         std::error_code ec;
         if (std::filesystem::symlink_status(candidate, ec).type() != std::filesystem::file_type::not_found) continue;
+        // What an earlier version unpacked moves to its name here, the old name staying; a
+        // new link never replaces anything.
+        if (const auto earlier = earlierCopy(folder.parent_path().parent_path(), archiveFolder, name, image.bytes)) {
+            std::error_code linked;
+            std::filesystem::create_hard_link(*earlier, candidate, linked);
+            if (!linked) return candidate;
+        }
         if (const Result<Done> written = writeFileAtomically(candidate, image.bytes); !written) return written.failure();
         return candidate;
     }

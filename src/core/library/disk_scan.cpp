@@ -4,8 +4,6 @@
 
 #include "core/sources/open_source.h"
 
-#include <xxhash.h>
-
 #include <algorithm>
 
 #include "core/cbm/directory_listing.h"
@@ -19,10 +17,6 @@ namespace {
 constexpr int kTypeCodeMask = 0x07;
 
 }  // namespace
-
-std::uint64_t contentHash(std::span<const std::uint8_t> bytes) noexcept {
-    return XXH3_64bits(bytes.data(), bytes.size());
-}
 
 std::string searchForm(std::string_view raw) {
     std::string out;

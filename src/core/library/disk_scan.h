@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/content_hash.h"
 #include "core/common/failure.h"
 
 namespace quillmar::library {
@@ -48,9 +49,6 @@ ScannedImage scanImageFile(const std::filesystem::path& path);
 // set the shifted letters 0xC1-0xDA and their copies 0x61-0x7A are the capitals of
 // 0x41-0x5A), then the text as a terminal shows it, in lower case.
 std::string searchForm(std::string_view raw);
-
-// The hash every stored content hash uses, so callers can compare with their own bytes.
-std::uint64_t contentHash(std::span<const std::uint8_t> bytes) noexcept;
 
 // Whether the type byte is one a listing shows as this name ("PRG", "SEQ" ...); the name
 // is compared without regard to case. nullopt for a name no listing shows.
