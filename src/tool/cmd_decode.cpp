@@ -1,6 +1,7 @@
 // quillmar-tool decode: runs one picture decoder on a file and writes its result as a PNG.
 // Without --decoder the file is routed as the thumbnail view would route it from a disk:
-// its host file name, upper-cased, as the C64 name, GEOS class "NONE".
+// its host file name, upper-cased, as the C64 name, GEOS class "NONE" (a GEOS convert
+// file's own class).
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "core/common/file_io.h"
 #include "core/pictures/decoder_registry.h"
 #include "core/pictures/definitions.h"
+#include "core/thumbnails/file_thumbnail.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
 #include "tool/command.h"
@@ -23,18 +25,11 @@
 namespace quillmar::tool {
 namespace {
 
-// Every decoder holds at most 200,000 bytes of a file (GoDot's) and a file extracted from
-// a disk image is at most 152,654 bytes; a longer input is no picture file we read.
-constexpr std::size_t kMaxPictureFileSize = 256 * 1024;
-
 int usageError(const std::string& message) {
     printError("decode: " + message);
     printError("usage: decode [--decoder NAME [--ext EXT]] FILE -o OUT.png");
     return kExitUsage;
 }
-
-// The host name as a C64 name: upper-cased a-z, which a C64 lists as its capitals.
-std::string c64Name(const std::filesystem::path& file) { return asciiUpperCase(file.filename().string()); }
 
 // Writes the picture to the output the user named; decode's exit status.
 int writePicture(const std::string& output, const InputFiles& inputs, const pictures::Picture& picture,
@@ -52,13 +47,15 @@ int writePicture(const std::string& output, const InputFiles& inputs, const pict
     return kExitOk;
 }
 
-int decodeRouted(const std::string& input, const std::vector<std::uint8_t>& bytes, const std::string& output,
+int decodeRouted(const std::string& input, std::vector<std::uint8_t>& bytes, const std::string& output,
                  const InputFiles& inputs, const pictures::Definitions& definitions) {
-    const std::string name = c64Name(input);
+    const thumbnails::HostPictureFile file =
+        thumbnails::hostPictureFile(std::filesystem::path(input).filename().string(), bytes);
+    const std::string& name = file.name;
     std::optional<pictures::Picture> picture;
     std::string what;
     try {
-        const auto routes = thumbnails::routesFor(definitions, name, bytes, "NONE");
+        const auto routes = thumbnails::routesFor(definitions, name, bytes, file.geosClass);
         if (routes.empty()) {
             printError("no picture decoder takes " + input + " (as '" + name + "', " + std::to_string(bytes.size()) +
                        " bytes)");
@@ -117,7 +114,7 @@ int runDecode(const std::vector<std::string>& args) {
     }
     const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
 
-    Result<std::vector<std::uint8_t>> read = readRegularFile(input, kMaxPictureFileSize);
+    Result<std::vector<std::uint8_t>> read = readRegularFile(input, thumbnails::kMaxPictureFileSize);
     if (!read) {
         printError("cannot read " + input + ": " + read.failure().detail);
         return kExitFailure;

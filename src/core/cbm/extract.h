@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -36,5 +37,10 @@ bool usesRecordPath(const DirectoryEntry& entry) noexcept;
 // "%XX"), never "." or ".." nor empty. The ENUM prefix makes every entry's file name unique
 // within a listing. The extension is .prg/.seq/.usr/.rel/.del/.cbm, .cvt for GEOS entries.
 std::string hostFileName(const DirectoryEntry& row);
+// A GEOS convert file (.cvt, the transfer layout on a host's disk) read back: its directory
+// entry with the class, as a listing gives them. The kind tag is set in `bytes` as extractFile
+// sets it, so the file decodes as the same file extracted from a disk. Nothing when the bytes
+// carry no "formatted GEOS file" signature or are too short for an info block.
+std::optional<DirectoryEntry> readConvertFile(std::vector<std::uint8_t>& bytes);
 
 }  // namespace quillmar::cbm

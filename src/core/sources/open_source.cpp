@@ -101,6 +101,14 @@ Result<std::string> playablePath(const std::string& path, const std::filesystem:
     return stored->string();
 }
 
+std::string listedFilePath(SourceKind kind, const std::string& path, const std::vector<std::string>& archiveImages,
+                           std::size_t imageIndex) {
+    if (kind != SourceKind::zipArchive) return path;
+    const auto where = archive::parseArchivePath(path);
+    if (!where || imageIndex >= archiveImages.size()) return path;
+    return archive::joinArchivePath(where->archive, archiveImages[imageIndex]);
+}
+
 cbm::DirectoryListing programsAsDirectory(const Source& source, cbm::ListOptions options) {
     cbm::DirectoryListing listing;
     listing.diskName = source.programs.title;

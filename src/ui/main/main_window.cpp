@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "core/archive/archive_path.h"
 #include "core/cbm/disk_image.h"
 #include "core/common/data_folder.h"
 #include "core/library/library.h"
@@ -362,6 +361,12 @@ void MainWindow::buildControls() {
             &MainWindow::playlistSelectionChanged);
     connect(playlist_, &PlaylistView::rowDropped, this, &MainWindow::moveDroppedEntry);
     connect(playlist_, &PlaylistView::programsDropped, this, &MainWindow::dropPrograms);
+    connect(playlist_, &PlaylistView::filesDropped, this, [this](const QStringList& files, QPoint point) {
+        const QModelIndex target = playlist_->indexAt(point);
+        takeDroppedFiles(files, true, target.isValid() ? target.row() : -1);
+    });
+    connect(directory_, &DirectoryView::filesDropped, this,
+            [this](const QStringList& files) { takeDroppedFiles(files, false, -1); });
     connect(addButton_, &skin::ImageButton::clicked, this, &MainWindow::addSelectedProgram);
     connect(removeButton_, &skin::ImageButton::clicked, this, &MainWindow::removeSelectedEntry);
     connect(editButton_, &skin::ImageButton::clicked, this, &MainWindow::editSelectedEntry);
@@ -502,20 +507,26 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::playlistChanged() const { return playlist() != savedEntries_; }
 
 void MainWindow::askToSaveBeforeLeaving() {
+    askToSave("leaveQuestion", tr("Save the changed playlist before leaving?"), [this] {
+        leaving_ = true;
+        exitProgram();
+    });
+}
+
+void MainWindow::askToSave(const char* name, const QString& text, std::function<void()> then) {
     if (leaveQuestion_) return;
-    auto* question = new QMessageBox(QMessageBox::Question, windowTitle(), tr("Save the changed playlist before leaving?"),
+    auto* question = new QMessageBox(QMessageBox::Question, windowTitle(), text,
                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    question->setObjectName("leaveQuestion");
+    question->setObjectName(name);
     question->setDefaultButton(QMessageBox::Save);
     question->setAttribute(Qt::WA_DeleteOnClose);
     leaveQuestion_ = question;
-    connect(question, &QMessageBox::finished, this, [this, question] {
+    connect(question, &QMessageBox::finished, this, [this, question, then = std::move(then)] {
         leaveQuestion_ = nullptr;
         const QMessageBox::StandardButton answer = question->standardButton(question->clickedButton());
         if (answer != QMessageBox::Save && answer != QMessageBox::Discard) return;
         if (answer == QMessageBox::Save && !savePlaylistAs()) return;
-        leaving_ = true;
-        exitProgram();
+        then();
     });
     question->open();
 }
@@ -602,7 +613,7 @@ bool MainWindow::programEntries(const std::vector<int>& rows, pl::Playlist& entr
     std::vector<const cbm::DirectoryEntry*> programs;
     for (const int row : rows) {
         const cbm::DirectoryEntry* entry = directory_->entryAt(row);
-        if (entry && pl::qualifiesForPlaylist(cbm::fileTypeText(entry->type), cbm::geosFileTypeText(entry->geosType))) {
+        if (entry && pl::qualifiesForPlaylist(*entry)) {
             programs.push_back(entry);
         }
     }
@@ -610,27 +621,28 @@ bool MainWindow::programEntries(const std::vector<int>& rows, pl::Playlist& entr
         if (!rows.empty()) statusLine_->showReason(StatusReason::NotAProgram);
         return false;
     }
+    const std::optional<pl::EntrySettings> settings = entrySettings();
+    if (!settings) return false;
+    // The entry names the file listed: an archive's image by archive and member, unpacked
+    // when it plays (never the cache, which may be cleaned), a tape or program file itself.
+    const std::string listed =
+        sources::listedFilePath(directory_->sourceKind(), directory_->imagePath(), directory_->archiveImages(),
+                                static_cast<std::size_t>(directory_->archiveImageIndex()));
+    for (const cbm::DirectoryEntry* row : programs) {
+        entries.push_back(
+            pl::makePlaylistEntry(pathOf(demosFolder()), listed, row->name, std::to_string(row->slot), *settings));
+    }
+    return true;
+}
+
+std::optional<pl::EntrySettings> MainWindow::entrySettings() {
     const pl::SettingsCheck check = markSettingsFields(keyBox_, keyInterval_, playTime_);
     if (!check.ok()) {
         statusLine_->showReason(check.playtimeOk ? StatusReason::BadKeyInterval : StatusReason::BadPlayTime);
-        return false;
+        return std::nullopt;
     }
-    // The entry names the file listed: an archive's image by archive and member, unpacked
-    // when it plays (never the cache, which may be cleaned), a tape or program file itself.
-    std::string listed = directory_->imagePath();
-    if (directory_->sourceKind() == sources::SourceKind::zipArchive) {
-        const auto where = archive::parseArchivePath(listed);
-        const std::vector<std::string>& images = directory_->archiveImages();
-        const auto index = static_cast<std::size_t>(directory_->archiveImageIndex());
-        if (where && index < images.size()) listed = archive::joinArchivePath(where->archive, images[index]);
-    }
-    const pl::EntrySettings settings{keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()),
-                                     bytesOf(playTime_->text())};
-    for (const cbm::DirectoryEntry* row : programs) {
-        entries.push_back(
-            pl::makePlaylistEntry(pathOf(demosFolder()), listed, row->name, std::to_string(row->slot), settings));
-    }
-    return true;
+    return pl::EntrySettings{keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()),
+                             bytesOf(playTime_->text())};
 }
 
 void MainWindow::removeSelectedEntry() {

@@ -8,13 +8,16 @@
 // input events, as a user would.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QStringList>
 #include <QWidget>
 
 #include "core/playlist/button_enabling.h"
+#include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_entry.h"
 #include "ui/main/status_line.h"
 #include "ui/skin/stretch_plan.h"
@@ -155,6 +158,8 @@ private:
     // Save, Discard or Cancel for a changed playlist, asked without a nested event loop
     // (the runner's timers may be armed); Save or Discard leave the program.
     void askToSaveBeforeLeaving();
+    // The same question under `name`; Save (once saved) or Discard go on with `then`.
+    void askToSave(const char* name, const QString& question, std::function<void()> then);
 
     // The path field, the places, the panel captions, PREVIOUS, the shortcuts and the Tab
     // order; then every control's anchors for other sizes.
@@ -168,12 +173,22 @@ private:
     // The directory rows' programs as new entries with the window's key settings; false
     // (with the reason shown) when none qualifies or the image cannot be played.
     bool programEntries(const std::vector<int>& rows, playlist::Playlist& entries);
+    // The key settings a new entry takes; nothing (the bad field marked, the reason shown)
+    // when a field holds no number the runner takes.
+    std::optional<playlist::EntrySettings> entrySettings();
     // A double-click or Enter on a directory row: a picture or any file that is no program
     // opens in the viewer, a program plays at once.
     void activateDirectoryRow(int row);
     void viewDirectoryRow(int row);
     void playDirectoryRow(int row);
     void dropPrograms(const QList<int>& fileSlots, QPoint point);
+    // Files dropped from a file manager, taken one after the other: a playlist file is
+    // loaded (after the question about a changed list), any other file is opened as the
+    // path field opens it or, dropped on the playlist, adds its first program before `row`
+    // (-1: at the end).
+    void takeDroppedFiles(QStringList files, bool onPlaylist, int row);
+    // Adds a dropped file's first program before `row`; where the next one goes.
+    int addDroppedFile(const QString& file, int row);
     void chooseExtractFolder();
 
     skin::SkinnedWindow* skin_;

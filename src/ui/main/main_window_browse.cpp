@@ -22,12 +22,14 @@
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
 #include "core/common/file_io.h"
+#include "core/playlist/dropped_file.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/sources/source_kind.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
 #include "settings/settings.h"
 #include "ui/main/main_window.h"
+#include "ui/main/messages.h"
 #include "ui/main/name_icon_provider.h"
 #include "ui/main/path_bar.h"
 #include "ui/main/picture_viewer.h"
@@ -93,10 +95,6 @@ constexpr NamedAnchors kAnchors[] = {
 constexpr Anchors kSettingsPanel{1, 1, 0, 0};
 
 std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
-
-bool isProgram(const cbm::DirectoryEntry& entry) {
-    return pl::qualifiesForPlaylist(cbm::fileTypeText(entry.type), cbm::geosFileTypeText(entry.geosType));
-}
 
 }  // namespace
 
@@ -243,7 +241,7 @@ PictureViewer* MainWindow::pictureViewer() {
 void MainWindow::activateDirectoryRow(int row) {
     const cbm::DirectoryEntry* entry = directory_->entryAt(row);
     if (!entry) return;
-    if (viewStyle_ == ViewStyle::Thumbnails || !isProgram(*entry)) viewDirectoryRow(row);
+    if (viewStyle_ == ViewStyle::Thumbnails || !pl::qualifiesForPlaylist(*entry)) viewDirectoryRow(row);
     else playDirectoryRow(row);
 }
 
@@ -277,6 +275,50 @@ void MainWindow::dropPrograms(const QList<int>& fileSlots, QPoint point) {
     if (!programEntries(rows, entries)) return;
     const QModelIndex target = playlist_->indexAt(point);
     playlist_->playlist()->insertEntries(target.isValid() ? target.row() : -1, entries);
+}
+
+void MainWindow::takeDroppedFiles(QStringList files, bool onPlaylist, int row) {
+    while (!files.isEmpty()) {
+        const QString file = files.takeFirst();
+        if (!file.endsWith(QLatin1String(".ply"), Qt::CaseInsensitive)) {
+            if (onPlaylist) row = addDroppedFile(file, row);
+            else openTypedPath(file);
+            continue;
+        }
+        // As LOAD: not while a list plays.
+        if (!loadButton_->isEnabled()) continue;
+        if (playlistChanged()) {
+            askToSave("loadQuestion", tr("Save the changed playlist before loading another?"),
+                      [this, file, files, onPlaylist] {
+                          loadPlaylist(file);
+                          takeDroppedFiles(files, onPlaylist, -1);
+                      });
+            return;
+        }
+        loadPlaylist(file);
+        row = -1;  // what follows goes after the loaded list
+    }
+}
+
+int MainWindow::addDroppedFile(const QString& file, int row) {
+    const std::string path = QFile::encodeName(file).toStdString();
+    if (sources::sourceKindOfName(pl::fileNamePart(path)) == sources::SourceKind::none) {
+        statusLine_->showMessage(tr("NOT A DISK IMAGE"));
+        return row;
+    }
+    const std::optional<pl::EntrySettings> settings = entrySettings();
+    if (!settings) return row;
+    const pl::DroppedFile dropped = pl::firstProgramEntry(pathOf(demosFolder()), path, *settings);
+    if (dropped.outcome == pl::DropOutcome::unreadable) {
+        statusLine_->showReason(StatusReason::UnreadableImage, failureMessage(*dropped.failure));
+        return row;
+    }
+    if (dropped.outcome == pl::DropOutcome::noProgram) {
+        statusLine_->showReason(StatusReason::NotAProgram);
+        return row;
+    }
+    playlist_->playlist()->insertEntries(row, {dropped.entry});
+    return row < 0 ? row : row + 1;
 }
 
 void MainWindow::chooseExtractFolder() {

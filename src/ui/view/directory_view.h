@@ -10,7 +10,8 @@
 // texts, this widget only shows them. Thumbnails are built on worker threads and arrive
 // one by one (ThumbnailLoader). The view shows no error itself: an unreadable image gives
 // an empty listing and listingFailure() says why; a pass a decoder ends says why with
-// thumbnailsStopped.
+// thumbnailsStopped. Rows are dragged out of the view; only files from outside are dropped
+// on it, and handed on by filesDropped.
 #pragma once
 
 #include <cstdint>
@@ -145,6 +146,8 @@ signals:
     // The thumbnail of `row` failed, which ended the pass: the rows after it have none.
     void thumbnailsStopped(int row, const quillmar::Failure& why);
     void characterSetChanged(charset::CharacterSet set);
+    // Local files dragged in from a file manager and dropped on the listing, in their order.
+    void filesDropped(const QStringList& files);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
