@@ -33,18 +33,20 @@ std::array<std::uint8_t, kEntryLength> DirectoryEntry::slotBytes() const noexcep
     return out;
 }
 
-void DirectoryEntry::setSlotBytes(const std::uint8_t* bytes) noexcept {
+void DirectoryEntry::setSlotBytes(const std::uint8_t* entryBytes) noexcept {
     using namespace slot_field;
-    type = bytes[kType];
-    track = bytes[kFirstTrack];
-    sector = bytes[kFirstSector];
-    std::copy_n(bytes + kName, rawName.size(), rawName.begin());
-    infoTrack = bytes[kInfoTrack];
-    infoSector = bytes[kInfoSector];
-    structure = bytes[kStructure];
-    geosType = bytes[kGeosType];
-    std::copy_n(bytes + kDate, date.size(), date.begin());
-    blocks = static_cast<std::uint16_t>(bytes[kBlocks] | (bytes[kBlocks + 1] << 8));
+    // Fields are named by their place in the whole slot; these bytes start at its third.
+    const auto at = [entryBytes](std::size_t field) { return entryBytes + (field - kEntryOffset); };
+    type = *at(kType);
+    track = *at(kFirstTrack);
+    sector = *at(kFirstSector);
+    std::copy_n(at(kName), rawName.size(), rawName.begin());
+    infoTrack = *at(kInfoTrack);
+    infoSector = *at(kInfoSector);
+    structure = *at(kStructure);
+    geosType = *at(kGeosType);
+    std::copy_n(at(kDate), date.size(), date.begin());
+    blocks = static_cast<std::uint16_t>(*at(kBlocks) | (*at(kBlocks + 1) << 8));
 }
 
 std::string_view fileTypeText(std::uint8_t typeByte) noexcept {

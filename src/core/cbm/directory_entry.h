@@ -54,8 +54,8 @@ struct DirectoryEntry {
     bool isVlir() const noexcept { return structure == 1; }
     // Slot bytes 2-31 as the disk holds them.
     std::array<std::uint8_t, kEntryLength> slotBytes() const noexcept;
-    // Takes the fields of a whole 32-byte slot.
-    void setSlotBytes(const std::uint8_t* bytes) noexcept;
+    // Takes slot bytes 2-31 (the 30 bytes slotBytes() gives).
+    void setSlotBytes(const std::uint8_t* entryBytes) noexcept;
 };
 
 // "DEL", ">PRG" ... for a slot type byte, empty when the slot is not listed.

@@ -115,7 +115,7 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
 
             if (used == out.entries.size()) out.entries.emplace_back();
             DirectoryEntry& entry = out.entries[used++];
-            entry.setSlotBytes(slot);
+            entry.setSlotBytes(slot + kEntryOffset);
             entry.slot = slotCounter;
             entry.iconIndex = 0;
 
