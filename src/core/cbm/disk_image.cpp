@@ -192,7 +192,10 @@ void DiskImage::adopt(std::vector<std::uint8_t> bytes, std::uintmax_t sourceSize
     gcr_ = GcrDisk{};
     gcrProblem_.clear();
     if (gcrSidesOf(data_) != GcrSides::none) {
-        kind_ = decodeGcrImage(data_, gcr_, gcrProblem_) ? gcrKind(gcr_) : DiskKind::Unknown;
+        Result<GcrDisk> decoded = decodeGcrImage(data_);
+        if (decoded) gcr_ = std::move(decoded).value();
+        else gcrProblem_ = decoded.failure().detail;
+        kind_ = decoded ? gcrKind(gcr_) : DiskKind::Unknown;
         return;
     }
     kind_ = sourceSize > kMaxImageSize ? DiskKind::Unknown : diskKindForSize(data_.size());
@@ -255,9 +258,8 @@ std::string unknownSizeMessage(std::uintmax_t size) {
 
 std::string imageBytesProblem(std::span<const std::uint8_t> bytes) {
     if (gcrSidesOf(bytes) != GcrSides::none) {
-        GcrDisk disk;
-        std::string reason;
-        return decodeGcrImage(bytes, disk, reason) ? std::string() : reason;
+        const Result<GcrDisk> decoded = decodeGcrImage(bytes);
+        return decoded ? std::string() : decoded.failure().detail;
     }
     return diskKindForSize(bytes.size()) == DiskKind::Unknown ? unknownSizeMessage(bytes.size()) : std::string();
 }
