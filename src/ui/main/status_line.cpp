@@ -41,6 +41,8 @@ QString StatusLine::reasonText(StatusReason reason, int number) {
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName("statusLine");
+    // Presses go to the skin beneath, which drags the window; the skin shows the tip.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(skin::directoryFont());
     second_.setInterval(kSecondMs);
     connect(&second_, &QTimer::timeout, this, &StatusLine::tick);

@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWindow>
 
 #include "core/skin/window_mask.h"
@@ -173,6 +175,21 @@ void SkinnedWindow::paintEvent(QPaintEvent*) {
     const QSize size = picture_.deviceIndependentSize().toSize();
     const QPoint at = center_ ? QPoint((width() - size.width()) / 2, (height() - size.height()) / 2) : QPoint(0, 0);
     p.drawPixmap(at, picture_);
+}
+
+bool SkinnedWindow::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !parentWidget()) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint at = mapTo(parentWidget(), help->pos());
+    for (const QObject* child : parentWidget()->children()) {
+        const auto* control = qobject_cast<const QWidget*>(child);
+        if (!control || control == this || !control->isVisible() || control->toolTip().isEmpty() ||
+            !control->testAttribute(Qt::WA_TransparentForMouseEvents) || !control->geometry().contains(at))
+            continue;
+        QToolTip::showText(help->globalPos(), control->toolTip(), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void SkinnedWindow::mousePressEvent(QMouseEvent* event) {

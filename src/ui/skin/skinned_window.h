@@ -110,6 +110,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The tip of a control above the skin that lets the mouse through to it (a caption, a
+    // status line): it would show none of its own.
+    bool event(QEvent* event) override;
 
 private:
     void followParent();

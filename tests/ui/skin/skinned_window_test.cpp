@@ -2,7 +2,9 @@
 #include "ui/skin/skinned_window.h"
 
 #include <QFile>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,28 @@ TEST(SkinnedWindow, LeftDragMovesTheWindowOtherButtonsDoNot) {
     QApplication::sendEvent(skin, &leftMove);
     QTest::mouseRelease(skin, Qt::LeftButton, {}, QPoint(30, 40));
     EXPECT_EQ(window.pos(), before);
+}
+
+// A control that lets the mouse through to the skin (so a press on it drags the window) has
+// its tip shown by the skin.
+TEST(SkinnedWindow, ShowsTheTipOfAControlThatLetsTheMouseThrough) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* skin = new SkinnedWindow(&window);
+    skin->setGeometry(0, 0, 200, 100);
+    auto* status = new QWidget(&window);
+    status->setGeometry(100, 80, 90, 12);
+    status->setAttribute(Qt::WA_TransparentForMouseEvents);
+    status->setToolTip("why it failed");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QHelpEvent over(QEvent::ToolTip, QPoint(120, 85), skin->mapToGlobal(QPoint(120, 85)));
+    QCoreApplication::sendEvent(skin, &over);
+    EXPECT_EQ(QToolTip::text(), "why it failed");
+    skin->setToolTip("the skin's own");  // elsewhere the skin's own tip, as before
+    QHelpEvent beside(QEvent::ToolTip, QPoint(20, 20), skin->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(skin, &beside);
+    EXPECT_EQ(QToolTip::text(), "the skin's own");
 }
 
 }  // namespace
