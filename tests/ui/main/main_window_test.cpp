@@ -468,6 +468,9 @@ TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
 
     openInExplorer(*form, file("broken.d64"));
     EXPECT_EQ(form->statusText(), "CANNOT READ THIS DISK IMAGE");
+    EXPECT_EQ(child<StatusLine>(*form, "statusLine")->toolTip(),
+              file("broken.d64") + ": 10 bytes, matches no D64/D71/D81 size")
+        << "the tip says why";
 
     openInExplorer(*form, QString::fromStdString(disk));
     auto* directory = child<DirectoryView>(*form, "directory");
