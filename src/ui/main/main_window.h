@@ -2,8 +2,9 @@
 // one borderless skin, 924 x 768 at first and as small as it gets; larger (or maximised) the
 // tree, the directory and the playlist grow and the keys keep their places by their panels.
 //
-// What is logic (the file format, Add's rule, the landing rule, the button table) lives in
-// core/playlist; the slots here only move texts between the widgets and those functions.
+// What is logic (the file format, Add's rule, the landing rule) lives in core/playlist, the
+// runner's steering in RunnerHost, the edit buttons' table in edit_buttons.h; the slots here
+// only move texts between the widgets and those functions.
 // The widgets are the window's own; tests reach them by object name and drive them with
 // input events, as a user would.
 #pragma once
@@ -16,9 +17,9 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "core/playlist/button_enabling.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_entry.h"
+#include "ui/main/edit_buttons.h"
 #include "ui/main/status_line.h"
 #include "ui/skin/stretch_plan.h"
 #include "ui/view/view_style.h"
@@ -60,8 +61,8 @@ public:
     ~MainWindow() override;
 
     const playlist::Playlist& playlist() const;
-    // 1-based number of the entry playing or started last; 0 when idle.
-    int currentEntry() const { return currentEntry_; }
+    // 1-based number of the entry playing or started last; 0 when idle (the runner's).
+    int currentEntry() const;
     // The folder the explorer opens at next time.
     QString currentFolder() const { return currentFolder_; }
     QString emulatorPath() const;
@@ -88,6 +89,13 @@ public:
     void openTypedPath(const QString& path);
     // The viewer of the directory's files; made on first use.
     PictureViewer* pictureViewer();
+    // The file dialogs of Load, Save and Extract, each made when first opened and kept for
+    // the next time: building one costs more than the rest of the window.
+    QFileDialog* loadDialog();
+    QFileDialog* saveDialog();
+    QFileDialog* extractDialog();
+    // The entry editor, made when first opened and kept: it keeps the key chosen last.
+    EntryEditor* entryEditor();
     // Saves the selected files of the directory's disk into `folder` as `extract` names them;
     // the status line says how many, or why not. Runs on a worker; `done` follows.
     void extractSelectedFiles(const QString& folder);
@@ -103,13 +111,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
-    // The playlist runner with its timers, the emulator and the key sender.
+    // The playlist runner with its timers, the emulator and the key presser.
     RunnerHost& runnerHost() { return *runner_; }
-
-public slots:
-    // A reason on the status line (with its detail as the line's tip); the runner's
-    // presenter reports what it could not do.
-    void showStatus(StatusReason reason, const QString& detail = {});
 
 private slots:
     void openExplorerSelection();
@@ -132,16 +135,14 @@ private slots:
     void showViewStyleMenu(QPoint at);
 
 private:
-    friend class RunnerHost;  // the runner's presenter shows its state on these widgets
-
     void readStartupState(const QStringList& arguments);
     void restoreOnFirstShow();
     void storeOnClose();
-    void storeFormValues();
+    void storeWindowPlace();
     void buildControls();
     void hookUpLibrarySearch();
     void hookUpCharacterSet();
-    void switchButtons(playlist::ButtonEvent event);
+    void switchButtons(EditButtonEvent event);
     void buildPlayerControls();
     // The player's switches as they stand now, for the next start.
     void takePlayOrder();
@@ -149,10 +150,8 @@ private:
     // What a click on `path` in the tree does: its folder becomes the current one, and a disk
     // image is listed.
     void openPath(const QString& path);
-    // What the runner's presenter tells the window about the list.
-    void entryStarted(int number);
-    void entryEnded();
-    void listDone();
+    // What the runner reports, on the buttons, the banner, the playlist and the status line.
+    void showRunner();
     // Runs a modal dialog; no popup of it outlives it.
     int runDialog(QDialog* dialog);
     // Save, Discard or Cancel for a changed playlist, asked without a nested event loop
@@ -213,9 +212,9 @@ private:
     PlaylistView* playlist_;
     QWidget* bannerTrack_;
     QPushButton* banner_;
-    QFileDialog* loadDialog_;
-    QFileDialog* saveDialog_;
-    EntryEditor* entryEditor_;
+    QFileDialog* loadDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
+    EntryEditor* entryEditor_ = nullptr;
     StatusLine* statusLine_;
     PathField* pathField_ = nullptr;
     PlacesBar* places_ = nullptr;
@@ -232,7 +231,6 @@ private:
 
     QString currentFolder_;
     ViewStyle viewStyle_;
-    int currentEntry_ = 0;
     QString startupPlaylist_;
     playlist::Playlist savedEntries_;  // as last loaded or saved
     std::unique_ptr<RunnerHost> runner_;

@@ -121,12 +121,6 @@ void MainWindow::buildBrowseControls() {
     connect(explorer_, &ExplorerTree::cursorMoved, treeCursorTimer_, qOverload<>(&QTimer::start));
     connect(treeCursorTimer_, &QTimer::timeout, this, &MainWindow::openExplorerSelection);
 
-    extractDialog_ = new QFileDialog(this, tr("Extract to Folder"));
-    extractDialog_->setObjectName("extractDialog");
-    extractDialog_->setFileMode(QFileDialog::Directory);
-    extractDialog_->setOption(QFileDialog::ShowDirsOnly);
-    useNameOnlyIcons(extractDialog_);
-
     installShortcuts();
     refreshPlaces();
     anchorControls();
@@ -277,6 +271,16 @@ void MainWindow::dropPrograms(const QList<int>& fileSlots, QPoint point) {
     playlist_->playlist()->insertEntries(target.isValid() ? target.row() : -1, entries);
 }
 
+QFileDialog* MainWindow::extractDialog() {
+    if (extractDialog_) return extractDialog_;
+    extractDialog_ = new QFileDialog(this, tr("Extract to Folder"));
+    extractDialog_->setObjectName("extractDialog");
+    extractDialog_->setFileMode(QFileDialog::Directory);
+    extractDialog_->setOption(QFileDialog::ShowDirsOnly);
+    useNameOnlyIcons(extractDialog_);
+    return extractDialog_;
+}
+
 void MainWindow::takeDroppedFiles(QStringList files, bool onPlaylist, int row) {
     while (!files.isEmpty()) {
         const QString file = files.takeFirst();
@@ -322,9 +326,10 @@ int MainWindow::addDroppedFile(const QString& file, int row) {
 }
 
 void MainWindow::chooseExtractFolder() {
-    if (!currentFolder_.isEmpty()) extractDialog_->setDirectory(currentFolder_);
-    if (runDialog(extractDialog_) != QDialog::Accepted || extractDialog_->selectedFiles().isEmpty()) return;
-    extractSelectedFiles(extractDialog_->selectedFiles().first());
+    QFileDialog* dialog = extractDialog();
+    if (!currentFolder_.isEmpty()) dialog->setDirectory(currentFolder_);
+    if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    extractSelectedFiles(dialog->selectedFiles().first());
 }
 
 void MainWindow::extractSelectedFiles(const QString& folder) {
