@@ -752,7 +752,14 @@ bool MainWindow::savePlaylistAs() {
 void MainWindow::loadPlaylistFromFile() {
     QFileDialog* dialog = loadDialog();
     if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-    loadPlaylist(dialog->selectedFiles().first());
+    const QString file = dialog->selectedFiles().first();
+    // The list on screen would be replaced: a changed one is not lost without a word.
+    if (playlistChanged()) {
+        askToSave("loadQuestion", tr("Save the changed playlist before loading another?"),
+                  [this, file] { loadPlaylist(file); });
+        return;
+    }
+    loadPlaylist(file);
 }
 
 void MainWindow::run() {
