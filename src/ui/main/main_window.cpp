@@ -321,10 +321,14 @@ void MainWindow::buildControls() {
     placed<Frame>(this, "keyFrame", {692, 207, 145, 49});
     placed<Frame>(this, "playTimeFrame", {692, 258, 145, 44});
 
-    whiteLabel(this, tr("Send"), 697, 213);
-    keyBox_ = placed<QComboBox>(this, "keyBox", {726, 209, 74, 21});
+    // The key box stands where "Send" leaves room for it; a longer translation ("Taste") would
+    // run under it, so it and "-Key" move right by what the translation needs more.
+    const QLabel* send = whiteLabel(this, tr("Send"), 697, 213);
+    const int longer = std::max(0, send->fontMetrics().horizontalAdvance(send->text()) -
+                                       send->fontMetrics().horizontalAdvance(QStringLiteral("Send")));
+    keyBox_ = placed<QComboBox>(this, "keyBox", {726 + longer, 209, 74, 21});
     addKeyNames(keyBox_);
-    whiteLabel(this, tr("-Key"), 803, 213);
+    whiteLabel(this, tr("-Key"), 803 + longer, 213);
     whiteLabel(this, tr("every"), 701, 235);
     keyInterval_ = placed<QLineEdit>(this, "keyInterval", {738, 231, 36, 21}, "60");
     whiteLabel(this, tr("seconds", "every so many"), 778, 235);

@@ -499,5 +499,37 @@ TEST_F(BrowseTest, EveryTextOfTheWindowHasItsGermanTranslation) {
     EXPECT_GE(germanLabels, 5) << "Send, -Key, every, seconds, Insert next disk after";
 }
 
+TEST_F(BrowseTest, NoLabelIsHiddenUnderAControlInEitherLanguage) {
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        const auto catalogs = installTranslations(QLocale());
+        MainWindow form({"quillmar"});
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        std::vector<QWidget*> controls;
+        for (QWidget* w : form.findChildren<QWidget*>()) {
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                qobject_cast<skin::ImageButton*>(w))
+                controls.push_back(w);
+        }
+        for (QLabel* label : form.findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisible() || label->window() != &form) continue;
+            // Where the letters' ink is: a label's box (and a letter's advance) may run on past it.
+            const QRect ink = label->fontMetrics().tightBoundingRect(label->text());
+            const QRect text = ink.translated(label->mapTo(&form, label->contentsRect().topLeft()) +
+                                              QPoint(0, label->fontMetrics().ascent()));
+            for (QWidget* control : controls) {
+                if (!control->isVisible() || control->window() != &form || control->isAncestorOf(label)) continue;
+                const QRect place(control->mapTo(&form, QPoint(0, 0)), control->size());
+                // The ink may touch a control's edge, as "Send" does the key box's.
+                EXPECT_FALSE(text.intersects(place.adjusted(2, 0, 0, 0))) << locale.name().toStdString() << ": \"" << label->text().toStdString()
+                                                     << "\" runs under " << control->objectName().toStdString() << " (" << text.right() << " >= " << place.left() << ", label " << label->geometry().x() << "+" << label->width() << ", advance " << label->fontMetrics().horizontalAdvance(label->text()) << ", bold " << label->font().bold() << ")";
+            }
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    installTranslations(QLocale());
+}
+
 }  // namespace
 }  // namespace quillmar::ui
