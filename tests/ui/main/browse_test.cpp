@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cbm/image_builder.h"
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
 #include "core/playlist/playlist_file.h"
@@ -451,6 +452,29 @@ namespace quillmar::ui {
 namespace {
 
 // In German every key tip, label, caption and dialog title is German; English stays as it was.
+TEST_F(BrowseTest, ExtractStopsWhereFilesThatShareBlocksWouldComeToTooMuch) {
+    // Thousands of files through one shared chain: hundreds of megabytes from an 800 KB disk.
+    const std::vector<std::uint8_t> bytes = cbm::testing::endlessDirectoryD81();
+    std::ofstream(file("endless.d81").toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    QDir(work_.path()).mkdir("out");
+    auto form = activeForm();
+    openDisk(*form, file("endless.d81"));
+    reportOf(*form)->selectAll();
+    QSignalSpy finished(form.get(), &MainWindow::extractionFinished);
+    form->extractSelectedFiles(file("out"));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    std::uintmax_t total = 0;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(file("out").toStdString())) total += entry.file_size(), ++files;
+    const std::uintmax_t cap = 16 * std::uintmax_t{cbm::testing::kD81Size};
+    EXPECT_EQ(finished.first().first().toInt(), files);
+    EXPECT_GT(files, 0);
+    EXPECT_LE(total, cap);
+    EXPECT_TRUE(form->statusText().startsWith("NOT SAVED: STOPPED BEFORE " + QString::number(files + 1) + "-"))
+        << form->statusText().toStdString();
+}
+
 TEST_F(BrowseTest, EveryTextOfTheWindowHasItsGermanTranslation) {
     const auto texts = [](const QLocale& locale) {
         QLocale::setDefault(locale);
