@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "core/archive/archive_path.h"
 #include "core/cbm/disk_image.h"
 #include "core/common/data_folder.h"
 #include "core/library/library.h"
@@ -608,7 +609,9 @@ void MainWindow::openDiskImage(const QString& path) {
 
 void MainWindow::openPath(const QString& path) {
     const std::string p = QFile::encodeName(path).toStdString();
-    currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(p))));
+    // An archive's image ("X.zip//DISK.d64") lies in the archive's folder.
+    const auto inArchive = archive::parseArchivePath(p);
+    currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(inArchive ? inArchive->archive : p))));
     if (sources::sourceKindOfName(pl::fileNamePart(p)) == sources::SourceKind::none) return;
     directory_->setImagePath(p);
     listDisk();

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_builder.h"
 #include "cbm/image_builder.h"
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
@@ -245,6 +246,25 @@ TEST_F(BrowseTest, ThePathFieldAndThePlacesOpenFoldersAndImages) {
     EXPECT_EQ(typedPath("~/x"), QDir::homePath() + "/x");
     EXPECT_EQ(withRecentFolder({"/a", "/b/", "/c"}, "/b", 3), (QStringList{"/b", "/a", "/c"}));
     EXPECT_EQ(withRecentFolder({"/a", "/b", "/c"}, "/d", 3), (QStringList{"/d", "/a", "/b"}));
+}
+
+TEST_F(BrowseTest, AnArchivesImageOpenedByItsPathKeepsTheArchivesFolder) {
+    QDir(work_.path()).mkpath("disks");
+    std::ifstream in(testing::writeSampleDisk(file("sample.d64").toStdString()), std::ios::binary);
+    const std::vector<std::uint8_t> disk((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<std::uint8_t> zip = archive::testing::makeZip({{"one.d64", disk}, {"two.d64", disk}});
+    std::ofstream(file("disks/set.zip").toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
+    const QString member = file("disks/set.zip") + "//two.d64";
+    auto form = activeForm();
+    auto* path = child<PathField>(*form, "pathField");
+    path->setFocus();
+    path->setText(member);
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(child<DirectoryView>(*form, "directory")->imagePath(), member.toStdString());
+    // The folder the archive lies in, for the places, the dialogs and the next start.
+    EXPECT_EQ(form->currentFolder(), file("disks") + "/");
+    EXPECT_EQ(child<PlacesBar>(*form, "places")->shownFolders().last(), QDir::cleanPath(file("disks")));
 }
 
 TEST_F(BrowseTest, DirectoryRowsDroppedOnThePlaylistLandAtTheDropPoint) {
