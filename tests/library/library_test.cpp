@@ -10,6 +10,7 @@
 
 #include "core/library/collection_walk.h"
 #include "core/library/disk_scan.h"
+#include "core/library/schema.h"
 #include "archive/archive_builder.h"
 #include "cbm/gcr_builder.h"
 #include "library/library_fixture.h"
@@ -396,15 +397,25 @@ TEST(CollectionIndex, RecordsGeosTypesAndUnknownFreeCountsAndReadsOldIndexesAgai
         EXPECT_EQ(images[0].freeBlocks, std::nullopt);
         EXPECT_EQ(images[1].freeBlocks, 0);
     };
+    const fs::path current = dir / "current.sqlite";
     {
-        Library library(db);
+        Library library(current);
         EXPECT_EQ(library.index({c}).added, 2u);
         check(library);
-        library.database().exec("ALTER TABLE files DROP COLUMN geos_type");
-        library.database().setUserVersion(1);
+    }
+    {
+        // The same rows in a database of the first schema.
+        Database old(db, Database::Mode::ReadWriteCreate);
+        prepareSchema(old, 1);
+        old.exec("ATTACH '" + current.string() + "' AS current;"
+                 "INSERT INTO images SELECT * FROM current.images;"
+                 "INSERT INTO files(id, image_id, slot, name, caption, search, type, blocks, load_address, size, hash)"
+                 " SELECT id, image_id, slot, name, caption, search, type, blocks, load_address, size, hash"
+                 " FROM current.files");
     }
     Library again(db);
     EXPECT_EQ(again.database().userVersion(), kSchemaVersion);
+    EXPECT_EQ(again.find("*").size(), 2u) << "searched before the next run";
     EXPECT_EQ(again.index({c}).replaced, 2u);
     check(again);
 }

@@ -1,6 +1,7 @@
 #include "core/library/library.h"
 
 #include <sched.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "core/common/user_folders.h"
 #include "core/library/collection_walk.h"
 #include "core/library/disk_scan.h"
+#include "core/library/name_table.h"
 #include "core/library/schema.h"
 
 namespace quillmar::library {
@@ -116,7 +119,9 @@ public:
     explicit ImageWriter(Database& db)
         : db_(db),
           dropImage_(db.prepare("DELETE FROM images WHERE id = ?1")),
-          dropPath_(db.prepare("DELETE FROM images WHERE path = ?1")),
+          dropFiles_(db.prepare("DELETE FROM files WHERE image_id = ?1")),
+          findPath_(db.prepare("SELECT id FROM images WHERE path = ?1")),
+          noteChange_(db.prepare("UPDATE name_table_state SET changes = changes + 1 WHERE id = 1")),
           insertImage_(db.prepare(
               "INSERT INTO images(path, size, mtime_ns, hash, kind, error, disk_name, disk_id, disk_search, "
               "free_blocks) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
@@ -124,17 +129,28 @@ public:
               "INSERT INTO files(image_id, slot, name, caption, search, type, blocks, load_address, size, hash, "
               "geos_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")) {}
 
+    // The files go first, by name: the writer runs without foreign-key enforcement, whose
+    // check of every inserted file's image costs more than the insert.
     void drop(std::int64_t imageId) {
+        dropFiles_.bind(1, imageId);
+        dropFiles_.run();
         dropImage_.bind(1, imageId);
         dropImage_.run();
     }
 
+    // Once in each transaction that changes images or files: the name table made before is
+    // no longer current.
+    void noteChange() { noteChange_.run(); }
+
     // True when it replaced a record: the one read before the walk, or one another indexer
     // of the same database wrote since.
     bool write(const FoundImage& found, const ScannedImage& scan) {
-        dropPath_.bindBlob(1, found.path);
-        dropPath_.run();
-        const bool replaced = db_.changes() > 0;
+        findPath_.bindBlob(1, found.path);
+        const std::optional<std::int64_t> old =
+            findPath_.step() ? std::optional<std::int64_t>(findPath_.integer(0)) : std::nullopt;
+        findPath_.reset();
+        if (old) drop(*old);
+        const bool replaced = old.has_value();
         insertImage_.bindBlob(1, found.path).bind(2, found.size).bind(3, found.mtimeNs).bind(4, stored(scan.hash));
         if (scan.error.empty()) {
             insertImage_.bindText(5, scan.kind).bindNull(6);
@@ -159,7 +175,112 @@ public:
 
 private:
     Database& db_;
-    Statement dropImage_, dropPath_, insertImage_, insertFile_;
+    Statement dropImage_, dropFiles_, findPath_, noteChange_, insertImage_, insertFile_;
+};
+
+// Foreign keys unchecked while it lives (the pragma is a no-op inside a transaction, so it
+// is set between them).
+class ForeignKeysOff {
+public:
+    explicit ForeignKeysOff(Database& db) : db_(db) { db_.exec("PRAGMA foreign_keys = OFF"); }
+    ~ForeignKeysOff() {
+        try {
+            db_.exec("PRAGMA foreign_keys = ON");
+        } catch (const DatabaseError&) {
+            // The connection is failing already; its first error is the one reported.
+        }
+    }
+    ForeignKeysOff(const ForeignKeysOff&) = delete;
+    ForeignKeysOff& operator=(const ForeignKeysOff&) = delete;
+
+private:
+    Database& db_;
+};
+
+struct NameTableState {
+    std::int64_t changes = 0, built = -1;
+    bool current() const noexcept { return built == changes; }
+};
+
+NameTableState nameTableState(Database& db) {
+    Statement s = db.prepare("SELECT changes, built FROM name_table_state WHERE id = 1");
+    NameTableState state;
+    if (s.step()) state = {s.integer(0), s.integer(1)};
+    return state;
+}
+
+std::string chunkBytes(Statement& read, std::int64_t id) {
+    read.bind(1, id);
+    std::string bytes = read.step() ? read.blob(0) : std::string();
+    read.reset();
+    return bytes;
+}
+
+// Makes the name table again unless it is current, in one transaction that holds the write
+// lock: no other indexer's batch can slip in between reading the tables and stamping the
+// table.
+void refreshNameTable(Database& db) {
+    Database::Transaction transaction(db);
+    if (nameTableState(db).current()) {
+        Statement read = db.prepare("SELECT data FROM name_table WHERE id = ?1");
+        const std::string head = chunkBytes(read, kHeadChunk);
+        // None at all: the names could not be made into one, and nothing changed since.
+        if (head.empty() || NameTableHead::isCurrentFormat(head)) return;
+    }
+    NameTableSource source;
+    {
+        Statement images = db.prepare("SELECT id, path, disk_name, disk_search FROM images");
+        while (images.step()) {
+            NameTableSource::Image& image = source.images.emplace_back();
+            image.id = images.integer(0);
+            image.path = source.add(images.blob(1));
+            image.diskName = source.add(images.blob(2));
+            image.hasDiskSearch = !images.isNull(3);
+            image.diskSearch = source.add(images.text(3));
+        }
+        Statement files = db.prepare(
+            "SELECT id, image_id, slot, blocks, type, geos_type, load_address, name, caption, search FROM files");
+        while (files.step()) {
+            NameTableSource::File& file = source.files.emplace_back();
+            file.id = files.integer(0);
+            file.imageId = files.integer(1);
+            file.slot = files.integer(2);
+            file.blocks = files.integer(3);
+            file.type = static_cast<std::uint8_t>(files.integer(4));
+            file.geosType = static_cast<std::uint8_t>(files.integer(5));
+            if (!files.isNull(6)) file.loadAddress = static_cast<std::uint16_t>(files.integer(6));
+            file.rawName = source.add(files.blob(7));
+            file.caption = source.add(files.blob(8));
+            file.search = source.add(files.text(9));
+        }
+    }
+    db.exec("DELETE FROM name_table");
+    Statement put = db.prepare("INSERT INTO name_table(id, data) VALUES (?1, ?2)");
+    buildNameTable(source, [&](std::int64_t id, const std::string& bytes) {
+        put.bind(1, id).bindBlob(2, bytes);
+        put.run();
+    });
+    db.exec("UPDATE name_table_state SET changes = changes + 1, built = changes + 1 WHERE id = 1");
+    transaction.commit();
+}
+
+// A read of its own, so that a search sees one state of the database throughout; a
+// savepoint, so that it nests in a caller's transaction.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database& db) : db_(db) { db_.exec("SAVEPOINT find"); }
+    ~ReadSnapshot() {
+        try {
+            db_.exec("RELEASE find");
+        } catch (const DatabaseError&) {
+            // Nothing was written; the read ends with the connection.
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Database& db_;
 };
 
 FoundFile foundFileFrom(const Statement& row, int first) {
@@ -272,6 +393,7 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
     // Inserts land all over the name, hash and trigram indexes: a page cache that holds
     // them, and fewer checkpoints, keep the writer from rereading its own pages.
     db_.exec("PRAGMA cache_size = -131072; PRAGMA wal_autocheckpoint = 16384");
+    const ForeignKeysOff unchecked(db_);
     ImageWriter writer(db_);
     // Gone: recorded under a folder walked, not found, and not inside a folder that could
     // not be read this time.
@@ -285,6 +407,7 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
             writer.drop(entry.id);
             ++report.dropped;
         }
+        if (report.dropped) writer.noteChange();
         transaction.commit();
     }
 
@@ -310,6 +433,7 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
                 ++progress.imagesRead;
             } while (++inBatch < options.batchImages && !options.stop.stop_requested() &&
                      (item = queue.take(readers, false)));
+            writer.noteChange();
             batch.commit();
             tell(true);
             // Stopping keeps what is written: queued images are read again next time.
@@ -322,6 +446,7 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
     report.cancelled = options.stop.stop_requested();
     tell(true);
     if (!report.cancelled) {
+        refreshNameTable(db_);
         Statement remember = db_.prepare(
             "INSERT INTO folders(path, indexed_at) VALUES (?1, ?2) "
             "ON CONFLICT(path) DO UPDATE SET indexed_at = excluded.indexed_at");
@@ -384,46 +509,126 @@ std::string globForPattern(std::string_view pattern) {
     return folded;
 }
 
-std::vector<FoundFile> Library::find(std::string_view pattern, const FindOptions& options) {
-    const std::string glob = globForPattern(pattern);
-    // The literal start narrows the name index to a range; a pattern that starts with a
-    // wildcard but holds three characters in a row goes through the trigram index.
-    std::string prefix;
-    std::size_t longestRun = 0, run = 0;
-    bool inPrefix = true;
-    for (const char c : pattern) {
-        const bool wild = c == '*' || c == '?';
-        if (wild) inPrefix = false;
-        if (inPrefix) prefix += c;
-        const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;  // UTF-8: one character
-        run = wild ? 0 : continuation ? run : run + 1;
-        longestRun = std::max(longestRun, run);
-    }
-    prefix = globForPattern(prefix);
-    if (prefix.find('[') != std::string::npos) prefix.erase(prefix.find('['));
-    std::string names;
-    if (!prefix.empty()) {
-        names = "SELECT id FROM files WHERE search >= ?3 AND search < ?4 AND search GLOB ?1";
-    } else if (longestRun >= 3) {
-        names = "SELECT rowid FROM files_trigram WHERE search GLOB ?1";
-    } else {
-        names = "SELECT id FROM files WHERE search GLOB ?1";
-    }
-    const std::string sql = std::string("WITH hits(id) AS (") + names +
-                            " UNION SELECT id FROM files WHERE image_id IN"
-                            " (SELECT id FROM images WHERE disk_search GLOB ?1)) SELECT " + kFoundFileColumns +
-                            " FROM hits JOIN files f ON f.id = hits.id JOIN images i ON i.id = f.image_id"
-                            " WHERE (?2 = 0 OR ((1 << (f.type & 7)) & ?2) != 0)"
-                            " ORDER BY i.path, f.slot LIMIT ?5";
-    Statement s = db_.prepare(sql);
-    std::int64_t typeMask = 0;
-    for (const std::uint8_t code : options.typeCodes) typeMask |= std::int64_t{1} << (code & 7);
-    s.bindText(1, glob).bind(2, typeMask);
-    if (!prefix.empty()) s.bindText(3, prefix).bindText(4, prefix + '\xFF');
-    s.bind(5, options.limit ? static_cast<std::int64_t>(options.limit) : -1);
+namespace {
+
+// The database's own limit on a GLOB pattern; a longer one fails there, as it always has.
+constexpr std::size_t kLongestGlob = 50000;
+
+std::int64_t typeMaskOf(const FindOptions& options) {
+    std::int64_t mask = 0;
+    for (const std::uint8_t code : options.typeCodes) mask |= std::int64_t{1} << (code & 7);
+    return mask;
+}
+
+// The search over the tables themselves, for a database whose name table is not current.
+std::vector<FoundFile> findInTables(Database& db, const std::string& glob, const FindOptions& options) {
+    Statement s = db.prepare(std::string("WITH hits(id) AS (SELECT id FROM files WHERE search GLOB ?1"
+                                         " UNION SELECT id FROM files WHERE image_id IN"
+                                         " (SELECT id FROM images WHERE disk_search GLOB ?1)) SELECT ") +
+                             kFoundFileColumns +
+                             " FROM hits JOIN files f ON f.id = hits.id JOIN images i ON i.id = f.image_id"
+                             " WHERE (?2 = 0 OR ((1 << (f.type & 7)) & ?2) != 0)"
+                             " ORDER BY i.path, f.slot LIMIT ?3");
+    s.bindText(1, glob).bind(2, typeMaskOf(options));
+    s.bind(3, options.limit ? static_cast<std::int64_t>(options.limit) : -1);
     std::vector<FoundFile> found;
     while (s.step()) found.push_back(foundFileFrom(s, 0));
     return found;
+}
+
+bool databaseGlob(const std::string& glob, std::string_view name) {
+    return sqlite3_strglob(glob.c_str(), std::string(name).c_str()) == 0;
+}
+
+}  // namespace
+
+// What a search keeps of the name table between searches: its head, and the image chunks
+// read so far, while the table stays the one they came from.
+struct Library::NameCache {
+    std::int64_t built = -1;
+    std::optional<NameTableHead> head;
+    std::unordered_map<std::uint64_t, std::pair<std::string, std::vector<NameTableImage>>> images;
+};
+
+std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string& glob, const FindOptions& options) {
+    const NameTableState state = nameTableState(db_);
+    if (!state.current() || glob.size() > kLongestGlob) return std::nullopt;
+    if (!names_) names_ = std::make_shared<NameCache>();
+    NameCache& cache = *names_;
+    Statement read = db_.prepare("SELECT data FROM name_table WHERE id = ?1");
+    if (cache.built != state.built) {
+        cache = NameCache{};
+        cache.head = NameTableHead::parse(chunkBytes(read, kHeadChunk));
+        cache.built = state.built;
+    }
+    if (!cache.head) return std::nullopt;
+    const NameTableHead& head = *cache.head;
+
+    // The record chunks the matching runs lie in, each read once.
+    const NamePattern pattern(glob, databaseGlob);
+    const std::vector<std::size_t> names = pattern.matchingNames(head);
+    const std::uint64_t perChunk = head.recordsPerChunk();
+    const std::int64_t mask = typeMaskOf(options);
+    std::deque<std::string> chunks;  // what the hits point into
+    std::vector<NameTableFile> hits, decoded;
+    std::uint64_t loadedChunk = std::numeric_limits<std::uint64_t>::max();
+    for (const std::size_t name : names) {
+        for (std::uint64_t r = head.runStart(name); r < head.runEnd(name);) {
+            const std::uint64_t chunk = r / perChunk, first = chunk * perChunk;
+            const std::uint64_t end = std::min(head.runEnd(name), first + perChunk);
+            if (chunk != loadedChunk) {
+                chunks.push_back(chunkBytes(read, static_cast<std::int64_t>(chunk) + 1));
+                decoded.clear();
+                if (!decodeRecords(chunks.back(), std::min(perChunk, head.records() - first), head, decoded))
+                    return std::nullopt;
+                loadedChunk = chunk;
+            }
+            for (; r < end; ++r) {
+                const NameTableFile& f = decoded[r - first];
+                if (mask == 0 || ((std::int64_t{1} << (f.type & 7)) & mask) != 0) hits.push_back(f);
+            }
+        }
+    }
+    // A file named by its own name and its disk's is found once; then path and slot order.
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+    hits.erase(std::unique(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.number == b.number; }),
+               hits.end());
+    if (options.limit && hits.size() > options.limit) hits.resize(options.limit);
+
+    std::vector<FoundFile> found;
+    found.reserve(hits.size());
+    for (const NameTableFile& f : hits) {
+        const std::uint64_t chunk = f.image / head.imagesPerChunk(), at = f.image % head.imagesPerChunk();
+        auto it = cache.images.find(chunk);
+        if (it == cache.images.end()) {
+            it = cache.images.try_emplace(chunk).first;
+            it->second.first = chunkBytes(read, kImageChunkBase + static_cast<std::int64_t>(chunk));
+            if (!decodeImages(it->second.first, it->second.second)) {
+                cache.images.erase(it);
+                return std::nullopt;
+            }
+        }
+        if (at >= it->second.second.size()) return std::nullopt;
+        const NameTableImage& image = it->second.second[at];
+        FoundFile& out = found.emplace_back();
+        out.imagePath = image.path;
+        out.slot = static_cast<int>(f.slot);
+        out.caption = f.caption;
+        out.rawName = f.rawName;
+        out.type = f.type;
+        out.blocks = static_cast<int>(f.blocks);
+        out.loadAddress = f.loadAddress;
+        out.diskName = image.diskName;
+        out.geosType = f.geosType;
+    }
+    return found;
+}
+
+std::vector<FoundFile> Library::find(std::string_view pattern, const FindOptions& options) {
+    const std::string glob = globForPattern(pattern);
+    const ReadSnapshot snapshot(db_);
+    if (auto found = findInNameTable(glob, options)) return std::move(*found);
+    return findInTables(db_, glob, options);
 }
 
 std::vector<DuplicateGroup> Library::duplicates() {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -27,7 +28,7 @@ namespace quillmar::library {
 // when the user has none.
 std::filesystem::path defaultLibraryPath();
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 struct IndexProgress {
     std::size_t imagesFound = 0;    // image files under the folders, so far
@@ -122,7 +123,12 @@ public:
     Database& database() { return db_; }
 
 private:
+    struct NameCache;
+    // The search through the name table; nothing when it is not current or damaged.
+    std::optional<std::vector<FoundFile>> findInNameTable(const std::string& glob, const FindOptions& options);
+
     Database db_;
+    std::shared_ptr<NameCache> names_;
 };
 
 // What a search field's text searches for: the text as a C64 pattern when it holds a

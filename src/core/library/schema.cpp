@@ -11,7 +11,7 @@ namespace {
 
 // Step i takes a database from version i to i + 1. A released step never changes; a new
 // schema is a new step.
-constexpr std::array<const char*, 2> kSteps = {
+constexpr std::array<const char*, 3> kSteps = {
     // 1: folders, images with their facts, files with their names, search forms and hashes;
     // a trigram index for searches that start with a wildcard.
     R"sql(
@@ -62,6 +62,26 @@ constexpr std::array<const char*, 2> kSteps = {
     R"sql(
     ALTER TABLE files ADD COLUMN geos_type INTEGER NOT NULL DEFAULT 0;
     UPDATE images SET mtime_ns = -1;
+    )sql",
+    // 3: searches read the name table (name_table.h), chunks made from the tables after each
+    // run, instead of the trigram and name indexes, which cost most of a run's time. The
+    // state row counts the changes to images and files and names the count the table was
+    // made at; a table that is not current is not used.
+    R"sql(
+    DROP TRIGGER files_trigram_insert;
+    DROP TRIGGER files_trigram_delete;
+    DROP TABLE files_trigram;
+    DROP INDEX files_by_search;
+    CREATE TABLE name_table(
+      id INTEGER PRIMARY KEY,
+      data BLOB NOT NULL
+    );
+    CREATE TABLE name_table_state(
+      id INTEGER PRIMARY KEY CHECK (id = 1),
+      changes INTEGER NOT NULL,
+      built INTEGER NOT NULL
+    );
+    INSERT INTO name_table_state VALUES (1, 1, 0);
     )sql",
 };
 
