@@ -209,11 +209,13 @@ NameTableState nameTableState(Database& db) {
     return state;
 }
 
-std::string chunkBytes(Statement& read, std::int64_t id) {
-    read.bind(1, id);
-    std::string bytes = read.step() ? read.blob(0) : std::string();
-    read.reset();
-    return bytes;
+// The name table's head, its rows end to end; empty when there is none.
+std::string nameTableHead(Database& db) {
+    Statement rows = db.prepare("SELECT data FROM name_table WHERE id >= ?1 AND id < ?2 ORDER BY id");
+    rows.bind(1, kHeadChunkBase).bind(2, kRecordChunkBase);
+    std::string head;
+    while (rows.step()) head += rows.blob(0);
+    return head;
 }
 
 // Makes the name table again unless it is current, in one transaction that holds the write
@@ -222,8 +224,7 @@ std::string chunkBytes(Statement& read, std::int64_t id) {
 void refreshNameTable(Database& db) {
     Database::Transaction transaction(db);
     if (nameTableState(db).current()) {
-        Statement read = db.prepare("SELECT data FROM name_table WHERE id = ?1");
-        const std::string head = chunkBytes(read, kHeadChunk);
+        const std::string head = nameTableHead(db);
         // None at all: the names could not be made into one, and nothing changed since.
         if (head.empty() || NameTableHead::isCurrentFormat(head)) return;
     }
@@ -323,6 +324,9 @@ Library::Library(const fs::path& path, Mode mode)
                                                              : Database::Mode::ReadOnly);
       }()) {
     prepareSchema(db_, kSchemaVersion);
+    // Pages read through a mapping of the file instead of a read call each: a search touches
+    // a few hundred pages of a file that is in the page cache.
+    db_.exec("PRAGMA mmap_size = 1073741824");
 }
 
 IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOptions& options) {
@@ -540,55 +544,157 @@ bool databaseGlob(const std::string& glob, std::string_view name) {
     return sqlite3_strglob(glob.c_str(), std::string(name).c_str()) == 0;
 }
 
+// Reads name table chunks in increasing id order: a near one by stepping on over the rows
+// between (each fits its page, so that costs little), a far one by a seek.
+class ChunkReader {
+public:
+    explicit ChunkReader(Database& db) : rows_(db.prepare("SELECT id, data FROM name_table WHERE id >= ?1 ORDER BY id")) {}
+
+    // Empty when there is no such chunk.
+    std::string get(std::int64_t id) {
+        if (!started_ || id < at_ || id - at_ > kStepLimit) {
+            rows_.reset();
+            rows_.bind(1, id);
+            started_ = true;
+            next();
+        }
+        while (at_ < id) next();
+        return at_ == id ? rows_.blob(1) : std::string();
+    }
+
+private:
+    static constexpr std::int64_t kStepLimit = 16;
+    void next() { at_ = rows_.step() ? rows_.integer(0) : std::numeric_limits<std::int64_t>::max(); }
+
+    Statement rows_;
+    bool started_ = false;
+    std::int64_t at_ = 0;
+};
+
 }  // namespace
 
-// What a search keeps of the name table between searches: its head, and the image chunks
-// read so far, while the table stays the one they came from.
+// What a search keeps of the name table between searches: its head, while the table stays
+// the one it came from.
 struct Library::NameCache {
     std::int64_t built = -1;
     std::optional<NameTableHead> head;
-    std::unordered_map<std::uint64_t, std::pair<std::string, std::vector<NameTableImage>>> images;
 };
+
+namespace {
+
+// The images of the name table in increasing order, a chunk decoded at a time.
+class ImageCursor {
+public:
+    ImageCursor(Database& db, const NameTableHead& head) : chunks_(db), head_(head) {}
+
+    // Nothing when the table is damaged.
+    const NameTableImage* at(std::uint32_t i) {
+        const std::size_t chunk = head_.imageChunk(i);
+        if (chunk != chunk_) {
+            bytes_ = chunks_.get(kImageChunkBase + static_cast<std::int64_t>(chunk));
+            images_.clear();
+            chunk_ = chunk;
+            if (!decodeImages(bytes_, head_, images_)) images_.clear();
+        }
+        const std::uint64_t k = i - head_.imageChunkStart(chunk);
+        return k < images_.size() ? &images_[k] : nullptr;
+    }
+
+private:
+    ChunkReader chunks_;
+    const NameTableHead& head_;
+    std::size_t chunk_ = std::numeric_limits<std::size_t>::max();
+    std::string bytes_;
+    std::vector<NameTableImage> images_;
+};
+
+}  // namespace
 
 std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string& glob, const FindOptions& options) {
     const NameTableState state = nameTableState(db_);
     if (!state.current() || glob.size() > kLongestGlob) return std::nullopt;
     if (!names_) names_ = std::make_shared<NameCache>();
     NameCache& cache = *names_;
-    Statement read = db_.prepare("SELECT data FROM name_table WHERE id = ?1");
     if (cache.built != state.built) {
-        cache = NameCache{};
-        cache.head = NameTableHead::parse(chunkBytes(read, kHeadChunk));
+        cache.head = NameTableHead::parse(nameTableHead(db_));
         cache.built = state.built;
     }
     if (!cache.head) return std::nullopt;
     const NameTableHead& head = *cache.head;
-
-    // The record chunks the matching runs lie in, each read once.
-    const NamePattern pattern(glob, databaseGlob);
-    const std::vector<std::size_t> names = pattern.matchingNames(head);
-    const std::uint64_t perChunk = head.recordsPerChunk();
     const std::int64_t mask = typeMaskOf(options);
-    std::deque<std::string> chunks;  // what the hits point into
+    const auto wanted = [&](std::uint8_t type) { return mask == 0 || ((std::int64_t{1} << (type & 7)) & mask) != 0; };
+
+    // The files the matching names name: their runs' record chunks, each read once.
+    const std::vector<std::size_t> names = NamePattern(glob, databaseGlob).matchingNames(head);
+    std::deque<std::string> held;  // what the hits' texts point into
     std::vector<NameTableFile> hits, decoded;
-    std::uint64_t loadedChunk = std::numeric_limits<std::uint64_t>::max();
-    for (const std::size_t name : names) {
-        for (std::uint64_t r = head.runStart(name); r < head.runEnd(name);) {
-            const std::uint64_t chunk = r / perChunk, first = chunk * perChunk;
-            const std::uint64_t end = std::min(head.runEnd(name), first + perChunk);
-            if (chunk != loadedChunk) {
-                chunks.push_back(chunkBytes(read, static_cast<std::int64_t>(chunk) + 1));
-                decoded.clear();
-                if (!decodeRecords(chunks.back(), std::min(perChunk, head.records() - first), head, decoded))
-                    return std::nullopt;
-                loadedChunk = chunk;
+    std::vector<std::uint32_t> disks;
+    {
+        ChunkReader chunks(db_);
+        std::size_t decodedChunk = std::numeric_limits<std::size_t>::max();
+        for (const std::size_t name : names) {
+            for (std::uint32_t r = head.runStart(name); r < head.runEnd(name); ++r) {
+                const std::size_t chunk = head.recordChunk(r);
+                if (chunk != decodedChunk) {
+                    held.push_back(chunks.get(kRecordChunkBase + static_cast<std::int64_t>(chunk)));
+                    decoded.clear();
+                    if (!decodeRecords(held.back(), head, decoded) ||
+                        decoded.size() != head.recordChunkStart(chunk + 1) - head.recordChunkStart(chunk))
+                        return std::nullopt;
+                    decodedChunk = chunk;
+                }
+                const NameTableFile& f = decoded[r - head.recordChunkStart(chunk)];
+                if (wanted(f.type)) hits.push_back(f);
             }
-            for (; r < end; ++r) {
-                const NameTableFile& f = decoded[r - first];
-                if (mask == 0 || ((std::int64_t{1} << (f.type & 7)) & mask) != 0) hits.push_back(f);
+            const std::vector<std::uint32_t> named = head.diskImages(name);
+            disks.insert(disks.end(), named.begin(), named.end());
+        }
+    }
+
+    // Every file of the images whose disk matches, from the files table: its rows are the ones
+    // the name table was made from, and an image's files mostly stand together.
+    std::sort(disks.begin(), disks.end());
+    disks.erase(std::unique(disks.begin(), disks.end()), disks.end());
+    if (!disks.empty()) {
+        constexpr const char* kColumns = "SELECT id, slot, caption, name, type, blocks, load_address, geos_type FROM files";
+        Statement byRange = db_.prepare(std::string(kColumns) + " WHERE id BETWEEN ?1 AND ?2");
+        Statement byImage =
+            db_.prepare(std::string(kColumns) + " WHERE image_id = (SELECT id FROM images WHERE path = ?1)");
+        ImageCursor images(db_, head);
+        std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, NameTableFile>> rows;
+        for (const std::uint32_t i : disks) {
+            const NameTableImage* image = images.at(i);
+            if (!image) return std::nullopt;
+            if (image->files == 0) continue;
+            Statement& s = image->contiguous ? byRange : byImage;
+            if (image->contiguous) {
+                s.bind(1, image->firstFileId).bind(2, image->firstFileId + static_cast<std::int64_t>(image->files) - 1);
+            } else {
+                s.bindBlob(1, image->path);
+            }
+            rows.clear();
+            while (s.step()) {
+                NameTableFile f;
+                f.image = i;
+                f.slot = s.integer(1);
+                f.caption = held.emplace_back(s.blob(2));
+                f.rawName = held.emplace_back(s.blob(3));
+                f.type = static_cast<std::uint8_t>(s.integer(4));
+                f.blocks = s.integer(5);
+                if (!s.isNull(6)) f.loadAddress = static_cast<std::uint16_t>(s.integer(6));
+                f.geosType = static_cast<std::uint8_t>(s.integer(7));
+                rows.push_back({{f.slot, s.integer(0)}, f});
+            }
+            s.reset();
+            if (rows.size() != image->files) return std::nullopt;
+            std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                rows[k].second.number = image->firstNumber + static_cast<std::uint32_t>(k);
+                if (wanted(rows[k].second.type)) hits.push_back(rows[k].second);
             }
         }
     }
+
     // A file named by its own name and its disk's is found once; then path and slot order.
     std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
     hits.erase(std::unique(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.number == b.number; }),
@@ -597,28 +703,19 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
 
     std::vector<FoundFile> found;
     found.reserve(hits.size());
+    ImageCursor images(db_, head);
     for (const NameTableFile& f : hits) {
-        const std::uint64_t chunk = f.image / head.imagesPerChunk(), at = f.image % head.imagesPerChunk();
-        auto it = cache.images.find(chunk);
-        if (it == cache.images.end()) {
-            it = cache.images.try_emplace(chunk).first;
-            it->second.first = chunkBytes(read, kImageChunkBase + static_cast<std::int64_t>(chunk));
-            if (!decodeImages(it->second.first, it->second.second)) {
-                cache.images.erase(it);
-                return std::nullopt;
-            }
-        }
-        if (at >= it->second.second.size()) return std::nullopt;
-        const NameTableImage& image = it->second.second[at];
+        const NameTableImage* image = images.at(f.image);
+        if (!image) return std::nullopt;
         FoundFile& out = found.emplace_back();
-        out.imagePath = image.path;
+        out.imagePath = image->path;
         out.slot = static_cast<int>(f.slot);
         out.caption = f.caption;
         out.rawName = f.rawName;
         out.type = f.type;
         out.blocks = static_cast<int>(f.blocks);
         out.loadAddress = f.loadAddress;
-        out.diskName = image.diskName;
+        out.diskName = image->diskName;
         out.geosType = f.geosType;
     }
     return found;

@@ -9,12 +9,9 @@ namespace quillmar::library {
 namespace {
 
 constexpr char kMagic[] = {'Q', 'M', 'N', 'T'};
-constexpr std::uint8_t kFormat = 1;
-// About 10 KB of records and of images per chunk: a search reads few bytes beyond its hits,
-// and few chunks.
-constexpr std::uint64_t kRecordsPerChunk = 256;
-constexpr std::uint64_t kImagesPerChunk = 256;
-constexpr std::uint64_t kMaxPerChunk = 1 << 20;
+constexpr std::uint8_t kFormat = 2;
+// A chunk as large as fits, with its row, in one database page of 4096 bytes.
+constexpr std::size_t kChunkBytes = 3600;
 
 void putVarint(std::string& out, std::uint64_t v) {
     while (v >= 0x80) {
@@ -39,7 +36,7 @@ public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
     bool ok() const noexcept { return ok_; }
     bool atEnd() const noexcept { return pos_ == bytes_.size(); }
-    std::size_t position() const noexcept { return pos_; }
+    std::size_t remaining() const noexcept { return bytes_.size() - pos_; }
 
     std::uint64_t varint() {
         std::uint64_t v = 0;
@@ -134,12 +131,78 @@ NameTableSource::Text NameTableSource::add(std::string_view text) {
     return t;
 }
 
-bool buildNameTable(NameTableSource& source, const std::function<void(std::int64_t, std::string)>& put) {
+namespace {
+
+// A caption is most often the slot's name without its padding: then only a mark is kept.
+std::string_view unpadded(std::string_view raw) {
+    while (!raw.empty() && static_cast<std::uint8_t>(raw.back()) == 0xA0) raw.remove_suffix(1);
+    return raw;
+}
+
+// Collects items into chunks, handing one on once it nears a database page: a chunk that
+// fits in its row's page is read without following overflow pages.
+class ChunkWriter {
+public:
+    ChunkWriter(std::int64_t firstId, const std::function<void(std::int64_t, const std::string&)>& put)
+        : id_(firstId), put_(put) {}
+    std::string& bytes() { return bytes_; }
+    void endItem() {
+        ++items_;
+        if (bytes_.size() >= kChunkBytes) flush();
+    }
+    void flush() {
+        if (items_ == 0) return;
+        put_(id_++, bytes_);
+        counts_.push_back(items_);
+        bytes_.clear();
+        items_ = 0;
+    }
+    const std::vector<std::uint64_t>& counts() const { return counts_; }
+
+private:
+    std::int64_t id_;
+    const std::function<void(std::int64_t, const std::string&)>& put_;
+    std::string bytes_;
+    std::uint64_t items_ = 0;
+    std::vector<std::uint64_t> counts_;
+};
+
+void putCounts(std::string& out, const std::vector<std::uint64_t>& counts) {
+    putVarint(out, counts.size());
+    for (const std::uint64_t c : counts) putVarint(out, c);
+}
+
+// The first item of each chunk, and the total last; empty when damaged.
+std::vector<std::uint32_t> readCounts(Reader& r, std::uint64_t total) {
+    const std::uint64_t chunks = r.varint();
+    if (!r.ok() || chunks > total) return {};
+    std::vector<std::uint32_t> start;
+    start.reserve(chunks + 1);
+    start.push_back(0);
+    for (std::uint64_t c = 0; c < chunks; ++c) {
+        const std::uint64_t count = r.varint();
+        if (!r.ok() || count == 0 || count > total - start.back()) return {};
+        start.push_back(static_cast<std::uint32_t>(start.back() + count));
+    }
+    if (start.back() != total) return {};
+    return start;
+}
+
+std::size_t chunkOf(const std::vector<std::uint32_t>& starts, std::uint64_t item) noexcept {
+    return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), item) - starts.begin()) - 1;
+}
+
+}  // namespace
+
+bool buildNameTable(NameTableSource& source, const std::function<void(std::int64_t, const std::string&)>& put) {
     const auto text = [&](NameTableSource::Text t) { return source.text(t); };
     for (const auto& f : source.files)
         if (!isStrictUtf8(text(f.search), false)) return false;
     for (const auto& i : source.images)
         if (i.hasDiskSearch && !isStrictUtf8(text(i.diskSearch), false)) return false;
+    if (source.files.size() >= std::numeric_limits<std::uint32_t>::max() ||
+        source.images.size() >= std::numeric_limits<std::uint32_t>::max())
+        return false;
 
     // Images in path order, files in path and slot order: a file's place is its number.
     std::sort(source.images.begin(), source.images.end(),
@@ -163,16 +226,13 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
         if (a.file->slot != b.file->slot) return a.file->slot < b.file->slot;
         return a.file->id < b.file->id;
     });
-    if (files.size() > std::numeric_limits<std::uint32_t>::max() ||
-        source.images.size() > std::numeric_limits<std::uint32_t>::max())
-        return false;
 
     // The distinct names, in byte order.
     std::unordered_map<std::string_view, std::uint32_t> nameId;
-    nameId.reserve(files.size() / 4 + source.images.size());
+    nameId.reserve(files.size() / 8 + source.images.size());
     std::vector<std::string_view> names;
     const auto idOf = [&](std::string_view name) {
-        const auto [it, added] = nameId.emplace(name, static_cast<std::uint32_t>(names.size()));
+        const auto [it, added] = nameId.try_emplace(name, static_cast<std::uint32_t>(names.size()));
         if (added) names.push_back(name);
         return it->second;
     };
@@ -181,75 +241,109 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
     for (std::size_t i = 0; i < source.images.size(); ++i)
         if (source.images[i].hasDiskSearch) diskName[i] = idOf(text(source.images[i].diskSearch));
     std::vector<std::uint32_t> fileName(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) fileName[i] = idOf(text(files[i].file->search));
+    for (std::size_t n = 0; n < files.size(); ++n) fileName[n] = idOf(text(files[n].file->search));
     std::vector<std::uint32_t> order(names.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
     std::vector<std::uint32_t> rank(names.size());
     for (std::uint32_t r = 0; r < order.size(); ++r) rank[order[r]] = r;
 
-    // Each name's run: the files it names and the files of the disks it names.
-    std::vector<std::uint64_t> runStart(names.size() + 1, 0);
-    const auto eachEntry = [&](auto&& visit) {
-        for (std::uint32_t n = 0; n < files.size(); ++n) {
-            const std::uint32_t own = rank[fileName[n]];
-            visit(own, n);
-            const std::uint32_t disk = diskName[files[n].image];
-            if (disk != kNone && rank[disk] != own) visit(rank[disk], n);
-        }
+    // Each name's run (the files it names) and its disks (the images it names), in order.
+    const auto grouped = [&](std::uint32_t count, auto nameOf) {
+        std::vector<std::uint64_t> start(names.size() + 1, 0);
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (const std::uint32_t n = nameOf(i); n != kNone) ++start[rank[n] + 1];
+        for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        std::vector<std::uint32_t> members(start.back());
+        std::vector<std::uint64_t> fill(start.begin(), start.end() - 1);
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (const std::uint32_t n = nameOf(i); n != kNone) members[fill[rank[n]]++] = i;
+        return std::pair(std::move(start), std::move(members));
     };
-    eachEntry([&](std::uint32_t name, std::uint32_t) { ++runStart[name + 1]; });
-    for (std::size_t i = 1; i < runStart.size(); ++i) runStart[i] += runStart[i - 1];
-    std::vector<std::uint32_t> runs(runStart.back());
-    {
-        std::vector<std::uint64_t> fill(runStart.begin(), runStart.end() - 1);
-        eachEntry([&](std::uint32_t name, std::uint32_t n) { runs[fill[name]++] = n; });
-    }
+    const auto [runStart, runs] =
+        grouped(static_cast<std::uint32_t>(files.size()), [&](std::uint32_t n) { return fileName[n]; });
+    const auto [diskStart, disks] =
+        grouped(static_cast<std::uint32_t>(source.images.size()), [&](std::uint32_t i) { return diskName[i]; });
 
-    std::string head(kMagic, sizeof kMagic);
-    head += static_cast<char>(kFormat);
-    putVarint(head, files.size());
-    putVarint(head, source.images.size());
-    putVarint(head, kRecordsPerChunk);
-    putVarint(head, kImagesPerChunk);
-    putVarint(head, names.size());
+    ChunkWriter records(kRecordChunkBase, put);
+    for (const std::uint32_t n : runs) {
+        const NameTableSource::File& f = *files[n].file;
+        std::string& out = records.bytes();
+        putVarint(out, n);
+        putVarint(out, files[n].image);
+        putSigned(out, f.slot);
+        out += static_cast<char>(f.type);
+        out += static_cast<char>(f.geosType);
+        putSigned(out, f.blocks);
+        putVarint(out, f.loadAddress ? *f.loadAddress + 1u : 0u);
+        const std::string_view raw = text(f.rawName), caption = text(f.caption);
+        putText(out, raw);
+        if (caption == unpadded(raw)) {
+            putVarint(out, 0);
+        } else {
+            putVarint(out, caption.size() + 1);
+            out += caption;
+        }
+        records.endItem();
+    }
+    records.flush();
+
+    ChunkWriter images(kImageChunkBase, put);
+    for (std::size_t i = 0, n = 0; i < source.images.size(); ++i) {
+        const std::size_t first = n;
+        std::int64_t low = std::numeric_limits<std::int64_t>::max(), high = std::numeric_limits<std::int64_t>::min();
+        for (; n < files.size() && files[n].image == i; ++n) {
+            low = std::min(low, files[n].file->id);
+            high = std::max(high, files[n].file->id);
+        }
+        const std::uint64_t count = n - first;
+        // Ids with no gap: the files can be read as one range of rows.
+        const bool contiguous =
+            count > 0 && static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low) == count - 1;
+        std::string& out = images.bytes();
+        putText(out, text(source.images[i].path));
+        putText(out, text(source.images[i].diskName));
+        putSigned(out, count > 0 ? low : 0);
+        putVarint(out, count);
+        putVarint(out, first);
+        out += static_cast<char>(contiguous);
+        images.endItem();
+    }
+    images.flush();
+
+    std::string body;
+    putVarint(body, files.size());
+    putVarint(body, names.size());
+    putVarint(body, source.images.size());
     std::size_t heapSize = 0;
     for (const std::string_view name : names) heapSize += name.size() + 1;
-    if (heapSize > std::numeric_limits<std::uint32_t>::max()) return false;
-    putVarint(head, heapSize);
+    putVarint(body, heapSize);
     for (const std::uint32_t id : order) {
-        head += names[id];
-        head += '\0';
+        body += names[id];
+        body += '\0';
     }
-    for (std::size_t r = 0; r < names.size(); ++r) putVarint(head, runStart[r + 1] - runStart[r]);
-    put(kHeadChunk, std::move(head));
-
-    std::string chunk;
-    std::int64_t chunkId = 1;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const std::uint32_t n = runs[i];
-        const NameTableSource::File& f = *files[n].file;
-        putVarint(chunk, n);
-        putVarint(chunk, files[n].image);
-        putSigned(chunk, f.slot);
-        chunk += static_cast<char>(f.type);
-        chunk += static_cast<char>(f.geosType);
-        putSigned(chunk, f.blocks);
-        putVarint(chunk, f.loadAddress ? *f.loadAddress + 1u : 0u);
-        putText(chunk, text(f.rawName));
-        putText(chunk, text(f.caption));
-        if ((i + 1) % kRecordsPerChunk == 0 || i + 1 == runs.size()) {
-            put(chunkId++, std::move(chunk));
-            chunk.clear();
+    for (std::size_t r = 0; r < names.size(); ++r) {
+        putVarint(body, runStart[r + 1] - runStart[r]);
+        putVarint(body, diskStart[r + 1] - diskStart[r]);
+    }
+    for (std::size_t r = 0; r < names.size(); ++r) {
+        std::uint32_t previous = 0;
+        for (std::uint64_t k = diskStart[r]; k < diskStart[r + 1]; ++k) {
+            putVarint(body, disks[k] - previous);
+            previous = disks[k];
         }
     }
-    for (std::size_t i = 0; i < source.images.size(); ++i) {
-        putText(chunk, text(source.images[i].path));
-        putText(chunk, text(source.images[i].diskName));
-        if ((i + 1) % kImagesPerChunk == 0 || i + 1 == source.images.size()) {
-            put(kImageChunkBase + static_cast<std::int64_t>(i / kImagesPerChunk), std::move(chunk));
-            chunk.clear();
-        }
+    putCounts(body, records.counts());
+    putCounts(body, images.counts());
+    // The head goes in page-sized rows too, its length first so that a lost row shows.
+    std::string head(kMagic, sizeof kMagic);
+    head += static_cast<char>(kFormat);
+    putVarint(head, body.size());
+    head += body;
+    ChunkWriter headRows(kHeadChunkBase, put);
+    for (std::size_t at = 0; at < head.size(); at += kChunkBytes) {
+        headRows.bytes() = head.substr(at, kChunkBytes);
+        headRows.endItem();
     }
     return true;
 }
@@ -264,48 +358,59 @@ std::optional<NameTableHead> NameTableHead::parse(std::string bytes) {
     NameTableHead head;
     head.bytes_ = std::move(bytes);
     Reader r(std::string_view(head.bytes_).substr(sizeof kMagic + 1));
+    const std::uint64_t length = r.varint();
+    if (!r.ok() || length != r.remaining()) return std::nullopt;
+    constexpr std::uint64_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
     head.files_ = r.varint();
-    head.images_ = r.varint();
-    head.recordsPerChunk_ = r.varint();
-    head.imagesPerChunk_ = r.varint();
-    const std::uint64_t names = r.varint();
+    const std::uint64_t names = r.varint(), images = r.varint();
     const std::string_view heap = r.bytes(r.varint());
-    constexpr std::uint64_t kMaxCount = std::numeric_limits<std::uint32_t>::max();
-    if (!r.ok() || head.files_ > kMaxCount || head.images_ > kMaxCount || head.recordsPerChunk_ == 0 ||
-        head.recordsPerChunk_ > kMaxPerChunk || head.imagesPerChunk_ == 0 || head.imagesPerChunk_ > kMaxPerChunk ||
-        names > heap.size() || (heap.empty() ? names != 0 : heap.back() != '\0'))
+    if (!r.ok() || head.files_ > kMaxCount || images > kMaxCount || names > heap.size() ||
+        (heap.empty() ? names != 0 : heap.back() != '\0') ||
+        static_cast<std::uint64_t>(std::count(heap.begin(), heap.end(), '\0')) != names)
         return std::nullopt;
     head.heapOffset_ = static_cast<std::size_t>(heap.data() - head.bytes_.data());
     head.heapSize_ = heap.size();
-    head.nameStart_.reserve(names + 1);
-    head.nameStart_.push_back(0);
-    for (std::size_t at = 0; at < heap.size();) {
-        const auto* end = static_cast<const char*>(std::memchr(heap.data() + at, '\0', heap.size() - at));
-        at = static_cast<std::size_t>(end - heap.data()) + 1;
-        head.nameStart_.push_back(static_cast<std::uint32_t>(at));
-    }
-    if (head.nameStart_.size() != names + 1) return std::nullopt;
+
+    // Every file stands in one run; an image among one name's disks at most.
     head.runStart_.reserve(names + 1);
     head.runStart_.push_back(0);
+    head.diskStart_.reserve(names + 1);
+    head.diskStart_.push_back(0);
     for (std::uint64_t i = 0; i < names; ++i) {
-        const std::uint64_t length = r.varint();
-        // Each file stands in at most two runs: its own name's and its disk's.
-        if (!r.ok() || length > 2 * head.files_ - head.runStart_.back()) return std::nullopt;
-        head.runStart_.push_back(head.runStart_.back() + length);
+        const std::uint64_t run = r.varint(), disks = r.varint();
+        if (!r.ok() || run > head.files_ - head.runStart_.back() || disks > images - head.diskStart_.back())
+            return std::nullopt;
+        head.runStart_.push_back(static_cast<std::uint32_t>(head.runStart_.back() + run));
+        head.diskStart_.push_back(static_cast<std::uint32_t>(head.diskStart_.back() + disks));
     }
-    if (!r.ok() || !r.atEnd()) return std::nullopt;
+    if (head.runStart_.back() != head.files_) return std::nullopt;
+    head.disks_.reserve(head.diskStart_.back());
+    for (std::uint64_t i = 0; i < names; ++i) {
+        std::uint64_t image = 0;
+        for (std::uint64_t k = head.diskStart_[i]; k < head.diskStart_[i + 1]; ++k) {
+            const std::uint64_t delta = r.varint();
+            if (!r.ok() || (k > head.diskStart_[i] && delta == 0) || delta >= images - image) return std::nullopt;
+            image += delta;
+            head.disks_.push_back(static_cast<std::uint32_t>(image));
+        }
+    }
+    head.recordChunkStart_ = readCounts(r, head.files_);
+    head.imageChunkStart_ = readCounts(r, images);
+    if (head.recordChunkStart_.empty() || head.imageChunkStart_.empty() || !r.atEnd()) return std::nullopt;
     return head;
 }
 
-std::size_t NameTableHead::nameAt(std::size_t offset) const noexcept {
-    const auto it = std::upper_bound(nameStart_.begin(), nameStart_.end(), offset);
-    return static_cast<std::size_t>(it - nameStart_.begin()) - 1;
+std::vector<std::uint32_t> NameTableHead::diskImages(std::size_t i) const {
+    return {disks_.begin() + diskStart_[i], disks_.begin() + diskStart_[i + 1]};
 }
 
-bool decodeRecords(std::string_view chunk, std::uint64_t count, const NameTableHead& head,
-                   std::vector<NameTableFile>& out) {
+std::size_t NameTableHead::recordChunk(std::uint64_t r) const noexcept { return chunkOf(recordChunkStart_, r); }
+
+std::size_t NameTableHead::imageChunk(std::uint64_t i) const noexcept { return chunkOf(imageChunkStart_, i); }
+
+bool decodeRecords(std::string_view chunk, const NameTableHead& head, std::vector<NameTableFile>& out) {
     Reader r(chunk);
-    for (std::uint64_t i = 0; i < count; ++i) {
+    while (!r.atEnd()) {
         NameTableFile f;
         const std::uint64_t number = r.varint(), image = r.varint();
         f.slot = r.signedVarint();
@@ -314,7 +419,8 @@ bool decodeRecords(std::string_view chunk, std::uint64_t count, const NameTableH
         f.blocks = r.signedVarint();
         const std::uint64_t load = r.varint();
         f.rawName = r.text();
-        f.caption = r.text();
+        const std::uint64_t caption = r.varint();
+        f.caption = caption == 0 ? unpadded(f.rawName) : r.bytes(caption - 1);
         if (!r.ok() || number >= head.files() || image >= head.images() || load > 0x10000) return false;
         f.number = static_cast<std::uint32_t>(number);
         f.image = static_cast<std::uint32_t>(image);
@@ -324,13 +430,21 @@ bool decodeRecords(std::string_view chunk, std::uint64_t count, const NameTableH
     return true;
 }
 
-bool decodeImages(std::string_view chunk, std::vector<NameTableImage>& out) {
+bool decodeImages(std::string_view chunk, const NameTableHead& head, std::vector<NameTableImage>& out) {
     Reader r(chunk);
     while (!r.atEnd()) {
         NameTableImage image;
         image.path = r.text();
         image.diskName = r.text();
-        if (!r.ok()) return false;
+        image.firstFileId = r.signedVarint();
+        const std::uint64_t files = r.varint(), first = r.varint();
+        image.contiguous = r.byte() != 0;
+        if (!r.ok() || first > head.files() || files > head.files() - first ||
+            (image.contiguous && (files == 0 || image.firstFileId > std::numeric_limits<std::int64_t>::max() -
+                                                                      static_cast<std::int64_t>(files))))
+            return false;
+        image.files = static_cast<std::uint32_t>(files);
+        image.firstNumber = static_cast<std::uint32_t>(first);
         out.push_back(image);
     }
     return true;
@@ -419,20 +533,34 @@ bool NamePattern::matches(std::string_view name) const {
 
 std::vector<std::size_t> NamePattern::matchingNames(const NameTableHead& head) const {
     std::vector<std::size_t> found;
+    const std::string_view heap = head.heap();
+    // A name's number is the count of names before it, kept up as the scan moves on.
+    std::size_t counted = 0, number = 0;
+    const auto consider = [&](std::size_t start, std::size_t end) {
+        if (!matches(heap.substr(start, end - start))) return;
+        number += static_cast<std::size_t>(std::count(heap.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                      heap.begin() + static_cast<std::ptrdiff_t>(start), '\0'));
+        counted = start;
+        found.push_back(number);
+    };
     if (literals_.empty()) {
-        for (std::size_t i = 0; i < head.names(); ++i)
-            if (matches(head.name(i))) found.push_back(i);
+        for (std::size_t start = 0; start < heap.size();) {
+            const std::size_t end = heap.find('\0', start);
+            consider(start, end);
+            start = end + 1;
+        }
         return found;
     }
     // Only names that hold the longest literal part can match: find those in the bytes of
     // all names at once.
     const std::string& key = *std::max_element(literals_.begin(), literals_.end(),
                                                [](const auto& a, const auto& b) { return a.size() < b.size(); });
-    const std::string_view heap = head.heap();
     for (std::size_t at = 0; (at = heap.find(key, at)) != std::string_view::npos;) {
-        const std::size_t i = head.nameAt(at);
-        if (matches(head.name(i))) found.push_back(i);
-        at = head.nameEnd(i);
+        const std::size_t before = at == 0 ? std::string_view::npos : heap.rfind('\0', at - 1);
+        const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+        const std::size_t end = heap.find('\0', at);
+        consider(start, end);
+        at = end + 1;
     }
     return found;
 }

@@ -1,12 +1,13 @@
-// The name table: find's copy of the collection, laid out so that a search reads little.
+// The name table: find's copy of the collection's names, laid out so that a search reads little.
 //
 // Every distinct name (a file's search form or a disk's) appears once, in byte order, in the
-// head; a search scans those names instead of every row. Each name owns a run of records: the
-// files it names, and every file of the disks it names, each with what a search returns. Runs
-// follow the names' order, so the files of neighbouring names lie together and a search reads
-// a few record chunks. Images (path, disk name) are chunks of their own, in path order.
+// head, so a search scans each name once instead of every row. A name owns a run of records,
+// the files it names with what a search returns of them, and a list of the images whose disk
+// it names. Runs follow the names' order: the files of neighbouring names lie together and a
+// search reads a few record chunks. The images (path, disk name, where their files are) form
+// chunks of their own, in path order; a file's number is its place in path and slot order.
 //
-// The table is derived data stored as chunks of bytes in the database; what is read back is
+// The table is derived data, stored as chunks of bytes in the database. What is read back is
 // checked as outside bytes are, and any fault makes it unusable (the caller then searches the
 // tables themselves).
 #pragma once
@@ -20,7 +21,7 @@
 
 namespace quillmar::library {
 
-// The rows of the collection, with every text in one buffer.
+// The rows of the collection, every text in one buffer.
 struct NameTableSource {
     struct Text {
         std::size_t offset = 0, size = 0;
@@ -44,13 +45,14 @@ struct NameTableSource {
     std::string_view text(Text t) const { return std::string_view(bytes).substr(t.offset, t.size); }
 };
 
-// Chunk ids: the head, then record chunks from 1, image chunks from kImageChunkBase.
-inline constexpr std::int64_t kHeadChunk = 0;
-inline constexpr std::int64_t kImageChunkBase = std::int64_t{1} << 40;
+// Chunk ids: the head's rows from 0, record chunks and image chunks each from their base.
+inline constexpr std::int64_t kHeadChunkBase = 0;
+inline constexpr std::int64_t kRecordChunkBase = std::int64_t{1} << 40;
+inline constexpr std::int64_t kImageChunkBase = std::int64_t{2} << 40;
 
-// Builds the table, handing each chunk to put as it is made. False (and nothing handed) when a
-// name is no strict UTF-8 or holds a NUL, which the scan could not match as the database does.
-bool buildNameTable(NameTableSource& source, const std::function<void(std::int64_t id, std::string bytes)>& put);
+// Builds the table, handing each chunk to put. False (and nothing handed) when a name is no
+// strict UTF-8 or holds a NUL: the scan could not match those as the database does.
+bool buildNameTable(NameTableSource& source, const std::function<void(std::int64_t id, const std::string& bytes)>& put);
 
 // A file as a search returns it.
 struct NameTableFile {
@@ -64,48 +66,51 @@ struct NameTableFile {
 
 struct NameTableImage {
     std::string_view path, diskName;
+    std::uint32_t firstNumber = 0, files = 0;
+    // The files' ids are firstFileId ... firstFileId + files - 1 when contiguous.
+    std::int64_t firstFileId = 0;
+    bool contiguous = false;
 };
 
 class NameTableHead {
 public:
     // Nothing when the bytes are no head of this format.
     static std::optional<NameTableHead> parse(std::string bytes);
-    // Whether bytes start as a head this program reads (without checking the rest).
+    // Whether bytes start as a head this program reads (the rest unchecked).
     static bool isCurrentFormat(std::string_view bytes) noexcept;
 
-    std::size_t names() const noexcept { return nameStart_.size() - 1; }
-    std::string_view name(std::size_t i) const noexcept {
-        return heap().substr(nameStart_[i], nameStart_[i + 1] - nameStart_[i] - 1);
-    }
-    // The records [first, end) of name i.
-    std::uint64_t runStart(std::size_t i) const noexcept { return runStart_[i]; }
-    std::uint64_t runEnd(std::size_t i) const noexcept { return runStart_[i + 1]; }
+    std::size_t names() const noexcept { return runStart_.size() - 1; }
+    // Every name, in order, each ended by a NUL.
+    std::string_view heap() const noexcept { return std::string_view(bytes_).substr(heapOffset_, heapSize_); }
+
+    // Name i's records [runStart, runEnd) and the images whose disk it names.
+    std::uint32_t runStart(std::size_t i) const noexcept { return runStart_[i]; }
+    std::uint32_t runEnd(std::size_t i) const noexcept { return runStart_[i + 1]; }
+    std::vector<std::uint32_t> diskImages(std::size_t i) const;
 
     std::uint64_t files() const noexcept { return files_; }
-    std::uint64_t images() const noexcept { return images_; }
-    std::uint64_t recordsPerChunk() const noexcept { return recordsPerChunk_; }
-    std::uint64_t imagesPerChunk() const noexcept { return imagesPerChunk_; }
+    std::uint64_t images() const noexcept { return imageChunkStart_.back(); }
     std::uint64_t records() const noexcept { return runStart_.back(); }
-
-    // Every name, each ended by a NUL.
-    std::string_view heap() const noexcept { return std::string_view(bytes_).substr(heapOffset_, heapSize_); }
-    // The name whose bytes hold offset, and where the next one starts.
-    std::size_t nameAt(std::size_t offset) const noexcept;
-    std::size_t nameEnd(std::size_t i) const noexcept { return nameStart_[i + 1]; }
+    // The chunk holding record r, and the first record of chunk c; the same for images.
+    std::size_t recordChunk(std::uint64_t r) const noexcept;
+    std::uint64_t recordChunkStart(std::size_t c) const noexcept { return recordChunkStart_[c]; }
+    std::size_t imageChunk(std::uint64_t i) const noexcept;
+    std::uint64_t imageChunkStart(std::size_t c) const noexcept { return imageChunkStart_[c]; }
 
 private:
     std::string bytes_;
-    std::size_t heapOffset_ = 0, heapSize_ = 0;  // names, each ended by a NUL
-    std::vector<std::uint32_t> nameStart_;  // offsets into heap_, one past the end last
-    std::vector<std::uint64_t> runStart_;
-    std::uint64_t files_ = 0, images_ = 0, recordsPerChunk_ = 0, imagesPerChunk_ = 0;
+    std::size_t heapOffset_ = 0, heapSize_ = 0;
+    // Per name and one past the end: where its run starts, where its disks start in disks_.
+    std::vector<std::uint32_t> runStart_, diskStart_;
+    std::vector<std::uint32_t> disks_;
+    std::vector<std::uint32_t> recordChunkStart_, imageChunkStart_;  // one past the end last
+    std::uint64_t files_ = 0;
 };
 
-// Appends the first count records of a record chunk. False when the chunk is damaged.
-bool decodeRecords(std::string_view chunk, std::uint64_t count, const NameTableHead& head,
-                   std::vector<NameTableFile>& out);
-// The images of one image chunk, in order. False when it is damaged.
-bool decodeImages(std::string_view chunk, std::vector<NameTableImage>& out);
+// The records of a record chunk, in order, as many as it holds. False when it is damaged.
+bool decodeRecords(std::string_view chunk, const NameTableHead& head, std::vector<NameTableFile>& out);
+// The images of an image chunk, in order. False when it is damaged.
+bool decodeImages(std::string_view chunk, const NameTableHead& head, std::vector<NameTableImage>& out);
 
 // A GLOB pattern (as globForPattern writes it) compiled for scanning names. A pattern this
 // cannot decide alone (a character class, bytes that are no strict UTF-8) is decided by
