@@ -589,14 +589,15 @@ public:
 
     // Nothing when the table is damaged.
     const NameTableImage* at(std::uint32_t i) {
-        const std::size_t chunk = head_.imageChunk(i);
-        if (chunk != chunk_) {
-            bytes_ = chunks_.get(kImageChunkBase + static_cast<std::int64_t>(chunk));
+        const auto chunk = head_.imageChunk(i);
+        if (!chunk) return nullptr;
+        if (chunk->index != chunk_) {
+            bytes_ = chunks_.get(kImageChunkBase + static_cast<std::int64_t>(chunk->index));
             images_.clear();
-            chunk_ = chunk;
-            if (!decodeImages(bytes_, head_, images_)) images_.clear();
+            chunk_ = chunk->index;
+            if (!decodeImages(bytes_, head_, images_) || images_.size() != chunk->end - chunk->first) images_.clear();
         }
-        const std::uint64_t k = i - head_.imageChunkStart(chunk);
+        const std::uint64_t k = i - chunk->first;
         return k < images_.size() ? &images_[k] : nullptr;
     }
 
@@ -631,23 +632,25 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
     std::vector<std::uint32_t> disks;
     {
         ChunkReader chunks(db_);
-        std::size_t decodedChunk = std::numeric_limits<std::size_t>::max();
+        NameTableHead::Chunk chunk{std::numeric_limits<std::size_t>::max(), 0, 0};
         for (const std::size_t name : names) {
-            for (std::uint32_t r = head.runStart(name); r < head.runEnd(name); ++r) {
-                const std::size_t chunk = head.recordChunk(r);
-                if (chunk != decodedChunk) {
-                    held.push_back(chunks.get(kRecordChunkBase + static_cast<std::int64_t>(chunk)));
+            const auto run = head.run(name);
+            const auto named = head.diskImages(name);
+            if (!run || !named) return std::nullopt;
+            for (std::uint64_t r = run->first; r < run->end; ++r) {
+                if (r >= chunk.end || r < chunk.first) {
+                    const auto next = head.recordChunk(r);
+                    if (!next) return std::nullopt;
+                    chunk = *next;
+                    held.push_back(chunks.get(kRecordChunkBase + static_cast<std::int64_t>(chunk.index)));
                     decoded.clear();
-                    if (!decodeRecords(held.back(), head, decoded) ||
-                        decoded.size() != head.recordChunkStart(chunk + 1) - head.recordChunkStart(chunk))
+                    if (!decodeRecords(held.back(), head, decoded) || decoded.size() != chunk.end - chunk.first)
                         return std::nullopt;
-                    decodedChunk = chunk;
                 }
-                const NameTableFile& f = decoded[r - head.recordChunkStart(chunk)];
+                const NameTableFile& f = decoded[r - chunk.first];
                 if (wanted(f.type)) hits.push_back(f);
             }
-            const std::vector<std::uint32_t> named = head.diskImages(name);
-            disks.insert(disks.end(), named.begin(), named.end());
+            disks.insert(disks.end(), named->begin(), named->end());
         }
     }
 
@@ -687,9 +690,12 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
             }
             s.reset();
             if (rows.size() != image->files) return std::nullopt;
+            const std::string_view path = held.emplace_back(image->path), diskName = held.emplace_back(image->diskName);
             std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
             for (std::size_t k = 0; k < rows.size(); ++k) {
                 rows[k].second.number = image->firstNumber + static_cast<std::uint32_t>(k);
+                rows[k].second.fileName = path;
+                rows[k].second.diskName = diskName;
                 if (wanted(rows[k].second.type)) hits.push_back(rows[k].second);
             }
         }
@@ -703,19 +709,20 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
 
     std::vector<FoundFile> found;
     found.reserve(hits.size());
-    ImageCursor images(db_, head);
     for (const NameTableFile& f : hits) {
-        const NameTableImage* image = images.at(f.image);
-        if (!image) return std::nullopt;
         FoundFile& out = found.emplace_back();
-        out.imagePath = image->path;
+        out.imagePath.reserve(f.folder.size() + f.fileName.size());
+        out.imagePath += f.folder;
+        out.imagePath += f.fileName;
         out.slot = static_cast<int>(f.slot);
         out.caption = f.caption;
         out.rawName = f.rawName;
         out.type = f.type;
         out.blocks = static_cast<int>(f.blocks);
         out.loadAddress = f.loadAddress;
-        out.diskName = image->diskName;
+        out.diskName.reserve(f.diskName.size() + f.diskPadding);
+        out.diskName += f.diskName;
+        out.diskName.append(f.diskPadding, '\xA0');
         out.geosType = f.geosType;
     }
     return found;

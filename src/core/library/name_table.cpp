@@ -9,7 +9,7 @@ namespace quillmar::library {
 namespace {
 
 constexpr char kMagic[] = {'Q', 'M', 'N', 'T'};
-constexpr std::uint8_t kFormat = 2;
+constexpr std::uint8_t kFormat = 3;
 // A chunk as large as fits, with its row, in one database page of 4096 bytes.
 constexpr std::size_t kChunkBytes = 3600;
 
@@ -167,31 +167,6 @@ private:
     std::vector<std::uint64_t> counts_;
 };
 
-void putCounts(std::string& out, const std::vector<std::uint64_t>& counts) {
-    putVarint(out, counts.size());
-    for (const std::uint64_t c : counts) putVarint(out, c);
-}
-
-// The first item of each chunk, and the total last; empty when damaged.
-std::vector<std::uint32_t> readCounts(Reader& r, std::uint64_t total) {
-    const std::uint64_t chunks = r.varint();
-    if (!r.ok() || chunks > total) return {};
-    std::vector<std::uint32_t> start;
-    start.reserve(chunks + 1);
-    start.push_back(0);
-    for (std::uint64_t c = 0; c < chunks; ++c) {
-        const std::uint64_t count = r.varint();
-        if (!r.ok() || count == 0 || count > total - start.back()) return {};
-        start.push_back(static_cast<std::uint32_t>(start.back() + count));
-    }
-    if (start.back() != total) return {};
-    return start;
-}
-
-std::size_t chunkOf(const std::vector<std::uint32_t>& starts, std::uint64_t item) noexcept {
-    return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), item) - starts.begin()) - 1;
-}
-
 }  // namespace
 
 bool buildNameTable(NameTableSource& source, const std::function<void(std::int64_t, const std::string&)>& put) {
@@ -265,12 +240,28 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
     const auto [diskStart, disks] =
         grouped(static_cast<std::uint32_t>(source.images.size()), [&](std::uint32_t i) { return diskName[i]; });
 
+    // A record carries its image's path as a folder's number and the name in it, and its
+    // disk's name, so that a search needs nothing else for the files it finds by name.
+    std::vector<std::string_view> folders;
+    std::vector<std::uint32_t> folderOf(source.images.size());
+    for (std::size_t i = 0; i < source.images.size(); ++i) {
+        const std::string_view path = text(source.images[i].path);
+        const std::string_view folder = path.substr(0, path.rfind('/') + 1);
+        if (folders.empty() || folders.back() != folder) folders.push_back(folder);
+        folderOf[i] = static_cast<std::uint32_t>(folders.size() - 1);
+    }
     ChunkWriter records(kRecordChunkBase, put);
     for (const std::uint32_t n : runs) {
         const NameTableSource::File& f = *files[n].file;
+        const NameTableSource::Image& image = source.images[files[n].image];
         std::string& out = records.bytes();
         putVarint(out, n);
         putVarint(out, files[n].image);
+        putVarint(out, folderOf[files[n].image]);
+        putText(out, text(image.path).substr(folders[folderOf[files[n].image]].size()));
+        const std::string_view disk = text(image.diskName);
+        putText(out, unpadded(disk));
+        putVarint(out, disk.size() - unpadded(disk).size());
         putSigned(out, f.slot);
         out += static_cast<char>(f.type);
         out += static_cast<char>(f.geosType);
@@ -315,6 +306,10 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
     putVarint(body, files.size());
     putVarint(body, names.size());
     putVarint(body, source.images.size());
+    putVarint(body, disks.size());
+    putVarint(body, records.counts().size());
+    putVarint(body, images.counts().size());
+    putVarint(body, folders.size());
     std::size_t heapSize = 0;
     for (const std::string_view name : names) heapSize += name.size() + 1;
     putVarint(body, heapSize);
@@ -322,19 +317,19 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
         body += names[id];
         body += '\0';
     }
-    for (std::size_t r = 0; r < names.size(); ++r) {
-        putVarint(body, runStart[r + 1] - runStart[r]);
-        putVarint(body, diskStart[r + 1] - diskStart[r]);
+    // Tables of fixed width: a search reads the few entries it needs where they stand.
+    const auto put32 = [&](std::uint64_t v) {
+        for (int shift = 0; shift < 32; shift += 8) body += static_cast<char>(v >> shift);
+    };
+    for (const std::uint64_t start : runStart) put32(start);
+    for (const std::uint64_t start : diskStart) put32(start);
+    for (const std::uint32_t image : disks) put32(image);
+    for (const auto* counts : {&records.counts(), &images.counts()}) {
+        std::uint64_t start = 0;
+        put32(start);
+        for (const std::uint64_t c : *counts) put32(start += c);
     }
-    for (std::size_t r = 0; r < names.size(); ++r) {
-        std::uint32_t previous = 0;
-        for (std::uint64_t k = diskStart[r]; k < diskStart[r + 1]; ++k) {
-            putVarint(body, disks[k] - previous);
-            previous = disks[k];
-        }
-    }
-    putCounts(body, records.counts());
-    putCounts(body, images.counts());
+    for (const std::string_view folder : folders) putText(body, folder);
     // The head goes in page-sized rows too, its length first so that a lost row shows.
     std::string head(kMagic, sizeof kMagic);
     head += static_cast<char>(kFormat);
@@ -344,6 +339,7 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
     for (std::size_t at = 0; at < head.size(); at += kChunkBytes) {
         headRows.bytes() = head.substr(at, kChunkBytes);
         headRows.endItem();
+        headRows.flush();
     }
     return true;
 }
@@ -357,62 +353,111 @@ std::optional<NameTableHead> NameTableHead::parse(std::string bytes) {
     if (!isCurrentFormat(bytes)) return std::nullopt;
     NameTableHead head;
     head.bytes_ = std::move(bytes);
-    Reader r(std::string_view(head.bytes_).substr(sizeof kMagic + 1));
+    const std::string_view all(head.bytes_);
+    Reader r(all.substr(sizeof kMagic + 1));
     const std::uint64_t length = r.varint();
     if (!r.ok() || length != r.remaining()) return std::nullopt;
-    constexpr std::uint64_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
     head.files_ = r.varint();
-    const std::uint64_t names = r.varint(), images = r.varint();
+    head.names_ = r.varint();
+    head.images_ = r.varint();
+    head.disks_ = r.varint();
+    head.recordChunks_ = r.varint();
+    head.imageChunks_ = r.varint();
+    const std::uint64_t folders = r.varint();
     const std::string_view heap = r.bytes(r.varint());
-    if (!r.ok() || head.files_ > kMaxCount || images > kMaxCount || names > heap.size() ||
-        (heap.empty() ? names != 0 : heap.back() != '\0') ||
-        static_cast<std::uint64_t>(std::count(heap.begin(), heap.end(), '\0')) != names)
+    constexpr std::uint64_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
+    if (!r.ok() || head.files_ > kMaxCount || head.names_ > kMaxCount || head.images_ > kMaxCount ||
+        head.disks_ > head.images_ || head.recordChunks_ > head.files_ || head.imageChunks_ > head.images_ ||
+        (heap.empty() ? head.names_ != 0 : heap.back() != '\0'))
         return std::nullopt;
-    head.heapOffset_ = static_cast<std::size_t>(heap.data() - head.bytes_.data());
+    head.heap_ = static_cast<std::size_t>(heap.data() - all.data());
     head.heapSize_ = heap.size();
-
-    // Every file stands in one run; an image among one name's disks at most.
-    head.runStart_.reserve(names + 1);
-    head.runStart_.push_back(0);
-    head.diskStart_.reserve(names + 1);
-    head.diskStart_.push_back(0);
-    for (std::uint64_t i = 0; i < names; ++i) {
-        const std::uint64_t run = r.varint(), disks = r.varint();
-        if (!r.ok() || run > head.files_ - head.runStart_.back() || disks > images - head.diskStart_.back())
-            return std::nullopt;
-        head.runStart_.push_back(static_cast<std::uint32_t>(head.runStart_.back() + run));
-        head.diskStart_.push_back(static_cast<std::uint32_t>(head.diskStart_.back() + disks));
+    // The tables' sizes follow from the counts; each is checked where it is read.
+    std::size_t at = head.heap_ + head.heapSize_;
+    const auto table = [&](std::uint64_t entries) {
+        const std::size_t start = at;
+        at += static_cast<std::size_t>(entries) * 4;
+        return start;
+    };
+    head.runStarts_ = table(head.names_ + 1);
+    head.diskStarts_ = table(head.names_ + 1);
+    head.diskList_ = table(head.disks_);
+    head.recordStarts_ = table(head.recordChunks_ + 1);
+    head.imageStarts_ = table(head.imageChunks_ + 1);
+    if (at > all.size() || folders > all.size() - at) return std::nullopt;
+    Reader rest(all.substr(at));
+    head.folders_.reserve(folders);
+    for (std::uint64_t i = 0; i < folders; ++i) {
+        const std::string_view folder = rest.text();
+        head.folders_.emplace_back(static_cast<std::size_t>(folder.data() - all.data()), folder.size());
     }
-    if (head.runStart_.back() != head.files_) return std::nullopt;
-    head.disks_.reserve(head.diskStart_.back());
-    for (std::uint64_t i = 0; i < names; ++i) {
-        std::uint64_t image = 0;
-        for (std::uint64_t k = head.diskStart_[i]; k < head.diskStart_[i + 1]; ++k) {
-            const std::uint64_t delta = r.varint();
-            if (!r.ok() || (k > head.diskStart_[i] && delta == 0) || delta >= images - image) return std::nullopt;
-            image += delta;
-            head.disks_.push_back(static_cast<std::uint32_t>(image));
-        }
-    }
-    head.recordChunkStart_ = readCounts(r, head.files_);
-    head.imageChunkStart_ = readCounts(r, images);
-    if (head.recordChunkStart_.empty() || head.imageChunkStart_.empty() || !r.atEnd()) return std::nullopt;
+    if (!rest.ok() || !rest.atEnd()) return std::nullopt;
+    if (head.at(head.recordStarts_, head.recordChunks_) != head.files_ ||
+        head.at(head.imageStarts_, head.imageChunks_) != head.images_)
+        return std::nullopt;
     return head;
 }
 
-std::vector<std::uint32_t> NameTableHead::diskImages(std::size_t i) const {
-    return {disks_.begin() + diskStart_[i], disks_.begin() + diskStart_[i + 1]};
+std::uint32_t NameTableHead::at(std::size_t table, std::uint64_t i) const noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + table + i * 4);
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::size_t NameTableHead::recordChunk(std::uint64_t r) const noexcept { return chunkOf(recordChunkStart_, r); }
+std::optional<NameTableHead::Range> NameTableHead::run(std::uint64_t i) const noexcept {
+    if (i >= names_) return std::nullopt;
+    const Range range{at(runStarts_, i), at(runStarts_, i + 1)};
+    if (range.first > range.end || range.end > files_) return std::nullopt;
+    return range;
+}
 
-std::size_t NameTableHead::imageChunk(std::uint64_t i) const noexcept { return chunkOf(imageChunkStart_, i); }
+std::optional<std::vector<std::uint32_t>> NameTableHead::diskImages(std::uint64_t i) const {
+    if (i >= names_) return std::nullopt;
+    const std::uint64_t first = at(diskStarts_, i), end = at(diskStarts_, i + 1);
+    if (first > end || end > disks_) return std::nullopt;
+    std::vector<std::uint32_t> images;
+    images.reserve(end - first);
+    for (std::uint64_t k = first; k < end; ++k) {
+        const std::uint32_t image = at(diskList_, k);
+        if (image >= images_) return std::nullopt;
+        images.push_back(image);
+    }
+    return images;
+}
+
+std::optional<NameTableHead::Chunk> NameTableHead::chunkOf(std::size_t table, std::uint64_t count,
+                                                          std::uint64_t item) const noexcept {
+    // The last chunk that starts at or before item.
+    std::uint64_t low = 0, high = count;
+    while (low < high) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        if (at(table, middle + 1) <= item) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    if (low >= count) return std::nullopt;
+    const Chunk chunk{static_cast<std::size_t>(low), at(table, low), at(table, low + 1)};
+    if (chunk.first > item || item >= chunk.end) return std::nullopt;
+    return chunk;
+}
+
+std::optional<NameTableHead::Chunk> NameTableHead::recordChunk(std::uint64_t r) const noexcept {
+    return chunkOf(recordStarts_, recordChunks_, r);
+}
+
+std::optional<NameTableHead::Chunk> NameTableHead::imageChunk(std::uint64_t i) const noexcept {
+    return chunkOf(imageStarts_, imageChunks_, i);
+}
 
 bool decodeRecords(std::string_view chunk, const NameTableHead& head, std::vector<NameTableFile>& out) {
     Reader r(chunk);
     while (!r.atEnd()) {
         NameTableFile f;
-        const std::uint64_t number = r.varint(), image = r.varint();
+        const std::uint64_t number = r.varint(), image = r.varint(), folder = r.varint();
+        f.fileName = r.text();
+        f.diskName = r.text();
+        f.diskPadding = r.varint();
         f.slot = r.signedVarint();
         f.type = r.byte();
         f.geosType = r.byte();
@@ -421,7 +466,10 @@ bool decodeRecords(std::string_view chunk, const NameTableHead& head, std::vecto
         f.rawName = r.text();
         const std::uint64_t caption = r.varint();
         f.caption = caption == 0 ? unpadded(f.rawName) : r.bytes(caption - 1);
-        if (!r.ok() || number >= head.files() || image >= head.images() || load > 0x10000) return false;
+        if (!r.ok() || number >= head.files() || image >= head.images() || folder >= head.folders() ||
+            load > 0x10000 || f.diskPadding > 0xFFFF)
+            return false;
+        f.folder = head.folder(static_cast<std::size_t>(folder));
         f.number = static_cast<std::uint32_t>(number);
         f.image = static_cast<std::uint32_t>(image);
         if (load) f.loadAddress = static_cast<std::uint16_t>(load - 1);

@@ -4,8 +4,9 @@
 // head, so a search scans each name once instead of every row. A name owns a run of records,
 // the files it names with what a search returns of them, and a list of the images whose disk
 // it names. Runs follow the names' order: the files of neighbouring names lie together and a
-// search reads a few record chunks. The images (path, disk name, where their files are) form
-// chunks of their own, in path order; a file's number is its place in path and slot order.
+// search reads a few record chunks, which hold all it returns. The images (path, disk name,
+// where their files are) form chunks of their own, in path order, for the disks a search
+// matches; a file's number is its place in path and slot order.
 //
 // The table is derived data, stored as chunks of bytes in the database. What is read back is
 // checked as outside bytes are, and any fault makes it unusable (the caller then searches the
@@ -62,6 +63,10 @@ struct NameTableFile {
     std::uint8_t type = 0, geosType = 0;
     std::optional<std::uint16_t> loadAddress;
     std::string_view rawName, caption;  // into the chunk read
+    // The image's path is folder + fileName, its disk's name diskName with diskPadding
+    // shifted spaces after it.
+    std::string_view folder, fileName, diskName;
+    std::uint64_t diskPadding = 0;
 };
 
 struct NameTableImage {
@@ -74,37 +79,47 @@ struct NameTableImage {
 
 class NameTableHead {
 public:
-    // Nothing when the bytes are no head of this format.
+    struct Range {
+        std::uint64_t first = 0, end = 0;
+    };
+    struct Chunk {
+        std::size_t index = 0;
+        std::uint64_t first = 0, end = 0;  // the items it holds
+    };
+
+    // Nothing when the bytes are no head of this format. Its tables are checked as they are
+    // read: every reader below says nothing for what is damaged.
     static std::optional<NameTableHead> parse(std::string bytes);
     // Whether bytes start as a head this program reads (the rest unchecked).
     static bool isCurrentFormat(std::string_view bytes) noexcept;
 
-    std::size_t names() const noexcept { return runStart_.size() - 1; }
     // Every name, in order, each ended by a NUL.
-    std::string_view heap() const noexcept { return std::string_view(bytes_).substr(heapOffset_, heapSize_); }
-
-    // Name i's records [runStart, runEnd) and the images whose disk it names.
-    std::uint32_t runStart(std::size_t i) const noexcept { return runStart_[i]; }
-    std::uint32_t runEnd(std::size_t i) const noexcept { return runStart_[i + 1]; }
-    std::vector<std::uint32_t> diskImages(std::size_t i) const;
-
+    std::string_view heap() const noexcept { return std::string_view(bytes_).substr(heap_, heapSize_); }
+    std::uint64_t names() const noexcept { return names_; }
     std::uint64_t files() const noexcept { return files_; }
-    std::uint64_t images() const noexcept { return imageChunkStart_.back(); }
-    std::uint64_t records() const noexcept { return runStart_.back(); }
-    // The chunk holding record r, and the first record of chunk c; the same for images.
-    std::size_t recordChunk(std::uint64_t r) const noexcept;
-    std::uint64_t recordChunkStart(std::size_t c) const noexcept { return recordChunkStart_[c]; }
-    std::size_t imageChunk(std::uint64_t i) const noexcept;
-    std::uint64_t imageChunkStart(std::size_t c) const noexcept { return imageChunkStart_[c]; }
+    std::uint64_t images() const noexcept { return images_; }
+    std::size_t folders() const noexcept { return folders_.size(); }
+    std::string_view folder(std::size_t i) const noexcept {
+        return std::string_view(bytes_).substr(folders_[i].first, folders_[i].second);
+    }
+
+    // Name i's records, and the images whose disk it names.
+    std::optional<Range> run(std::uint64_t i) const noexcept;
+    std::optional<std::vector<std::uint32_t>> diskImages(std::uint64_t i) const;
+    // The chunk that holds record r, or image i.
+    std::optional<Chunk> recordChunk(std::uint64_t r) const noexcept;
+    std::optional<Chunk> imageChunk(std::uint64_t i) const noexcept;
 
 private:
+    std::uint32_t at(std::size_t table, std::uint64_t i) const noexcept;
+    std::optional<Chunk> chunkOf(std::size_t table, std::uint64_t count, std::uint64_t item) const noexcept;
+
     std::string bytes_;
-    std::size_t heapOffset_ = 0, heapSize_ = 0;
-    // Per name and one past the end: where its run starts, where its disks start in disks_.
-    std::vector<std::uint32_t> runStart_, diskStart_;
-    std::vector<std::uint32_t> disks_;
-    std::vector<std::uint32_t> recordChunkStart_, imageChunkStart_;  // one past the end last
-    std::uint64_t files_ = 0;
+    std::uint64_t files_ = 0, names_ = 0, images_ = 0, disks_ = 0, recordChunks_ = 0, imageChunks_ = 0;
+    // Where each part starts in bytes_; the tables hold 32-bit numbers, least significant byte first.
+    std::size_t heap_ = 0, heapSize_ = 0, runStarts_ = 0, diskStarts_ = 0, diskList_ = 0, recordStarts_ = 0,
+                imageStarts_ = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> folders_;  // offset and size in bytes_
 };
 
 // The records of a record chunk, in order, as many as it holds. False when it is damaged.
