@@ -525,7 +525,7 @@ TEST(CollectionDatabase, ADatabaseWhoseSchemaIsNotOursIsRefusedNamingTheFile) {
          "its trigger \"t\" is none of ours"},
         {"a table defined otherwise", "DROP TABLE folders; CREATE TABLE folders(path BLOB, indexed_at INTEGER)",
          "its table \"folders\" is not defined as ours is"},
-        {"an index missing", "DROP INDEX files_by_hash", "it lacks the index \"files_by_hash\""},
+        {"an index missing", "DROP INDEX files_by_image", "it lacks the index \"files_by_image\""},
         {"tables at version 0", "PRAGMA user_version = 0", "\" is none of ours"},
         {"a negative version", "PRAGMA user_version = -1", "schema version -1, which no version of this program writes"},
         {"a newer version", "PRAGMA user_version = 99", "schema version 99, newer than this program's"},

@@ -736,19 +736,80 @@ std::vector<FoundFile> Library::find(std::string_view pattern, const FindOptions
 }
 
 std::vector<DuplicateGroup> Library::duplicates() {
-    Statement s = db_.prepare(std::string(
-        "WITH groups AS (SELECT hash, size FROM files WHERE size > 0 GROUP BY hash, size"
-        " HAVING COUNT(DISTINCT image_id) > 1)"
-        " SELECT g.hash, g.size, ") + kFoundFileColumns +
-        " FROM groups g JOIN files f ON f.hash = g.hash AND f.size = g.size JOIN images i ON i.id = f.image_id"
-        " ORDER BY g.size DESC, g.hash, i.path, f.slot");
+    const ReadSnapshot snapshot(db_);
+    // The contents found on more than one image, from the hashes and sizes alone.
+    struct Key {
+        std::int64_t hash, size, image;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::vector<Key> keys;
+    {
+        Statement s = db_.prepare("SELECT hash, size, image_id FROM files WHERE size > 0");
+        while (s.step()) keys.push_back({s.integer(0), s.integer(1), s.integer(2)});
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> shared;
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t j = i + 1;
+        bool several = false;
+        for (; j < keys.size() && keys[j].hash == keys[i].hash && keys[j].size == keys[i].size; ++j)
+            several = several || keys[j].image != keys[i].image;
+        if (several) shared.emplace_back(keys[i].hash, keys[i].size);
+        i = j;
+    }
+    keys = {};
+    if (shared.empty()) return {};
+
+    // Their files with their images, the largest first, then by hash, path and slot.
+    std::unordered_map<std::int64_t, std::pair<std::string, std::string>> images;
+    {
+        Statement s = db_.prepare("SELECT id, path, disk_name FROM images");
+        while (s.step()) images.try_emplace(s.integer(0), s.blob(1), s.blob(2));
+    }
+    struct Copy {
+        std::int64_t hash, size, id;
+        FoundFile file;
+    };
+    std::vector<Copy> copies;
+    {
+        Statement s = db_.prepare(
+            "SELECT hash, size, id, image_id, slot, caption, name, type, blocks, load_address, geos_type"
+            " FROM files WHERE size > 0");
+        while (s.step()) {
+            const std::pair<std::int64_t, std::int64_t> key{s.integer(0), s.integer(1)};
+            if (!std::binary_search(shared.begin(), shared.end(), key)) continue;
+            const auto image = images.find(s.integer(3));
+            if (image == images.end()) continue;  // no image, nothing to show
+            Copy& c = copies.emplace_back();
+            c.hash = key.first;
+            c.size = key.second;
+            c.id = s.integer(2);
+            FoundFile& f = c.file;
+            f.imagePath = image->second.first;
+            f.slot = static_cast<int>(s.integer(4));
+            f.caption = s.blob(5);
+            f.rawName = s.blob(6);
+            f.type = static_cast<std::uint8_t>(s.integer(7));
+            f.blocks = static_cast<int>(s.integer(8));
+            if (!s.isNull(9)) f.loadAddress = static_cast<std::uint16_t>(s.integer(9));
+            f.diskName = image->second.second;
+            f.geosType = static_cast<std::uint8_t>(s.integer(10));
+        }
+    }
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        if (a.size != b.size) return a.size > b.size;
+        if (a.hash != b.hash) return a.hash < b.hash;
+        if (a.file.imagePath != b.file.imagePath) return a.file.imagePath < b.file.imagePath;
+        if (a.file.slot != b.file.slot) return a.file.slot < b.file.slot;
+        return a.id < b.id;
+    });
     std::vector<DuplicateGroup> groups;
-    while (s.step()) {
-        const std::uint64_t hash = loaded(s.integer(0));
-        const auto size = static_cast<std::uint64_t>(s.integer(1));
+    for (Copy& c : copies) {
+        const std::uint64_t hash = loaded(c.hash);
+        const auto size = static_cast<std::uint64_t>(c.size);
         if (groups.empty() || groups.back().hash != hash || groups.back().size != size)
             groups.push_back({hash, size, {}});
-        groups.back().copies.push_back(foundFileFrom(s, 2));
+        groups.back().copies.push_back(std::move(c.file));
     }
     return groups;
 }
