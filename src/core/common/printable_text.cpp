@@ -1,5 +1,7 @@
 #include "core/common/printable_text.h"
 
+#include <algorithm>
+
 namespace quillmar {
 namespace {
 
@@ -41,6 +43,11 @@ int hexValue(char c) {
 }  // namespace
 
 std::string escapeText(std::string_view bytes, TextEscape style) {
+    // Most text needs no escape: plain printable ASCII is returned as it is.
+    if (std::all_of(bytes.begin(), bytes.end(), [&](char c) {
+            return c >= 0x20 && c <= 0x7E && !(style == TextEscape::tsv && c == '\\');
+        }))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {

@@ -214,7 +214,10 @@ std::string nameTableHead(Database& db) {
     Statement rows = db.prepare("SELECT data FROM name_table WHERE id >= ?1 AND id < ?2 ORDER BY id");
     rows.bind(1, kHeadChunkBase).bind(2, kRecordChunkBase);
     std::string head;
-    while (rows.step()) head += rows.blob(0);
+    for (bool first = true; rows.step(); first = false) {
+        rows.appendBlob(0, head);
+        if (first) head.reserve(NameTableHead::declaredSize(head));  // the first row says
+    }
     return head;
 }
 
@@ -587,26 +590,30 @@ class ImageCursor {
 public:
     ImageCursor(Database& db, const NameTableHead& head) : chunks_(db), head_(head) {}
 
-    // Nothing when the table is damaged.
+    // Image i and its files; nothing when the table is damaged.
     const NameTableImage* at(std::uint32_t i) {
         const auto chunk = head_.imageChunk(i);
         if (!chunk) return nullptr;
         if (chunk->index != chunk_) {
-            bytes_ = chunks_.get(kImageChunkBase + static_cast<std::int64_t>(chunk->index));
+            read_.push_back(chunks_.get(kImageChunkBase + static_cast<std::int64_t>(chunk->index)));
             images_.clear();
+            files_.clear();
             chunk_ = chunk->index;
-            if (!decodeImages(bytes_, head_, images_) || images_.size() != chunk->end - chunk->first) images_.clear();
+            if (!decodeImages(read_.back(), head_, images_, files_) || images_.size() != chunk->end - chunk->first)
+                images_.clear();
         }
         const std::uint64_t k = i - chunk->first;
         return k < images_.size() ? &images_[k] : nullptr;
     }
+    const NameTableFile& file(const NameTableImage& image, std::size_t k) const { return files_[image.firstFile + k]; }
 
 private:
     ChunkReader chunks_;
     const NameTableHead& head_;
     std::size_t chunk_ = std::numeric_limits<std::size_t>::max();
-    std::string bytes_;
+    std::deque<std::string> read_;  // kept while the cursor lives: what it gave points into them
     std::vector<NameTableImage> images_;
+    std::vector<NameTableFile> files_;
 };
 
 }  // namespace
@@ -654,62 +661,33 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
         }
     }
 
-    // Every file of the images whose disk matches, from the files table: its rows are the ones
-    // the name table was made from, and an image's files mostly stand together.
+    // Every file of the images whose disk matches, from their entries.
     std::sort(disks.begin(), disks.end());
     disks.erase(std::unique(disks.begin(), disks.end()), disks.end());
-    if (!disks.empty()) {
-        constexpr const char* kColumns = "SELECT id, slot, caption, name, type, blocks, load_address, geos_type FROM files";
-        Statement byRange = db_.prepare(std::string(kColumns) + " WHERE id BETWEEN ?1 AND ?2");
-        Statement byImage =
-            db_.prepare(std::string(kColumns) + " WHERE image_id = (SELECT id FROM images WHERE path = ?1)");
-        ImageCursor images(db_, head);
-        std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, NameTableFile>> rows;
-        for (const std::uint32_t i : disks) {
-            const NameTableImage* image = images.at(i);
-            if (!image) return std::nullopt;
-            if (image->files == 0) continue;
-            Statement& s = image->contiguous ? byRange : byImage;
-            if (image->contiguous) {
-                s.bind(1, image->firstFileId).bind(2, image->firstFileId + static_cast<std::int64_t>(image->files) - 1);
-            } else {
-                s.bindBlob(1, image->path);
-            }
-            rows.clear();
-            while (s.step()) {
-                NameTableFile f;
-                f.image = i;
-                f.slot = s.integer(1);
-                f.caption = held.emplace_back(s.blob(2));
-                f.rawName = held.emplace_back(s.blob(3));
-                f.type = static_cast<std::uint8_t>(s.integer(4));
-                f.blocks = s.integer(5);
-                if (!s.isNull(6)) f.loadAddress = static_cast<std::uint16_t>(s.integer(6));
-                f.geosType = static_cast<std::uint8_t>(s.integer(7));
-                rows.push_back({{f.slot, s.integer(0)}, f});
-            }
-            s.reset();
-            if (rows.size() != image->files) return std::nullopt;
-            const std::string_view path = held.emplace_back(image->path), diskName = held.emplace_back(image->diskName);
-            std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (std::size_t k = 0; k < rows.size(); ++k) {
-                rows[k].second.number = image->firstNumber + static_cast<std::uint32_t>(k);
-                rows[k].second.fileName = path;
-                rows[k].second.diskName = diskName;
-                if (wanted(rows[k].second.type)) hits.push_back(rows[k].second);
-            }
+    ImageCursor images(db_, head);
+    for (const std::uint32_t i : disks) {
+        const NameTableImage* image = images.at(i);
+        if (!image) return std::nullopt;
+        for (std::size_t k = 0; k < image->files; ++k) {
+            NameTableFile f = images.file(*image, k);
+            f.image = i;
+            if (wanted(f.type)) hits.push_back(f);
         }
     }
 
     // A file named by its own name and its disk's is found once; then path and slot order.
-    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
-    hits.erase(std::unique(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.number == b.number; }),
-               hits.end());
-    if (options.limit && hits.size() > options.limit) hits.resize(options.limit);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order;  // number, hit
+    order.reserve(hits.size());
+    for (std::uint32_t i = 0; i < hits.size(); ++i) order.emplace_back(hits[i].number, i);
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                order.end());
+    if (options.limit && order.size() > options.limit) order.resize(options.limit);
 
     std::vector<FoundFile> found;
-    found.reserve(hits.size());
-    for (const NameTableFile& f : hits) {
+    found.reserve(order.size());
+    for (const auto& [number, hit] : order) {
+        const NameTableFile& f = hits[hit];
         FoundFile& out = found.emplace_back();
         out.imagePath.reserve(f.folder.size() + f.fileName.size());
         out.imagePath += f.folder;

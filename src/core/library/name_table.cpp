@@ -37,6 +37,7 @@ public:
     bool ok() const noexcept { return ok_; }
     bool atEnd() const noexcept { return pos_ == bytes_.size(); }
     std::size_t remaining() const noexcept { return bytes_.size() - pos_; }
+    std::size_t position() const noexcept { return pos_; }
 
     std::uint64_t varint() {
         std::uint64_t v = 0;
@@ -137,6 +138,38 @@ namespace {
 std::string_view unpadded(std::string_view raw) {
     while (!raw.empty() && static_cast<std::uint8_t>(raw.back()) == 0xA0) raw.remove_suffix(1);
     return raw;
+}
+
+// What a file's record and its image's entry both hold of it.
+void putFile(std::string& out, const NameTableSource& source, const NameTableSource::File& f) {
+    putSigned(out, f.slot);
+    out += static_cast<char>(f.type);
+    out += static_cast<char>(f.geosType);
+    putSigned(out, f.blocks);
+    putVarint(out, f.loadAddress ? *f.loadAddress + 1u : 0u);
+    const std::string_view raw = source.text(f.rawName), caption = source.text(f.caption);
+    putText(out, raw);
+    if (caption == unpadded(raw)) {
+        putVarint(out, 0);
+    } else {
+        putVarint(out, caption.size() + 1);
+        out += caption;
+    }
+}
+
+// False when what was read makes no file.
+bool readFile(Reader& r, NameTableFile& f) {
+    f.slot = r.signedVarint();
+    f.type = r.byte();
+    f.geosType = r.byte();
+    f.blocks = r.signedVarint();
+    const std::uint64_t load = r.varint();
+    f.rawName = r.text();
+    const std::uint64_t caption = r.varint();
+    f.caption = caption == 0 ? unpadded(f.rawName) : r.bytes(caption - 1);
+    if (!r.ok() || load > 0x10000) return false;
+    if (load) f.loadAddress = static_cast<std::uint16_t>(load - 1);
+    return true;
 }
 
 // Collects items into chunks, handing one on once it nears a database page: a chunk that
@@ -262,42 +295,22 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
         const std::string_view disk = text(image.diskName);
         putText(out, unpadded(disk));
         putVarint(out, disk.size() - unpadded(disk).size());
-        putSigned(out, f.slot);
-        out += static_cast<char>(f.type);
-        out += static_cast<char>(f.geosType);
-        putSigned(out, f.blocks);
-        putVarint(out, f.loadAddress ? *f.loadAddress + 1u : 0u);
-        const std::string_view raw = text(f.rawName), caption = text(f.caption);
-        putText(out, raw);
-        if (caption == unpadded(raw)) {
-            putVarint(out, 0);
-        } else {
-            putVarint(out, caption.size() + 1);
-            out += caption;
-        }
+        putFile(out, source, f);
         records.endItem();
     }
     records.flush();
 
+    // An image's entry holds its files too, for a search that matches its disk's name.
     ChunkWriter images(kImageChunkBase, put);
     for (std::size_t i = 0, n = 0; i < source.images.size(); ++i) {
         const std::size_t first = n;
-        std::int64_t low = std::numeric_limits<std::int64_t>::max(), high = std::numeric_limits<std::int64_t>::min();
-        for (; n < files.size() && files[n].image == i; ++n) {
-            low = std::min(low, files[n].file->id);
-            high = std::max(high, files[n].file->id);
-        }
-        const std::uint64_t count = n - first;
-        // Ids with no gap: the files can be read as one range of rows.
-        const bool contiguous =
-            count > 0 && static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low) == count - 1;
+        while (n < files.size() && files[n].image == i) ++n;
         std::string& out = images.bytes();
         putText(out, text(source.images[i].path));
         putText(out, text(source.images[i].diskName));
-        putSigned(out, count > 0 ? low : 0);
-        putVarint(out, count);
         putVarint(out, first);
-        out += static_cast<char>(contiguous);
+        putVarint(out, n - first);
+        for (std::size_t k = first; k < n; ++k) putFile(out, source, *files[k].file);
         images.endItem();
     }
     images.flush();
@@ -347,6 +360,14 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
 bool NameTableHead::isCurrentFormat(std::string_view bytes) noexcept {
     return bytes.size() > sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0 &&
            static_cast<std::uint8_t>(bytes[sizeof kMagic]) == kFormat;
+}
+
+std::size_t NameTableHead::declaredSize(std::string_view start) noexcept {
+    if (!isCurrentFormat(start)) return 0;
+    Reader r(start.substr(sizeof kMagic + 1));
+    const std::uint64_t length = r.varint();
+    constexpr std::uint64_t kLargest = std::uint64_t{1} << 30;
+    return r.ok() && length < kLargest ? static_cast<std::size_t>(length + r.position() + sizeof kMagic + 1) : 0;
 }
 
 std::optional<NameTableHead> NameTableHead::parse(std::string bytes) {
@@ -458,41 +479,37 @@ bool decodeRecords(std::string_view chunk, const NameTableHead& head, std::vecto
         f.fileName = r.text();
         f.diskName = r.text();
         f.diskPadding = r.varint();
-        f.slot = r.signedVarint();
-        f.type = r.byte();
-        f.geosType = r.byte();
-        f.blocks = r.signedVarint();
-        const std::uint64_t load = r.varint();
-        f.rawName = r.text();
-        const std::uint64_t caption = r.varint();
-        f.caption = caption == 0 ? unpadded(f.rawName) : r.bytes(caption - 1);
-        if (!r.ok() || number >= head.files() || image >= head.images() || folder >= head.folders() ||
-            load > 0x10000 || f.diskPadding > 0xFFFF)
+        if (!readFile(r, f) || number >= head.files() || image >= head.images() || folder >= head.folders() ||
+            f.diskPadding > 0xFFFF)
             return false;
         f.folder = head.folder(static_cast<std::size_t>(folder));
         f.number = static_cast<std::uint32_t>(number);
         f.image = static_cast<std::uint32_t>(image);
-        if (load) f.loadAddress = static_cast<std::uint16_t>(load - 1);
         out.push_back(f);
     }
     return true;
 }
 
-bool decodeImages(std::string_view chunk, const NameTableHead& head, std::vector<NameTableImage>& out) {
+bool decodeImages(std::string_view chunk, const NameTableHead& head, std::vector<NameTableImage>& out,
+                  std::vector<NameTableFile>& files) {
     Reader r(chunk);
     while (!r.atEnd()) {
         NameTableImage image;
         image.path = r.text();
         image.diskName = r.text();
-        image.firstFileId = r.signedVarint();
-        const std::uint64_t files = r.varint(), first = r.varint();
-        image.contiguous = r.byte() != 0;
-        if (!r.ok() || first > head.files() || files > head.files() - first ||
-            (image.contiguous && (files == 0 || image.firstFileId > std::numeric_limits<std::int64_t>::max() -
-                                                                      static_cast<std::int64_t>(files))))
-            return false;
-        image.files = static_cast<std::uint32_t>(files);
+        const std::uint64_t first = r.varint(), count = r.varint();
+        if (!r.ok() || first > head.files() || count > head.files() - first) return false;
         image.firstNumber = static_cast<std::uint32_t>(first);
+        image.files = static_cast<std::uint32_t>(count);
+        image.firstFile = files.size();
+        for (std::uint64_t k = 0; k < count; ++k) {
+            NameTableFile f;
+            if (!readFile(r, f)) return false;
+            f.number = static_cast<std::uint32_t>(first + k);
+            f.fileName = image.path;
+            f.diskName = image.diskName;
+            files.push_back(f);
+        }
         out.push_back(image);
     }
     return true;

@@ -72,9 +72,7 @@ struct NameTableFile {
 struct NameTableImage {
     std::string_view path, diskName;
     std::uint32_t firstNumber = 0, files = 0;
-    // The files' ids are firstFileId ... firstFileId + files - 1 when contiguous.
-    std::int64_t firstFileId = 0;
-    bool contiguous = false;
+    std::size_t firstFile = 0;  // where its files start in what decodeImages gave
 };
 
 class NameTableHead {
@@ -92,6 +90,8 @@ public:
     static std::optional<NameTableHead> parse(std::string bytes);
     // Whether bytes start as a head this program reads (the rest unchecked).
     static bool isCurrentFormat(std::string_view bytes) noexcept;
+    // The size its start says the whole head has, within reason; 0 when it says none.
+    static std::size_t declaredSize(std::string_view start) noexcept;
 
     // Every name, in order, each ended by a NUL.
     std::string_view heap() const noexcept { return std::string_view(bytes_).substr(heap_, heapSize_); }
@@ -124,8 +124,10 @@ private:
 
 // The records of a record chunk, in order, as many as it holds. False when it is damaged.
 bool decodeRecords(std::string_view chunk, const NameTableHead& head, std::vector<NameTableFile>& out);
-// The images of an image chunk, in order. False when it is damaged.
-bool decodeImages(std::string_view chunk, const NameTableHead& head, std::vector<NameTableImage>& out);
+// The images of an image chunk, in order, and their files, each image's in slot order with
+// its path and disk name (their image left for the caller). False when it is damaged.
+bool decodeImages(std::string_view chunk, const NameTableHead& head, std::vector<NameTableImage>& out,
+                  std::vector<NameTableFile>& files);
 
 // A GLOB pattern (as globForPattern writes it) compiled for scanning names. A pattern this
 // cannot decide alone (a character class, bytes that are no strict UTF-8) is decided by

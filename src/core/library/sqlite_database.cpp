@@ -167,6 +167,12 @@ std::string Statement::blob(int column) const {
     return p ? std::string(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string();
 }
 
+void Statement::appendBlob(int column, std::string& out) const {
+    const void* p = sqlite3_column_blob(statement_, column);
+    const int n = sqlite3_column_bytes(statement_, column);
+    if (p) out.append(static_cast<const char*>(p), static_cast<std::size_t>(n));
+}
+
 Database::Database(const std::filesystem::path& path, Mode mode) : state_(std::make_shared<ConnectionState>()) {
     state_->path = path.string();
     if (state_->path.empty()) throw DatabaseError("no database file named");

@@ -60,6 +60,8 @@ public:
     std::int64_t integer(int column) const;
     std::string text(int column) const;
     std::string blob(int column) const;
+    // The bytes of a column appended to out, without a copy of their own.
+    void appendBlob(int column, std::string& out) const;
 
 private:
     sqlite3* db_;
