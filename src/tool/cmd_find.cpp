@@ -50,6 +50,7 @@ int runFind(const std::vector<std::string>& given) {
         return kExitFailure;
     }
     std::string out;
+    out.reserve(found.size() * 96);  // about a line each
     if (tsv) {
         out += kFoundTsvHeader;
         out += '\n';

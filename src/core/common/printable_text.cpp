@@ -42,14 +42,14 @@ int hexValue(char c) {
 
 }  // namespace
 
-std::string escapeText(std::string_view bytes, TextEscape style) {
-    // Most text needs no escape: plain printable ASCII is returned as it is.
+void appendEscaped(std::string& out, std::string_view bytes, TextEscape style) {
+    // Most text needs no escape: plain printable ASCII goes on as it is.
     if (std::all_of(bytes.begin(), bytes.end(), [&](char c) {
             return c >= 0x20 && c <= 0x7E && !(style == TextEscape::tsv && c == '\\');
-        }))
-        return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size());
+        })) {
+        out += bytes;
+        return;
+    }
     for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (style == TextEscape::tsv) {
@@ -71,6 +71,12 @@ std::string escapeText(std::string_view bytes, TextEscape style) {
             ++i;
         }
     }
+}
+
+std::string escapeText(std::string_view bytes, TextEscape style) {
+    std::string out;
+    out.reserve(bytes.size());
+    appendEscaped(out, bytes, style);
     return out;
 }
 

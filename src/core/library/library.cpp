@@ -585,35 +585,37 @@ struct Library::NameCache {
 
 namespace {
 
-// The images of the name table in increasing order, a chunk decoded at a time.
-class ImageCursor {
-public:
-    ImageCursor(Database& db, const NameTableHead& head) : chunks_(db), head_(head) {}
+// A file found: its number, and where in the chunks read its record, or its image's entry
+// and the file in it, stands. Found files are decoded only once sorted and cut to the limit:
+// a search touches as little memory as it can, each new page costing more than its bytes.
+struct Hit {
+    std::uint32_t number;
+    std::uint32_t chunk;  // into the chunks read
+    std::uint32_t offset;
+    std::uint32_t image;  // the image entry's offset, kNoImage for a record
+    static constexpr std::uint32_t kNoImage = std::numeric_limits<std::uint32_t>::max();
+    bool operator<(const Hit& o) const noexcept { return number < o.number; }
+};
 
-    // Image i and its files; nothing when the table is damaged.
-    const NameTableImage* at(std::uint32_t i) {
-        const auto chunk = head_.imageChunk(i);
-        if (!chunk) return nullptr;
-        if (chunk->index != chunk_) {
-            read_.push_back(chunks_.get(kImageChunkBase + static_cast<std::int64_t>(chunk->index)));
-            images_.clear();
-            files_.clear();
-            chunk_ = chunk->index;
-            if (!decodeImages(read_.back(), head_, images_, files_) || images_.size() != chunk->end - chunk->first)
-                images_.clear();
+// The name table's chunks read for one search, kept while it builds its results.
+class ReadChunks {
+public:
+    explicit ReadChunks(Database& db) : reader_(db) {}
+    // The index of the chunk with this id among those read, reading it if it is not the
+    // last one read.
+    std::uint32_t get(std::int64_t id) {
+        if (chunks_.empty() || lastId_ != id) {
+            chunks_.push_back(reader_.get(id));
+            lastId_ = id;
         }
-        const std::uint64_t k = i - chunk->first;
-        return k < images_.size() ? &images_[k] : nullptr;
+        return static_cast<std::uint32_t>(chunks_.size() - 1);
     }
-    const NameTableFile& file(const NameTableImage& image, std::size_t k) const { return files_[image.firstFile + k]; }
+    std::string_view bytes(std::uint32_t chunk) const { return chunks_[chunk]; }
 
 private:
-    ChunkReader chunks_;
-    const NameTableHead& head_;
-    std::size_t chunk_ = std::numeric_limits<std::size_t>::max();
-    std::deque<std::string> read_;  // kept while the cursor lives: what it gave points into them
-    std::vector<NameTableImage> images_;
-    std::vector<NameTableFile> files_;
+    ChunkReader reader_;
+    std::deque<std::string> chunks_;
+    std::int64_t lastId_ = 0;
 };
 
 }  // namespace
@@ -632,62 +634,96 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
     const std::int64_t mask = typeMaskOf(options);
     const auto wanted = [&](std::uint8_t type) { return mask == 0 || ((std::int64_t{1} << (type & 7)) & mask) != 0; };
 
-    // The files the matching names name: their runs' record chunks, each read once.
     const std::vector<std::size_t> names = NamePattern(glob, databaseGlob).matchingNames(head);
-    std::deque<std::string> held;  // what the hits' texts point into
-    std::vector<NameTableFile> hits, decoded;
+    std::vector<Hit> hits;
     std::vector<std::uint32_t> disks;
+    ReadChunks records(db_), images(db_);
     {
-        ChunkReader chunks(db_);
+        // The files the matching names name: their runs' record chunks, each read once.
+        std::uint64_t inRuns = 0;
+        for (const std::size_t name : names)
+            if (const auto run = head.run(name)) inRuns += run->end - run->first;
+        hits.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(inRuns, head.files())));
         NameTableHead::Chunk chunk{std::numeric_limits<std::size_t>::max(), 0, 0};
+        std::uint32_t read = 0;
+        std::uint64_t at = 0;  // the record at offset
+        std::size_t offset = 0;
+        NameTableFile f;
         for (const std::size_t name : names) {
             const auto run = head.run(name);
             const auto named = head.diskImages(name);
             if (!run || !named) return std::nullopt;
             for (std::uint64_t r = run->first; r < run->end; ++r) {
-                if (r >= chunk.end || r < chunk.first) {
+                if (r < chunk.first || r >= chunk.end) {
                     const auto next = head.recordChunk(r);
                     if (!next) return std::nullopt;
                     chunk = *next;
-                    held.push_back(chunks.get(kRecordChunkBase + static_cast<std::int64_t>(chunk.index)));
-                    decoded.clear();
-                    if (!decodeRecords(held.back(), head, decoded) || decoded.size() != chunk.end - chunk.first)
-                        return std::nullopt;
+                    read = records.get(kRecordChunkBase + static_cast<std::int64_t>(chunk.index));
+                    at = chunk.first;
+                    offset = 0;
                 }
-                const NameTableFile& f = decoded[r - chunk.first];
-                if (wanted(f.type)) hits.push_back(f);
+                for (; at <= r; ++at) {
+                    const std::size_t start = offset;
+                    if (!decodeRecord(records.bytes(read), offset, head, f)) return std::nullopt;
+                    if (at == r && wanted(f.type))
+                        hits.push_back({f.number, read, static_cast<std::uint32_t>(start), Hit::kNoImage});
+                }
             }
             disks.insert(disks.end(), named->begin(), named->end());
         }
     }
-
-    // Every file of the images whose disk matches, from their entries.
-    std::sort(disks.begin(), disks.end());
-    disks.erase(std::unique(disks.begin(), disks.end()), disks.end());
-    ImageCursor images(db_, head);
-    for (const std::uint32_t i : disks) {
-        const NameTableImage* image = images.at(i);
-        if (!image) return std::nullopt;
-        for (std::size_t k = 0; k < image->files; ++k) {
-            NameTableFile f = images.file(*image, k);
-            f.image = i;
-            if (wanted(f.type)) hits.push_back(f);
+    {
+        // Every file of the images whose disk matches, from their entries.
+        std::sort(disks.begin(), disks.end());
+        disks.erase(std::unique(disks.begin(), disks.end()), disks.end());
+        NameTableHead::Chunk chunk{std::numeric_limits<std::size_t>::max(), 0, 0};
+        std::uint32_t read = 0;
+        std::uint64_t at = 0;  // the image at offset
+        std::size_t offset = 0;
+        NameTableImage image;
+        NameTableFile f;
+        for (const std::uint32_t i : disks) {
+            if (i < chunk.first || i >= chunk.end) {
+                const auto next = head.imageChunk(i);
+                if (!next) return std::nullopt;
+                chunk = *next;
+                read = images.get(kImageChunkBase + static_cast<std::int64_t>(chunk.index));
+                at = chunk.first;
+                offset = 0;
+            }
+            for (; at <= i; ++at) {
+                const std::size_t entry = offset;
+                if (!decodeImage(images.bytes(read), offset, head, image)) return std::nullopt;
+                for (std::uint32_t k = 0; k < image.files; ++k) {
+                    const std::size_t start = offset;
+                    if (!decodeImageFile(images.bytes(read), offset, image, k, f)) return std::nullopt;
+                    if (at == i && wanted(f.type))
+                        hits.push_back({f.number, read, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(entry)});
+                }
+            }
         }
     }
 
     // A file named by its own name and its disk's is found once; then path and slot order.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> order;  // number, hit
-    order.reserve(hits.size());
-    for (std::uint32_t i = 0; i < hits.size(); ++i) order.emplace_back(hits[i].number, i);
-    std::sort(order.begin(), order.end());
-    order.erase(std::unique(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                order.end());
-    if (options.limit && order.size() > options.limit) order.resize(options.limit);
+    std::sort(hits.begin(), hits.end());
+    hits.erase(std::unique(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.number == b.number; }),
+               hits.end());
+    if (options.limit && hits.size() > options.limit) hits.resize(options.limit);
 
     std::vector<FoundFile> found;
-    found.reserve(order.size());
-    for (const auto& [number, hit] : order) {
-        const NameTableFile& f = hits[hit];
+    found.reserve(hits.size());
+    for (const Hit& hit : hits) {
+        NameTableFile f;
+        std::size_t offset = hit.offset;
+        if (hit.image == Hit::kNoImage) {
+            if (!decodeRecord(records.bytes(hit.chunk), offset, head, f)) return std::nullopt;
+        } else {
+            NameTableImage image;
+            std::size_t entry = hit.image;
+            if (!decodeImage(images.bytes(hit.chunk), entry, head, image) ||
+                !decodeImageFile(images.bytes(hit.chunk), offset, image, hit.number - image.firstNumber, f))
+                return std::nullopt;
+        }
         FoundFile& out = found.emplace_back();
         out.imagePath.reserve(f.folder.size() + f.fileName.size());
         out.imagePath += f.folder;

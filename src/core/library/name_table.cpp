@@ -33,13 +33,15 @@ void putText(std::string& out, std::string_view text) {
 // Reads what the put functions wrote; any read past the end makes ok false for good.
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    explicit Reader(std::string_view bytes, std::size_t from = 0) : bytes_(bytes), pos_(std::min(from, bytes.size())) {}
     bool ok() const noexcept { return ok_; }
     bool atEnd() const noexcept { return pos_ == bytes_.size(); }
     std::size_t remaining() const noexcept { return bytes_.size() - pos_; }
     std::size_t position() const noexcept { return pos_; }
 
     std::uint64_t varint() {
+        if (pos_ < bytes_.size() && static_cast<std::uint8_t>(bytes_[pos_]) < 0x80)
+            return static_cast<std::uint8_t>(bytes_[pos_++]);  // most are one byte
         std::uint64_t v = 0;
         for (int shift = 0; shift < 64; shift += 7) {
             if (pos_ >= bytes_.size()) break;
@@ -471,47 +473,42 @@ std::optional<NameTableHead::Chunk> NameTableHead::imageChunk(std::uint64_t i) c
     return chunkOf(imageStarts_, imageChunks_, i);
 }
 
-bool decodeRecords(std::string_view chunk, const NameTableHead& head, std::vector<NameTableFile>& out) {
-    Reader r(chunk);
-    while (!r.atEnd()) {
-        NameTableFile f;
-        const std::uint64_t number = r.varint(), image = r.varint(), folder = r.varint();
-        f.fileName = r.text();
-        f.diskName = r.text();
-        f.diskPadding = r.varint();
-        if (!readFile(r, f) || number >= head.files() || image >= head.images() || folder >= head.folders() ||
-            f.diskPadding > 0xFFFF)
-            return false;
-        f.folder = head.folder(static_cast<std::size_t>(folder));
-        f.number = static_cast<std::uint32_t>(number);
-        f.image = static_cast<std::uint32_t>(image);
-        out.push_back(f);
-    }
+bool decodeRecord(std::string_view chunk, std::size_t& offset, const NameTableHead& head, NameTableFile& f) {
+    Reader r(chunk, offset);
+    const std::uint64_t number = r.varint(), image = r.varint(), folder = r.varint();
+    f.fileName = r.text();
+    f.diskName = r.text();
+    f.diskPadding = r.varint();
+    if (!readFile(r, f) || number >= head.files() || image >= head.images() || folder >= head.folders() ||
+        f.diskPadding > 0xFFFF)
+        return false;
+    f.folder = head.folder(static_cast<std::size_t>(folder));
+    f.number = static_cast<std::uint32_t>(number);
+    f.image = static_cast<std::uint32_t>(image);
+    offset = r.position();
     return true;
 }
 
-bool decodeImages(std::string_view chunk, const NameTableHead& head, std::vector<NameTableImage>& out,
-                  std::vector<NameTableFile>& files) {
-    Reader r(chunk);
-    while (!r.atEnd()) {
-        NameTableImage image;
-        image.path = r.text();
-        image.diskName = r.text();
-        const std::uint64_t first = r.varint(), count = r.varint();
-        if (!r.ok() || first > head.files() || count > head.files() - first) return false;
-        image.firstNumber = static_cast<std::uint32_t>(first);
-        image.files = static_cast<std::uint32_t>(count);
-        image.firstFile = files.size();
-        for (std::uint64_t k = 0; k < count; ++k) {
-            NameTableFile f;
-            if (!readFile(r, f)) return false;
-            f.number = static_cast<std::uint32_t>(first + k);
-            f.fileName = image.path;
-            f.diskName = image.diskName;
-            files.push_back(f);
-        }
-        out.push_back(image);
-    }
+bool decodeImage(std::string_view chunk, std::size_t& offset, const NameTableHead& head, NameTableImage& image) {
+    Reader r(chunk, offset);
+    image.path = r.text();
+    image.diskName = r.text();
+    const std::uint64_t first = r.varint(), count = r.varint();
+    if (!r.ok() || first > head.files() || count > head.files() - first) return false;
+    image.firstNumber = static_cast<std::uint32_t>(first);
+    image.files = static_cast<std::uint32_t>(count);
+    offset = r.position();
+    return true;
+}
+
+bool decodeImageFile(std::string_view chunk, std::size_t& offset, const NameTableImage& image, std::uint32_t k,
+                     NameTableFile& f) {
+    Reader r(chunk, offset);
+    if (k >= image.files || !readFile(r, f)) return false;
+    f.number = image.firstNumber + k;
+    f.fileName = image.path;
+    f.diskName = image.diskName;
+    offset = r.position();
     return true;
 }
 

@@ -72,7 +72,6 @@ struct NameTableFile {
 struct NameTableImage {
     std::string_view path, diskName;
     std::uint32_t firstNumber = 0, files = 0;
-    std::size_t firstFile = 0;  // where its files start in what decodeImages gave
 };
 
 class NameTableHead {
@@ -122,12 +121,13 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> folders_;  // offset and size in bytes_
 };
 
-// The records of a record chunk, in order, as many as it holds. False when it is damaged.
-bool decodeRecords(std::string_view chunk, const NameTableHead& head, std::vector<NameTableFile>& out);
-// The images of an image chunk, in order, and their files, each image's in slot order with
-// its path and disk name (their image left for the caller). False when it is damaged.
-bool decodeImages(std::string_view chunk, const NameTableHead& head, std::vector<NameTableImage>& out,
-                  std::vector<NameTableFile>& files);
+// Chunks are read an item at a time, each decoder moving offset past what it read; all
+// return false on damage. A record chunk holds records, an image chunk images, each entry
+// followed by its files (in slot order; the image of each is left to the caller).
+bool decodeRecord(std::string_view chunk, std::size_t& offset, const NameTableHead& head, NameTableFile& out);
+bool decodeImage(std::string_view chunk, std::size_t& offset, const NameTableHead& head, NameTableImage& out);
+bool decodeImageFile(std::string_view chunk, std::size_t& offset, const NameTableImage& image, std::uint32_t k,
+                     NameTableFile& out);
 
 // A GLOB pattern (as globForPattern writes it) compiled for scanning names. A pattern this
 // cannot decide alone (a character class, bytes that are no strict UTF-8) is decided by
