@@ -212,7 +212,7 @@ NameTableState nameTableState(Database& db) {
 // The name table's head, its rows end to end; empty when there is none.
 std::string nameTableHead(Database& db) {
     Statement rows = db.prepare("SELECT data FROM name_table WHERE id >= ?1 AND id < ?2 ORDER BY id");
-    rows.bind(1, kHeadChunkBase).bind(2, kRecordChunkBase);
+    rows.bind(1, kHeadChunkBase).bind(2, kNameRowBase);
     std::string head;
     for (bool first = true; rows.step(); first = false) {
         rows.appendBlob(0, head);
@@ -634,27 +634,34 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
     const std::int64_t mask = typeMaskOf(options);
     const auto wanted = [&](std::uint8_t type) { return mask == 0 || ((std::int64_t{1} << (type & 7)) & mask) != 0; };
 
-    const std::vector<std::size_t> names = NamePattern(glob, databaseGlob).matchingNames(head);
+    // The matching names' runs and disks, from the name rows that can hold them.
+    const NamePattern pattern(glob, databaseGlob);
+    NameMatches matches;
+    {
+        const auto [firstRow, endRow] = head.rowsFor(pattern.prefix());
+        Statement rows = db_.prepare("SELECT data FROM name_table WHERE id >= ?1 AND id < ?2 ORDER BY id");
+        rows.bind(1, kNameRowBase + static_cast<std::int64_t>(firstRow)).bind(2, kNameRowBase + static_cast<std::int64_t>(endRow));
+        std::size_t seen = 0;
+        for (; rows.step(); ++seen)
+            if (!pattern.matchRow(rows.blobView(0), head, matches)) return std::nullopt;
+        if (seen != endRow - firstRow) return std::nullopt;
+    }
     std::vector<Hit> hits;
-    std::vector<std::uint32_t> disks;
+    std::vector<std::uint32_t>& disks = matches.disks;
     ReadChunks records(db_), images(db_);
     {
         // The files the matching names name: their runs' record chunks, each read once.
         std::uint64_t inRuns = 0;
-        for (const std::size_t name : names)
-            if (const auto run = head.run(name)) inRuns += run->end - run->first;
+        for (const auto& run : matches.runs) inRuns += run.end - run.first;
         hits.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(inRuns, head.files())));
         NameTableHead::Chunk chunk{std::numeric_limits<std::size_t>::max(), 0, 0};
         std::uint32_t read = 0;
         std::uint64_t at = 0;  // the record at offset
         std::size_t offset = 0;
         NameTableFile f;
-        for (const std::size_t name : names) {
-            const auto run = head.run(name);
-            const auto named = head.diskImages(name);
-            if (!run || !named) return std::nullopt;
-            for (std::uint64_t r = run->first; r < run->end; ++r) {
-                if (r < chunk.first || r >= chunk.end) {
+        for (const auto& run : matches.runs) {
+            for (std::uint64_t r = run.first; r < run.end; ++r) {
+                if (r < chunk.first || r >= chunk.end || r < at) {
                     const auto next = head.recordChunk(r);
                     if (!next) return std::nullopt;
                     chunk = *next;
@@ -669,7 +676,6 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
                         hits.push_back({f.number, read, static_cast<std::uint32_t>(start), Hit::kNoImage});
                 }
             }
-            disks.insert(disks.end(), named->begin(), named->end());
         }
     }
     {

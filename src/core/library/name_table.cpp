@@ -9,7 +9,7 @@ namespace quillmar::library {
 namespace {
 
 constexpr char kMagic[] = {'Q', 'M', 'N', 'T'};
-constexpr std::uint8_t kFormat = 3;
+constexpr std::uint8_t kFormat = 4;
 // A chunk as large as fits, with its row, in one database page of 4096 bytes.
 constexpr std::size_t kChunkBytes = 3600;
 
@@ -117,6 +117,29 @@ bool isStrictUtf8(std::string_view s, bool shunReplacements) noexcept {
         i += static_cast<std::size_t>(extra) + 1;
     }
     return true;
+}
+
+// Where key next stands in text from at, npos when nowhere: 16 places at a time, each
+// checked by its first and last byte, so that a scan runs at memory speed whatever the key.
+std::size_t findKey(std::string_view text, std::string_view key, std::size_t at) noexcept {
+    const std::size_t n = key.size();
+    if (n < 2 || text.size() < n) return text.find(key, at);
+    using Bytes16 = unsigned char __attribute__((vector_size(16)));
+    const auto load = [&](std::size_t i) {
+        Bytes16 v;
+        std::memcpy(&v, text.data() + i, sizeof v);
+        return v;
+    };
+    const auto first = static_cast<unsigned char>(key.front()), last = static_cast<unsigned char>(key.back());
+    for (; at + n - 1 + 16 <= text.size(); at += 16) {
+        const Bytes16 both = (load(at) == first) & (load(at + n - 1) == last);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &both, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) continue;
+        for (std::size_t k = 0; k < 16; ++k)
+            if (both[k] && text.compare(at + k + 1, n - 2, key.substr(1, n - 2)) == 0) return at + k;
+    }
+    return text.find(key, at);
 }
 
 // One character on, as the database steps over one: a lead byte and what continues it.
@@ -317,33 +340,60 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
     }
     images.flush();
 
+    // The names in rows of whole names, each with what its names own: the runs' lengths and the
+    // disks' images (the first absolute, the others by how far they follow).
+    std::vector<std::string> rowFirstNames;
+    {
+        ChunkWriter rows(kNameRowBase, put);
+        std::string heap, owned;
+        std::uint64_t firstName = 0;
+        const auto endRow = [&](std::size_t next) {
+            std::string& out = rows.bytes();
+            putVarint(out, firstName);
+            putVarint(out, runStart[firstName]);
+            putVarint(out, heap.size());
+            out += heap;
+            out += owned;
+            rowFirstNames.emplace_back(names[order[firstName]]);
+            rows.endItem();
+            rows.flush();
+            heap.clear();
+            owned.clear();
+            firstName = next;
+        };
+        for (std::size_t r = 0; r < names.size(); ++r) {
+            heap += names[order[r]];
+            heap += '\0';
+            putVarint(owned, runStart[r + 1] - runStart[r]);
+            putVarint(owned, diskStart[r + 1] - diskStart[r]);
+            std::uint32_t previous = 0;
+            for (std::uint64_t k = diskStart[r]; k < diskStart[r + 1]; ++k) {
+                putVarint(owned, disks[k] - previous);
+                previous = disks[k];
+            }
+            if (heap.size() + owned.size() >= kChunkBytes) endRow(r + 1);
+        }
+        if (!heap.empty()) endRow(names.size());
+    }
+
     std::string body;
     putVarint(body, files.size());
     putVarint(body, names.size());
     putVarint(body, source.images.size());
-    putVarint(body, disks.size());
     putVarint(body, records.counts().size());
     putVarint(body, images.counts().size());
+    putVarint(body, rowFirstNames.size());
     putVarint(body, folders.size());
-    std::size_t heapSize = 0;
-    for (const std::string_view name : names) heapSize += name.size() + 1;
-    putVarint(body, heapSize);
-    for (const std::uint32_t id : order) {
-        body += names[id];
-        body += '\0';
-    }
-    // Tables of fixed width: a search reads the few entries it needs where they stand.
-    const auto put32 = [&](std::uint64_t v) {
-        for (int shift = 0; shift < 32; shift += 8) body += static_cast<char>(v >> shift);
-    };
-    for (const std::uint64_t start : runStart) put32(start);
-    for (const std::uint64_t start : diskStart) put32(start);
-    for (const std::uint32_t image : disks) put32(image);
+    // Tables of fixed width: a search reads the entries it needs where they stand.
     for (const auto* counts : {&records.counts(), &images.counts()}) {
         std::uint64_t start = 0;
-        put32(start);
-        for (const std::uint64_t c : *counts) put32(start += c);
+        for (int shift = 0; shift < 32; shift += 8) body += static_cast<char>(start >> shift);
+        for (const std::uint64_t c : *counts) {
+            start += c;
+            for (int shift = 0; shift < 32; shift += 8) body += static_cast<char>(start >> shift);
+        }
     }
+    for (const std::string& name : rowFirstNames) putText(body, name);
     for (const std::string_view folder : folders) putText(body, folder);
     // The head goes in page-sized rows too, its length first so that a lost row shows.
     std::string head(kMagic, sizeof kMagic);
@@ -377,45 +427,34 @@ std::optional<NameTableHead> NameTableHead::parse(std::string bytes) {
     NameTableHead head;
     head.bytes_ = std::move(bytes);
     const std::string_view all(head.bytes_);
-    Reader r(all.substr(sizeof kMagic + 1));
+    Reader r(all, sizeof kMagic + 1);
     const std::uint64_t length = r.varint();
     if (!r.ok() || length != r.remaining()) return std::nullopt;
     head.files_ = r.varint();
     head.names_ = r.varint();
     head.images_ = r.varint();
-    head.disks_ = r.varint();
     head.recordChunks_ = r.varint();
     head.imageChunks_ = r.varint();
-    const std::uint64_t folders = r.varint();
-    const std::string_view heap = r.bytes(r.varint());
+    const std::uint64_t rows = r.varint(), folders = r.varint();
     constexpr std::uint64_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
     if (!r.ok() || head.files_ > kMaxCount || head.names_ > kMaxCount || head.images_ > kMaxCount ||
-        head.disks_ > head.images_ || head.recordChunks_ > head.files_ || head.imageChunks_ > head.images_ ||
-        (heap.empty() ? head.names_ != 0 : heap.back() != '\0'))
+        head.recordChunks_ > head.files_ || head.imageChunks_ > head.images_ || rows > head.names_)
         return std::nullopt;
-    head.heap_ = static_cast<std::size_t>(heap.data() - all.data());
-    head.heapSize_ = heap.size();
-    // The tables' sizes follow from the counts; each is checked where it is read.
-    std::size_t at = head.heap_ + head.heapSize_;
-    const auto table = [&](std::uint64_t entries) {
-        const std::size_t start = at;
-        at += static_cast<std::size_t>(entries) * 4;
-        return start;
+    head.recordStarts_ = r.position();
+    head.imageStarts_ = head.recordStarts_ + (head.recordChunks_ + 1) * 4;
+    const std::size_t texts = head.imageStarts_ + (head.imageChunks_ + 1) * 4;
+    if (texts > all.size() || rows + folders > all.size() - texts) return std::nullopt;
+    Reader rest(all, texts);
+    const auto readTexts = [&](std::uint64_t count, std::vector<Text>& out) {
+        out.reserve(count);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::string_view t = rest.text();
+            out.emplace_back(static_cast<std::size_t>(t.data() - all.data()), t.size());
+        }
     };
-    head.runStarts_ = table(head.names_ + 1);
-    head.diskStarts_ = table(head.names_ + 1);
-    head.diskList_ = table(head.disks_);
-    head.recordStarts_ = table(head.recordChunks_ + 1);
-    head.imageStarts_ = table(head.imageChunks_ + 1);
-    if (at > all.size() || folders > all.size() - at) return std::nullopt;
-    Reader rest(all.substr(at));
-    head.folders_.reserve(folders);
-    for (std::uint64_t i = 0; i < folders; ++i) {
-        const std::string_view folder = rest.text();
-        head.folders_.emplace_back(static_cast<std::size_t>(folder.data() - all.data()), folder.size());
-    }
-    if (!rest.ok() || !rest.atEnd()) return std::nullopt;
-    if (head.at(head.recordStarts_, head.recordChunks_) != head.files_ ||
+    readTexts(rows, head.rowFirstNames_);
+    readTexts(folders, head.folders_);
+    if (!rest.ok() || !rest.atEnd() || head.at(head.recordStarts_, head.recordChunks_) != head.files_ ||
         head.at(head.imageStarts_, head.imageChunks_) != head.images_)
         return std::nullopt;
     return head;
@@ -426,25 +465,16 @@ std::uint32_t NameTableHead::at(std::size_t table, std::uint64_t i) const noexce
     return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::optional<NameTableHead::Range> NameTableHead::run(std::uint64_t i) const noexcept {
-    if (i >= names_) return std::nullopt;
-    const Range range{at(runStarts_, i), at(runStarts_, i + 1)};
-    if (range.first > range.end || range.end > files_) return std::nullopt;
-    return range;
-}
-
-std::optional<std::vector<std::uint32_t>> NameTableHead::diskImages(std::uint64_t i) const {
-    if (i >= names_) return std::nullopt;
-    const std::uint64_t first = at(diskStarts_, i), end = at(diskStarts_, i + 1);
-    if (first > end || end > disks_) return std::nullopt;
-    std::vector<std::uint32_t> images;
-    images.reserve(end - first);
-    for (std::uint64_t k = first; k < end; ++k) {
-        const std::uint32_t image = at(diskList_, k);
-        if (image >= images_) return std::nullopt;
-        images.push_back(image);
-    }
-    return images;
+std::pair<std::size_t, std::size_t> NameTableHead::rowsFor(std::string_view prefix) const noexcept {
+    const std::size_t rows = rowFirstNames_.size();
+    if (prefix.empty()) return {0, rows};
+    // From the last row starting at or before prefix to the first row past every name that
+    // starts with it.
+    std::size_t first = 0;
+    while (first + 1 < rows && text(rowFirstNames_[first + 1]) <= prefix) ++first;
+    std::size_t end = first + 1;
+    while (end < rows && (text(rowFirstNames_[end]) <= prefix || text(rowFirstNames_[end]).starts_with(prefix))) ++end;
+    return {first, std::min(end, rows)};
 }
 
 std::optional<NameTableHead::Chunk> NameTableHead::chunkOf(std::size_t table, std::uint64_t count,
@@ -520,6 +550,7 @@ NamePattern::NamePattern(std::string glob, Exact exact) : glob_(std::move(glob))
         own_ = false;
         return;
     }
+    prefix_ = glob_.substr(0, glob_.find_first_of("*?["));
     std::string literal;
     const auto endLiteral = [&] {
         if (literal.empty()) return;
@@ -593,10 +624,14 @@ bool NamePattern::matches(std::string_view name) const {
     return own_ ? matchesTokens(name) : exact_(glob_, name);
 }
 
-std::vector<std::size_t> NamePattern::matchingNames(const NameTableHead& head) const {
+bool NamePattern::matchRow(std::string_view row, const NameTableHead& head, NameMatches& out) const {
+    Reader r(row);
+    const std::uint64_t firstName = r.varint(), firstRecord = r.varint();
+    const std::string_view heap = r.bytes(r.varint());
+    if (!r.ok() || firstName > head.names() || firstRecord > head.files() || (!heap.empty() && heap.back() != '\0'))
+        return false;
+    // The matching names' places in the row, in order.
     std::vector<std::size_t> found;
-    const std::string_view heap = head.heap();
-    // A name's number is the count of names before it, kept up as the scan moves on.
     std::size_t counted = 0, number = 0;
     const auto consider = [&](std::size_t start, std::size_t end) {
         if (!matches(heap.substr(start, end - start))) return;
@@ -611,20 +646,42 @@ std::vector<std::size_t> NamePattern::matchingNames(const NameTableHead& head) c
             consider(start, end);
             start = end + 1;
         }
-        return found;
+    } else {
+        // Only names that hold the longest literal part can match: find those in the bytes of
+        // all names at once.
+        const std::string& key = *std::max_element(literals_.begin(), literals_.end(),
+                                                   [](const auto& a, const auto& b) { return a.size() < b.size(); });
+        for (std::size_t at = 0;;) {
+            const std::size_t offset = findKey(heap, key, at);
+            if (offset == std::string_view::npos) break;
+            const std::size_t before = offset == 0 ? std::string_view::npos : heap.rfind('\0', offset - 1);
+            const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+            const std::size_t end = heap.find('\0', offset);
+            consider(start, end);
+            at = end + 1;
+        }
     }
-    // Only names that hold the longest literal part can match: find those in the bytes of
-    // all names at once.
-    const std::string& key = *std::max_element(literals_.begin(), literals_.end(),
-                                               [](const auto& a, const auto& b) { return a.size() < b.size(); });
-    for (std::size_t at = 0; (at = heap.find(key, at)) != std::string_view::npos;) {
-        const std::size_t before = at == 0 ? std::string_view::npos : heap.rfind('\0', at - 1);
-        const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
-        const std::size_t end = heap.find('\0', at);
-        consider(start, end);
-        at = end + 1;
+    if (found.empty()) return true;
+    // What each name owns, up to the last that matches.
+    std::uint64_t record = firstRecord;
+    std::size_t next = 0;
+    for (std::size_t i = 0; next < found.size(); ++i) {
+        const std::uint64_t run = r.varint(), disks = r.varint();
+        if (!r.ok() || run > head.files() - record || disks > head.images()) return false;
+        const bool wanted = found[next] == i;
+        if (wanted) {
+            out.runs.push_back({record, record + run});
+            ++next;
+        }
+        record += run;
+        std::uint64_t image = 0;
+        for (std::uint64_t k = 0; k < disks; ++k) {
+            image += r.varint();
+            if (!r.ok() || image >= head.images()) return false;
+            if (wanted) out.disks.push_back(static_cast<std::uint32_t>(image));
+        }
     }
-    return found;
+    return true;
 }
 
 }  // namespace quillmar::library

@@ -1,12 +1,13 @@
 // The name table: find's copy of the collection's names, laid out so that a search reads little.
 //
 // Every distinct name (a file's search form or a disk's) appears once, in byte order, in the
-// head, so a search scans each name once instead of every row. A name owns a run of records,
-// the files it names with what a search returns of them, and a list of the images whose disk
-// it names. Runs follow the names' order: the files of neighbouring names lie together and a
-// search reads a few record chunks, which hold all it returns. The images (path, disk name,
-// where their files are) form chunks of their own, in path order, for the disks a search
-// matches; a file's number is its place in path and slot order.
+// name rows, so a search scans each name once instead of every file; a pattern with a literal
+// start reads only the rows that can hold it (the head lists each row's first name). A name
+// owns a run of records, the files it names with what a search returns of them, and a list of
+// the images whose disk it names. Runs follow the names' order: the files of neighbouring
+// names lie together and a search reads a few record chunks, which hold all it returns. The
+// images (path, disk name, their files) form chunks of their own, in path order, for the disks
+// a search matches; a file's number is its place in path and slot order.
 //
 // The table is derived data, stored as chunks of bytes in the database. What is read back is
 // checked as outside bytes are, and any fault makes it unusable (the caller then searches the
@@ -46,8 +47,9 @@ struct NameTableSource {
     std::string_view text(Text t) const { return std::string_view(bytes).substr(t.offset, t.size); }
 };
 
-// Chunk ids: the head's rows from 0, record chunks and image chunks each from their base.
+// Chunk ids: the head's rows from 0; name rows, record chunks, image chunks each from their base.
 inline constexpr std::int64_t kHeadChunkBase = 0;
+inline constexpr std::int64_t kNameRowBase = std::int64_t{1} << 39;
 inline constexpr std::int64_t kRecordChunkBase = std::int64_t{1} << 40;
 inline constexpr std::int64_t kImageChunkBase = std::int64_t{2} << 40;
 
@@ -85,40 +87,42 @@ public:
     };
 
     // Nothing when the bytes are no head of this format. Its tables are checked as they are
-    // read: every reader below says nothing for what is damaged.
+    // read: a reader below says nothing for what is damaged.
     static std::optional<NameTableHead> parse(std::string bytes);
     // Whether bytes start as a head this program reads (the rest unchecked).
     static bool isCurrentFormat(std::string_view bytes) noexcept;
     // The size its start says the whole head has, within reason; 0 when it says none.
     static std::size_t declaredSize(std::string_view start) noexcept;
 
-    // Every name, in order, each ended by a NUL.
-    std::string_view heap() const noexcept { return std::string_view(bytes_).substr(heap_, heapSize_); }
     std::uint64_t names() const noexcept { return names_; }
     std::uint64_t files() const noexcept { return files_; }
     std::uint64_t images() const noexcept { return images_; }
     std::size_t folders() const noexcept { return folders_.size(); }
-    std::string_view folder(std::size_t i) const noexcept {
-        return std::string_view(bytes_).substr(folders_[i].first, folders_[i].second);
-    }
+    std::string_view folder(std::size_t i) const noexcept { return text(folders_[i]); }
 
-    // Name i's records, and the images whose disk it names.
-    std::optional<Range> run(std::uint64_t i) const noexcept;
-    std::optional<std::vector<std::uint32_t>> diskImages(std::uint64_t i) const;
+    // The name rows [first, end) that can hold a name starting with prefix.
+    std::pair<std::size_t, std::size_t> rowsFor(std::string_view prefix) const noexcept;
     // The chunk that holds record r, or image i.
     std::optional<Chunk> recordChunk(std::uint64_t r) const noexcept;
     std::optional<Chunk> imageChunk(std::uint64_t i) const noexcept;
 
 private:
+    using Text = std::pair<std::size_t, std::size_t>;  // offset and size in bytes_
+    std::string_view text(Text t) const noexcept { return std::string_view(bytes_).substr(t.first, t.second); }
     std::uint32_t at(std::size_t table, std::uint64_t i) const noexcept;
     std::optional<Chunk> chunkOf(std::size_t table, std::uint64_t count, std::uint64_t item) const noexcept;
 
     std::string bytes_;
-    std::uint64_t files_ = 0, names_ = 0, images_ = 0, disks_ = 0, recordChunks_ = 0, imageChunks_ = 0;
-    // Where each part starts in bytes_; the tables hold 32-bit numbers, least significant byte first.
-    std::size_t heap_ = 0, heapSize_ = 0, runStarts_ = 0, diskStarts_ = 0, diskList_ = 0, recordStarts_ = 0,
-                imageStarts_ = 0;
-    std::vector<std::pair<std::size_t, std::size_t>> folders_;  // offset and size in bytes_
+    std::uint64_t files_ = 0, names_ = 0, images_ = 0, recordChunks_ = 0, imageChunks_ = 0;
+    // Where each chunk's first item stands, as 32-bit numbers, least significant byte first.
+    std::size_t recordStarts_ = 0, imageStarts_ = 0;
+    std::vector<Text> rowFirstNames_, folders_;
+};
+
+// What the names of a name row that match a pattern own.
+struct NameMatches {
+    std::vector<NameTableHead::Range> runs;
+    std::vector<std::uint32_t> disks;  // images
 };
 
 // Chunks are read an item at a time, each decoder moving offset past what it read; all
@@ -138,8 +142,11 @@ public:
     NamePattern(std::string glob, Exact exact);
 
     bool matches(std::string_view name) const;
-    // The names of head that match, in order.
-    std::vector<std::size_t> matchingNames(const NameTableHead& head) const;
+    // The literal start every match has; empty when there is none (or when bytes that are no
+    // strict UTF-8 make it no start of the names' bytes).
+    std::string_view prefix() const noexcept { return prefix_; }
+    // Adds what the matching names of a name row own. False when the row is damaged.
+    bool matchRow(std::string_view row, const NameTableHead& head, NameMatches& out) const;
 
 private:
     struct Token {
@@ -154,6 +161,7 @@ private:
     bool own_ = true;  // decided by tokens_ alone
     std::vector<Token> tokens_;
     std::vector<std::string> literals_;  // every match holds each of these
+    std::string prefix_;
 };
 
 }  // namespace quillmar::library

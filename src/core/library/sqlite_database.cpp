@@ -167,6 +167,12 @@ std::string Statement::blob(int column) const {
     return p ? std::string(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string();
 }
 
+std::string_view Statement::blobView(int column) const {
+    const void* p = sqlite3_column_blob(statement_, column);
+    const int n = sqlite3_column_bytes(statement_, column);
+    return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
+}
+
 void Statement::appendBlob(int column, std::string& out) const {
     const void* p = sqlite3_column_blob(statement_, column);
     const int n = sqlite3_column_bytes(statement_, column);
