@@ -237,8 +237,8 @@ void refreshNameTable(Database& db) {
         while (images.step()) {
             NameTableSource::Image& image = source.images.emplace_back();
             image.id = images.integer(0);
-            image.path = source.add(images.blob(1));
-            image.diskName = source.add(images.blob(2));
+            image.path = source.add(images.blobView(1));
+            image.diskName = source.add(images.blobView(2));
             image.hasDiskSearch = !images.isNull(3);
             image.diskSearch = source.add(images.text(3));
         }
@@ -253,8 +253,8 @@ void refreshNameTable(Database& db) {
             file.type = static_cast<std::uint8_t>(files.integer(4));
             file.geosType = static_cast<std::uint8_t>(files.integer(5));
             if (!files.isNull(6)) file.loadAddress = static_cast<std::uint16_t>(files.integer(6));
-            file.rawName = source.add(files.blob(7));
-            file.caption = source.add(files.blob(8));
+            file.rawName = source.add(files.blobView(7));
+            file.caption = source.add(files.blobView(8));
             file.search = source.add(files.text(9));
         }
     }
@@ -736,7 +736,9 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
         out.imagePath += f.fileName;
         out.slot = static_cast<int>(f.slot);
         out.caption = f.caption;
-        out.rawName = f.rawName;
+        out.rawName.reserve(f.rawName.size() + f.rawPadding);
+        out.rawName += f.rawName;
+        out.rawName.append(f.rawPadding, '\xA0');
         out.type = f.type;
         out.blocks = static_cast<int>(f.blocks);
         out.loadAddress = f.loadAddress;

@@ -9,7 +9,7 @@ namespace quillmar::library {
 namespace {
 
 constexpr char kMagic[] = {'Q', 'M', 'N', 'T'};
-constexpr std::uint8_t kFormat = 4;
+constexpr std::uint8_t kFormat = 5;
 // A chunk as large as fits, with its row, in one database page of 4096 bytes.
 constexpr std::size_t kChunkBytes = 3600;
 
@@ -173,7 +173,8 @@ void putFile(std::string& out, const NameTableSource& source, const NameTableSou
     putSigned(out, f.blocks);
     putVarint(out, f.loadAddress ? *f.loadAddress + 1u : 0u);
     const std::string_view raw = source.text(f.rawName), caption = source.text(f.caption);
-    putText(out, raw);
+    putText(out, unpadded(raw));
+    putVarint(out, raw.size() - unpadded(raw).size());
     if (caption == unpadded(raw)) {
         putVarint(out, 0);
     } else {
@@ -190,9 +191,10 @@ bool readFile(Reader& r, NameTableFile& f) {
     f.blocks = r.signedVarint();
     const std::uint64_t load = r.varint();
     f.rawName = r.text();
+    f.rawPadding = r.varint();
     const std::uint64_t caption = r.varint();
-    f.caption = caption == 0 ? unpadded(f.rawName) : r.bytes(caption - 1);
-    if (!r.ok() || load > 0x10000) return false;
+    f.caption = caption == 0 ? f.rawName : r.bytes(caption - 1);
+    if (!r.ok() || load > 0x10000 || f.rawPadding > 0xFFFF) return false;
     if (load) f.loadAddress = static_cast<std::uint16_t>(load - 1);
     return true;
 }

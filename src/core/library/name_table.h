@@ -64,11 +64,10 @@ struct NameTableFile {
     std::int64_t slot = 0, blocks = 0;
     std::uint8_t type = 0, geosType = 0;
     std::optional<std::uint16_t> loadAddress;
-    std::string_view rawName, caption;  // into the chunk read
-    // The image's path is folder + fileName, its disk's name diskName with diskPadding
-    // shifted spaces after it.
-    std::string_view folder, fileName, diskName;
-    std::uint64_t diskPadding = 0;
+    // Into the chunk read. The slot's name is rawName with rawPadding shifted spaces after it,
+    // the image's path folder + fileName, its disk's name diskName with diskPadding.
+    std::string_view rawName, caption, folder, fileName, diskName;
+    std::uint64_t rawPadding = 0, diskPadding = 0;
 };
 
 struct NameTableImage {
