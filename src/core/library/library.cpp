@@ -209,6 +209,25 @@ NameTableState nameTableState(Database& db) {
     return state;
 }
 
+// A read of its own, so that a search sees one state of the database throughout; a
+// savepoint, so that it nests in a caller's transaction.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database& db) : db_(db) { db_.exec("SAVEPOINT find"); }
+    ~ReadSnapshot() {
+        try {
+            db_.exec("RELEASE find");
+        } catch (const DatabaseError&) {
+            // Nothing was written; the read ends with the connection.
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Database& db_;
+};
+
 // The name table's head, its rows end to end; empty when there is none.
 std::string nameTableHead(Database& db) {
     Statement rows = db.prepare("SELECT data FROM name_table WHERE id >= ?1 AND id < ?2 ORDER BY id");
@@ -224,13 +243,21 @@ std::string nameTableHead(Database& db) {
 // Makes the name table again unless it is current, in one transaction that holds the write
 // lock: no other indexer's batch can slip in between reading the tables and stamping the
 // table.
+bool nameTableCurrent(Database& db) {
+    if (!nameTableState(db).current()) return false;
+    const std::string head = nameTableHead(db);
+    // None at all: the names could not be made into one, and nothing changed since.
+    return head.empty() || NameTableHead::isCurrentFormat(head);
+}
+
 void refreshNameTable(Database& db) {
-    Database::Transaction transaction(db);
-    if (nameTableState(db).current()) {
-        const std::string head = nameTableHead(db);
-        // None at all: the names could not be made into one, and nothing changed since.
-        if (head.empty() || NameTableHead::isCurrentFormat(head)) return;
+    {
+        // Most runs change nothing: seen without taking the write lock.
+        const ReadSnapshot look(db);
+        if (nameTableCurrent(db)) return;
     }
+    Database::Transaction transaction(db);
+    if (nameTableCurrent(db)) return;
     NameTableSource source;
     {
         Statement images = db.prepare("SELECT id, path, disk_name, disk_search FROM images");
@@ -268,24 +295,6 @@ void refreshNameTable(Database& db) {
     transaction.commit();
 }
 
-// A read of its own, so that a search sees one state of the database throughout; a
-// savepoint, so that it nests in a caller's transaction.
-class ReadSnapshot {
-public:
-    explicit ReadSnapshot(Database& db) : db_(db) { db_.exec("SAVEPOINT find"); }
-    ~ReadSnapshot() {
-        try {
-            db_.exec("RELEASE find");
-        } catch (const DatabaseError&) {
-            // Nothing was written; the read ends with the connection.
-        }
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-
-private:
-    Database& db_;
-};
 
 FoundFile foundFileFrom(const Statement& row, int first) {
     FoundFile f;
