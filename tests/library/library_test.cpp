@@ -195,6 +195,143 @@ TEST_F(CollectionFind, KeepsOnlyTheTypesAsked) {
     EXPECT_EQ(library_->find("*", limited).size(), 2u);
 }
 
+// Every field a search returns, to compare two searches whole.
+std::vector<std::string> described(const std::vector<FoundFile>& found) {
+    std::vector<std::string> out;
+    for (const FoundFile& f : found)
+        out.push_back(f.imagePath + "|" + std::to_string(f.slot) + "|" + f.caption + "|" + f.rawName + "|" +
+                      std::to_string(f.type) + "|" + std::to_string(f.blocks) + "|" +
+                      (f.loadAddress ? std::to_string(*f.loadAddress) : "-") + "|" + f.diskName + "|" +
+                      std::to_string(f.geosType));
+    return out;
+}
+
+// Marks the name table out of date, as a change it does not know of would.
+void outdateNameTable(Library& library) {
+    library.database().exec("UPDATE name_table_state SET changes = changes + 1");
+}
+
+// A collection whose names try the search: names that are disk names too, shared names,
+// graphics signs, GEOS names, names with nothing but padding, a disk without files, a damaged
+// image, and enough names for several rows of the name table.
+fs::path writeSearchCollection(const fs::path& dir) {
+    const fs::path c = dir / "c";
+    writeImage(c / "names.d64", "EDGE",
+               {file("EDGE", 300, 1), file("\xC5\xC4\xC7\xC5 2", 10, 2), file("PART 1", 10, 3, 0x81),
+                file("PART 10", 10, 4, 0xC2), file("A[B]C", 10, 5), file("\x5C\x5E\xC1\xD3\xC3", 10, 6),
+                file("", 10, 7), file("\xA0\xA0", 10, 8), file("100%", 10, 9), file("ZZ TOP", 10, 10)});
+    writeImage(c / "sub" / "copies.d64", "PART 1", {file("EDGE", 300, 1), file("PART 1", 10, 3), file("X", 10, 11)});
+    writeImage(c / "sub" / "empty.d64", "NO FILES", {});
+    writeFile(c / "sub" / "damaged.d64", std::vector<std::uint8_t>(1000));
+    for (int i = 0; i < 40; ++i) {
+        std::vector<DiskFile> files;
+        for (int f = 0; f < 20; ++f)
+            files.push_back(file("NAME " + std::to_string(i * 20 + f) + (f % 3 ? " PART" : ""), 50,
+                                 static_cast<std::uint64_t>(100 + i * 20 + f), f % 4 == 0 ? 0x81 : 0x82));
+        writeImage(c / ("g" + std::to_string(i % 3)) / ("many" + std::to_string(i) + ".d64"), "MANY " + std::to_string(i),
+                   files);
+    }
+    cbm::testing::ImageBuilder geos(cbm::testing::kD64Size);
+    geos.link(18, 0, 18, 1);
+    geos.link(18, 1, 0, 0xFF);
+    geos.slot(18, 1, 0, {0x83, 1, 0, "GeoDesk64_en", 19, 0, 0, 6, 1});
+    writeFile(c / "geos.d64", geos.bytes());
+    return c;
+}
+
+TEST(CollectionNameTable, FindsWhatTheTablesFind) {
+    const fs::path dir = freshDir("library-name-table");
+    const fs::path c = writeSearchCollection(dir);
+    Library library(dir / "library.sqlite");
+    library.index({c});
+    const std::vector<std::string> patterns = {
+        "*", "", "?", "??*", "edge", "EDGE", "edge*", "*e", "*e*e*", "p?rt*", "part 1*", "*part", "*t 1?",
+        "name 1*", "name 7??", "name*part", "*5 part", "many 3*", "*many*", "no files", "a[b]c", "100%", "*%",
+        "*£↑", "£↑♠*", "?↑*", "*♠?", "??↑??", "*\u2500", "x", "zz*", "*zz*", "nothing*here", "geodesk*", "*\xC3", "\x80*", "*\xFF*",
+        std::string("ed\0ge", 5), "[", "*[*", "pa[rt*", std::string(60000, '*') + "x"};
+    FindOptions all, seq, few;
+    seq.typeCodes = {*fileTypeCode("seq")};
+    few.limit = 3;
+    std::vector<std::vector<std::string>> byTable;
+    for (const std::string& pattern : patterns)
+        for (const FindOptions* options : {&all, &seq, &few}) {
+            try {
+                byTable.push_back(described(library.find(pattern, *options)));
+            } catch (const DatabaseError& e) {
+                byTable.push_back({std::string("error: ") + e.what()});
+            }
+        }
+    outdateNameTable(library);
+    std::size_t k = 0;
+    for (const std::string& pattern : patterns)
+        for (const FindOptions* options : {&all, &seq, &few}) {
+            std::vector<std::string> byRows;
+            try {
+                byRows = described(library.find(pattern, *options));
+            } catch (const DatabaseError& e) {
+                byRows = {std::string("error: ") + e.what()};
+            }
+            EXPECT_EQ(byTable[k++], byRows) << "\"" << pattern.substr(0, 40) << "\" " << options->limit;
+        }
+    EXPECT_EQ(library.find("*").size(), 10u + 3 + 800 + 1);
+}
+
+// The name table is the one source while it is current, and never one once out of date.
+TEST(CollectionNameTable, IsReadOnlyWhileCurrentAndFollowsEveryRun) {
+    const fs::path dir = freshDir("library-name-table-current");
+    const fs::path c = writeSearchCollection(dir);
+    Library library(dir / "library.sqlite");
+    library.index({c});
+    Library reader(dir / "library.sqlite", Library::Mode::ReadOnly);  // a search kept open, as the window's
+    ASSERT_EQ(names(reader.find("x")), (std::vector<std::string>{"copies.d64:X"}));
+    library.database().exec("UPDATE files SET caption = CAST('CHANGED' AS BLOB) WHERE caption = CAST('X' AS BLOB)");
+    EXPECT_EQ(names(reader.find("x")), (std::vector<std::string>{"copies.d64:X"})) << "read from the name table";
+    outdateNameTable(library);
+    EXPECT_EQ(names(reader.find("x")), (std::vector<std::string>{"copies.d64:CHANGED"}));
+
+    // A run made elsewhere brings it up to date again, and the open search follows.
+    writeImage(c / "new.d64", "NEW", {file("X", 10, 12)});
+    library.index({c});
+    EXPECT_EQ(names(reader.find("x")), (std::vector<std::string>{"new.d64:X", "copies.d64:CHANGED"}));
+    library.database().exec("UPDATE files SET caption = CAST('AGAIN' AS BLOB) WHERE caption = CAST('CHANGED' AS BLOB)");
+    EXPECT_EQ(names(reader.find("x")), (std::vector<std::string>{"new.d64:X", "copies.d64:CHANGED"}));
+}
+
+// A damaged or unmakeable name table costs speed, never results.
+TEST(CollectionNameTable, ADamagedTableIsPassedOverForTheTables) {
+    const fs::path dir = freshDir("library-name-table-damaged");
+    const fs::path c = writeSearchCollection(dir);
+    Library library(dir / "library.sqlite");
+    library.index({c});
+    const std::vector<std::string> reference = described(library.find("*part*"));
+    const struct {
+        const char* what;
+        const char* sql;
+    } damages[] = {
+        {"a record chunk cut short", "UPDATE name_table SET data = substr(data, 1, 20) WHERE id = (SELECT MIN(id) FROM name_table WHERE id >= 1 << 40)"},
+        {"a name row gone", "DELETE FROM name_table WHERE id = (SELECT MIN(id) FROM name_table WHERE id >= 1 << 39)"},
+        {"the head gone", "DELETE FROM name_table WHERE id < 1 << 39"},
+        {"a head of another format", "UPDATE name_table SET data = CAST('QMNT' || char(99) AS BLOB) WHERE id = 0"},
+        {"no state", "DELETE FROM name_table_state"},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        Library fresh(dir / "library.sqlite");
+        fresh.index({c});
+        fresh.database().exec(damage.sql);
+        EXPECT_EQ(described(fresh.find("*part*")), reference);
+        EXPECT_EQ(described(Library(dir / "library.sqlite", Library::Mode::ReadOnly).find("*part*")), reference);
+    }
+    // A name the scan cannot match as the database does: no table is made, the tables serve.
+    library.database().exec("UPDATE files SET search = CAST(x'FF' AS TEXT) WHERE search = 'x'");
+    outdateNameTable(library);
+    library.index({c});
+    EXPECT_EQ(names(library.find("*")).size(), 10u + 3 + 800 + 1);
+    EXPECT_EQ(names(library.find("x")), std::vector<std::string>{});
+}
+
+TEST(CollectionDatabase, TheSchemaListMadeAtBuildIsWhatTheStepsMake) { EXPECT_TRUE(schemaListMatchesTheSteps()); }
+
 TEST(CollectionIndex, NamesWithAnyBytesRoundTrip) {
     const fs::path dir = freshDir("library-bytes");
     std::string every;  // a C64 name of bytes a text column would mangle
