@@ -406,8 +406,8 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
         return report;
     }
 
-    // Inserts land all over the name, hash and trigram indexes: a page cache that holds
-    // them, and fewer checkpoints, keep the writer from rereading its own pages.
+    // A page cache that holds the tables' hot pages, and fewer checkpoints, keep the writer
+    // from rereading its own pages.
     db_.exec("PRAGMA cache_size = -131072; PRAGMA wal_autocheckpoint = 16384");
     const ForeignKeysOff unchecked(db_);
     ImageWriter writer(db_);

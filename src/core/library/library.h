@@ -7,6 +7,9 @@
 // its path stands when it is written, so two indexers of one database both finish. The database runs in WAL mode, so a reader (the window) reads while the tool writes.
 // Its schema carries PRAGMA user_version and is brought up from any earlier version when
 // opened. Paths and C64 names are stored as their bytes, never as re-encoded text.
+// Searches read the name table (name_table.h), made again at the end of each run that
+// changed anything; while it is not current (a run under way, one interrupted) they search
+// the tables themselves, with the same results.
 //
 // A Library is one connection: use it from one thread at a time (open one per thread).
 #pragma once

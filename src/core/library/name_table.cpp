@@ -295,10 +295,13 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
             if (const std::uint32_t n = nameOf(i); n != kNone) members[fill[rank[n]]++] = i;
         return std::pair(std::move(start), std::move(members));
     };
-    const auto [runStart, runs] =
-        grouped(static_cast<std::uint32_t>(files.size()), [&](std::uint32_t n) { return fileName[n]; });
-    const auto [diskStart, disks] =
+    const auto byRun = grouped(static_cast<std::uint32_t>(files.size()), [&](std::uint32_t n) { return fileName[n]; });
+    const auto byDisk =
         grouped(static_cast<std::uint32_t>(source.images.size()), [&](std::uint32_t i) { return diskName[i]; });
+    const std::vector<std::uint64_t>& runStart = byRun.first;
+    const std::vector<std::uint32_t>& runs = byRun.second;
+    const std::vector<std::uint64_t>& diskStart = byDisk.first;
+    const std::vector<std::uint32_t>& disks = byDisk.second;
 
     // A record carries its image's path as a folder's number and the name in it, and its
     // disk's name, so that a search needs nothing else for the files it finds by name.
