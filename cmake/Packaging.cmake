@@ -3,7 +3,8 @@
 #
 # Installed beside the programs and the data folder (resources/CMakeLists.txt):
 #   share/icons/hicolor/NxN/apps/quillmar.png and scalable/apps/quillmar.svg (the art script's)
-#   share/mime/packages/quillmar.xml            playlists and disk images
+#   share/mime/packages/quillmar.xml            playlists, disk images and C64 pictures
+#   share/thumbnailers/quillmar.thumbnailer     file managers' thumbnails of those
 #   share/metainfo/ID.metainfo.xml              AppStream
 #   share/man/man1/quillmar.1.gz, quillmar-tool.1.gz
 #   share/bash-completion/completions/quillmar, quillmar-tool
@@ -37,6 +38,7 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 install(FILES ${res}/art/icons/quillmar.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${res}/mime/quillmar.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${res}/thumbnailers/quillmar.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 
 configure_file(${res}/metainfo/quillmar.metainfo.xml.in ${gen}/${QUILLMAR_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${gen}/${QUILLMAR_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -91,10 +93,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack puts the summary in front as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillmar shows a Commodore 64 disk image's directory the way a C64 user
 knows it, in the C64 font, with file types, blocks and GEOS details, and
-composes playlists of programs from D64, D71, D81, G64 and G71 images. Playing a
-playlist starts the VICE emulator for each entry, presses a chosen key at
-an interval and goes on to the next entry after the play time.
+composes playlists of programs from D64, D71, D81, G64 and G71 images.
+Playing a playlist starts the VICE emulator for each entry, presses a
+chosen key at an interval and goes on to the next entry after the play time.
 .
 The command-line tool quillmar-tool lists disks, extracts files, draws
-thumbnails of the pictures on a disk and decodes C64 picture files.")
+thumbnails of the pictures on a disk and decodes C64 picture files. File
+managers show disk images as their C64 directory and C64 picture files as
+their pictures through its thumbnailer.")
 include(CPack)

@@ -76,6 +76,13 @@ function(quillmar_test name)
   string(REPLACE ";" "+" labels "${ARG_LABELS}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock})
+  # The ThreadSanitizer run builds only these (target tsan_tests), not the whole tree.
+  if("tsan" IN_LIST ARG_LABELS)
+    if(NOT TARGET tsan_tests)
+      add_custom_target(tsan_tests)
+    endif()
+    add_dependencies(tsan_tests ${name})
+  endif()
 endfunction()
 
 # A libFuzzer target, built only in the fuzzing configuration (clang).

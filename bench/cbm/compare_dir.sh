@@ -9,20 +9,14 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 runs=${2:-300}
 source "$root/bench/tools/programs.sh"
+source "$root/bench/tools/sample_files.sh"
 command -v cc1541 >/dev/null || { echo "cc1541 is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A full directory of 144 small files on a D64, a D81 with 200 larger ones, and a demo
 # disk: directory art in DEL entries over a loader and two large parts.
-head -c 600 /dev/urandom >"$work/part"
-args=()
-for i in $(seq 1 144); do args+=(-f "part $i" -w "$work/part"); done
-cc1541 -q "${args[@]}" "$work/full.d64" >/dev/null
-head -c 3000 /dev/urandom >"$work/big"
-args=()
-for i in $(seq 1 200); do args+=(-f "big $i" -w "$work/big"); done
-cc1541 -q "${args[@]}" "$work/many.d81" >/dev/null
+write_listing_disks "$work"
 head -c 9000 /dev/urandom >"$work/loader"
 head -c 40000 /dev/urandom >"$work/part1"
 head -c 52000 /dev/urandom >"$work/part2"

@@ -14,13 +14,13 @@ build=${1:-$root/build}
 runs=${2:-200}
 other=${3:-}
 source "$root/bench/tools/programs.sh"
+source "$root/bench/tools/sample_files.sh"
 for p in cc1541 cbmconvert; do command -v "$p" >/dev/null || { echo "$p is not installed" >&2; exit 1; }; done
 thumbs_limit_ms=20
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-/usr/bin/python3 "$root/bench/pictures/make_samples.py" "$work/samples"
-/usr/bin/python3 "$root/bench/thumbnails/make_picture_disk.py" "$work/pictures.d81"
+write_picture_samples "$work"
 
 median_a() { awk '{for (i = 1; i < NF; i++) if ($i == "A") print $(i + 1)}' <<<"$1"; }
 

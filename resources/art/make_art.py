@@ -488,12 +488,27 @@ def sixteen_colours(img):
     return pal
 
 
+def save_exact_palette(img, path):
+    """Writes an RGBA picture of at most 256 colours as a palette PNG, alpha in its tRNS chunk:
+    the same pixels, and a quarter of the bytes to inflate when the window starts."""
+    colours = img.getcolors(256)
+    if colours is None:
+        img.save(path, optimize=True)
+        return
+    rgba = sorted(c for _, c in colours)
+    index = {c: i for i, c in enumerate(rgba)}
+    pal = Image.new("P", img.size)
+    pal.putdata([index[p] for p in img.getdata()])
+    pal.putpalette([v for c in rgba for v in c[:3]])
+    pal.save(path, optimize=True, transparency=bytes(c[3] for c in rgba))
+
+
 def main():
     write_desktop_icons()
     if sys.argv[1:] == ["icons"]:
         return
     skin, mask = draw_skin()
-    skin.save(os.path.join(HERE, "skin.png"), optimize=True)
+    save_exact_palette(skin.convert("RGBA"), os.path.join(HERE, "skin.png"))
     rects = region_rects(mask)
     with open(os.path.join(HERE, "skin.mask2"), "wb") as f:
         f.write(mask2_block(rects))

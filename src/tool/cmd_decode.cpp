@@ -1,6 +1,7 @@
 // quillmar-tool decode: runs one picture decoder on a file and writes its result as a PNG.
 // Without --decoder the file is routed as the thumbnail view would route it from a disk:
-// its host file name, upper-cased, as the C64 name, GEOS class "NONE".
+// its host file name, upper-cased, as the C64 name, GEOS class "NONE" (a GEOS convert
+// file's own class).
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "core/common/file_io.h"
 #include "core/pictures/decoder_registry.h"
 #include "core/pictures/definitions.h"
+#include "core/thumbnails/file_thumbnail.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
 #include "tool/command.h"
@@ -21,22 +23,10 @@
 namespace quillmar::tool {
 namespace {
 
-// Every decoder holds at most 200,000 bytes of a file (GoDot's) and a file extracted from
-// a disk image is at most 152,654 bytes; a longer input is no picture file we read.
-constexpr std::size_t kMaxPictureFileSize = 256 * 1024;
-
 int usageError(const std::string& message) {
     printError("decode: " + message);
     printError("usage: decode [--decoder NAME [--ext EXT]] FILE -o OUT.png");
     return kExitUsage;
-}
-
-// The host name as a C64 name: upper-cased a-z, which a C64 lists as its capitals.
-std::string c64Name(const std::filesystem::path& file) {
-    std::string name = file.filename().string();
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return name;
 }
 
 // Writes the picture to the output the user named; decode's exit status.
@@ -55,13 +45,15 @@ int writePicture(const std::string& output, const InputFiles& inputs, const pict
     return kExitOk;
 }
 
-int decodeRouted(const std::string& input, const std::vector<std::uint8_t>& bytes, const std::string& output,
+int decodeRouted(const std::string& input, std::vector<std::uint8_t>& bytes, const std::string& output,
                  const InputFiles& inputs, const pictures::Definitions& definitions) {
-    const std::string name = c64Name(input);
+    const thumbnails::HostPictureFile file =
+        thumbnails::hostPictureFile(std::filesystem::path(input).filename().string(), bytes);
+    const std::string& name = file.name;
     std::optional<pictures::Picture> picture;
     std::string what;
     try {
-        const auto routes = thumbnails::routesFor(definitions, name, bytes, "NONE");
+        const auto routes = thumbnails::routesFor(definitions, name, bytes, file.geosClass);
         if (routes.empty()) {
             printError("no picture decoder takes " + input + " (as '" + name + "', " + std::to_string(bytes.size()) +
                        " bytes)");
@@ -117,7 +109,7 @@ int runDecode(const std::vector<std::string>& args) {
     }
     const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
 
-    FileRead read = readRegularFile(input, kMaxPictureFileSize);
+    FileRead read = readRegularFile(input, thumbnails::kMaxPictureFileSize);
     if (!read) {
         printError("cannot read " + input + ": " + read.message);
         return kExitFailure;

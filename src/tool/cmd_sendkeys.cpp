@@ -3,7 +3,6 @@
 // emulator; without either, into the focused window. When the window asked for is not
 // found or does not take the focus nothing is typed: it says why and exits with 1.
 // Useful for checking that keys reach an emulator.
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -12,20 +11,12 @@
 #include "core/keys/key_sender.h"
 #include "platform/x11/x11_key_sender.h"
 #include "tool/command.h"
+#include "tool/number_argument.h"
 #include "tool/session_commands.h"
 
 namespace quillmar::tool {
 
 namespace {
-
-template <typename Int>
-std::optional<Int> parseNumber(const std::string& text, Int min, Int max) {
-    Int value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || value < min || value > max) return std::nullopt;
-    return value;
-}
 
 int sendKeys(const std::vector<std::string>& args) {
     std::string title;
@@ -53,14 +44,14 @@ int sendKeys(const std::vector<std::string>& args) {
             }
             std::optional<std::int64_t> number;
             if (a == "--delay") {
-                number = parseNumber<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                number = numberArgument<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                    std::numeric_limits<std::int32_t>::max());
                 if (number) delay = static_cast<std::int32_t>(*number);
             } else if (a == "--hold") {
-                number = parseNumber<std::int64_t>(value, 0, 10000);
+                number = numberArgument<std::int64_t>(value, 0, 10000);
                 if (number) hold = static_cast<std::int32_t>(*number);
             } else {
-                number = parseNumber<std::int64_t>(value, 1, std::numeric_limits<std::int32_t>::max());
+                number = numberArgument<std::int64_t>(value, 1, std::numeric_limits<std::int32_t>::max());
                 pid = number;
             }
             if (!number) {

@@ -2,7 +2,6 @@
 // builds it, on a contact sheet (tiles in rows, each file's name under its tile in the C64
 // font) and/or one PNG per row named like `extract --all` names the files.
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,9 +12,11 @@
 #include "core/common/data_folder.h"
 #include "core/pictures/definitions.h"
 #include "core/charset/charset.h"
+#include "core/charset/screen_picture.h"
 #include "core/common/file_io.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
+#include "tool/number_argument.h"
 #include "tool/output_folder.h"
 #include "tool/png_encoder.h"
 #include "tool/progress.h"
@@ -30,8 +31,8 @@ using pictures::Picture;
 constexpr int kSheetColumns = 6;
 constexpr int kNameChars = 16;  // a C64 name's length
 constexpr int kGap = 8;
-constexpr pictures::Rgb kSheetBackground = 0x0000AA;  // the C64's blue screen
-constexpr pictures::Rgb kNameInk = 0x0088FF;          // and its light-blue letters
+constexpr pictures::Rgb kSheetBackground = charset::c64Rgb(charset::kBackgroundColour);  // the C64's blue screen
+constexpr pictures::Rgb kNameInk = charset::c64Rgb(charset::kTextColour);              // and its light-blue letters
 // Larger sheets are refused: 256 Mpx is a 144-file disk at 1024 x 1024 with room to spare.
 constexpr long long kMaxSheetPixels = 1LL << 28;
 
@@ -41,22 +42,12 @@ int usage(const std::string& message) {
     return kExitUsage;
 }
 
-std::optional<int> sizePart(std::string_view text) {
-    int v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || v < 1 || v > thumbnails::kMaxThumbnailSize)
-        return std::nullopt;
-    return v;
-}
+std::optional<int> sizePart(std::string_view text) { return numberArgument(text, 1, thumbnails::kMaxThumbnailSize); }
 
 void drawName(Picture& band, std::string_view raw, int x, int y) {
-    for (std::size_t i = 0; i < raw.size() && i < kNameChars; ++i) {
-        const auto& glyph = charset::glyphForByte(static_cast<std::uint8_t>(raw[i]));
-        for (int gy = 0; gy < charset::kGlyphSize; ++gy)
-            for (int gx = 0; gx < charset::kGlyphSize; ++gx)
-                if (glyph[static_cast<std::size_t>(gy)] >> (7 - gx) & 1)
-                    band.setPixel(x + static_cast<int>(i) * charset::kGlyphSize + gx, y + gy, kNameInk);
-    }
+    for (std::size_t i = 0; i < raw.size() && i < kNameChars; ++i)
+        charset::drawGlyph(band, x + static_cast<int>(i) * charset::kGlyphSize, y,
+                           charset::glyphForByte(static_cast<std::uint8_t>(raw[i])), kNameInk);
 }
 
 void fill(Picture& picture, pictures::Rgb colour) {

@@ -36,6 +36,10 @@ constexpr std::array kThumbsOptions{
     OptionHelp{"--each", "DIR", "write one PNG per file into DIR, named like extract --all names the files"},
 };
 
+constexpr std::array kThumbnailOptions{
+    OptionHelp{"--size", "N", "the largest width and height in pixels, from 1 to 1024 (default 128)"},
+};
+
 constexpr std::array kDecodeOptions{
     OptionHelp{"--decoder", "CLASS", "use this decoder instead of choosing one by name, size and load address"},
     OptionHelp{"--ext", "EXT", "the format the decoder reads, for decoders that serve several"},
@@ -101,7 +105,8 @@ constexpr std::array kHelps{
     CommandHelp{"bam", "show the block availability map and the free block count", "", kNoOptions, kImageExits},
     CommandHelp{"decode", "decode one C64 picture file into a PNG",
                 "Without --decoder the file is routed the way the thumbnail view routes a file on a disk: "
-                "by its host file name, upper-cased, as the C64 name.",
+                "by its host file name, upper-cased, as the C64 name; a GEOS convert file (.cvt) also by its GEOS "
+                "class.",
                 kDecodeOptions, kImageExits},
     CommandHelp{"dir", "list a disk image's directory as a C64 shows it",
                 "IMAGE is a D64 (35, 40 or 42 tracks), D71 or D81 image, with or without error bytes, or a G64 or G71 "
@@ -153,6 +158,15 @@ constexpr std::array kHelps{
                 "KEYS are plain characters, named keys in brackets ([Escape], [Return]) and groups adding a "
                 "modifier ({!x} Shift, {&x} Alt, {^x} Control). \"--\" ends the options.",
                 kSendKeysOptions, kSendKeysExits},
+    CommandHelp{"thumbnail", "draw one file's thumbnail for a file manager",
+                "A disk image (or an archive's first image, a tape, a program file) shows its directory as LIST puts "
+                "it on a C64's screen: the header line, the first files and BLOCKS FREE. A picture disk, one whose "
+                "files are mostly pictures, shows its first picture instead; a C64 picture file (a GEOS convert "
+                "file too) shows its picture. The PNG fits within N x N pixels: at the largest whole zoom that "
+                "fits, else shrunk. A file that gives no picture writes nothing.\n\n"
+                "File managers that follow the freedesktop thumbnail rules run it through "
+                "share/thumbnailers/quillmar.thumbnailer.",
+                kThumbnailOptions, kImageExits},
     CommandHelp{"thumbs", "draw the thumbnails of every file of a disk image",
                 "When standard error is a terminal, a line there counts the files as they are drawn.",
                 kThumbsOptions, kImageExits},

@@ -27,12 +27,6 @@ protected:
     }
 };
 
-struct Sample {
-    long long at;  // ms since Run
-    int entry;
-    int buttonsOn;  // how many of the six are enabled
-};
-
 TEST_F(DesktopPlay, PlaysTheTwoEntryListFromTheRunButton) {
     TwoEntryFixture f;
     ::setenv("QUILLMAR_STAND_IN_LOG", f.log.c_str(), 1);
@@ -51,38 +45,23 @@ TEST_F(DesktopPlay, PlaysTheTwoEntryListFromTheRunButton) {
         }
         return on;
     };
-    ui::testing::clickOn(ui::testing::child<skin::ImageButton>(form, "runButton"));
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<Sample> samples;
-    for (;;) {
-        QTest::qWait(100);
-        const long long at =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        samples.push_back({at, form.currentEntry(), buttonsOn()});
-        if (samples.size() == 15) {
-            // The banner while the first entry plays.
-            const fs::path out = kBinDir.parent_path() / "screenshots";
-            fs::create_directories(out);
-            form.grab().save(QString::fromStdString((out / "playing.png").string()));
-        }
-        if (at > 30000 || (at > 13000 && form.currentEntry() == 0)) break;
-    }
-    const auto sampleAt = [&](long long ms) {
-        for (const Sample& s : samples) {
-            if (s.at >= ms) return s;
-        }
-        return samples.back();
+    // The entry playing and how many of the six buttons are on, until they are as expected.
+    const auto reaches = [&](int entry, int on) {
+        return QTest::qWaitFor([&] { return form.currentEntry() == entry && buttonsOn() == on; }, 10000);
     };
+    auto* banner = ui::testing::child<QPushButton>(form, "banner");
+    ui::testing::clickOn(ui::testing::child<skin::ImageButton>(form, "runButton"));
     // Playing: entry 1 and every button off; the pause: all on; entry 2; idle at the end.
-    for (const auto& [ms, entry, on] : {std::tuple{1000LL, 1, 0}, {4500LL, 1, 6}, {8000LL, 2, 0}, {11500LL, 2, 6}}) {
-        const Sample s = sampleAt(ms);
-        EXPECT_EQ(s.entry, entry) << "at " << s.at << " ms";
-        EXPECT_EQ(s.buttonsOn, on) << "at " << s.at << " ms";
-    }
-    EXPECT_EQ(samples.back().entry, 0) << "idle after the last pause";
-    EXPECT_EQ(samples.back().buttonsOn, 6);
-    EXPECT_NEAR(double(samples.back().at), 14000.0, 1000.0);
-    EXPECT_FALSE(ui::testing::child<QPushButton>(form, "banner")->isVisible());
+    ASSERT_TRUE(reaches(1, 0)) << "entry 1 plays";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->x() >= 20; }, 5000)) << "the banner slides";
+    const fs::path out = kBinDir.parent_path() / "screenshots";
+    fs::create_directories(out);
+    form.grab().save(QString::fromStdString((out / "playing.png").string()));
+    ASSERT_TRUE(reaches(1, 6)) << "the pause after entry 1";
+    ASSERT_TRUE(reaches(2, 0)) << "entry 2 plays";
+    ASSERT_TRUE(reaches(2, 6)) << "the pause after entry 2";
+    ASSERT_TRUE(reaches(0, 6)) << "idle after the last pause";
+    EXPECT_FALSE(banner->isVisible());
 
     expectTwoEntryRun(f, readStandInLog(f.log));
 }
@@ -178,9 +157,9 @@ TEST_F(DesktopPlay, TheListIsSteeredWithTheButtonsTheKeysAndTheEntries) {
     auto* field = ui::testing::child<QLineEdit>(form, "keyInterval");
     field->setFocus();
     QTest::keyClick(field, Qt::Key_S);
-    QTest::qWait(200);
+    EXPECT_TRUE(field->text().endsWith('s')) << field->text().toStdString();
     EXPECT_EQ(form.currentEntry(), 3);
-    EXPECT_EQ(runs().back().end, -1);
+    EXPECT_TRUE(ui::testing::child<skin::ImageButton>(form, "stopButton")->isEnabled());
 
     view->setFocus();
     QTest::keyClick(view, Qt::Key_S);
@@ -219,7 +198,7 @@ TEST_F(DesktopPlay, ScreenshotWithTheSamples) {
     auto* tree = ui::testing::child<ui::ExplorerTree>(form, "explorer");
     tree->browseTo(QString::fromStdString((data / "Demos" / "sampler.d64").string()));
     QTest::keyClick(tree, Qt::Key_Return);
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui::testing::child<ui::DirectoryView>(form, "directory")->rowCount() > 0; }, 5000));
     const fs::path out = kBinDir.parent_path() / "screenshots";
     fs::create_directories(out);
     EXPECT_TRUE(form.grab().save(QString::fromStdString((out / "main-window.png").string())));

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -43,21 +44,20 @@ TEST(QtRunnerTimer, ZeroNeverFiresAndSameValuesKeepThePhase) {
 
     timer.setInterval(0);
     timer.setEnabled(true);
-    QTest::qWait(100);
-    EXPECT_EQ(fired, 0);
-    EXPECT_FALSE(qtimer.isActive());
+    EXPECT_FALSE(qtimer.isActive()) << "an interval of 0 never fires";
+    EXPECT_EQ(timer.remaining(), std::nullopt);
 
     timer.setInterval(500);
     EXPECT_TRUE(qtimer.isActive());
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qtimer.remainingTime() < 350; }, 5000));
     timer.setEnabled(true);   // already on: no restart
     timer.setInterval(500);   // same value: no restart
-    QTest::qWait(400);
-    EXPECT_EQ(fired, 1) << "fired 500 ms after the interval was set";
+    EXPECT_LT(qtimer.remainingTime(), 350) << "the period goes on";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired == 1; }, 5000));
 
     timer.setEnabled(false);
-    QTest::qWait(200);
-    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(qtimer.isActive());
+    EXPECT_EQ(timer.remaining(), std::nullopt);
 }
 
 TEST(MainWindowRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
@@ -78,22 +78,21 @@ TEST(MainWindowRunner, BadProgramIdGoesToTheErrorBoxAndRunGoesOn) {
     auto* run = child<skin::ImageButton>(form, "runButton");
     auto* banner = child<QPushButton>(form, "banner");
     const bool addBefore = add->isEnabled();
-    const QTimer& playTime = form.runnerHost().timer(playlist::RunnerTimerId::PlayTime);
+    const RunnerHost& host = form.runnerHost();
 
     testing::clickOn(run);
     EXPECT_EQ(errors, QStringList{QString::fromUtf8("'x1' ist kein g\u00fcltiger Integerwert")});
     EXPECT_EQ(form.currentEntry(), 1);
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(banner->mapTo(&form, QPoint(0, 0)).x(), 7);
-    EXPECT_FALSE(playTime.isActive());
+    EXPECT_EQ(host.secondsLeft(), std::nullopt) << "no play time runs";
     EXPECT_TRUE(run->isEnabled()) << "buttons as they were";
     EXPECT_EQ(add->isEnabled(), addBefore);
 
     testing::clickOn(run);  // the next entry plays its time, though its emulator cannot start
     EXPECT_EQ(form.currentEntry(), 2);
     EXPECT_EQ(skin::qStringToC64Name(banner->text()).toStdString(), "PLAYING: SECOND") << "in the C64 font";
-    EXPECT_TRUE(playTime.isActive());
-    EXPECT_EQ(playTime.interval(), 2000);
+    EXPECT_EQ(host.secondsLeft(), std::optional<std::uint32_t>(2));
     EXPECT_FALSE(run->isEnabled());
     EXPECT_EQ(form.statusText(), "EMULATOR STARTET NICHT") << "the failed start on the status line";
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -115,24 +114,34 @@ TEST(MainWindowRunner, StartFromNextAndStop) {
                                                                    {image, "SECOND", "2", "NO", "1", "60"},
                                                                    {image, "THIRD", "3", "NO", "1", "60"}});
     auto* run = child<skin::ImageButton>(form, "runButton");
+    auto* next = child<skin::ImageButton>(form, "nextButton");
     auto* banner = child<QPushButton>(form, "banner");
     RunnerHost& host = form.runnerHost();
+    QSignalSpy started(&host, &RunnerHost::entryStarted);
+    QSignalSpy ended(&host, &RunnerHost::entryEnded);
+    QSignalSpy listEnded(&host, &RunnerHost::listEnded);
     host.startFrom(2, "/nonexistent/x64sc", "");
     EXPECT_EQ(form.currentEntry(), 2);
     EXPECT_FALSE(run->isEnabled());
-    EXPECT_EQ(playlist::nowPlayingText(host.runner(), form.playlist()), "PLAYING 2/3: SECOND 1:00");
+    EXPECT_TRUE(next->isEnabled());
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started.first(), (QVariantList{2, 3, QByteArray("SECOND"), 60, true}));
+    EXPECT_EQ(form.statusText(), "CANNOT START THE EMULATOR");
     host.next();
     EXPECT_EQ(form.currentEntry(), 3);
-    EXPECT_FALSE(host.timer(playlist::RunnerTimerId::Pause).isActive()) << "no pause after a skip";
-    EXPECT_TRUE(host.timer(playlist::RunnerTimerId::PlayTime).isActive());
+    EXPECT_EQ(ended.count(), 0) << "no pause after a skip";
+    ASSERT_EQ(started.count(), 2);
+    EXPECT_EQ(started.last().at(0), 3);
+    EXPECT_EQ(host.secondsLeft(), std::optional<std::uint32_t>(60)) << "its play time runs at once";
     host.stop();
     EXPECT_EQ(form.currentEntry(), 0);
+    EXPECT_FALSE(host.running());
+    EXPECT_EQ(host.secondsLeft(), std::nullopt);
+    EXPECT_EQ(listEnded.count(), 1);
+    EXPECT_EQ(form.statusText(), "READY.");
     EXPECT_TRUE(run->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
     EXPECT_FALSE(banner->isVisible());
-    for (const auto which : {playlist::RunnerTimerId::PlayTime, playlist::RunnerTimerId::Banner,
-                             playlist::RunnerTimerId::Keys, playlist::RunnerTimerId::Pause}) {
-        EXPECT_FALSE(host.timer(which).isActive());
-    }
     EXPECT_TRUE(errors.isEmpty());
     setErrorBoxHandler({});
 }

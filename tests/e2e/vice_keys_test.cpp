@@ -4,7 +4,8 @@
 // and the counts are read from the C64's memory through VICE's binary monitor when the
 // entry's play time ends. Each entry runs twice: with no dialog, and with VICE's "VICE
 // Error" dialog up (no sound device given, which fails on a machine without audio). NumLock
-// is off, where keypad 0 gives no fire unless the key sender takes care.
+// is off, where keypad 0 gives no fire unless the key sender takes care. The keys go once
+// more from the presser's own thread, as the window presses them.
 //
 // Runs when an x64sc is found (QUILLMAR_VICE names it, else PATH) on an X display;
 // skipped otherwise, so machines without VICE stay green.
@@ -79,9 +80,12 @@ TEST(ViceKeys, EveryKeyChoiceReachesTheC64) {
     const KeyChoice choices[] = {{"Escape", &Counts::stop},       {"Return", &Counts::ret},
                                  {"Control", &Counts::control},   {"Fire Joy 1", &Counts::fire1},
                                  {"Fire Joy 2", &Counts::fire2}};
-    for (const bool dialog : {false, true}) {
+    // Keys pressed on the calling thread as play does, with and without the dialog, and on
+    // the presser's own thread as the window does.
+    for (const auto& [dialog, threaded] : {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
         for (const KeyChoice& choice : choices) {
-            SCOPED_TRACE(std::string(choice.key) + (dialog ? " with a dialog up" : ""));
+            const std::string mode = std::string(dialog ? " with a dialog up" : "") + (threaded ? " from a thread" : "");
+            SCOPED_TRACE(std::string(choice.key) + mode);
             // Three presses, at 3, 6 and 9 s; the program runs after about 2 s.
             const playlist::Playlist list{{disk.string(), "keytest", "1", choice.key, "3", "11"}};
             const int port = freePort();
@@ -90,7 +94,7 @@ TEST(ViceKeys, EveryKeyChoiceReachesTheC64) {
             playToTheEnd(list, vice,
                          "-default +confirmonexit -binarymonitor -binarymonitoraddress ip4://127.0.0.1:" +
                              std::to_string(port) + (dialog ? "" : " -sounddev dummy"),
-                         process, watcher, scratch);
+                         process, watcher, scratch, threaded);
             ASSERT_TRUE(watcher.failed.empty()) << watcher.failed;
             std::string notes;
             for (const auto& n : watcher.notes) notes += " [" + n + "]";
@@ -98,7 +102,7 @@ TEST(ViceKeys, EveryKeyChoiceReachesTheC64) {
             // close them: the first key that dismisses one is lost, and until then the
             // emulation (and its monitor) waits. Those runs are reported, not judged.
             const bool judged = !dialog || !watcher.notes.empty();
-            std::cout << vice << (dialog ? " dialog " : " ") << choice.key << ": sent " << watcher.sent << ", skipped "
+            std::cout << vice << mode << " " << choice.key << ": sent " << watcher.sent << ", skipped "
                       << watcher.skipped << "; ";
             if (!process.counts) {
                 std::cout << "no answer from the monitor" << notes << std::endl;

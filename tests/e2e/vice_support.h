@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -132,13 +134,40 @@ private:
     emulator::EmulatorProcessRunner inner_;
 };
 
+// What a key presser on a thread of its own hands back, run by the test's loop as a GUI's
+// event loop runs it.
+class PostedJobs {
+public:
+    void post(std::function<void()> job) {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    void run() {
+        std::vector<std::function<void()>> jobs;
+        {
+            std::lock_guard lock(mutex_);
+            jobs.swap(jobs_);
+        }
+        for (auto& job : jobs) job();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> jobs_;
+};
+
 // Plays list in the real emulator with the runner on the wall clock, until the watcher (a
-// RunnerObserver with an `ended` flag) sees the list end, or 30 s.
+// RunnerObserver with an `ended` flag) sees the list end, or 30 s. `keysOnTheirThread`
+// presses the keys as the window does, on the presser's thread.
 template <typename Watcher>
 void playToTheEnd(const playlist::Playlist& list, const std::string& emulatorPath, const std::string& options,
-                  CountingEmulator& process, Watcher& watcher, const fs::path& folder) {
+                  CountingEmulator& process, Watcher& watcher, const fs::path& folder,
+                  bool keysOnTheirThread = false) {
     playlist::TimerSchedule schedule;
-    emulator::EmulatorKeyPresser keys;
+    PostedJobs posted;
+    emulator::EmulatorKeyPresser keys(keysOnTheirThread ? emulator::EmulatorKeyPresser::Post(
+                                                              [&posted](std::function<void()> job) { posted.post(std::move(job)); })
+                                                        : emulator::EmulatorKeyPresser::Post());
     std::optional<playlist::PlaylistRunner> runner;
     const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule, runner);
     runner.emplace(list, timers, process, keys, watcher, folder.string());
@@ -148,8 +177,10 @@ void playToTheEnd(const playlist::Playlist& list, const std::string& emulatorPat
     runner->start();
     while (!watcher.ended && Clock::now() - start < 30s) {
         std::this_thread::sleep_for(20ms);
+        posted.run();
         schedule.advanceTo(std::chrono::duration_cast<playlist::TimerSchedule::Time>(Clock::now() - start));
     }
+    runner.reset();
 }
 
 }  // namespace vice

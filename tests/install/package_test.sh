@@ -26,7 +26,7 @@ dpkg-deb -x "$deb" "$root"
 usr="$root/usr"
 for f in bin/quillmar bin/quillmar-tool bin/quillmar-session-tool \
   share/quillmar/tarvex.ini share/quillmar/Demos/sampler.d64 \
-  share/applications/quillmar.desktop share/mime/packages/quillmar.xml \
+  share/applications/quillmar.desktop share/mime/packages/quillmar.xml share/thumbnailers/quillmar.thumbnailer \
   share/man/man1/quillmar.1.gz share/man/man1/quillmar-tool.1.gz \
   share/bash-completion/completions/quillmar share/bash-completion/completions/quillmar-tool \
   share/doc/quillmar/copyright share/doc/quillmar/changelog.gz share/icons/hicolor/scalable/apps/quillmar.svg; do
@@ -57,6 +57,35 @@ mkdir -p "$scratch/mime/packages"
 cp "$usr/share/mime/packages/quillmar.xml" "$scratch/mime/packages/"
 check "shared-mime-info entry" update-mime-database "$scratch/mime"
 grep -q '^application/x-quillmar-playlist:\*\.ply$' "$scratch/mime/globs" || fail "no *.ply glob: $(cat "$scratch/mime/globs")"
+for glob in image/x-c64-koala:'*.koa' image/x-c64-fli:'*.fli' application/x-geos-convert:'*.cvt' \
+  application/x-commodore-gcr-disk-image:'*.g64'; do
+  grep -qxF "$glob" "$scratch/mime/globs" || fail "no glob $glob"
+done
+
+# The thumbnailer as a file manager runs it: its Exec line with %s, %i and %o filled in, the
+# packaged programs first on PATH; every type it serves is one of the package's.
+thumbnailer="$usr/share/thumbnailers/quillmar.thumbnailer"
+for type in $(sed -n 's/^MimeType=//p' "$thumbnailer" | tr ';' ' '); do
+  grep -q "^$type\$" "$scratch/mime/types" || fail "the thumbnailer serves $type, which the package does not define"
+done
+exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
+"$usr/bin/quillmar-tool" extract "$usr/share/quillmar/Demos/pictures.d64" RINGS.KOA -o "$scratch/rings.koa" ||
+  fail "extract a picture file"
+for input in "$usr/share/quillmar/Demos/sampler.d64" "$usr/share/quillmar/Demos/pictures.d64" "$scratch/rings.koa"; do
+  for size in 128 256; do
+    out="$scratch/thumbnail.png"
+    rm -f "$out"
+    read -ra words <<<"$exec_line"
+    for i in "${!words[@]}"; do
+      case ${words[$i]} in %s) words[$i]=$size ;; %i) words[$i]=$input ;; %o) words[$i]=$out ;; esac
+    done
+    PATH="$usr/bin:$PATH" "${words[@]}" || { fail "thumbnailer on $(basename "$input") at $size"; continue; }
+    dims=$(file -b "$out" | sed -n 's/^PNG image data, \([0-9]*\) x \([0-9]*\),.*/\1 \2/p')
+    read -r w h <<<"$dims"
+    [ -n "$dims" ] && [ "$w" -le "$size" ] && [ "$h" -le "$size" ] ||
+      fail "thumbnail of $(basename "$input") at $size: $(file -b "$out")"
+  done
+done
 for page in quillmar quillmar-tool; do
   warnings=$(zcat "$usr/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
   [ -z "$warnings" ] || fail "$page(1): $warnings"

@@ -10,14 +10,11 @@
 namespace quillmar::keys {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Records what the sender asks of the system.
 struct Recording {
     std::vector<WindowId> activated;
     std::vector<WindowId> closed;
     std::vector<KeyEvent> events;
-    std::vector<Clock::time_point> eventTimes;
     std::size_t windowsAsked = 0;
 };
 
@@ -47,7 +44,6 @@ public:
     bool hasFocus(WindowId w) override { return focused_ == w; }
     void send(const KeyEvent& e) override {
         rec_.events.push_back(e);
-        rec_.eventTimes.push_back(Clock::now());
         // Something else takes the focus after this many events.
         if (loseFocusAfter && rec_.events.size() == *loseFocusAfter) focused_.reset();
     }
@@ -221,51 +217,70 @@ TEST(KeySender, WithoutASystemDoesNothing) {
     EXPECT_FALSE(none.send().sent());
 }
 
-TEST(KeySender, WaitsTheDelayAfterEachTokenWhileDispatching) {
-    Sender s({});
-    int dispatched = 0;
-    s.key.keys = "Hi";
-    s.key.delayMs = 100;
-    s.key.processMessages = [&] { ++dispatched; };
-    const auto start = Clock::now();
-    s.key.send();
-    const auto end = Clock::now();
-    ASSERT_EQ(s.rec.events.size(), 6u);
-    EXPECT_GE(s.rec.eventTimes[4] - s.rec.eventTimes[3], std::chrono::milliseconds(100));
-    EXPECT_GE(end - start, std::chrono::milliseconds(200)) << "returns after the last token's delay";
-    EXPECT_GT(dispatched, 2);
-
-    // Zero still dispatches once per token; negative skips dispatching.
-    for (const auto& [delay, minimum] : {std::pair{0, 2}, std::pair{-1, 0}}) {
-        Sender t({});
-        int count = 0;
-        t.key.keys = "ab";
-        t.key.delayMs = delay;
-        t.key.processMessages = [&] { ++count; };
-        t.key.send();
-        if (delay < 0) {
-            EXPECT_EQ(count, 0);
-        } else {
-            EXPECT_GE(count, minimum);
-        }
+// The holds and delays go through the wait hook, in their places between the events.
+TEST(KeySender, HoldsEachKeyAndWaitsTheDelayAfterEachToken) {
+    const struct {
+        std::int32_t delay;
+        long long expectedDelay;
+    } cases[] = {{100, 100}, {0, 0}, {-5, 0}};
+    for (const auto& c : cases) {
+        Sender s({});
+        std::vector<std::pair<std::size_t, long long>> waits;  // events sent before it, ms
+        s.key.keys = "{^v}x";
+        s.key.hold = std::chrono::milliseconds(40);
+        s.key.delayMs = c.delay;
+        s.key.wait = [&](std::chrono::milliseconds time) {
+            waits.emplace_back(s.rec.events.size(), time.count());
+            return true;
+        };
+        EXPECT_TRUE(s.key.send().sent());
+        // Control down, V down, V held, V up, Control up (the modifier is not held alone),
+        // the delay, x down, x held, x up, the delay.
+        ASSERT_EQ(s.rec.events.size(), 6u);
+        const long long d = c.expectedDelay;
+        EXPECT_EQ(waits, (std::vector<std::pair<std::size_t, long long>>{{2, 40}, {4, d}, {5, 40}, {6, d}}))
+            << "delay " << c.delay;
     }
 }
 
-TEST(KeySender, HoldsEachKeyBetweenDownAndUp) {
-    Sender s({});
-    s.key.keys = "{^v}";
-    s.key.hold = std::chrono::milliseconds(40);
-    s.key.delayMs = -1;
-    s.key.send();
-    ASSERT_EQ(s.rec.events.size(), 4u);  // Control down, V down, V up, Control up
-    EXPECT_LT(s.rec.eventTimes[1] - s.rec.eventTimes[0], std::chrono::milliseconds(30)) << "modifier not held alone";
-    EXPECT_GE(s.rec.eventTimes[2] - s.rec.eventTimes[1], std::chrono::milliseconds(40));
+TEST(KeySender, AWaitThatSaysStopEndsTheSequenceWithEveryKeyReleased) {
+    const struct {
+        int stopAt;  // the wait (1-based) that says stop
+        std::size_t events;
+    } cases[] = {
+        {1, 4},  // V's hold: V and Control are released, x is not pressed
+        {2, 4},  // the delay after the first token
+        {3, 6},  // x's hold: x is released
+    };
+    for (const auto& c : cases) {
+        Sender s({});
+        int waits = 0;
+        s.key.keys = "{^v}x";
+        s.key.hold = std::chrono::milliseconds(40);
+        s.key.wait = [&](std::chrono::milliseconds) { return ++waits != c.stopAt; };
+        EXPECT_EQ(s.key.send().outcome, SendReport::Outcome::Stopped) << c.stopAt;
+        EXPECT_EQ(waits, c.stopAt) << "no wait after the stop";
+        ASSERT_EQ(s.rec.events.size(), c.events) << c.stopAt;
+        int down = 0;
+        for (const KeyEvent& e : s.rec.events) down += e.down ? 1 : -1;
+        EXPECT_EQ(down, 0) << "every key down has its up, stopped at " << c.stopAt;
+    }
+    // A stop in the delay after the last token cuts nothing.
+    Sender whole({});
+    whole.key.keys = "x";
+    whole.key.wait = [](std::chrono::milliseconds) { return false; };
+    whole.key.hold = std::chrono::milliseconds(0);
+    EXPECT_TRUE(whole.key.send().sent());
+    EXPECT_EQ(whole.rec.events.size(), 2u);
 }
 
 TEST(KeySender, KeysChangedDuringTheSequenceDoNotDisturbIt) {
     Sender s({});
     s.key.keys = "ab";
-    s.key.processMessages = [&] { s.key.keys = "[Escape][Escape][Escape]"; };
+    s.key.wait = [&](std::chrono::milliseconds) {
+        s.key.keys = "[Escape][Escape][Escape]";
+        return true;
+    };
     s.key.send();
     EXPECT_EQ(s.rec.events.size(), 4u);
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmar::playlist {
@@ -60,11 +61,21 @@ struct Press {
 
 struct Recorder : KeyPresser, RunnerObserver {
     explicit Recorder(const TimerSchedule& s) : schedule(s) {}
-    KeyPressResult pressKeys(const KeyTarget& target, std::string_view keys) override {
+    void pressKeys(const KeyTarget& target, std::string_view keys, Done done) override {
         presses.push_back({schedule.now(), std::string(target.titleText), std::string(keys), target.pid});
         programName = target.programName;
-        return pressResult;
+        if (answerLater) {
+            pending = std::move(done);
+        } else {
+            done(pressResult);
+        }
     }
+    void cancel() override {
+        ++cancels;
+        pending = nullptr;
+    }
+    // The press under way answers now.
+    void answer() { std::exchange(pending, nullptr)(pressResult); }
     void playingChanged(bool on) override { playing = on; }
     void notAnInteger(int number, std::string_view text) override {
         errors.push_back(notAnIntegerMessage(text));
@@ -101,6 +112,9 @@ struct Recorder : KeyPresser, RunnerObserver {
     const TimerSchedule& schedule;
     bool playing = false;  // the host's controls locked
     KeyPressResult pressResult;
+    bool answerLater = false;  // as a presser on a thread of its own
+    Done pending;
+    int cancels = 0;
     std::string programName;
     std::vector<std::string> results;
     std::vector<Press> presses;
@@ -334,6 +348,59 @@ TEST(PlaylistRunner, KeysGoToTheEmulatorsProgramAndTheirOutcomeIsPassedOn) {
     h.at(1000);
     EXPECT_EQ(h.recorder.programName, "x64sc") << "the class its windows carry";
     EXPECT_EQ(h.recorder.results, std::vector<std::string>{"no emulator window found"});
+}
+
+TEST(PlaylistRunner, APressThatAnswersLaterIsReportedThenAndNoSecondPressQueuesBehindIt) {
+    Harness h({entry("A", "Escape", "1", "10"), entry("B", "Escape", "1", "10")});
+    h.recorder.answerLater = true;
+    h.recorder.pressResult = {true, "closed dialog \"VICE Error\""};
+    h.runner.start();
+    h.at(2500);
+    EXPECT_EQ(h.recorder.presses.size(), 1u) << "the press due at 2 s is passed over";
+    EXPECT_TRUE(h.recorder.results.empty());
+    h.recorder.answer();
+    EXPECT_EQ(h.recorder.results, std::vector<std::string>{"closed dialog \"VICE Error\""});
+    h.at(3000);
+    EXPECT_EQ(h.recorder.presses.size(), 2u) << "the next press on time";
+    EXPECT_EQ(h.recorder.cancels, 0);
+
+    // The entry ends while its press is under way: the press is cancelled and the next
+    // entry presses its own keys.
+    h.runner.next();
+    EXPECT_EQ(h.recorder.cancels, 1);
+    EXPECT_FALSE(h.recorder.pending) << "dropped by the presser";
+    h.at(4000);
+    ASSERT_EQ(h.recorder.presses.size(), 3u);
+    EXPECT_EQ(h.recorder.presses.back().at, Time(4000));
+    h.runner.stop();
+    EXPECT_EQ(h.recorder.cancels, 2);
+    EXPECT_EQ(h.recorder.results.size(), 1u);
+
+    // Run while A plays goes on to B, whose bad number halts the list: A's press is cancelled.
+    Harness halted({entry("A", "Escape", "1", "10"), entry("B", "NO", "1", "10", "x")});
+    halted.recorder.answerLater = true;
+    halted.runner.start();
+    halted.at(1000);
+    ASSERT_TRUE(halted.recorder.pending);
+    halted.runner.start();
+    EXPECT_EQ(halted.runner.state(), RunnerState::Halted);
+    EXPECT_EQ(halted.recorder.cancels, 1);
+
+    // A runner that goes while a press is under way cancels it.
+    TimerSchedule schedule;
+    std::optional<PlaylistRunner> runner;
+    const RunnerTimers timers = addRunnerTimers(schedule, runner);
+    const Playlist list{entry("A", "Escape", "1", "10")};
+    FakeProcess process;
+    Recorder recorder{schedule};
+    recorder.answerLater = true;
+    runner.emplace(list, timers, process, recorder, recorder, "/opt/quillmar");
+    runner->emulatorPath = "/usr/bin/x64sc";
+    runner->start();
+    schedule.advanceTo(Time(1000));
+    ASSERT_TRUE(recorder.pending);
+    runner.reset();
+    EXPECT_EQ(recorder.cancels, 1);
 }
 
 TEST(PlaylistRunner, EmulatorOptionsComeBeforeTheAutostartArgument) {

@@ -95,6 +95,7 @@ TEST(InputFiles, FifosDevicesAndFoldersAreRefusedWithoutBlocking) {
             {"extract", input, "X"},
             {"extract", "--all", input, "-o", (dir / "all").string()},
             {"thumbs", input, "-o", png},
+            {"thumbnail", input, png},
             {"decode", input, "-o", png},
             {"decode", "--decoder", "TFliPicL", input, "-o", png},
         };
@@ -124,6 +125,11 @@ TEST(InputFiles, OversizedFilesAreRefusedBeforeTheyAreRead) {
         {{"dir", sparse.string()}, sparse.string() + ": 2147483648 bytes, matches no D64/D71/D81 size"},
         {{"thumbs", sparse.string(), "-o", png}, sparse.string() + ": 2147483648 bytes, matches no D64/D71/D81 size"},
         {{"decode", sparse.string(), "-o", png}, "cannot read " + sparse.string() + ": larger than 262144 bytes"},
+        {{"thumbnail", sparse.string(), png},
+         "thumbnail: " + sparse.string() + ": 2147483648 bytes, matches no D64/D71/D81 size"},
+        {{"thumbnail", picture.string(), png}, "thumbnail: " + picture.string() +
+                                                   ": 307200 bytes, matches no D64/D71/D81 size; no picture decoder "
+                                                   "takes it either"},
         {{"decode", "--decoder", "TFliPicL", picture.string(), "-o", png},
          "cannot read " + picture.string() + ": larger than 262144 bytes"},
     };
@@ -220,6 +226,7 @@ std::vector<SingleOutput> singleOutputs(const fs::path& dir) {
     writeFile(dir / "pic.fli", fli);
     return {{"extract", {"extract", image, "HELLO", "-o", "OUT"}},
             {"thumbs", {"thumbs", image, "-o", "OUT"}},
+            {"thumbnail", {"thumbnail", image, "OUT"}},
             {"decode", {"decode", "--decoder", "fli", "--ext", ".fli", (dir / "pic.fli").string(), "-o", "OUT"}}};
 }
 
@@ -295,6 +302,7 @@ TEST(SingleOutputs, AnOutputThatIsAnInputIsRefusedUnderAnyName) {
         {{"extract", img, "HELLO", "-o", link}, link},
         {{"extract", img, "HELLO", "-o", hard}, hard},
         {{"thumbs", img, "-o", hard}, hard},
+        {{"thumbnail", link, img}, img},
         {{"decode", "--decoder", "fli", "--ext", ".fli", pic, "-o", pic}, pic},
         {{"extract", "--all", named.string(), "-o", out.string()}, named.string()},
     };

@@ -162,6 +162,22 @@ void extractFile(const DiskImage& image, const DirectoryEntry& row, std::vector<
     if (records && out.size() > kClassVersionOffset) writeKindTag(classOf(row), out);
 }
 
+std::optional<DirectoryEntry> readConvertFile(std::vector<std::uint8_t>& bytes) {
+    // "PRG formatted GEOS file V1.0" or "SEQ formatted ...", the version's case varying.
+    constexpr std::string_view kSignature = "formatted GEOS file";
+    constexpr std::size_t kSignatureAt = kSignatureOffset + 4;
+    if (bytes.size() < kRecordTableOffset ||
+        std::string_view(reinterpret_cast<const char*>(bytes.data()) + kSignatureAt, kSignature.size()) != kSignature)
+        return std::nullopt;
+    DirectoryEntry entry;
+    entry.setSlotBytes(bytes.data());
+    if (!entry.isGeos()) return std::nullopt;
+    entry.geosClass.assign(reinterpret_cast<const char*>(bytes.data()) + kClassTagOffset, kClassLength);
+    upperCaseAscii(entry.geosClass);
+    if (usesRecordPath(entry) && bytes.size() > kClassVersionOffset) writeKindTag(classOf(entry), bytes);
+    return entry;
+}
+
 std::vector<std::uint8_t> extractFile(const DiskImage& image, const DirectoryEntry& entry) {
     std::vector<std::uint8_t> out;
     extractFile(image, entry, out);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -29,5 +30,11 @@ std::vector<std::uint8_t> extractFileBySlot(const DiskImage& image, const Direct
 
 // True when the entry's extraction takes the record path (VLIR structure or a PHOTO SCRAP class).
 bool usesRecordPath(const DirectoryEntry& entry) noexcept;
+
+// A GEOS convert file (.cvt, the transfer layout on a host's disk) read back: its directory
+// entry with the class, as a listing gives them. The kind tag is set in `bytes` as extractFile
+// sets it, so the file decodes as the same file extracted from a disk. Nothing when the bytes
+// carry no "formatted GEOS file" signature or are too short for an info block.
+std::optional<DirectoryEntry> readConvertFile(std::vector<std::uint8_t>& bytes);
 
 }  // namespace quillmar::cbm

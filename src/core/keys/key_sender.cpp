@@ -59,6 +59,7 @@ std::string SendReport::whyNotSent() const {
         case Outcome::NoSystem: return "no window system";
         case Outcome::NoWindow: return "no emulator window found";
         case Outcome::NoFocus: return "the emulator window did not take the focus";
+        case Outcome::Stopped: return "stopped before the last key";
     }
     return {};
 }
@@ -85,12 +86,14 @@ SendReport KeySender::send() {
     if (!report.sent()) return report;
     // A private copy: handlers run during the delays may change `keys`.
     const auto tokens = keyTextEvents(keys, backend_->layout());
-    for (const auto& events : tokens) {
-        if (!sendToken(events, target)) {
-            report.outcome = SendReport::Outcome::NoFocus;
+    const std::chrono::milliseconds delay(std::max(delayMs, 0));
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        bool lost = false;
+        // A stop in the delay after the last token cuts nothing.
+        if (!sendToken(tokens[i], target, lost) || (!pause(delay) && i + 1 < tokens.size())) {
+            report.outcome = lost ? SendReport::Outcome::NoFocus : SendReport::Outcome::Stopped;
             return report;
         }
-        delayAfterToken();
     }
     return report;
 }
@@ -115,11 +118,11 @@ std::optional<WindowId> KeySender::prepareTarget(SendReport& report) {
     return target;
 }
 
-bool KeySender::sendToken(const std::vector<KeyEvent>& events, std::optional<WindowId> target) {
+bool KeySender::sendToken(const std::vector<KeyEvent>& events, std::optional<WindowId> target, bool& lost) {
     const auto focused = [&] { return !target || backend_->hasFocus(*target); };
     std::vector<const KeyEvent*> held;
-    bool lost = false;
-    for (std::size_t i = 0; i < events.size() && !lost; ++i) {
+    bool stopped = false;
+    for (std::size_t i = 0; i < events.size() && !lost && !stopped; ++i) {
         const KeyEvent& event = events[i];
         if (event.down) {
             if (!focused()) {
@@ -140,7 +143,7 @@ bool KeySender::sendToken(const std::vector<KeyEvent>& events, std::optional<Win
             i + 1 < events.size() && !events[i + 1].down && events[i + 1].key == event.key;
         if (event.down && releasedNext && hold.count() > 0) {
             backend_->flush();
-            std::this_thread::sleep_for(hold);
+            stopped = !pause(hold);
         }
     }
     // Never leave a key down: a held key repeats in the emulator.
@@ -150,22 +153,13 @@ bool KeySender::sendToken(const std::vector<KeyEvent>& events, std::optional<Win
         backend_->send(up);
     }
     backend_->flush();
-    return !lost;
+    return !lost && !stopped;
 }
 
-void KeySender::delayAfterToken() {
-    using Clock = std::chrono::steady_clock;
-    const auto ticks = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-    };
-    const auto start = ticks();
-    if (delayMs < 0) return;
-    for (;;) {
-        if (processMessages) processMessages();
-        if (ticks() > start + delayMs) return;
-        // The host's dispatching returns at once when nothing is pending; do not spin.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+bool KeySender::pause(std::chrono::milliseconds time) {
+    if (wait) return wait(time);
+    if (time.count() > 0) std::this_thread::sleep_for(time);
+    return true;
 }
 
 }  // namespace quillmar::keys

@@ -2,7 +2,7 @@
 // (the main window of a given process, else the first window whose title holds a text),
 // closes the dialogs that process shows in front of it, activates the target, checks that
 // it has the input focus, then sends the events of `keys` one token after another,
-// waiting `delayMs` after each token while the host's message dispatching runs.
+// waiting `delayMs` after each token.
 //
 // Keys never land in a window that was not identified: when a target was asked for and
 // none is found, or it does not take the focus, nothing is sent and the report says why.
@@ -10,7 +10,9 @@
 // pressed is always released, also when the focus goes away while it is held.
 //
 // The system side (window list, activation, synthesized events) is a KeySenderBackend, so
-// this class needs no toolkit and no window system. Not thread-safe: one caller thread.
+// this class needs no toolkit and no window system. send() blocks for the focus wait and
+// every hold and delay: a host that must stay responsive runs it on a thread of its own.
+// Not thread-safe: one caller thread.
 #pragma once
 
 #include <chrono>
@@ -80,6 +82,7 @@ struct SendReport {
         NoSystem,     // no window system to send to
         NoWindow,     // a target was asked for and none was found: nothing sent
         NoFocus,      // the target did not take the focus: nothing (more) sent
+        Stopped,      // the wait hook ended the sequence before its last token
     };
     Outcome outcome = Outcome::Sent;
     std::vector<std::string> closedDialogs;  // their titles
@@ -101,12 +104,14 @@ public:
     std::string titleText;
     std::optional<std::int64_t> targetPid;
     std::string programName;  // the target process's program, matched against WM_CLASS
-    std::int32_t delayMs = 0;  // after each token; negative: no wait, no dispatching
+    std::int32_t delayMs = 0;  // after each token; zero or negative: none
     // Time each key is held between its down and its up event; some emulators miss a
     // key released at once. Zero sends down and up back to back.
     std::chrono::milliseconds hold{50};
-    // Runs the host's pending messages during the delay after each token.
-    std::function<void()> processMessages;
+    // Waits `time` (a key's hold, the delay after a token; zero between tokens without a
+    // delay). False ends the sequence there, its held keys released. Unset: the calling
+    // thread sleeps.
+    std::function<bool(std::chrono::milliseconds time)> wait;
 
     SendReport send();
 
@@ -116,8 +121,9 @@ public:
 
 private:
     std::optional<WindowId> prepareTarget(SendReport& report);
-    bool sendToken(const std::vector<KeyEvent>& events, std::optional<WindowId> target);
-    void delayAfterToken();
+    // False when the focus went away (`lost`) or the wait hook ended the sequence.
+    bool sendToken(const std::vector<KeyEvent>& events, std::optional<WindowId> target, bool& lost);
+    bool pause(std::chrono::milliseconds time);
 
     std::unique_ptr<KeySenderBackend> backend_;
     bool reportedUnavailable_ = false;

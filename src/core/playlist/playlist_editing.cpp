@@ -32,6 +32,10 @@ bool qualifiesForPlaylist(std::string_view typeText, std::string_view gftText) {
     return gftText == "C64" && (typeText == "PRG" || typeText == ">PRG");
 }
 
+bool qualifiesForPlaylist(const cbm::DirectoryEntry& row) {
+    return qualifiesForPlaylist(cbm::fileTypeText(row.type), cbm::geosFileTypeText(row.geosType));
+}
+
 std::optional<std::int32_t> secondsOfText(std::string_view text) {
     const auto seconds = parseIntegerText(text);
     if (!seconds || *seconds < 1 || *seconds > kMaxSeconds) return std::nullopt;

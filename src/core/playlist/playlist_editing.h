@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/cbm/directory_entry.h"
 #include "core/playlist/emulator_command.h"
 #include "core/playlist/playlist_entry.h"
 
@@ -26,6 +27,8 @@ std::optional<std::size_t> keyItemIndex(std::string_view key);
 // Add takes a directory row only when it is a program that is not a GEOS file: "GFT" is
 // "C64" and "TYPE" is "PRG" or ">PRG" (exact, case-sensitive).
 bool qualifiesForPlaylist(std::string_view typeText, std::string_view gftText);
+// The same for a listed row.
+bool qualifiesForPlaylist(const cbm::DirectoryEntry& row);
 
 // The texts of the main window that a new entry takes.
 struct EntrySettings {

@@ -21,6 +21,8 @@ PlaylistRunner::PlaylistRunner(const Playlist& playlist, RunnerTimers timers, Em
     random = [engine = std::mt19937(std::random_device{}())]() mutable { return static_cast<std::uint32_t>(engine()); };
 }
 
+PlaylistRunner::~PlaylistRunner() { cancelKeyPress(); }
+
 void PlaylistRunner::setBanner(Banner banner) {
     if (banner == banner_) return;
     banner_ = std::move(banner);
@@ -163,6 +165,7 @@ std::optional<std::size_t> PlaylistRunner::nextInRound() {
 }
 
 void PlaylistRunner::finish() {
+    cancelKeyPress();
     state_ = RunnerState::Idle;
     ++ticket_;  // an image still being prepared is not played
     single_.reset();
@@ -202,6 +205,8 @@ void PlaylistRunner::run() {
 }
 
 void PlaylistRunner::playEntry(std::size_t position) {
+    // A press still under way was for the entry before.
+    cancelKeyPress();
     currentEntry_ = static_cast<int>(position) + 1;
     PlaylistEntry entry = entries()[position];
     if (!preparer_) {
@@ -294,6 +299,7 @@ void PlaylistRunner::endPlay() {
     timers_.banner.setEnabled(false);
     timers_.keyPress.setEnabled(false);
     timers_.playTime.setEnabled(false);
+    cancelKeyPress();
     hideBanner();
     observer_.playingChanged(false);
     process_.stop();
@@ -316,9 +322,21 @@ void PlaylistRunner::pressKey() {
     if (currentEntry_ < 1 || static_cast<std::size_t>(currentEntry_) > entries().size()) return;
     const std::string keys = keysForKeyField(entries()[static_cast<std::size_t>(currentEntry_ - 1)].key);
     if (keys.empty()) return;
+    // A press that takes longer than the key interval is not queued behind.
+    if (keyPressPending_) return;
     const int number = currentEntry_;
-    const KeyPressResult result = keys_.pressKeys({kTitleText, process_.processId(), std::string(fileNamePart(emulatorPath))}, keys);
-    observer_.keysPressed(number, keys, result);
+    keyPressPending_ = true;
+    keys_.pressKeys({kTitleText, process_.processId(), std::string(fileNamePart(emulatorPath))}, keys,
+                    [this, number, keys](KeyPressResult result) {
+                        keyPressPending_ = false;
+                        observer_.keysPressed(number, keys, result);
+                    });
+}
+
+void PlaylistRunner::cancelKeyPress() {
+    if (!keyPressPending_) return;
+    keyPressPending_ = false;
+    keys_.cancel();
 }
 
 std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlist) {

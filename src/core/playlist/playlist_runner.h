@@ -26,6 +26,8 @@
 //
 // Where the runner differs from the plain reading of its rules, to keep it sound:
 //  - keys go only to a window the key sender identified; a skipped press is reported;
+//  - a key press still under way when the next is due passes that one over, and one under
+//    way when its entry ends is cancelled;
 //  - Run pressed during the pause cancels the pause, so its expiry does not run the list
 //    on a second time (which skipped an entry while its predecessor kept playing);
 //  - reaching the end of the list stops every timer and hides the banner;
@@ -75,11 +77,17 @@ struct KeyPressResult {
     std::string note;
 };
 
-// The keystroke sender: types `keys` into the target window, and only there.
+// The keystroke sender: types `keys` into the target window, and only there. A press takes
+// a while (the window is looked for, given the focus, each key held), so it answers through
+// `done`: before pressKeys returns, or later on the runner's thread, once.
 class KeyPresser {
 public:
+    using Done = std::function<void(KeyPressResult result)>;
     virtual ~KeyPresser() = default;
-    virtual KeyPressResult pressKeys(const KeyTarget& target, std::string_view keys) = 0;
+    virtual void pressKeys(const KeyTarget& target, std::string_view keys, Done done) = 0;
+    // The entry the press under way was for has ended: it stops at its next step, keys
+    // released, and its `done` is never called.
+    virtual void cancel() {}
 };
 
 // The file the emulator gets for an entry's image, or why there is none.
@@ -175,6 +183,9 @@ public:
     // outlive the runner. Relative image paths are taken from `programFolder`.
     PlaylistRunner(const Playlist& playlist, RunnerTimers timers, EmulatorProcess& process, KeyPresser& keys,
                    RunnerObserver& observer, std::string programFolder);
+    ~PlaylistRunner();
+    PlaylistRunner(const PlaylistRunner&) = delete;
+    PlaylistRunner& operator=(const PlaylistRunner&) = delete;
 
     // The emulator executable; empty: Run does nothing.
     std::string emulatorPath;
@@ -240,6 +251,7 @@ private:
     void finish();
     void endEntry();
     void pressKey();
+    void cancelKeyPress();
     void setBanner(Banner banner);
     void hideBanner();
 
@@ -260,6 +272,7 @@ private:
     std::size_t nextPlace_ = 0;
     std::size_t failuresInARow_ = 0;
     Banner banner_;
+    bool keyPressPending_ = false;  // pressKeys has not answered yet
     ImagePreparer* preparer_ = nullptr;
     std::uint64_t ticket_ = 0;  // of the entry being prepared; counts up so late answers are known
     PlaylistEntry preparing_;

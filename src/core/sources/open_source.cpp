@@ -113,6 +113,14 @@ bool playablePath(const std::string& path, std::string& playable, std::string& m
     return true;
 }
 
+std::string listedFilePath(SourceKind kind, const std::string& path, const std::vector<std::string>& archiveImages,
+                           std::size_t imageIndex) {
+    if (kind != SourceKind::zipArchive) return path;
+    const auto where = archive::parseArchivePath(path);
+    if (!where || imageIndex >= archiveImages.size()) return path;
+    return archive::joinArchivePath(where->archive, archiveImages[imageIndex]);
+}
+
 cbm::DirectoryListing programsAsDirectory(const Source& source, cbm::ListOptions options) {
     cbm::DirectoryListing listing;
     listing.diskName = source.programs.title;

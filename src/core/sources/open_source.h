@@ -41,6 +41,12 @@ bool openSource(const std::string& path, Source& source, std::string& message);
 bool playablePath(const std::string& path, std::string& playable, std::string& message,
                   const std::filesystem::path& cacheFolder = archive::userCacheFolder());
 
+// The file a listed source's rows come from, as entries name it: an archive's image listed
+// (archiveImages[imageIndex]) as "ARCHIVE//MEMBER", so it is unpacked when it plays; any
+// other file its path.
+std::string listedFilePath(SourceKind kind, const std::string& path, const std::vector<std::string>& archiveImages,
+                           std::size_t imageIndex);
+
 // A tape's or a program file's rows as directory rows (PRG files, ENUM the entry number),
 // the tape's name as the disk name and the format ("T64", "PRG", "P00") as the disk ID; so
 // they list and print like a disk's directory.

@@ -45,7 +45,7 @@ std::optional<Picture> geosFileIcon(std::span<const std::uint8_t> transferLayout
 // One listing row as the pass sees it.
 struct ThumbnailRow {
     std::string name;       // the caption: raw C64 name bytes, as listed
-    std::string geosClass;  // sub-item 8: the upper-cased GEOS class, or "NONE"
+    std::string geosClass;  // as fileClassText gives it: the upper-cased GEOS class, or "NONE"
 };
 
 // The bytes of the file of row `index`, as extraction gives them (empty when unreadable).

@@ -3,13 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 
 #include "core/common/user_folders.h"
-#include "platform/x11/x11_key_sender.h"
 #include "platform/x11/x11_process_windows.h"
 
 namespace quillmar::emulator {
@@ -84,17 +86,61 @@ bool EmulatorProcessRunner::start(std::string& whyNot) {
 
 std::optional<std::int64_t> EmulatorProcessRunner::processId() const { return process_.processId(); }
 
-EmulatorKeyPresser::EmulatorKeyPresser(std::function<void()> processMessages)
-    : sender_(x11::makeKeySenderBackend()) {
-    sender_.processMessages = std::move(processMessages);
+// What the presses and the answers on their way share: each cancel starts a new
+// generation, and a press or an answer of an older one is dropped.
+struct EmulatorKeyPresser::Presses {
+    std::mutex mutex;
+    std::condition_variable cancelled;
+    std::atomic<std::uint64_t> generation{0};
+};
+
+EmulatorKeyPresser::EmulatorKeyPresser(Post post, std::unique_ptr<keys::KeySenderBackend> backend)
+    : sender_(std::move(backend)), post_(std::move(post)), presses_(std::make_shared<Presses>()) {
+    if (post_) thread_.emplace();
 }
 
-playlist::KeyPressResult EmulatorKeyPresser::pressKeys(const playlist::KeyTarget& target, std::string_view keys) {
+EmulatorKeyPresser::~EmulatorKeyPresser() {
+    cancel();
+    thread_.reset();
+}
+
+void EmulatorKeyPresser::press(const playlist::KeyTarget& target, std::string_view keys) {
     sender_.titleText = std::string(target.titleText);
     sender_.targetPid = target.pid;
     sender_.programName = target.programName;
     sender_.keys = std::string(keys);
-    return keyPressResult(sender_.send());
+}
+
+void EmulatorKeyPresser::pressKeys(const playlist::KeyTarget& target, std::string_view keys, Done done) {
+    if (!thread_) {
+        press(target, keys);
+        done(keyPressResult(sender_.send()));
+        return;
+    }
+    const std::uint64_t generation = presses_->generation;
+    thread_->post([this, generation, title = std::string(target.titleText), pid = target.pid,
+                   program = target.programName, keys = std::string(keys), done = std::move(done)]() mutable {
+        const std::shared_ptr<Presses> presses = presses_;
+        if (presses->generation != generation) return;
+        press({title, pid, program}, keys);
+        // A cancel wakes the press from its hold or delay.
+        sender_.wait = [presses, generation](std::chrono::milliseconds time) {
+            std::unique_lock lock(presses->mutex);
+            return !presses->cancelled.wait_for(lock, time, [&] { return presses->generation != generation; });
+        };
+        const playlist::KeyPressResult result = keyPressResult(sender_.send());
+        post_([presses, generation, result, done = std::move(done)] {
+            if (presses->generation == generation) done(result);
+        });
+    });
+}
+
+void EmulatorKeyPresser::cancel() {
+    {
+        std::lock_guard lock(presses_->mutex);
+        ++presses_->generation;
+    }
+    presses_->cancelled.notify_all();
 }
 
 playlist::KeyPressResult keyPressResult(const keys::SendReport& report) {

@@ -6,11 +6,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/keys/key_sender.h"
 #include "core/playlist/playlist_runner.h"
+#include "platform/process/job_thread.h"
 #include "platform/process/process_runner.h"
+#include "platform/x11/x11_key_sender.h"
 
 namespace quillmar::emulator {
 
@@ -37,14 +41,32 @@ private:
     process::ProcessRunner process_;
 };
 
+// Presses keys with the key sender. A press looks through the windows, closes the
+// emulator's dialogs, waits for the focus and holds each key: it takes up to a second or so.
+//
+// Without `post` it runs on the calling thread and answers before pressKeys returns, for a
+// host that waits on nothing else (play). With `post` it runs on a thread of its own and
+// answers through `post`, which must run the job it is given on the runner's thread (a
+// queued call into the GUI's event loop); the GUI thread never waits for a window.
 class EmulatorKeyPresser : public playlist::KeyPresser {
 public:
-    // `processMessages` runs the host's events while a key is held or after it.
-    explicit EmulatorKeyPresser(std::function<void()> processMessages = {});
-    playlist::KeyPressResult pressKeys(const playlist::KeyTarget& target, std::string_view keys) override;
+    using Post = std::function<void(std::function<void()> job)>;
+
+    explicit EmulatorKeyPresser(Post post = {},
+                                std::unique_ptr<keys::KeySenderBackend> backend = x11::makeKeySenderBackend());
+    // A press under way stops at its next step; the thread ends before the sender goes.
+    ~EmulatorKeyPresser() override;
+    void pressKeys(const playlist::KeyTarget& target, std::string_view keys, Done done) override;
+    void cancel() override;
 
 private:
-    keys::KeySender sender_;
+    struct Presses;
+    void press(const playlist::KeyTarget& target, std::string_view keys);
+
+    keys::KeySender sender_;  // used on the press thread only, when there is one
+    Post post_;
+    std::shared_ptr<Presses> presses_;
+    std::optional<process::JobThread> thread_;  // last: its jobs use the members above
 };
 
 // A key press's report as the runner's result: pressed, with the dialogs closed on the

@@ -6,13 +6,10 @@
 // then ends the thread; posting a quit() job last ends the emulator cleanly.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
+#include "platform/process/job_thread.h"
 #include "platform/vice_monitor/monitor_session.h"
 
 namespace quillmar::vice_monitor {
@@ -29,14 +26,8 @@ public:
     void post(Job job);
 
 private:
-    void run();
-
     std::unique_ptr<MonitorSession> session_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::thread thread_;  // last: starts once the members above exist
+    process::JobThread thread_;  // last: its jobs use the session
 };
 
 }  // namespace quillmar::vice_monitor

@@ -85,13 +85,13 @@ private:
     QFont c64Font_ = skin::directoryFont(kFontPixels);
 };
 
-// A thread that runs posted jobs with its own connection to the index, opened on first use.
+// A thread that runs posted jobs with its own connection to the index, both started on first
+// use: most starts of the window search nothing in their first second.
 class LibraryThread {
 public:
     LibraryThread(std::filesystem::path database, library::Library::Mode mode)
         : database_(std::move(database)), mode_(mode) {
         context_.moveToThread(&thread_);
-        thread_.start();
     }
     ~LibraryThread() {
         thread_.quit();
@@ -100,6 +100,7 @@ public:
     // job runs on the thread with the connection, or with nullptr and the reason when the
     // index cannot be opened (not made yet, say).
     void post(std::function<void(library::Library*, const QString& error)> job) {
+        if (!thread_.isRunning()) thread_.start();
         QMetaObject::invokeMethod(&context_, [this, job = std::move(job)] {
             QString error;
             if (!library_) {

@@ -12,6 +12,8 @@ ErrorBoxHandler& handler() {
     return h;
 }
 
+QString caption() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
+
 }  // namespace
 
 void showErrorBox(QWidget* parent, const QString& message) {
@@ -19,9 +21,20 @@ void showErrorBox(QWidget* parent, const QString& message) {
         handler()(message);
         return;
     }
-    const QString caption = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, caption(), message, QMessageBox::Ok, parent);
     box.exec();
+}
+
+void openErrorBox(QWidget* parent, const QString& message) {
+    if (handler()) {
+        handler()(message);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Critical, caption(), message, QMessageBox::Ok, parent);
+    box->setObjectName("errorBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void setErrorBoxHandler(ErrorBoxHandler h) { handler() = std::move(h); }

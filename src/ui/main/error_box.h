@@ -11,8 +11,11 @@ class QWidget;
 namespace quillmar::ui {
 
 void showErrorBox(QWidget* parent, const QString& message);
+// The same box shown without waiting for it: timers, the playlist runner's included, run on
+// while it is open.
+void openErrorBox(QWidget* parent, const QString& message);
 
-// Tests take the messages instead of a modal box; an empty handler restores the box.
+// Tests take the messages instead of a box; an empty handler restores the box.
 using ErrorBoxHandler = std::function<void(const QString& message)>;
 void setErrorBoxHandler(ErrorBoxHandler handler);
 

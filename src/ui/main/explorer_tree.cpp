@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -17,13 +18,28 @@ namespace quillmar::ui {
 namespace {
 
 constexpr int kNodeHeight = 17;
+constexpr qsizetype kMaxKeptWidths = 20000;  // names seen in a long session
 
+// Rows of the panel's height. The column is sized to its widest row again whenever a folder
+// loads or opens, so each name's width is measured once and kept: every row of the tree has
+// the same font and icon size, so the name alone decides it.
 class NodeHeight : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kNodeHeight};
+        const QString name = index.data(Qt::DisplayRole).toString();
+        auto width = widths_.constFind(name);
+        if (width == widths_.cend()) {
+            if (widths_.size() >= kMaxKeptWidths) widths_.clear();
+            width = widths_.insert(name, QStyledItemDelegate::sizeHint(option, index).width());
+        }
+        return {*width, kNodeHeight};
     }
+    // After a change of the font or the style.
+    void forgetWidths() { widths_.clear(); }
+
+private:
+    mutable QHash<QString, int> widths_;
 };
 
 }  // namespace
@@ -93,6 +109,13 @@ ExplorerTree::ExplorerTree(QWidget* parent)
         const QModelIndex node = indexOfPath(pendingScroll_);
         if (node.isValid()) scrollTo(node, QAbstractItemView::PositionAtCenter);
     });
+}
+
+void ExplorerTree::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        if (auto* rows = dynamic_cast<NodeHeight*>(itemDelegate())) rows->forgetWidths();
+    }
+    QTreeView::changeEvent(event);
 }
 
 QString ExplorerTree::selectedPath() const {

@@ -1,6 +1,8 @@
 #include "ui/main/main_window.h"
 
 #include <functional>
+#include <future>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,7 +28,6 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "core/archive/archive_path.h"
 #include "core/cbm/disk_image.h"
 #include "core/common/data_folder.h"
 #include "core/library/library.h"
@@ -59,9 +61,10 @@ constexpr QPoint kFirstPosition{142, 26};
 constexpr QPoint kGrabMargin{40, 40};  // enough of the window to take hold of
 constexpr int kBannerTrackWidth = 682;  // up to the POWER label before the exit key
 constexpr int kStyleCount = static_cast<int>(ViewStyle::C64Screen) + 1;
-constexpr int kPauseSeconds = 5;
+constexpr int kBannerStartLeft = 7;  // the banner's left edge when an entry starts
 constexpr int kThumbnailWidth = 88;
 constexpr int kThumbnailHeight = 55;
+constexpr int kReindexDelayMs = 1000;
 
 // The view styles in the order of the right-click menu, with the C64 key that picks each one
 // (the painted F1 and F3 keys too) where it has one.
@@ -144,14 +147,16 @@ skin::ImageButton* imageButton(QWidget* parent, const char* name, const char* st
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setGeometry(place);
-    button->setGlyph(QImage(QStringLiteral(":/quillmar/buttons/%1.png").arg(QString::fromLatin1(strip))));
-    button->setNumGlyphs(4);  // a 280 x 28 strip alone would count as one frame
+    button->setStrip(QImage(QStringLiteral(":/quillmar/buttons/%1.png").arg(QString::fromLatin1(strip))));
+    button->setFrameCount(4);  // a 280 x 28 strip alone would count as one frame
     button->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
     return button;
 }
 
 QFileDialog* playlistDialog(QWidget* parent, const char* name, const QString& title, QFileDialog::AcceptMode mode) {
-    auto* dialog = new QFileDialog(parent, title, QString(), MainWindow::tr(kPlaylistFilter));
+    // In the working folder, as when both were made at start-up: the folder another dialog
+    // visited since does not count.
+    auto* dialog = new QFileDialog(parent, title, QDir::currentPath(), MainWindow::tr(kPlaylistFilter));
     dialog->setObjectName(name);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(QFileDialog::AnyFile);  // the open dialog does not insist that the file exists
@@ -189,7 +194,9 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QWidget(
         statusLine_->showReason(StatusReason::SettingsIgnored, problem);
 }
 
-MainWindow::~MainWindow() { storeFormValues(); }
+MainWindow::~MainWindow() { storeWindowPlace(); }
+
+int MainWindow::currentEntry() const { return runner_->currentEntry(); }
 
 const pl::Playlist& MainWindow::playlist() const { return playlist_->playlist()->entries(); }
 
@@ -208,7 +215,7 @@ void MainWindow::listDisk() {
     if (viewStyle_ != ViewStyle::BlockMap && !directory_->imagePath().empty()) directory_->listDirectory();
     // A disk listed puts an old complaint away; what the running list reports stays.
     if (directory_->sourceKind() != sources::SourceKind::none) {
-        statusLine_->clearReason(runner_->runner().state() != pl::RunnerState::Idle);
+        statusLine_->clearReason(runner_->running());
     }
 }
 
@@ -233,31 +240,58 @@ void MainWindow::showViewStyleMenu(QPoint at) {
     menu.exec(directory_->mapToGlobal(at));
 }
 
-void MainWindow::showStatus(StatusReason reason, const QString& detail) { statusLine_->showReason(reason, detail); }
-
-void MainWindow::entryStarted(int number) {
-    // One program played from the directory is a list of its own.
-    const pl::Playlist& played = runner_->runner().entries();
-    const pl::PlaylistEntry& entry = played[static_cast<std::size_t>(number - 1)];
-    statusLine_->showPlaying(number, static_cast<int>(played.size()), QByteArray::fromStdString(entry.programName),
-                             QString::fromStdString(entry.playtime).toInt());
-    playlist_->playlist()->setPlayingRow(runner_->runner().playingOne() ? -1 : number - 1);
+void MainWindow::showRunner() {
+    RunnerHost* host = runner_.get();
+    connect(host, &RunnerHost::runningChanged, this, [this](bool running) {
+        for (QWidget* button : {previousButton_, nextButton_, stopButton_}) button->setEnabled(running);
+    });
+    connect(host, &RunnerHost::playingChanged, this, [this](bool playing) {
+        for (QWidget* button : {addButton_, removeButton_, editButton_, loadButton_, runButton_, saveButton_}) {
+            button->setEnabled(!playing);
+        }
+        if (!playing) playlist_->playlist()->setPlayingRow(-1);
+    });
+    connect(host, &RunnerHost::pauseOver, this, [this] { runButton_->setEnabled(true); });
+    connect(host, &RunnerHost::bannerChanged, this, [this](bool visible, int step, const QByteArray& caption) {
+        banner_->move(kBannerStartLeft + step, banner_->y());
+        banner_->setText(skin::c64NameToQString(caption));
+        banner_->setVisible(visible);
+    });
+    connect(host, &RunnerHost::entryStarted, this,
+            [this](int number, int count, const QByteArray& name, int seconds, bool inList) {
+                statusLine_->showPlaying(number, count, name, seconds);
+                playlist_->playlist()->setPlayingRow(inList ? number - 1 : -1);
+            });
+    connect(host, &RunnerHost::entryEnded, statusLine_, [this](int, int pause) { statusLine_->showPause(pause); });
+    connect(host, &RunnerHost::listEnded, statusLine_, &StatusLine::showReady);
+    connect(host, &RunnerHost::repeatStopped, this, [this] { statusLine_->showReason(StatusReason::RepeatStopped); });
+    // The list goes on while the box is open: it waits for nobody.
+    connect(host, &RunnerHost::badNumber, this, [this](int number, const QString& message) {
+        statusLine_->showReason(StatusReason::BadNumber, message, number);
+        openErrorBox(this, message);
+    });
+    connect(host, &RunnerHost::imageSkipped, this, [this](int number, const QString& why) {
+        statusLine_->showReason(StatusReason::ImageSkipped, why, number);
+    });
+    connect(host, &RunnerHost::emulatorNotStarted, this,
+            [this](int, const QString& why) { statusLine_->showReason(StatusReason::EmulatorNotStarted, why); });
+    connect(host, &RunnerHost::keyPressSkipped, this,
+            [this](int, const QString& why) { statusLine_->showReason(StatusReason::KeyPressSkipped, why); });
 }
 
-void MainWindow::entryEnded() { statusLine_->showPause(kPauseSeconds); }
-
-void MainWindow::listDone() { statusLine_->showReady(); }
-
 void MainWindow::buildControls() {
-    // The skin first: it is placed before its picture and region so the window takes the
-    // region at once, and every other control is drawn on top of it.
+    // Two things only the first paint needs are made on workers while the controls are
+    // built: the skin's picture is decoded, and the font database is filled (the first text
+    // measured waits for it, as it would have filled it itself).
+    std::future<QImage> picture =
+        std::async(std::launch::async, [] { return QImage(QString::fromLatin1(skin::kSkinPicturePath)); });
+    const std::jthread fonts([] { QFontDatabase::families(); });
+    // The skin first, so every other control is drawn on top of it; placed before its picture
+    // and region, so the window takes the region at once.
     skin_ = new skin::SkinnedWindow(this);
     skin_->setObjectName("skin");
     skin_->setAutoSize(true);
     skin_->setCenter(true);
-    skin_->setPicture(QPixmap(skin::kSkinPicturePath));
-    skin_->readMask2File(skin::kSkinMask2Path);
-    skin_->setStretchPlan(&skin::mainSkinPlan());
     skin_->setResizable(true);
     setWindowIcon(QIcon(skin::kWindowIconPath));
 
@@ -341,9 +375,6 @@ void MainWindow::buildControls() {
     placed<HotArea>(this, "exitArea", {760, 632, 81, 73}, tr("Terminate Program"), [this] { exitProgram(); });
     placed<HotArea>(this, "titleArea", {248, 96, 414, 41}, tr("C64 Demo Viewer by JX"), std::function<void()>{});
 
-    loadDialog_ = playlistDialog(this, "loadDialog", tr("Load Playlist"), QFileDialog::AcceptOpen);
-    saveDialog_ = playlistDialog(this, "saveDialog", tr("Save Playlist"), QFileDialog::AcceptSave);
-    entryEditor_ = new EntryEditor(this);
 
     for (QObject* watched : {static_cast<QObject*>(explorer_), static_cast<QObject*>(playlist_)}) {
         watched->installEventFilter(this);
@@ -357,6 +388,12 @@ void MainWindow::buildControls() {
             &MainWindow::playlistSelectionChanged);
     connect(playlist_, &PlaylistView::rowDropped, this, &MainWindow::moveDroppedEntry);
     connect(playlist_, &PlaylistView::programsDropped, this, &MainWindow::dropPrograms);
+    connect(playlist_, &PlaylistView::filesDropped, this, [this](const QStringList& files, QPoint point) {
+        const QModelIndex target = playlist_->indexAt(point);
+        takeDroppedFiles(files, true, target.isValid() ? target.row() : -1);
+    });
+    connect(directory_, &DirectoryView::filesDropped, this,
+            [this](const QStringList& files) { takeDroppedFiles(files, false, -1); });
     connect(addButton_, &skin::ImageButton::clicked, this, &MainWindow::addSelectedProgram);
     connect(removeButton_, &skin::ImageButton::clicked, this, &MainWindow::removeSelectedEntry);
     connect(editButton_, &skin::ImageButton::clicked, this, &MainWindow::editSelectedEntry);
@@ -366,6 +403,15 @@ void MainWindow::buildControls() {
     // style may emit on a single click.
     connect(playlist_, &QAbstractItemView::doubleClicked, this, &MainWindow::playFrom);
     connect(saveButton_, &skin::ImageButton::clicked, this, &MainWindow::savePlaylistAs);
+    skin_->setPicture(picture.get());
+    skin_->readMask2File(skin::kSkinMask2Path);
+    skin_->setStretchPlan(&skin::mainSkinPlan());
+
+    runner_ = std::make_unique<RunnerHost>(playlist_->playlist()->entries(), RunnerHost::systemEmulator());
+    showRunner();
+    connect(previousButton_, &skin::ImageButton::clicked, runner_.get(), &RunnerHost::previous);
+    connect(nextButton_, &skin::ImageButton::clicked, runner_.get(), &RunnerHost::next);
+    connect(stopButton_, &skin::ImageButton::clicked, runner_.get(), &RunnerHost::stop);
     buildBrowseControls();
 }
 
@@ -379,17 +425,14 @@ void MainWindow::buildPlayerControls() {
     previousButton_->setEnabled(false);
     nextButton_->setEnabled(false);
     stopButton_->setEnabled(false);
-    connect(previousButton_, &skin::ImageButton::clicked, this, [this] { runner_->previous(); });
-    connect(nextButton_, &skin::ImageButton::clicked, this, [this] { runner_->next(); });
-    connect(stopButton_, &skin::ImageButton::clicked, this, [this] { runner_->stop(); });
     // Each switch is a group of its own that may be all up: a click turns it on or off.
     int group = 1;
     for (const auto& [button, stored, store] : {std::tuple{shuffleButton_, readShuffle(), &writeShuffle},
                                                 std::tuple{repeatButton_, readRepeat(), &writeRepeat}}) {
-        button->setGroupIndex(group++);
-        button->setAllowAllUp(true);
-        button->setDown(stored);
-        connect(button, &skin::ImageButton::clicked, this, [button, store] { store(button->down()); });
+        button->setToggleGroup(group++);
+        button->setAllowNoneChecked(true);
+        button->setChecked(stored);
+        connect(button, &skin::ImageButton::clicked, this, [button, store] { store(button->isChecked()); });
     }
     // Line edits take letters for themselves, so the keys act only outside them.
     const std::pair<Qt::Key, skin::ImageButton*> keys[] = {
@@ -402,10 +445,7 @@ void MainWindow::buildPlayerControls() {
     }
 }
 
-void MainWindow::takePlayOrder() {
-    runner_->runner().shuffle = shuffleButton_->down();
-    runner_->runner().repeat = repeatButton_->down();
-}
+void MainWindow::takePlayOrder() { runner_->setPlayOrder(shuffleButton_->isChecked(), repeatButton_->isChecked()); }
 
 void MainWindow::hookUpLibrarySearch() {
     // The field on the directory's caption strip, the found rows over the directory; a
@@ -428,7 +468,8 @@ void MainWindow::hookUpLibrarySearch() {
             if (entry && entry->slot == slot) directory_->selectRow(row);
         }
     });
-    QTimer::singleShot(0, search, &LibrarySearch::reindexKnownFolders);
+    // The known folders are brought up to date once the window is up, not while it is made.
+    QTimer::singleShot(kReindexDelayMs, search, &LibrarySearch::reindexKnownFolders);
 }
 
 void MainWindow::hookUpCharacterSet() {
@@ -441,8 +482,6 @@ void MainWindow::hookUpCharacterSet() {
 }
 
 void MainWindow::readStartupState(const QStringList& arguments) {
-    runner_ = std::make_unique<RunnerHost>(*this);
-    currentEntry_ = 0;
     keyBox_->setCurrentIndex(0);
     // On a first start the emulator on PATH, which the user may change.
     const QString vice = readVicePath();
@@ -465,10 +504,10 @@ void MainWindow::restoreOnFirstShow() {
 void MainWindow::storeOnClose() {
     writeVicePath(emulatorPath_->text());
     writeViceOptions(emulatorOptions_->text());
-    storeFormValues();
+    storeWindowPlace();
 }
 
-void MainWindow::storeFormValues() {
+void MainWindow::storeWindowPlace() {
     if (stored_) return;
     stored_ = true;
     writeLastFolder(currentFolder_);
@@ -496,20 +535,26 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::playlistChanged() const { return playlist() != savedEntries_; }
 
 void MainWindow::askToSaveBeforeLeaving() {
+    askToSave("leaveQuestion", tr("Save the changed playlist before leaving?"), [this] {
+        leaving_ = true;
+        exitProgram();
+    });
+}
+
+void MainWindow::askToSave(const char* name, const QString& text, std::function<void()> then) {
     if (leaveQuestion_) return;
-    auto* question = new QMessageBox(QMessageBox::Question, windowTitle(), tr("Save the changed playlist before leaving?"),
+    auto* question = new QMessageBox(QMessageBox::Question, windowTitle(), text,
                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    question->setObjectName("leaveQuestion");
+    question->setObjectName(name);
     question->setDefaultButton(QMessageBox::Save);
     question->setAttribute(Qt::WA_DeleteOnClose);
     leaveQuestion_ = question;
-    connect(question, &QMessageBox::finished, this, [this, question] {
+    connect(question, &QMessageBox::finished, this, [this, question, then = std::move(then)] {
         leaveQuestion_ = nullptr;
         const QMessageBox::StandardButton answer = question->standardButton(question->clickedButton());
         if (answer != QMessageBox::Save && answer != QMessageBox::Discard) return;
         if (answer == QMessageBox::Save && !savePlaylistAs()) return;
-        leaving_ = true;
-        exitProgram();
+        then();
     });
     question->open();
 }
@@ -536,9 +581,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::switchButtons(pl::ButtonEvent event) {
-    const pl::EditButtons now =
-        pl::applyButtonEvent({addButton_->isEnabled(), removeButton_->isEnabled(), editButton_->isEnabled()}, event);
+void MainWindow::switchButtons(EditButtonEvent event) {
+    const EditButtons now =
+        applyButtonEvent({addButton_->isEnabled(), removeButton_->isEnabled(), editButton_->isEnabled()}, event);
     addButton_->setEnabled(now.add);
     removeButton_->setEnabled(now.remove);
     editButton_->setEnabled(now.edit);
@@ -562,18 +607,18 @@ void MainWindow::openPath(const QString& path) {
     else rememberFolder(currentFolder_);
 }
 
-void MainWindow::explorerFocused() { switchButtons(pl::ButtonEvent::TreeEnter); }
-void MainWindow::directoryFocused() { switchButtons(pl::ButtonEvent::ViewEnter); }
-void MainWindow::playlistFocused() { switchButtons(pl::ButtonEvent::PlaylistEnter); }
-void MainWindow::directorySelectionChanged() { switchButtons(pl::ButtonEvent::ViewSelectItem); }
-void MainWindow::playlistSelectionChanged() { switchButtons(pl::ButtonEvent::PlaylistSelectItem); }
+void MainWindow::explorerFocused() { switchButtons(EditButtonEvent::TreeEnter); }
+void MainWindow::directoryFocused() { switchButtons(EditButtonEvent::ViewEnter); }
+void MainWindow::playlistFocused() { switchButtons(EditButtonEvent::PlaylistEnter); }
+void MainWindow::directorySelectionChanged() { switchButtons(EditButtonEvent::ViewSelectItem); }
+void MainWindow::playlistSelectionChanged() { switchButtons(EditButtonEvent::PlaylistSelectItem); }
 
 void MainWindow::directoryClicked() {
-    if (directory_->selectedCount() == 0) switchButtons(pl::ButtonEvent::ViewClickNoSelection);
+    if (directory_->selectedCount() == 0) switchButtons(EditButtonEvent::ViewClickNoSelection);
 }
 
 void MainWindow::playlistClicked() {
-    if (playlist_->selectedRow() < 0) switchButtons(pl::ButtonEvent::PlaylistClickNoSelection);
+    if (playlist_->selectedRow() < 0) switchButtons(EditButtonEvent::PlaylistClickNoSelection);
 }
 
 void MainWindow::exitProgram() {
@@ -594,7 +639,7 @@ bool MainWindow::programEntries(const std::vector<int>& rows, pl::Playlist& entr
     std::vector<const cbm::DirectoryEntry*> programs;
     for (const int row : rows) {
         const cbm::DirectoryEntry* entry = directory_->entryAt(row);
-        if (entry && pl::qualifiesForPlaylist(cbm::fileTypeText(entry->type), cbm::geosFileTypeText(entry->geosType))) {
+        if (entry && pl::qualifiesForPlaylist(*entry)) {
             programs.push_back(entry);
         }
     }
@@ -602,27 +647,28 @@ bool MainWindow::programEntries(const std::vector<int>& rows, pl::Playlist& entr
         if (!rows.empty()) statusLine_->showReason(StatusReason::NotAProgram);
         return false;
     }
+    const std::optional<pl::EntrySettings> settings = entrySettings();
+    if (!settings) return false;
+    // The entry names the file listed: an archive's image by archive and member, unpacked
+    // when it plays (never the cache, which may be cleaned), a tape or program file itself.
+    const std::string listed =
+        sources::listedFilePath(directory_->sourceKind(), directory_->imagePath(), directory_->archiveImages(),
+                                static_cast<std::size_t>(directory_->archiveImageIndex()));
+    for (const cbm::DirectoryEntry* row : programs) {
+        entries.push_back(
+            pl::makePlaylistEntry(pathOf(demosFolder()), listed, row->name, std::to_string(row->slot), *settings));
+    }
+    return true;
+}
+
+std::optional<pl::EntrySettings> MainWindow::entrySettings() {
     const pl::SettingsCheck check = markSettingsFields(keyBox_, keyInterval_, playTime_);
     if (!check.ok()) {
         statusLine_->showReason(check.playtimeOk ? StatusReason::BadKeyInterval : StatusReason::BadPlayTime);
-        return false;
+        return std::nullopt;
     }
-    // The entry names the file listed: an archive's image by archive and member, unpacked
-    // when it plays (never the cache, which may be cleaned), a tape or program file itself.
-    std::string listed = directory_->imagePath();
-    if (directory_->sourceKind() == sources::SourceKind::zipArchive) {
-        const auto where = archive::parseArchivePath(listed);
-        const std::vector<std::string>& images = directory_->archiveImages();
-        const auto index = static_cast<std::size_t>(directory_->archiveImageIndex());
-        if (where && index < images.size()) listed = archive::joinArchivePath(where->archive, images[index]);
-    }
-    const pl::EntrySettings settings{keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()),
-                                     bytesOf(playTime_->text())};
-    for (const cbm::DirectoryEntry* row : programs) {
-        entries.push_back(
-            pl::makePlaylistEntry(pathOf(demosFolder()), listed, row->name, std::to_string(row->slot), settings));
-    }
-    return true;
+    return pl::EntrySettings{keyBox_->currentText().toStdString(), bytesOf(keyInterval_->text()),
+                             bytesOf(playTime_->text())};
 }
 
 void MainWindow::removeSelectedEntry() {
@@ -634,9 +680,10 @@ void MainWindow::editSelectedEntry() {
     const int selected = playlist_->selectedRow();
     if (selected < 0) return;
     const pl::PlaylistEntry& entry = playlist()[static_cast<std::size_t>(selected)];
-    entryEditor_->showEntry(entry);
-    if (runDialog(entryEditor_) != QDialog::Accepted) return;
-    playlist_->playlist()->replace(selected, entryEditor_->editedEntry(entry));
+    EntryEditor* editor = entryEditor();
+    editor->showEntry(entry);
+    if (runDialog(editor) != QDialog::Accepted) return;
+    playlist_->playlist()->replace(selected, editor->editedEntry(entry));
 }
 
 void MainWindow::moveDroppedEntry(QPoint point) {
@@ -675,14 +722,31 @@ int MainWindow::runDialog(QDialog* dialog) {
     return result;
 }
 
+EntryEditor* MainWindow::entryEditor() {
+    if (!entryEditor_) entryEditor_ = new EntryEditor(this);
+    return entryEditor_;
+}
+
+QFileDialog* MainWindow::loadDialog() {
+    if (!loadDialog_) loadDialog_ = playlistDialog(this, "loadDialog", tr("Load Playlist"), QFileDialog::AcceptOpen);
+    return loadDialog_;
+}
+
+QFileDialog* MainWindow::saveDialog() {
+    if (!saveDialog_) saveDialog_ = playlistDialog(this, "saveDialog", tr("Save Playlist"), QFileDialog::AcceptSave);
+    return saveDialog_;
+}
+
 bool MainWindow::savePlaylistAs() {
-    if (runDialog(saveDialog_) != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return false;
-    return savePlaylist(saveDialog_->selectedFiles().first());
+    QFileDialog* dialog = saveDialog();
+    if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    return savePlaylist(dialog->selectedFiles().first());
 }
 
 void MainWindow::loadPlaylistFromFile() {
-    if (runDialog(loadDialog_) != QDialog::Accepted || loadDialog_->selectedFiles().isEmpty()) return;
-    loadPlaylist(loadDialog_->selectedFiles().first());
+    QFileDialog* dialog = loadDialog();
+    if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    loadPlaylist(dialog->selectedFiles().first());
 }
 
 void MainWindow::run() {

@@ -2,20 +2,24 @@
 // one borderless skin, 924 x 768 at first and as small as it gets; larger (or maximised) the
 // tree, the directory and the playlist grow and the keys keep their places by their panels.
 //
-// What is logic (the file format, Add's rule, the landing rule, the button table) lives in
-// core/playlist; the slots here only move texts between the widgets and those functions.
+// What is logic (the file format, Add's rule, the landing rule) lives in core/playlist, the
+// runner's steering in RunnerHost, the edit buttons' table in edit_buttons.h; the slots here
+// only move texts between the widgets and those functions.
 // The widgets are the window's own; tests reach them by object name and drive them with
 // input events, as a user would.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QStringList>
 #include <QWidget>
 
-#include "core/playlist/button_enabling.h"
+#include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_entry.h"
+#include "ui/main/edit_buttons.h"
 #include "ui/main/status_line.h"
 #include "ui/skin/stretch_plan.h"
 #include "ui/view/view_style.h"
@@ -57,8 +61,8 @@ public:
     ~MainWindow() override;
 
     const playlist::Playlist& playlist() const;
-    // 1-based number of the entry playing or started last; 0 when idle.
-    int currentEntry() const { return currentEntry_; }
+    // 1-based number of the entry playing or started last; 0 when idle (the runner's).
+    int currentEntry() const;
     // The folder the explorer opens at next time.
     QString currentFolder() const { return currentFolder_; }
     QString emulatorPath() const;
@@ -85,6 +89,13 @@ public:
     void openTypedPath(const QString& path);
     // The viewer of the directory's files; made on first use.
     PictureViewer* pictureViewer();
+    // The file dialogs of Load, Save and Extract, each made when first opened and kept for
+    // the next time: building one costs more than the rest of the window.
+    QFileDialog* loadDialog();
+    QFileDialog* saveDialog();
+    QFileDialog* extractDialog();
+    // The entry editor, made when first opened and kept: it keeps the key chosen last.
+    EntryEditor* entryEditor();
     // Saves the selected files of the directory's disk into `folder` as `extract` names them;
     // the status line says how many, or why not. Runs on a worker; `done` follows.
     void extractSelectedFiles(const QString& folder);
@@ -100,13 +111,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
-    // The playlist runner with its timers, the emulator and the key sender.
+    // The playlist runner with its timers, the emulator and the key presser.
     RunnerHost& runnerHost() { return *runner_; }
-
-public slots:
-    // A reason on the status line (with its detail as the line's tip); the runner's
-    // presenter reports what it could not do.
-    void showStatus(StatusReason reason, const QString& detail = {});
 
 private slots:
     void openExplorerSelection();
@@ -129,16 +135,14 @@ private slots:
     void showViewStyleMenu(QPoint at);
 
 private:
-    friend class RunnerHost;  // the runner's presenter shows its state on these widgets
-
     void readStartupState(const QStringList& arguments);
     void restoreOnFirstShow();
     void storeOnClose();
-    void storeFormValues();
+    void storeWindowPlace();
     void buildControls();
     void hookUpLibrarySearch();
     void hookUpCharacterSet();
-    void switchButtons(playlist::ButtonEvent event);
+    void switchButtons(EditButtonEvent event);
     void buildPlayerControls();
     // The player's switches as they stand now, for the next start.
     void takePlayOrder();
@@ -146,15 +150,15 @@ private:
     // What a click on `path` in the tree does: its folder becomes the current one, and a disk
     // image is listed.
     void openPath(const QString& path);
-    // What the runner's presenter tells the window about the list.
-    void entryStarted(int number);
-    void entryEnded();
-    void listDone();
+    // What the runner reports, on the buttons, the banner, the playlist and the status line.
+    void showRunner();
     // Runs a modal dialog; no popup of it outlives it.
     int runDialog(QDialog* dialog);
     // Save, Discard or Cancel for a changed playlist, asked without a nested event loop
     // (the runner's timers may be armed); Save or Discard leave the program.
     void askToSaveBeforeLeaving();
+    // The same question under `name`; Save (once saved) or Discard go on with `then`.
+    void askToSave(const char* name, const QString& question, std::function<void()> then);
 
     // The path field, the places, the panel captions, PREVIOUS, the shortcuts and the Tab
     // order; then every control's anchors for other sizes.
@@ -168,12 +172,22 @@ private:
     // The directory rows' programs as new entries with the window's key settings; false
     // (with the reason shown) when none qualifies or the image cannot be played.
     bool programEntries(const std::vector<int>& rows, playlist::Playlist& entries);
+    // The key settings a new entry takes; nothing (the bad field marked, the reason shown)
+    // when a field holds no number the runner takes.
+    std::optional<playlist::EntrySettings> entrySettings();
     // A double-click or Enter on a directory row: a picture or any file that is no program
     // opens in the viewer, a program plays at once.
     void activateDirectoryRow(int row);
     void viewDirectoryRow(int row);
     void playDirectoryRow(int row);
     void dropPrograms(const QList<int>& fileSlots, QPoint point);
+    // Files dropped from a file manager, taken one after the other: a playlist file is
+    // loaded (after the question about a changed list), any other file is opened as the
+    // path field opens it or, dropped on the playlist, adds its first program before `row`
+    // (-1: at the end).
+    void takeDroppedFiles(QStringList files, bool onPlaylist, int row);
+    // Adds a dropped file's first program before `row`; where the next one goes.
+    int addDroppedFile(const QString& file, int row);
     void chooseExtractFolder();
 
     skin::SkinnedWindow* skin_;
@@ -198,9 +212,9 @@ private:
     PlaylistView* playlist_;
     QWidget* bannerTrack_;
     QPushButton* banner_;
-    QFileDialog* loadDialog_;
-    QFileDialog* saveDialog_;
-    EntryEditor* entryEditor_;
+    QFileDialog* loadDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
+    EntryEditor* entryEditor_ = nullptr;
     StatusLine* statusLine_;
     PathField* pathField_ = nullptr;
     PlacesBar* places_ = nullptr;
@@ -217,7 +231,6 @@ private:
 
     QString currentFolder_;
     ViewStyle viewStyle_;
-    int currentEntry_ = 0;
     QString startupPlaylist_;
     playlist::Playlist savedEntries_;  // as last loaded or saved
     std::unique_ptr<RunnerHost> runner_;

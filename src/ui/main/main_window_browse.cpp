@@ -22,6 +22,7 @@
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
 #include "core/common/file_io.h"
+#include "core/playlist/dropped_file.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/sources/source_kind.h"
 #include "ui/main/explorer_tree.h"
@@ -93,10 +94,6 @@ constexpr Anchors kSettingsPanel{1, 1, 0, 0};
 
 std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
 
-bool isProgram(const cbm::DirectoryEntry& entry) {
-    return pl::qualifiesForPlaylist(cbm::fileTypeText(entry.type), cbm::geosFileTypeText(entry.geosType));
-}
-
 }  // namespace
 
 void MainWindow::buildBrowseControls() {
@@ -121,12 +118,6 @@ void MainWindow::buildBrowseControls() {
     treeCursorTimer_->setInterval(kTreeCursorRestMs);
     connect(explorer_, &ExplorerTree::cursorMoved, treeCursorTimer_, qOverload<>(&QTimer::start));
     connect(treeCursorTimer_, &QTimer::timeout, this, &MainWindow::openExplorerSelection);
-
-    extractDialog_ = new QFileDialog(this, tr("Extract to Folder"));
-    extractDialog_->setObjectName("extractDialog");
-    extractDialog_->setFileMode(QFileDialog::Directory);
-    extractDialog_->setOption(QFileDialog::ShowDirsOnly);
-    useNameOnlyIcons(extractDialog_);
 
     installShortcuts();
     refreshPlaces();
@@ -242,7 +233,7 @@ PictureViewer* MainWindow::pictureViewer() {
 void MainWindow::activateDirectoryRow(int row) {
     const cbm::DirectoryEntry* entry = directory_->entryAt(row);
     if (!entry) return;
-    if (viewStyle_ == ViewStyle::Thumbnails || !isProgram(*entry)) viewDirectoryRow(row);
+    if (viewStyle_ == ViewStyle::Thumbnails || !pl::qualifiesForPlaylist(*entry)) viewDirectoryRow(row);
     else playDirectoryRow(row);
 }
 
@@ -278,10 +269,65 @@ void MainWindow::dropPrograms(const QList<int>& fileSlots, QPoint point) {
     playlist_->playlist()->insertEntries(target.isValid() ? target.row() : -1, entries);
 }
 
+QFileDialog* MainWindow::extractDialog() {
+    if (extractDialog_) return extractDialog_;
+    extractDialog_ = new QFileDialog(this, tr("Extract to Folder"));
+    extractDialog_->setObjectName("extractDialog");
+    extractDialog_->setFileMode(QFileDialog::Directory);
+    extractDialog_->setOption(QFileDialog::ShowDirsOnly);
+    useNameOnlyIcons(extractDialog_);
+    return extractDialog_;
+}
+
+void MainWindow::takeDroppedFiles(QStringList files, bool onPlaylist, int row) {
+    while (!files.isEmpty()) {
+        const QString file = files.takeFirst();
+        if (!file.endsWith(QLatin1String(".ply"), Qt::CaseInsensitive)) {
+            if (onPlaylist) row = addDroppedFile(file, row);
+            else openTypedPath(file);
+            continue;
+        }
+        // As LOAD: not while a list plays.
+        if (!loadButton_->isEnabled()) continue;
+        if (playlistChanged()) {
+            askToSave("loadQuestion", tr("Save the changed playlist before loading another?"),
+                      [this, file, files, onPlaylist] {
+                          loadPlaylist(file);
+                          takeDroppedFiles(files, onPlaylist, -1);
+                      });
+            return;
+        }
+        loadPlaylist(file);
+        row = -1;  // what follows goes after the loaded list
+    }
+}
+
+int MainWindow::addDroppedFile(const QString& file, int row) {
+    const std::string path = QFile::encodeName(file).toStdString();
+    if (sources::sourceKindOfName(pl::fileNamePart(path)) == sources::SourceKind::none) {
+        statusLine_->showMessage(tr("NOT A DISK IMAGE"));
+        return row;
+    }
+    const std::optional<pl::EntrySettings> settings = entrySettings();
+    if (!settings) return row;
+    const pl::DroppedFile dropped = pl::firstProgramEntry(pathOf(demosFolder()), path, *settings);
+    if (dropped.outcome == pl::DropOutcome::unreadable) {
+        statusLine_->showReason(StatusReason::UnreadableImage, QString::fromLocal8Bit(dropped.message));
+        return row;
+    }
+    if (dropped.outcome == pl::DropOutcome::noProgram) {
+        statusLine_->showReason(StatusReason::NotAProgram);
+        return row;
+    }
+    playlist_->playlist()->insertEntries(row, {dropped.entry});
+    return row < 0 ? row : row + 1;
+}
+
 void MainWindow::chooseExtractFolder() {
-    if (!currentFolder_.isEmpty()) extractDialog_->setDirectory(currentFolder_);
-    if (runDialog(extractDialog_) != QDialog::Accepted || extractDialog_->selectedFiles().isEmpty()) return;
-    extractSelectedFiles(extractDialog_->selectedFiles().first());
+    QFileDialog* dialog = extractDialog();
+    if (!currentFolder_.isEmpty()) dialog->setDirectory(currentFolder_);
+    if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    extractSelectedFiles(dialog->selectedFiles().first());
 }
 
 void MainWindow::extractSelectedFiles(const QString& folder) {

@@ -14,6 +14,7 @@
 #include "core/playlist/playlist_editing.h"
 #include "ui/skin/directory_font.h"
 #include "ui/view/directory_model.h"
+#include "ui/view/file_drops.h"
 
 namespace quillmar::ui {
 namespace {
@@ -43,6 +44,8 @@ bool isOurDrag(const QDropEvent* event, const QObject* view) {
 }
 
 bool isDirectoryDrag(const QDropEvent* event) { return event->mimeData()->hasFormat(kDirectoryRowsMimeType); }
+
+bool isFileDrag(const QDropEvent* event) { return !droppedLocalFiles(event->mimeData()).isEmpty(); }
 
 // The playing row stands out as the banner does.
 constexpr QRgb kPlayingBackground = 0xFF8C80DC;
@@ -175,7 +178,7 @@ void PlaylistView::startDrag(Qt::DropActions) {
 }
 
 void PlaylistView::dragEnterEvent(QDragEnterEvent* event) {
-    if (isDirectoryDrag(event)) {
+    if (isDirectoryDrag(event) || isFileDrag(event)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else if (isOurDrag(event, this)) event->acceptProposedAction();
@@ -183,7 +186,7 @@ void PlaylistView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void PlaylistView::dragMoveEvent(QDragMoveEvent* event) {
-    if (isDirectoryDrag(event)) {
+    if (isDirectoryDrag(event) || isFileDrag(event)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else if (isOurDrag(event, this)) event->acceptProposedAction();
@@ -201,6 +204,12 @@ void PlaylistView::dropEvent(QDropEvent* event) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         emit programsDropped(fileSlots, event->position().toPoint());
+        return;
+    }
+    if (const QStringList files = droppedLocalFiles(event->mimeData()); !files.isEmpty() && !isOurDrag(event, this)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        emit filesDropped(files, event->position().toPoint());
         return;
     }
     if (!isOurDrag(event, this)) {

@@ -1,5 +1,6 @@
 // The playlist list view: a table model over the core's Playlist (the only copy of the
-// list) and a report view that lets the user reorder rows by dragging them.
+// list) and a report view that lets the user reorder rows by dragging them, and takes
+// directory rows and files from a file manager dropped on it.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -53,6 +54,8 @@ signals:
     void rowDropped(QPoint point);
     // Directory rows (their slot numbers) were dropped at `point`.
     void programsDropped(const QList<int>& fileSlots, QPoint point);
+    // Local files from a file manager were dropped at `point`, in their order.
+    void filesDropped(const QStringList& files, QPoint point);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;

@@ -146,6 +146,10 @@
         <translation>Die geänderte Playlist vor dem Beenden speichern?</translation>
     </message>
     <message>
+        <source>Save the changed playlist before loading another?</source>
+        <translation>Die geänderte Playlist speichern, bevor eine andere geladen wird?</translation>
+    </message>
+    <message>
         <source>Add Item to Playlist (Insert)</source>
         <translation>Eintrag zur Playlist hinzufügen (Einfg)</translation>
     </message>

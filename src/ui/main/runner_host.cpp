@@ -5,19 +5,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPushButton>
 #include <QThreadPool>
 
 #include "core/archive/archive_path.h"
 #include "core/common/data_folder.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/sources/open_source.h"
-#include "ui/main/error_box.h"
-#include "ui/main/main_window.h"
+#include "platform/emulator/emulator_session.h"
 #include "ui/main/messages.h"
-#include "ui/main/playlist_view.h"
-#include "ui/skin/directory_font.h"
-#include "ui/skin/image_button.h"
 
 namespace quillmar::ui {
 
@@ -92,25 +87,98 @@ std::optional<playlist::PreparedImage> WindowImagePreparer::prepare(std::uint64_
     return std::nullopt;
 }
 
-RunnerHost::RunnerHost(MainWindow& form)
-    : form_(form),
+namespace {
+
+QString localText(std::string_view text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+class RunnerHost::Relay : public playlist::RunnerObserver {
+public:
+    explicit Relay(RunnerHost& host) : host_(host) {}
+
+    void playingChanged(bool playing) override { emit host_.playingChanged(playing); }
+    void pauseOver() override { emit host_.pauseOver(); }
+    void bannerChanged(const playlist::Banner& banner) override {
+        emit host_.bannerChanged(banner.visible, banner.step, QByteArray::fromStdString(banner.caption));
+    }
+    void notAnInteger(int number, std::string_view text) override {
+        emit host_.badNumber(number, notAnIntegerMessage(localText(text)));
+    }
+    void playTimeOutOfRange(int number, std::string_view text) override {
+        emit host_.badNumber(number, notSecondsMessage(localText(text)));
+    }
+    void imageUnplayable(int number, std::string_view why) override { emit host_.imageSkipped(number, localText(why)); }
+    void entryStarted(int number, const std::string&, const playlist::EmulatorCommand&) override {
+        // One program played from the directory is a list of its own.
+        const playlist::PlaylistRunner& runner = host_.runner_;
+        const playlist::PlaylistEntry& entry = runner.entries()[static_cast<std::size_t>(number - 1)];
+        emit host_.entryStarted(number, runner.entryCount(), QByteArray::fromStdString(entry.programName),
+                                QString::fromStdString(entry.playtime).toInt(), !runner.playingOne());
+    }
+    void entryStartFailed(int number, std::string_view why) override {
+        emit host_.emulatorNotStarted(number, localText(why));
+    }
+    void keysPressed(int number, std::string_view, const playlist::KeyPressResult& result) override {
+        if (!result.pressed) emit host_.keyPressSkipped(number, QString::fromLocal8Bit(result.note));
+    }
+    void entryEnded(int number) override {
+        emit host_.entryEnded(number, static_cast<int>(playlist::PlaylistRunner::kPauseInterval / 1000));
+    }
+    void listDone() override {
+        // The reason a repeat stopped stays said instead of the list's end.
+        if (!repeatStopped_) emit host_.listEnded();
+        repeatStopped_ = false;
+    }
+    void repeatStopped(int) override {
+        repeatStopped_ = true;
+        emit host_.repeatStopped();
+    }
+    void listStopped(int) override { emit host_.listEnded(); }
+
+private:
+    RunnerHost& host_;
+    bool repeatStopped_ = false;
+};
+
+RunnerHost::Emulator RunnerHost::systemEmulator() {
+    Emulator emulator;
+    emulator.process = std::make_unique<emulator::EmulatorProcessRunner>();
+    // The answer runs in the event loop; a presser gone by then drops it.
+    emulator.keys = std::make_unique<emulator::EmulatorKeyPresser>([](std::function<void()> job) {
+        QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection);
+    });
+    return emulator;
+}
+
+RunnerHost::RunnerHost(const playlist::Playlist& entries, Emulator emulator, QObject* parent)
+    : QObject(parent),
       playTime_(qtimers_[static_cast<std::size_t>(RunnerTimerId::PlayTime)]),
       banner_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Banner)]),
       keyPress_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Keys)]),
       pause_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Pause)]),
-      // The window's events run between the keys of a press.
-      keys_([] { QCoreApplication::processEvents(); }),
+      emulator_(std::move(emulator)),
       images_([this](std::uint64_t ticket, playlist::PreparedImage image) {
           runner_.imagePrepared(ticket, std::move(image));
           followRunner();
       }),
+      relay_(std::make_unique<Relay>(*this)),
       // Relative image paths are taken from the folder that holds "Demos".
-      runner_(form.playlist(), {playTime_, banner_, keyPress_, pause_}, process_, keys_, *this,
+      runner_(entries, {playTime_, banner_, keyPress_, pause_}, *emulator_.process, *emulator_.keys, *relay_,
               dataFolder().string()) {
     runner_.setImagePreparer(&images_);
     for (const auto which : {RunnerTimerId::PlayTime, RunnerTimerId::Banner, RunnerTimerId::Keys, RunnerTimerId::Pause}) {
-        QObject::connect(&qtimers_[static_cast<std::size_t>(which)], &QTimer::timeout, &form, [this, which] { step(which); });
+        connect(&qtimers_[static_cast<std::size_t>(which)], &QTimer::timeout, this, [this, which] { step(which); });
     }
+}
+
+RunnerHost::~RunnerHost() = default;
+
+void RunnerHost::setPlayOrder(bool shuffle, bool repeat) {
+    runner_.shuffle = shuffle;
+    runner_.repeat = repeat;
 }
 
 void RunnerHost::takeSettings(const QString& emulatorPath, const QString& emulatorOptions) {
@@ -131,6 +199,13 @@ void RunnerHost::startFrom(int number, const QString& emulatorPath, const QStrin
     followRunner();
 }
 
+void RunnerHost::playOne(const playlist::PlaylistEntry& entry, const QString& emulatorPath,
+                         const QString& emulatorOptions) {
+    takeSettings(emulatorPath, emulatorOptions);
+    runner_.playOne(entry);
+    followRunner();
+}
+
 void RunnerHost::next() {
     runner_.next();
     followRunner();
@@ -138,13 +213,6 @@ void RunnerHost::next() {
 
 void RunnerHost::previous() {
     runner_.previous();
-    followRunner();
-}
-
-void RunnerHost::playOne(const playlist::PlaylistEntry& entry, const QString& emulatorPath,
-                         const QString& emulatorOptions) {
-    takeSettings(emulatorPath, emulatorOptions);
-    runner_.playOne(entry);
     followRunner();
 }
 
@@ -159,70 +227,9 @@ void RunnerHost::step(RunnerTimerId which) {
 }
 
 void RunnerHost::followRunner() {
-    form_.currentEntry_ = runner_.currentEntry();
-    for (QWidget* button : {form_.previousButton_, form_.nextButton_, form_.stopButton_}) {
-        button->setEnabled(runner_.state() != playlist::RunnerState::Idle);
-    }
-}
-
-void RunnerHost::playingChanged(bool playing) {
-    for (QWidget* button : {form_.addButton_, form_.removeButton_, form_.editButton_, form_.loadButton_,
-                            form_.runButton_, form_.saveButton_}) {
-        button->setEnabled(!playing);
-    }
-    if (!playing) form_.playlist_->playlist()->setPlayingRow(-1);
-}
-
-void RunnerHost::pauseOver() { form_.runButton_->setEnabled(true); }
-
-void RunnerHost::bannerChanged(const playlist::Banner& banner) {
-    form_.banner_->move(kBannerStartLeft + banner.step, form_.banner_->y());
-    form_.banner_->setText(skin::c64NameToQString(QByteArray::fromStdString(banner.caption)));
-    form_.banner_->setVisible(banner.visible);
-}
-
-void RunnerHost::notAnInteger(int number, std::string_view text) {
-    const QString message = notAnIntegerMessage(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
-    form_.statusLine_->showReason(StatusReason::BadNumber, message, number);
-    showErrorBox(&form_, message);
-}
-
-void RunnerHost::playTimeOutOfRange(int number, std::string_view text) {
-    const QString message = notSecondsMessage(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
-    form_.statusLine_->showReason(StatusReason::BadNumber, message, number);
-    showErrorBox(&form_, message);
-}
-
-void RunnerHost::imageUnplayable(int number, std::string_view why) {
-    form_.statusLine_->showReason(StatusReason::ImageSkipped,
-                                  QString::fromLocal8Bit(why.data(), static_cast<qsizetype>(why.size())), number);
-}
-
-void RunnerHost::listStopped(int) { form_.listDone(); }
-
-void RunnerHost::entryStarted(int number, const std::string&, const playlist::EmulatorCommand&) {
-    form_.entryStarted(number);
-}
-
-void RunnerHost::entryStartFailed(int, std::string_view why) {
-    form_.showStatus(StatusReason::EmulatorNotStarted, QString::fromLocal8Bit(why.data(), static_cast<qsizetype>(why.size())));
-}
-
-void RunnerHost::keysPressed(int, std::string_view, const playlist::KeyPressResult& result) {
-    if (!result.pressed) form_.showStatus(StatusReason::KeyPressSkipped, QString::fromLocal8Bit(result.note));
-}
-
-void RunnerHost::entryEnded(int) { form_.entryEnded(); }
-
-void RunnerHost::listDone() {
-    // The reason a repeat stopped stays on the line instead of "READY.".
-    if (!repeatStopped_) form_.listDone();
-    repeatStopped_ = false;
-}
-
-void RunnerHost::repeatStopped(int) {
-    repeatStopped_ = true;
-    form_.showStatus(StatusReason::RepeatStopped);
+    if (running() == running_) return;
+    running_ = running();
+    emit runningChanged(running_);
 }
 
 }  // namespace quillmar::ui

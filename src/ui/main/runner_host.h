@@ -1,21 +1,25 @@
-// The playlist runner on the main window: four QTimers behind the runner's timer
-// interface, the emulator process and key presser of this system, the image preparer, and
-// the presenter that shows what the runner reports: the six playlist buttons locked while an
-// entry plays (NEXT and STOP open while the list runs, the pause included), the banner moved
-// one pixel per step from its start, the error box, and the status line (what plays, the
-// pause, a key press that was skipped, an emulator that did not start, an entry skipped, a
-// repeat that stopped, "READY." after STOP).
+// The playlist runner in the window: four QTimers behind the runner's timer interface, the
+// emulator and its key presser behind the runner's interfaces, the image preparer, and
+// signals for what the runner reports. It knows no widget; the window connects the signals
+// (the six playlist buttons locked while an entry plays, PREVIOUS, NEXT and STOP while the
+// list runs, the banner, the status line, the error box).
+//
+// Nothing here waits: key presses answer later through the presser, an archive's image is
+// unpacked on a worker, and what the runner could not do is a signal, not a modal box.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include "core/playlist/playlist_runner.h"
-#include "platform/emulator/emulator_session.h"
 
 namespace quillmar::ui {
 
@@ -55,59 +59,93 @@ private:
     std::shared_ptr<Mailbox> mailbox_;
 };
 
-class MainWindow;
-
-class RunnerHost : public playlist::RunnerObserver {
+class RunnerHost : public QObject {
+    Q_OBJECT
 public:
-    // The banner's left edge when an entry starts.
-    static constexpr int kBannerStartLeft = 7;
+    // What plays the entries, behind the runner's interfaces.
+    struct Emulator {
+        std::unique_ptr<playlist::EmulatorProcess> process;
+        std::unique_ptr<playlist::KeyPresser> keys;
+    };
+    // This system's emulator: a new process per entry, its keys pressed on a thread of their
+    // own and answered through the GUI's event loop.
+    static Emulator systemEmulator();
 
-    explicit RunnerHost(MainWindow& form);
+    // `entries` is the window's playlist, read by position whenever an entry starts or a key
+    // is pressed; it must outlive the host.
+    RunnerHost(const playlist::Playlist& entries, Emulator emulator, QObject* parent = nullptr);
+    ~RunnerHost() override;
+
+    // The order the next start plays in.
+    void setPlayOrder(bool shuffle, bool repeat);
+    bool shuffle() const { return runner_.shuffle; }
+    bool repeat() const { return runner_.repeat; }
 
     // The Run button, with the emulator settings as the window shows them now.
     void run(const QString& emulatorPath, const QString& emulatorOptions);
     // Plays the list from entry `number` (1-based), with those settings.
     void startFrom(int number, const QString& emulatorPath, const QString& emulatorOptions);
+    // Plays one program that is not in the playlist, with those settings.
+    void playOne(const playlist::PlaylistEntry& entry, const QString& emulatorPath, const QString& emulatorOptions);
+
+    // 1-based number of the entry playing or started last; 0 when idle.
+    int currentEntry() const { return runner_.currentEntry(); }
+    // The list runs: an entry plays or is being made ready, a bad number halted it, or the
+    // pause between two entries.
+    bool running() const { return runner_.state() != playlist::RunnerState::Idle; }
+    // Whole seconds until the playing entry's play time is over; none while no play time runs.
+    std::optional<std::uint32_t> secondsLeft() const { return runner_.secondsLeft(); }
+
+public slots:
     void next();
     void previous();
     void stop();
-    // Plays one program that is not in the playlist, with those settings.
-    void playOne(const playlist::PlaylistEntry& entry, const QString& emulatorPath, const QString& emulatorOptions);
-    playlist::PlaylistRunner& runner() { return runner_; }
-    const playlist::PlaylistRunner& runner() const { return runner_; }
-    const QTimer& timer(playlist::RunnerTimerId which) const { return qtimers_[static_cast<std::size_t>(which)]; }
 
-    void playingChanged(bool playing) override;
-    void pauseOver() override;
-    void bannerChanged(const playlist::Banner& banner) override;
-    void notAnInteger(int number, std::string_view text) override;
-    void entryStarted(int number, const std::string& appName, const playlist::EmulatorCommand& command) override;
-    void entryStartFailed(int number, std::string_view why) override;
-    void keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) override;
-    void entryEnded(int number) override;
-    void listDone() override;
-    void repeatStopped(int round) override;
-    void playTimeOutOfRange(int number, std::string_view text) override;
-    void imageUnplayable(int number, std::string_view why) override;
-    void listStopped(int number) override;
+signals:
+    // With running(): PREVIOUS, NEXT and STOP.
+    void runningChanged(bool running);
+    // An entry's emulator is being started (true) or its play time is over (false): the
+    // playlist's editing controls are locked meanwhile.
+    void playingChanged(bool playing);
+    // The pause after an entry is over: Run may go on.
+    void pauseOver();
+    // The now-playing banner: shown or not, steps moved since its entry started, its
+    // caption in raw C64 bytes.
+    void bannerChanged(bool visible, int step, const QByteArray& caption);
+    // Entry `number` of `count` started (its emulator may still fail to): its name in raw C64
+    // bytes, its play time in seconds; `inList` is false for a program played alone.
+    void entryStarted(int number, int count, const QByteArray& name, int seconds, bool inList);
+    // Entry `number`'s play time is over: the pause of `pauseSeconds` follows.
+    void entryEnded(int number, int pauseSeconds);
+    // The list is done or was stopped (not when repeatStopped ended it).
+    void listEnded();
+    // With repeat, no entry of a whole round started its emulator: the list has ended.
+    void repeatStopped();
+    // What the runner could not do, with its reason.
+    void badNumber(int number, const QString& message);
+    void imageSkipped(int number, const QString& why);
+    void emulatorNotStarted(int number, const QString& why);
+    void keyPressSkipped(int number, const QString& why);
 
 private:
+    // The runner's observer: what it reports, as the signals above.
+    class Relay;
+
     void step(playlist::RunnerTimerId which);
-    // After every call into the runner: the entry it is at, NEXT and STOP while it runs.
+    // After every call into the runner: whether the list runs now.
     void followRunner();
     void takeSettings(const QString& emulatorPath, const QString& emulatorOptions);
 
-    MainWindow& form_;
     std::array<QTimer, 4> qtimers_;
     QtRunnerTimer playTime_;
     QtRunnerTimer banner_;
     QtRunnerTimer keyPress_;
     QtRunnerTimer pause_;
-    emulator::EmulatorProcessRunner process_;
-    emulator::EmulatorKeyPresser keys_;
+    Emulator emulator_;
     WindowImagePreparer images_;
+    std::unique_ptr<Relay> relay_;
     playlist::PlaylistRunner runner_;
-    bool repeatStopped_ = false;
+    bool running_ = false;
 };
 
 }  // namespace quillmar::ui

@@ -24,24 +24,24 @@ ImageButton::~ImageButton() { glyph_.onChange = nullptr; }
 
 // ---- properties ------------------------------------------------------------------------------
 
-void ImageButton::setAllowAllUp(bool on) {
-    if (on == allowAllUp_) return;
-    allowAllUp_ = on;
+void ImageButton::setAllowNoneChecked(bool on) {
+    if (on == allowNoneChecked_) return;
+    allowNoneChecked_ = on;
     announceToGroup();
 }
 
-void ImageButton::setGroupIndex(int group) {
-    if (group == groupIndex_) return;
-    groupIndex_ = group;
-    if (group == 0) down_ = false;  // only a grouped button can be held down
+void ImageButton::setToggleGroup(int group) {
+    if (group == toggleGroup_) return;
+    toggleGroup_ = group;
+    if (group == 0) checked_ = false;  // only a toggle button can be checked
     announceToGroup();
 }
 
-void ImageButton::setDown(bool on) {
-    if (groupIndex_ == 0) on = false;
-    if (on == down_) return;
-    if (down_ && !allowAllUp_) return;
-    down_ = on;
+void ImageButton::setChecked(bool on) {
+    if (toggleGroup_ == 0) on = false;
+    if (on == checked_) return;
+    if (checked_ && !allowNoneChecked_) return;
+    checked_ = on;
     if (on) {
         state_ = ButtonState::Hot;
         update();
@@ -52,14 +52,14 @@ void ImageButton::setDown(bool on) {
     }
 }
 
-void ImageButton::setCaption(const QString& text) {
-    if (text == caption_) return;
-    caption_ = text;
+void ImageButton::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
     updateAccelerator();
     update();
 }
 
-void ImageButton::setGlyph(const QImage& strip) {
+void ImageButton::setStrip(const QImage& strip) {
     glyph_.setGlyph(strip);
     if (strip.height() > 0 && strip.width() % strip.height() == 0) {
         const int n = strip.width() / strip.height();
@@ -68,11 +68,11 @@ void ImageButton::setGlyph(const QImage& strip) {
     update();
 }
 
-void ImageButton::setNumGlyphs(int n) { glyph_.setNumGlyphs(n); }
+void ImageButton::setFrameCount(int n) { glyph_.setNumGlyphs(n); }
 
-void ImageButton::setGlyphLayout(GlyphLayout layout) {
-    if (layout == layout_) return;
-    layout_ = layout;
+void ImageButton::setPictureSide(PictureSide side) {
+    if (side == side_) return;
+    side_ = side;
     update();
 }
 
@@ -94,36 +94,36 @@ void ImageButton::announceToGroup() {
     QWidget* parent = parentWidget();
     if (!parent) return;
     for (ImageButton* other : parent->findChildren<ImageButton*>(Qt::FindDirectChildrenOnly))
-        other->groupButtonPressed(groupIndex_, this);
+        other->groupChanged(toggleGroup_, this);
 }
 
-void ImageButton::groupButtonPressed(int group, ImageButton* sender) {
-    if (sender == this || group == 0 || group != groupIndex_) return;
-    if (sender->down() && down_) {
-        down_ = false;
+void ImageButton::groupChanged(int group, ImageButton* sender) {
+    if (sender == this || group == 0 || group != toggleGroup_) return;
+    if (sender->isChecked() && checked_) {
+        checked_ = false;
         state_ = ButtonState::Up;
         update();
     }
-    allowAllUp_ = sender->allowAllUp();
+    allowNoneChecked_ = sender->allowNoneChecked();
 }
 
 // ---- state and painting ----------------------------------------------------------------------
 
 ButtonState ImageButton::paintedState() const {
     if (!isEnabled()) return ButtonState::Disabled;
-    // A button held down in its group keeps its down look while the mouse is elsewhere.
-    if (down_ && state_ != ButtonState::Pressed) return ButtonState::Hot;
-    if (!mouseInControl_) return ButtonState::Up;
+    // A checked button keeps its checked look while the mouse is elsewhere.
+    if (checked_ && state_ != ButtonState::Pressed) return ButtonState::Hot;
+    if (!hovered_) return ButtonState::Up;
     return state_ == ButtonState::Pressed ? ButtonState::Pressed : ButtonState::Hot;
 }
 
 void ImageButton::layoutParts(QRect* glyphRect, QRect* textRect) const {
     const QSize client = size();
     const QSize glyph = glyph_.frameSize();
-    const QSize text = caption_.isEmpty()
+    const QSize text = text_.isEmpty()
                            ? QSize(0, 0)
-                           : fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, caption_);
-    const bool horizontal = layout_ == GlyphLayout::Left || layout_ == GlyphLayout::Right;
+                           : fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, text_);
+    const bool horizontal = side_ == PictureSide::Left || side_ == PictureSide::Right;
     QPoint glyphPos(0, 0);
     QPoint textPos;
     if (horizontal)
@@ -151,14 +151,14 @@ void ImageButton::layoutParts(QRect* glyphRect, QRect* textRect) const {
 
     int glyphAt = 0;
     int textAt = 0;
-    switch (layout_) {
-    case GlyphLayout::Left:
-    case GlyphLayout::Top:
+    switch (side_) {
+    case PictureSide::Left:
+    case PictureSide::Top:
         glyphAt = margin;
         textAt = glyphAt + glyphLen + spacing;
         break;
-    case GlyphLayout::Right:
-    case GlyphLayout::Bottom:
+    case PictureSide::Right:
+    case PictureSide::Bottom:
         glyphAt = clientLen - margin - glyphLen;
         textAt = glyphAt - spacing - textLen;
         break;
@@ -174,13 +174,13 @@ void ImageButton::layoutParts(QRect* glyphRect, QRect* textRect) const {
     *textRect = QRect(textPos, text);
 }
 
-QRect ImageButton::glyphRect() const {
+QRect ImageButton::pictureRect() const {
     QRect g, t;
     layoutParts(&g, &t);
     return g;
 }
 
-QRect ImageButton::captionRect() const {
+QRect ImageButton::textRect() const {
     QRect g, t;
     layoutParts(&g, &t);
     return t;
@@ -196,17 +196,17 @@ void ImageButton::paintEvent(QPaintEvent*) {
         p.setPen(QPen(QColor(236, 234, 255), 1, Qt::DotLine));
         p.drawRect(rect().adjusted(3, 3, -4, -6));
     }
-    if (caption_.isEmpty()) return;
+    if (text_.isEmpty()) return;
     p.setFont(font());
     if (!isEnabled()) {
         const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
         p.setPen(palette().color(QPalette::Light));
-        p.drawText(textArea.translated(1, 1), flags, caption_);
+        p.drawText(textArea.translated(1, 1), flags, text_);
         p.setPen(palette().color(QPalette::Dark));
-        p.drawText(textArea, flags, caption_);
+        p.drawText(textArea, flags, text_);
     } else {
         p.setPen(palette().color(foregroundRole()));
-        p.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption_);
+        p.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text_);
     }
 }
 
@@ -227,8 +227,8 @@ bool ImageButton::pixelIsDrawn(QPoint local) const {
 
 void ImageButton::updateHover(QPoint local) {
     const bool over = pixelIsDrawn(local) && controlUnderCursorIsThis(local);
-    if (over == mouseInControl_) return;
-    mouseInControl_ = over;
+    if (over == hovered_) return;
+    hovered_ = over;
     update();
 }
 
@@ -239,13 +239,12 @@ bool ImageButton::insideForRelease(QPoint local) const {
 
 void ImageButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && isEnabled()) {
-        if (!down_) {
+        if (!checked_) {
             state_ = ButtonState::Pressed;
             update();
         }
         dragging_ = true;
     }
-    emit mousePressed(event);
 }
 
 void ImageButton::mouseMoveEvent(QMouseEvent* event) {
@@ -253,12 +252,11 @@ void ImageButton::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_) {
         // Stored without repainting: the hover change below repaints.
         if (insideForRelease(local))
-            state_ = down_ ? ButtonState::Hot : ButtonState::Pressed;
+            state_ = checked_ ? ButtonState::Hot : ButtonState::Pressed;
         else
-            state_ = down_ ? ButtonState::Hot : ButtonState::Up;
+            state_ = checked_ ? ButtonState::Hot : ButtonState::Up;
     }
     updateHover(local);
-    emit mouseMoved(event);
 }
 
 void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
@@ -266,16 +264,16 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
         dragging_ = false;
         const QPoint local = event->position().toPoint();
         const bool inside = insideForRelease(local);
-        if (groupIndex_ == 0) {
+        if (toggleGroup_ == 0) {
             state_ = ButtonState::Up;
-            mouseInControl_ = false;
+            hovered_ = false;
             if (inside) update();
         } else if (inside) {
-            setDown(!down_);
-            if (down_) update();
+            setChecked(!checked_);
+            if (checked_) update();
         } else {
-            // Hot when held down; a release outside never leaves the pressed state behind.
-            state_ = down_ ? ButtonState::Hot : ButtonState::Up;
+            // Hot when checked; a release outside never leaves the pressed state behind.
+            state_ = checked_ ? ButtonState::Hot : ButtonState::Up;
             update();
         }
         if (inside) {
@@ -285,17 +283,16 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
         }
         refreshHoverAt(local);  // the cursor is where the button was released
     }
-    emit mouseReleased(event);
 }
 
 void ImageButton::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
-    if (down_) emit doubleClicked();
+    if (checked_) emit doubleClicked();
 }
 
 void ImageButton::leaveEvent(QEvent* event) {
-    if (mouseInControl_ && isEnabled() && !dragging_) {
-        mouseInControl_ = false;
+    if (hovered_ && isEnabled() && !dragging_) {
+        hovered_ = false;
         update();
     }
     QWidget::leaveEvent(event);
@@ -305,7 +302,7 @@ void ImageButton::refreshHoverAt(QPoint local) {
     // The hover look comes back with the next mouse move, not before.
     if (!isEnabled()) return;
     const bool overThis = controlUnderCursorIsThis(local);
-    mouseInControl_ = false;
+    hovered_ = false;
     if (!overThis) update();
 }
 
@@ -313,7 +310,7 @@ void ImageButton::click() { emit clicked(); }
 
 void ImageButton::press() {
     if (!isEnabled()) return;
-    if (groupIndex_ != 0) setDown(!down_);
+    if (toggleGroup_ != 0) setChecked(!checked_);
     click();
 }
 
@@ -331,7 +328,7 @@ void ImageButton::keyPressEvent(QKeyEvent* event) {
 void ImageButton::updateAccelerator() {
     if (shortcutId_ != 0) releaseShortcut(shortcutId_);
     shortcutId_ = 0;
-    const QKeySequence key = QKeySequence::mnemonic(caption_);
+    const QKeySequence key = QKeySequence::mnemonic(text_);
     if (!key.isEmpty()) shortcutId_ = grabShortcut(key);
 }
 
@@ -339,7 +336,10 @@ void ImageButton::changeEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::EnabledChange:
         glyph_.frame(isEnabled() ? ButtonState::Up : ButtonState::Disabled);
-        refreshHoverAt(mapFromGlobal(QCursor::pos()));
+        // Asking for the cursor waits on the display: only a shown key that opened needs it
+        // (a hidden one has no hover look either way, a disabled one keeps its state).
+        if (isEnabled() && isVisible()) refreshHoverAt(mapFromGlobal(QCursor::pos()));
+        else if (isEnabled()) hovered_ = false;
         update();
         break;
     case QEvent::FontChange:

@@ -1,14 +1,15 @@
 // ImageButton: a windowless push button drawn only from a picture strip of up to four frames
 // (normal, disabled, pressed, mouse over). It draws no face of its own, so it blends into the
 // skin, and it counts the mouse as over it only where its picture is not transparent.
-// Buttons of one parent with the same GroupIndex work as a group of toggle buttons.
+// Buttons of one parent with the same toggle group are toggle buttons of which at most one
+// is checked; a group of one is an on/off switch.
 //
 // Use on the main window: a 70 × 28 button with a 280 × 28 strip and four frames:
 //
 //     auto* add = new ImageButton(this);
 //     add->setGeometry(689, 330, 70, 28);
-//     add->setGlyph(QImage(buttonStripPath("add")));   // see skin_resources.h
-//     add->setNumGlyphs(4);            // a 280 × 28 strip alone would count as one frame
+//     add->setStrip(QImage(buttonStripPath("add")));   // see skin_resources.h
+//     add->setFrameCount(4);           // a 280 × 28 strip alone would count as one frame
 //     connect(add, &ImageButton::clicked, this, &MainWindow::addSelectedProgram);
 #pragma once
 
@@ -22,42 +23,45 @@
 
 namespace quillmar::skin {
 
-// Where the picture stands relative to the caption.
-enum class GlyphLayout { Left, Right, Top, Bottom };
+// Where the picture stands beside the text.
+enum class PictureSide { Left, Right, Top, Bottom };
 
 class ImageButton : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool allowAllUp READ allowAllUp WRITE setAllowAllUp)
-    Q_PROPERTY(int groupIndex READ groupIndex WRITE setGroupIndex)
-    Q_PROPERTY(bool down READ down WRITE setDown)
-    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool allowNoneChecked READ allowNoneChecked WRITE setAllowNoneChecked)
+    Q_PROPERTY(int toggleGroup READ toggleGroup WRITE setToggleGroup)
+    Q_PROPERTY(bool checked READ isChecked WRITE setChecked)
+    Q_PROPERTY(QString text READ text WRITE setText)
     Q_PROPERTY(int margin READ margin WRITE setMargin)
-    Q_PROPERTY(int numGlyphs READ numGlyphs WRITE setNumGlyphs)
+    Q_PROPERTY(int frameCount READ frameCount WRITE setFrameCount)
     Q_PROPERTY(int spacing READ spacing WRITE setSpacing)
 
 public:
     explicit ImageButton(QWidget* parent = nullptr);
     ~ImageButton() override;
 
-    bool allowAllUp() const { return allowAllUp_; }
-    void setAllowAllUp(bool on);
-    int groupIndex() const { return groupIndex_; }
-    void setGroupIndex(int group);
-    bool down() const { return down_; }
-    void setDown(bool on);
+    // A click on the checked button of its group unchecks it, leaving none checked; shared
+    // by the group.
+    bool allowNoneChecked() const { return allowNoneChecked_; }
+    void setAllowNoneChecked(bool on);
+    // 0: a push button. Otherwise a toggle button in that group of its parent's buttons.
+    int toggleGroup() const { return toggleGroup_; }
+    void setToggleGroup(int group);
+    bool isChecked() const { return checked_; }
+    void setChecked(bool on);
 
-    QString caption() const { return caption_; }
-    void setCaption(const QString& text);
+    QString text() const { return text_; }
+    void setText(const QString& text);
 
-    const QImage& glyph() const { return glyph_.glyph(); }
-    // Takes the strip; a width that is a whole multiple of the height sets NumGlyphs to the
-    // quotient when that is at most 4, else to 1.
-    void setGlyph(const QImage& strip);
-    int numGlyphs() const { return glyph_.numGlyphs(); }
-    void setNumGlyphs(int n);
+    const QImage& strip() const { return glyph_.glyph(); }
+    // Takes the strip; a width that is a whole multiple of the height sets the frame count
+    // to the quotient when that is at most 4, else to 1.
+    void setStrip(const QImage& strip);
+    int frameCount() const { return glyph_.numGlyphs(); }
+    void setFrameCount(int n);
 
-    GlyphLayout glyphLayout() const { return layout_; }
-    void setGlyphLayout(GlyphLayout layout);
+    PictureSide pictureSide() const { return side_; }
+    void setPictureSide(PictureSide side);
     int margin() const { return margin_; }
     void setMargin(int margin);  // values below -1 are ignored
     int spacing() const { return spacing_; }
@@ -66,28 +70,23 @@ public:
     // The state machine's stored state, and the state painting shows.
     ButtonState state() const { return state_; }
     ButtonState paintedState() const;
-    bool mouseInControl() const { return mouseInControl_; }
+    bool hovered() const { return hovered_; }
 
-    // Where painting puts the picture and the caption (button coordinates).
-    QRect glyphRect() const;
-    QRect captionRect() const;
+    // Where painting puts the picture and the text (button coordinates).
+    QRect pictureRect() const;
+    QRect textRect() const;
 
     void click();
     // From the keyboard (Space, Return or Enter while it has the focus): a click, and for a
-    // button of a group its Down toggled as a click with the mouse does.
+    // toggle button its check toggled as a click with the mouse does.
     void press();
-
-    // Group message: another button of the parent went down or changed its group settings.
-    void groupButtonPressed(int group, ImageButton* sender);
 
     ButtonGlyph& buttonGlyph() { return glyph_; }
 
 signals:
     void clicked();
+    // A double click on a checked toggle button.
     void doubleClicked();
-    void mousePressed(QMouseEvent* event);
-    void mouseMoved(QMouseEvent* event);
-    void mouseReleased(QMouseEvent* event);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +101,8 @@ protected:
 
 private:
     void announceToGroup();
+    // Another button of the parent was checked or changed its group settings.
+    void groupChanged(int group, ImageButton* sender);
     bool controlUnderCursorIsThis(QPoint local) const;
     bool pixelIsDrawn(QPoint local) const;
     void updateHover(QPoint local);
@@ -112,13 +113,13 @@ private:
 
     ButtonGlyph glyph_;
     ButtonState state_ = ButtonState::Up;
-    bool mouseInControl_ = false;
+    bool hovered_ = false;
     bool dragging_ = false;  // a press that started on the button is in progress
-    bool allowAllUp_ = false;
-    int groupIndex_ = 0;
-    bool down_ = false;
-    QString caption_;
-    GlyphLayout layout_ = GlyphLayout::Left;
+    bool allowNoneChecked_ = false;
+    int toggleGroup_ = 0;
+    bool checked_ = false;
+    QString text_;
+    PictureSide side_ = PictureSide::Left;
     int margin_ = -1;
     int spacing_ = 4;
     int shortcutId_ = 0;

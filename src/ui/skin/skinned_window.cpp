@@ -1,5 +1,7 @@
 #include "ui/skin/skinned_window.h"
 
+#include <utility>
+
 #include <QBitmap>
 #include <QEvent>
 #include <QFile>
@@ -78,10 +80,10 @@ void SkinnedWindow::restretch() {
         update();
         return;
     }
-    const QImage drawn = composeStretched(picture_.toImage(), *plan_, size());
-    stretched_ = QPixmap::fromImage(drawn);
+    QImage drawn = composeStretched(picture_, *plan_, size());
     // The outline follows the drawn picture; the stored region belongs to its own size.
     if (mask_.hasRegion()) p->setMask(QRegion(QBitmap::fromImage(drawn.createAlphaMask())));
+    stretched_ = QPixmap::fromImage(std::move(drawn));  // takes the pixels over, no copy
     update();
 }
 
@@ -99,7 +101,7 @@ Qt::Edges SkinnedWindow::edgesAt(QPoint at) const {
     return edges;
 }
 
-void SkinnedWindow::setPicture(const QPixmap& picture) {
+void SkinnedWindow::setPicture(const QImage& picture) {
     picture_ = picture;
     // A new picture brings its own region with the next "Mask2"; the window keeps its shape.
     if (parentWidget()) mask_.setRegion(std::nullopt);
@@ -172,7 +174,7 @@ void SkinnedWindow::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
     const QSize size = picture_.deviceIndependentSize().toSize();
     const QPoint at = center_ ? QPoint((width() - size.width()) / 2, (height() - size.height()) / 2) : QPoint(0, 0);
-    p.drawPixmap(at, picture_);
+    p.drawImage(at, picture_);
 }
 
 void SkinnedWindow::mousePressEvent(QMouseEvent* event) {

@@ -7,7 +7,7 @@
 //
 //     auto* skin = new SkinnedWindow(this);
 //     skin->setAutoSize(true);                 // the window takes the picture's size
-//     skin->setPicture(QPixmap(kSkinPicturePath));
+//     skin->setPicture(QImage(kSkinPicturePath));
 //     skin->readMask2File(kSkinMask2Path);    // see skin_resources.h
 //
 // It stays the bottom-most child, so every other control is drawn on top of the skin.
@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QRegion>
@@ -60,9 +61,12 @@ public:
     // already set. A window parent loses its frame. Position becomes 0, 0.
     void placeOn(QWidget* parent);
 
-    const QPixmap& picture() const { return picture_; }
+    // The picture is kept as given and drawn as it is: a palette picture stays a quarter of
+    // the size it takes converted.
+    const QImage& picture() const { return picture_; }
     // A new picture while placed on a parent forgets the region (the window keeps its shape).
-    void setPicture(const QPixmap& picture);
+    void setPicture(const QImage& picture);
+    void setPicture(const QPixmap& picture) { setPicture(picture.toImage()); }
 
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
@@ -116,7 +120,7 @@ private:
     // Draws the picture anew for the window's size and shapes the window to it.
     void restretch();
 
-    QPixmap picture_;
+    QImage picture_;
     bool autoSize_ = false;
     bool center_ = false;
     bool draggable_ = true;

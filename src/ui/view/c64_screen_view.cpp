@@ -12,7 +12,7 @@
 namespace quillmar::ui {
 
 namespace {
-constexpr int kBorder = 4;  // pixels of C64 border around the screen, at zoom 1
+constexpr int kBorder = charset::kScreenBorderPixels;
 constexpr int kFullWidth = charset::kScreenColumns * charset::kGlyphSize + 2 * kBorder;
 }  // namespace
 

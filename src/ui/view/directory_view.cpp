@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@
 #include "ui/view/block_map_model.h"
 #include "ui/view/c64_screen_view.h"
 #include "ui/view/directory_model.h"
+#include "ui/view/file_drops.h"
 #include "ui/view/picture_images.h"
 #include "ui/view/screen_image.h"
 #include "ui/view/thumbnail_loader.h"
@@ -159,9 +161,10 @@ DirectoryView::DirectoryView(QWidget* parent)
         view->setFont(skin::directoryFont(kFontPixels));
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
-        // Rows go into the playlist by dragging them there.
+        // Rows go into the playlist by dragging them there; files come in from outside.
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragOnly);
+        view->viewport()->setAcceptDrops(true);
         connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
             if (index.isValid()) emit rowActivated(index.row());
         });
@@ -295,6 +298,20 @@ bool DirectoryView::eventFilter(QObject* watched, QEvent* event) {
     if (view && event->type() == QEvent::FocusIn) emit focusEntered();
     if (viewport && event->type() == QEvent::MouseButtonRelease) emit clicked();
     if (viewport && event->type() == QEvent::MouseButtonDblClick) emit doubleClicked();
+    if (viewport && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+                     event->type() == QEvent::Drop)) {
+        // Only files: the view's own rows are never dropped back on it.
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files = droppedLocalFiles(drop->mimeData());
+        if (files.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop) emit filesDropped(files);
+        return true;
+    }
     if (view && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -9,7 +9,8 @@
 // core (core/cbm, core/thumbnails); the models (DirectoryModel, BlockMapModel) make the
 // texts, this widget only shows them. Thumbnails are built on worker threads and arrive
 // one by one (ThumbnailLoader). The view never reports an error: an unreadable image
-// gives an empty listing.
+// gives an empty listing. Rows are dragged out of the view; only files from outside are
+// dropped on it, and handed on by filesDropped.
 #pragma once
 
 #include <cstdint>
@@ -138,6 +139,8 @@ signals:
     void thumbnailReady(int row);
     void thumbnailsFinished();
     void characterSetChanged(charset::CharacterSet set);
+    // Local files dragged in from a file manager and dropped on the listing, in their order.
+    void filesDropped(const QStringList& files);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,5 @@
-// Rows of a C64 screen as a picture, 8 × 8 pixels a cell: in the C64's colours, or in two
+// Rows of a C64 screen as a QImage, 8 x 8 pixels a cell: the core's pixel rows
+// (core/charset/screen_picture.h) in the widgets' colours, in the C64's colours or in two
 // colours of the host's (ink for set pixels, paper for the rest) where a listing sits among
 // host widgets.
 #pragma once
@@ -6,14 +7,12 @@
 #include <QColor>
 #include <QImage>
 
-#include "core/charset/screen_editor.h"
+#include "core/charset/screen_picture.h"
 
 namespace quillmar::ui {
 
-struct ScreenRows {
-    int first = 0, count = 0;
-    int columns = charset::kScreenColumns;
-};
+using charset::ScreenRows;
+using charset::usedColumns;
 
 // reverse: every cell the other way round, as a selected row shows.
 QImage screenImage(const charset::ScreenEditor& screen, ScreenRows rows, bool reverse = false);
@@ -21,8 +20,5 @@ QImage screenImage(const charset::ScreenEditor& screen, ScreenRows rows, QColor 
 
 // A C64 colour code's colour.
 QColor c64Colour(std::uint8_t code);
-
-// The columns up to the last one any of the rows uses (a reversed blank counts), at least 1.
-int usedColumns(const charset::ScreenEditor& screen, ScreenRows rows);
 
 }  // namespace quillmar::ui

@@ -138,7 +138,7 @@ TEST_F(BrowseTest, TabReachesEveryControlInOrderAndTheTipsNameTheShortcuts) {
     auto* shuffle = child<skin::ImageButton>(*form, "shuffleButton");
     shuffle->setFocus(Qt::TabFocusReason);
     QTest::keyClick(shuffle, Qt::Key_Space);
-    EXPECT_TRUE(shuffle->down());
+    EXPECT_TRUE(shuffle->isChecked());
     EXPECT_TRUE(readShuffle());
 
     const struct {
@@ -455,6 +455,11 @@ TEST_F(BrowseTest, EveryTextOfTheWindowHasItsGermanTranslation) {
         QLocale::setDefault(locale);
         const auto catalogs = installTranslations(QLocale());
         MainWindow form({"quillmar"});
+        // Made when first opened.
+        form.loadDialog();
+        form.saveDialog();
+        form.extractDialog();
+        form.entryEditor();
         std::map<std::string, QString> shown;
         for (QWidget* w : form.findChildren<QWidget*>()) {
             const std::string name = w->objectName().toStdString();

@@ -126,8 +126,9 @@ TEST_F(EditingTest, NumbersAreCheckedAsTheyAreTyped) {
     clickOn(child<skin::ImageButton>(*form, "runButton"));
     EXPECT_EQ(errors_, QStringList{"'-5' is not a number of seconds from 1 to 2147483"});
     EXPECT_EQ(form->statusText(), "ENTRY 1: BAD NUMBER");
-    EXPECT_EQ(form->runnerHost().runner().state(), pl::RunnerState::Halted);
-    EXPECT_FALSE(form->runnerHost().timer(pl::RunnerTimerId::PlayTime).isActive());
+    EXPECT_TRUE(form->runnerHost().running()) << "halted at the entry: NEXT and STOP go on";
+    EXPECT_TRUE(enabled(*form, "nextButton"));
+    EXPECT_EQ(form->runnerHost().secondsLeft(), std::nullopt) << "no play time runs";
 }
 
 TEST_F(EditingTest, ExitAsksBeforeAChangedPlaylistIsLost) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -186,6 +187,35 @@ TEST_F(FileListsTest, TheDiskImageFilterHidesOtherFilesAndKeepsFolders) {
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"GAME2.D71", "TWO.G71", "big.d81", "copy.g64", "game.d64", "intro.p00", "intro.prg",
                                   "one.d64.gz", "party.zip", "sub", "tape.T64", "two.g64.gz"}));
+}
+
+// The column is as wide as its widest row, measured as the style measures it, also after the
+// font changed under the widths measured before.
+TEST_F(FileListsTest, TheTreeColumnFitsItsWidestName) {
+    std::ofstream(path("a rather long name of a folder's file.d64").toStdString()) << "x";
+    struct Tree : ExplorerTree {
+        using ExplorerTree::sizeHintForColumn;  // what the column is sized to
+    } tree;
+    tree.resize(200, 400);
+    tree.show();
+    tree.browseTo(path("noname"));
+    const auto rows = [&] { return tree.model()->rowCount(tree.indexOfPath(folder_.path())); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 9; }, 5000)) << rows();
+    const auto styleWidth = [&tree] {
+        QAbstractItemDelegate* ours = tree.itemDelegate();
+        QStyledItemDelegate plain;
+        tree.setItemDelegate(&plain);
+        const int width = tree.sizeHintForColumn(0);
+        tree.setItemDelegate(ours);
+        return width;
+    };
+    const int before = tree.sizeHintForColumn(0);
+    EXPECT_EQ(before, styleWidth());
+    QFont larger = tree.font();
+    larger.setPixelSize(2 * QFontInfo(larger).pixelSize());
+    tree.setFont(larger);
+    EXPECT_GT(tree.sizeHintForColumn(0), before);
+    EXPECT_EQ(tree.sizeHintForColumn(0), styleWidth());
 }
 
 TEST(PlaylistCells, AHugeFieldShowsItsFirstKilobyteOnly) {

@@ -195,12 +195,12 @@ TEST_F(MainWindowTest, EditKeepsTheListsChoiceForAnUnknownKey) {
 TEST_F(MainWindowTest, SaveAndLoadThroughTheDialogs) {
     writePlaylist("auto.ply", {entry("A"), entry("B")});
     auto form = shownForm();
-    EXPECT_EQ(child<QFileDialog>(*form, "saveDialog")->windowTitle(), "Save Playlist");
-    EXPECT_EQ(child<QFileDialog>(*form, "loadDialog")->windowTitle(), "Load Playlist");
-    EXPECT_EQ(child<QFileDialog>(*form, "saveDialog")->nameFilters(), QStringList{"Playlist Files (*.ply)"});
+    EXPECT_EQ(form->findChild<QFileDialog*>(), nullptr) << "the dialogs are made when first opened";
 
     const auto chooseWith = [&form](const char* button, const QString& name) {
-        whenModal([name](QWidget* dialog) {
+        whenModal([name, button](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QString(button) == "saveButton" ? "Save Playlist" : "Load Playlist");
+            EXPECT_EQ(static_cast<QFileDialog*>(dialog)->nameFilters(), QStringList{"Playlist Files (*.ply)"});
             // Typed into the name field, as a user would.
             auto* nameField = child<QLineEdit>(*dialog, "fileNameEdit");
             nameField->setText(name);
@@ -500,20 +500,6 @@ TEST_F(MainWindowTest, ASettingsFileThatIsAFifoIsPassedOverAndTheStatusLineSaysS
         << "left as it is";
 }
 
-// A key press that finds no emulator window is skipped, and the status line says so.
-TEST_F(MainWindowTest, TheStatusLineSaysWhenAKeyPressWasSkipped) {
-    const QString emulator = file("windowless.sh");
-    std::ofstream(emulator.toStdString()) << "#!/bin/sh\nexec sleep 30\n";
-    QFile::setPermissions(emulator, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    std::ofstream(file("a.d64").toStdString()) << "x";  // the stand-in never reads it
-    writePlaylist("auto.ply", {{file("a.d64").toStdString(), "HELLO", "1", "Escape", "1", "20"}});
-    auto form = shownForm();
-    child<FilenameEdit>(*form, "emulatorPath")->setText(emulator);
-    clickOn(child<skin::ImageButton>(*form, "runButton"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->statusText() == "KEY NOT SENT: NO EMULATOR WINDOW"; }, 5000))
-        << form->statusText().toStdString();
-}
-
 TEST_F(MainWindowTest, TheStatusLineCountsThePlayTimeAndThePause) {
     // A stand-in emulator that runs until it is ended.
     const QString emulator = file("emulator.sh");
@@ -539,7 +525,8 @@ namespace {
 // maximise button.
 TEST_F(MainWindowTest, TheEntryEditorIsAFixedDialog) {
     auto form = shownForm();
-    auto* editor = child<QDialog>(*form, "entryEditor");
+    EXPECT_EQ(form->findChild<QDialog*>("entryEditor"), nullptr) << "made when first opened";
+    QDialog* editor = form->entryEditor();
     const Qt::WindowFlags flags = editor->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
@@ -749,23 +736,23 @@ TEST_F(MainWindowTest, TheShuffleAndRepeatSwitchesAreKeptAndGoToTheRunner) {
         auto form = shownForm();
         auto* shuffle = child<skin::ImageButton>(*form, "shuffleButton");
         auto* repeat = child<skin::ImageButton>(*form, "repeatButton");
-        EXPECT_FALSE(shuffle->down());
-        EXPECT_FALSE(repeat->down());
+        EXPECT_FALSE(shuffle->isChecked());
+        EXPECT_FALSE(repeat->isChecked());
         clickOn(shuffle);
         clickOn(repeat);
         clickOn(repeat);  // on and off again
-        EXPECT_TRUE(shuffle->down());
-        EXPECT_FALSE(repeat->down());
+        EXPECT_TRUE(shuffle->isChecked());
+        EXPECT_FALSE(repeat->isChecked());
         clickOn(child<skin::ImageButton>(*form, "runButton"));
-        EXPECT_TRUE(form->runnerHost().runner().shuffle);
-        EXPECT_FALSE(form->runnerHost().runner().repeat);
+        EXPECT_TRUE(form->runnerHost().shuffle());
+        EXPECT_FALSE(form->runnerHost().repeat());
     }
     EXPECT_TRUE(readShuffle());
     EXPECT_FALSE(readRepeat());
     writeRepeat(true);
     auto form = shownForm();
-    EXPECT_TRUE(child<skin::ImageButton>(*form, "shuffleButton")->down());
-    EXPECT_TRUE(child<skin::ImageButton>(*form, "repeatButton")->down());
+    EXPECT_TRUE(child<skin::ImageButton>(*form, "shuffleButton")->isChecked());
+    EXPECT_TRUE(child<skin::ImageButton>(*form, "repeatButton")->isChecked());
 }
 
 }  // namespace

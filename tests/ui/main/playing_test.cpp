@@ -65,7 +65,7 @@ TEST_F(PlayingTest, StopSaysReadyAndNextAndStopWorkInThePause) {
     EXPECT_EQ(form->currentEntry(), 0);
     EXPECT_FALSE(next->isEnabled());
     EXPECT_FALSE(stop->isEnabled());
-    EXPECT_FALSE(form->runnerHost().timer(pl::RunnerTimerId::Pause).isActive()) << "nothing starts after the pause";
+    EXPECT_FALSE(form->runnerHost().running()) << "nothing starts after the pause";
 
     // STOP while an entry plays: no line left over from it.
     form->runnerHost().startFrom(3, emulator_, "");

@@ -1,7 +1,8 @@
 // Starts the real program on the test display and drives it with real input events: with a
 // playlist and a folder of sample disks it checks its window, lists a disk from the keyboard
-// and keeps a screenshot of the result in <build>/screenshots/main-window.png; and a click
-// after a dialog accepted with Enter reaches its button.
+// and keeps a screenshot of the result in <build>/screenshots/main-window.png; a click
+// after a dialog accepted with Enter reaches its button; and a disk dragged in from another
+// program by X's drag and drop protocol is listed.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,73 @@ TEST(RealProgram, AfterLoadingWithEnterTheNextClickReachesItsButton) {
     if (save && *save) pressKey(display, XK_Escape);
     program.terminate();
     if (!program.waitForFinished(5000)) program.kill();
+    XCloseDisplay(display);
+}
+
+// The pointer moved to (x, y) of window in steps, as a hand moves it, so a drag follows.
+void glideTo(Display* d, Window window, int x, int y) {
+    int tx = 0, ty = 0, fromX = 0, fromY = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    Window root = 0, child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &tx, &ty, &child);
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &fromX, &fromY, &wx, &wy, &mask);
+    constexpr int kSteps = 25;
+    for (int i = 1; i <= kSteps; ++i) {
+        XTestFakeMotionEvent(d, -1, fromX + (tx - fromX) * i / kSteps, fromY + (ty - fromY) * i / kSteps, CurrentTime);
+        XFlush(d);
+        std::this_thread::sleep_for(30ms);
+    }
+}
+
+// A disk dragged from another program's window and dropped on the directory, through the X
+// server's drag and drop protocol: the drop is taken and the disk listed, so its folder is
+// the one the program keeps.
+TEST(RealProgram, ADiskDroppedFromAnotherProgramIsListed) {
+    Display* display = qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : XOpenDisplay(nullptr);
+    if (!display) GTEST_SKIP() << "no X display";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QDir().mkpath(home.filePath("dropped"));
+    const QString disk = home.filePath("dropped/sample.d64");
+    quillmar::ui::testing::writeSampleDisk(disk.toStdString());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.remove("QT_QPA_PLATFORM");
+    QProcess program, source;
+    for (QProcess* p : {&program, &source}) {
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(home.path());
+    }
+    program.start(QString(QUILLMAR_BUILD_BIN_DIR) + "/quillmar", {});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    const std::optional<Window> window = waitForWindow(display, kTitle);
+    ASSERT_TRUE(window && *window) << "no window titled " << kTitle;
+    source.start(QString(QUILLMAR_BUILD_BIN_DIR) + "/drag_source", {disk});
+    ASSERT_TRUE(source.waitForStarted(5000));
+    const std::optional<Window> from = waitForWindow(display, "Quillmar drag source");
+    ASSERT_TRUE(from && *from) << "no drag source window";
+    std::this_thread::sleep_for(1s);
+
+    glideTo(display, *from, 60, 60);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(200ms);
+    glideTo(display, *window, 520, 300);  // the directory's listing
+    std::this_thread::sleep_for(300ms);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    const bool dropped = source.waitForFinished(10000);
+    EXPECT_TRUE(dropped) << "the drag did not end";
+    if (!dropped) source.kill();
+    EXPECT_EQ(source.exitCode(), 0) << "the drop was not taken";
+
+    std::this_thread::sleep_for(500ms);
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(5000));
+    std::ifstream prefs(home.filePath("config/quillmar/quillmar.conf").toStdString());
+    const std::string stored{std::istreambuf_iterator<char>(prefs), std::istreambuf_iterator<char>()};
+    EXPECT_NE(stored.find("RecentFolders=" + home.filePath("dropped").toStdString()), std::string::npos) << stored;
     XCloseDisplay(display);
 }
 

@@ -69,7 +69,6 @@ TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
     QTest::keyClick(&window, Qt::Key_F3);
     ASSERT_EQ(directory->viewStyle(), ViewStyle::Thumbnails);
     ASSERT_TRUE(finished.count() > 0 || finished.wait(10000)) << "the thumbnails arrive from their workers";
-    QTest::qWait(100);  // painted
     // Every picture file got its tile, and the tiles are pictures, not blank squares.
     ASSERT_GE(directory->thumbnails().size(), 4u);
     for (const QImage& tile : directory->thumbnails()) EXPECT_GT(colourCount(tile), 3u);
@@ -78,9 +77,7 @@ TEST(Screenshots, ThumbnailsOfThePictureDiskAndItsBlockMap) {
     QTest::keyClick(&window, Qt::Key_F5);
     ASSERT_EQ(directory->viewStyle(), ViewStyle::BlockMap);
     EXPECT_EQ(directory->rowCount(), 35) << "one row per track";
-    QTest::qWait(200);
-    const QImage map = directory->grab().toImage();
-    EXPECT_GT(colourCount(map), 3u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourCount(directory->grab().toImage()) > 3u; }, 5000));
     EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "block-map.png").string())));
 }
 
@@ -97,12 +94,10 @@ TEST(Screenshots, DirectoryArtOnTheC64Screen) {
 
     const fs::path out = fs::path(QUILLMAR_BUILD_BIN_DIR).parent_path() / "screenshots";
     fs::create_directories(out);
-    QTest::qWait(200);
     EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "directory-report.png").string())));
     QTest::keyClick(&window, Qt::Key_F2);
     ASSERT_EQ(directory->viewStyle(), ViewStyle::C64Screen);
-    QTest::qWait(200);
-    EXPECT_GT(colourCount(directory->grab().toImage()), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourCount(directory->grab().toImage()) > 2u; }, 5000));
     EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "c64-screen.png").string())));
     EXPECT_TRUE(directory->grab().save(QString::fromStdString((out / "c64-screen-directory.png").string())));
 
@@ -111,10 +106,8 @@ TEST(Screenshots, DirectoryArtOnTheC64Screen) {
     ASSERT_TRUE(fs::exists(geos));
     window.openDiskImage(QString::fromStdString(geos.string()));
     directory->setCharacterSet(charset::CharacterSet::lowerUpper);
-    QTest::qWait(200);
     EXPECT_TRUE(directory->grab().save(QString::fromStdString((out / "c64-screen-lower-case.png").string())));
     QTest::keyClick(&window, Qt::Key_F1);
-    QTest::qWait(200);
     EXPECT_TRUE(window.grab().save(QString::fromStdString((out / "geos-names.png").string())));
 }
 
@@ -145,9 +138,13 @@ TEST(Screenshots, MaximisedTheListsGrowAndTheKeysKeepTheirPlaces) {
         const QRect tree = place("explorer"), view = place("directory"), list = place("playlist");
         const QRect add = place("addButton"), exit = place("exitArea"), thumbs = place("thumbnailKey");
         window.showMaximized();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() > 924 && window.height() > 768; }, 5000));
-        QTest::qWait(300);
-        const QSize grown = window.size() - QSize(924, 768);
+        const auto grownBy = [&] { return window.size() - QSize(924, 768); };
+        // Grown, and the controls placed for the new size.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return grownBy().width() > 0 && grownBy().height() > 0 &&
+                   place("exitArea") == exit.translated(grownBy().width(), grownBy().height());
+        }, 5000));
+        const QSize grown = grownBy();
         EXPECT_GT(place("explorer").width(), tree.width());
         EXPECT_GT(place("explorer").height(), tree.height());
         EXPECT_GT(place("directory").width(), view.width());
@@ -216,7 +213,6 @@ TEST(Screenshots, TheViewerOnAPictureAndOnABasicProgram) {
         QApplication::sendEvent(listing, &event);
         ASSERT_TRUE(shown.count() > 0 || shown.wait(5000)) << c.file;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
-        QTest::qWait(300);
         EXPECT_TRUE(viewer->grab().save(QString::fromStdString((out / c.shot).string())));
         viewer->close();
     }

@@ -2,6 +2,7 @@
 // test command gave a display), and settings kept in a private folder per test program.
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -25,7 +26,9 @@ struct UiTestEnvironment {
 inline UiTestEnvironment& uiTestEnvironment() {
     static UiTestEnvironment* env = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Kept for the whole run (the application outlives every test); its folder goes at exit.
         auto* e = new UiTestEnvironment;
+        std::atexit([] { QDir(uiTestEnvironment().home.path()).removeRecursively(); });
         qputenv("XDG_DATA_HOME", e->home.filePath("data").toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", e->userSettings().toLocal8Bit());
         qputenv("XDG_CONFIG_DIRS", e->systemSettings().toLocal8Bit());

@@ -72,8 +72,8 @@ TEST(Artwork, AssembledPreview) {
     for (const Placed& p : buttons) {
         auto* b = new ImageButton(&window);
         b->setGeometry(p.x, p.y, p.width, 28);
-        b->setGlyph(QImage(buttonStripPath(p.name)));
-        b->setNumGlyphs(4);
+        b->setStrip(QImage(buttonStripPath(p.name)));
+        b->setFrameCount(4);
         b->setEnabled(p.enabled);
         if (QString(p.name) == "load") hot = b;
     }

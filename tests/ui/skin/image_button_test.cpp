@@ -56,16 +56,16 @@ struct Panel {
         for (int i = 0; i < count; ++i) {
             auto* b = new ImageButton(&window);
             b->setGeometry(80 * i, 0, 70, 28);
-            b->setGlyph(makeStrip(4));
-            b->setNumGlyphs(4);
-            b->setGroupIndex(group);
+            b->setStrip(makeStrip(4));
+            b->setFrameCount(4);
+            b->setToggleGroup(group);
             buttons.push_back(b);
         }
         window.show();
     }
 };
 
-TEST(ImageButton, GlyphAssignmentSetsTheFrameCount) {
+TEST(ImageButton, TheStripSetsTheFrameCount) {
     struct Case {
         int width, before, expected;
     };
@@ -78,32 +78,32 @@ TEST(ImageButton, GlyphAssignmentSetsTheFrameCount) {
     };
     for (const Case& c : cases) {
         ImageButton b;
-        b.setNumGlyphs(c.before);
+        b.setFrameCount(c.before);
         QImage strip(c.width, 28, QImage::Format_RGB32);
         strip.fill(Qt::white);
-        b.setGlyph(strip);
-        EXPECT_EQ(b.numGlyphs(), c.expected) << c.width;
+        b.setStrip(strip);
+        EXPECT_EQ(b.frameCount(), c.expected) << c.width;
     }
     ImageButton b;
-    b.setNumGlyphs(9);
-    EXPECT_EQ(b.numGlyphs(), 4);
-    b.setNumGlyphs(0);
-    EXPECT_EQ(b.numGlyphs(), 4);
+    b.setFrameCount(9);
+    EXPECT_EQ(b.frameCount(), 4);
+    b.setFrameCount(0);
+    EXPECT_EQ(b.frameCount(), 4);
 }
 
 TEST(ImageButton, EachStateShowsItsFrame) {
     struct Case {
-        int numGlyphs;
+        int frames;
         int up, pressed, hot;  // frame shown
     };
     const Case cases[] = {{4, 0, 2, 3}, {3, 0, 2, 0}, {2, 0, 0, 0}, {1, 0, 0, 0}};
     for (const Case& c : cases) {
         ImageButton b;
-        b.setGlyph(makeStrip(c.numGlyphs));
-        b.setNumGlyphs(c.numGlyphs);
-        EXPECT_EQ(frameColour(b, ButtonState::Up), kFrameColours[c.up].rgb()) << c.numGlyphs;
-        EXPECT_EQ(frameColour(b, ButtonState::Pressed), kFrameColours[c.pressed].rgb()) << c.numGlyphs;
-        EXPECT_EQ(frameColour(b, ButtonState::Hot), kFrameColours[c.hot].rgb()) << c.numGlyphs;
+        b.setStrip(makeStrip(c.frames));
+        b.setFrameCount(c.frames);
+        EXPECT_EQ(frameColour(b, ButtonState::Up), kFrameColours[c.up].rgb()) << c.frames;
+        EXPECT_EQ(frameColour(b, ButtonState::Pressed), kFrameColours[c.pressed].rgb()) << c.frames;
+        EXPECT_EQ(frameColour(b, ButtonState::Hot), kFrameColours[c.hot].rgb()) << c.frames;
         // The transparent border stays transparent in every prepared frame.
         EXPECT_EQ(qAlpha(b.buttonGlyph().frame(ButtonState::Hot)->toImage().pixel(0, 27)), 0);
     }
@@ -114,8 +114,8 @@ TEST(ImageButton, DisabledFrameTakesTheSystemColours) {
     strip.setPixel(75, 5, qRgb(255, 255, 255));
     strip.setPixel(76, 5, qRgb(128, 128, 128));
     ImageButton b;
-    b.setGlyph(strip);
-    b.setNumGlyphs(2);
+    b.setStrip(strip);
+    b.setFrameCount(2);
     const QImage frame = b.buttonGlyph().frame(ButtonState::Disabled)->toImage();
     EXPECT_EQ(frame.pixel(5, 5), b.palette().color(QPalette::Light).rgb());
     EXPECT_EQ(frame.pixel(6, 5), b.palette().color(QPalette::Dark).rgb());
@@ -124,8 +124,8 @@ TEST(ImageButton, DisabledFrameTakesTheSystemColours) {
 
     // One frame only: an embossed silhouette, shadow on top of the highlight one pixel down.
     ImageButton single;
-    single.setGlyph(makeStrip(1));
-    single.setNumGlyphs(1);
+    single.setStrip(makeStrip(1));
+    single.setFrameCount(1);
     const QImage embossed = single.buttonGlyph().frame(ButtonState::Disabled)->toImage();
     EXPECT_EQ(embossed.pixel(30, 14), single.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(embossed.pixel(69, 27), single.palette().color(QPalette::Light).rgb());
@@ -140,22 +140,22 @@ TEST(ImageButton, HoverFollowsTheDrawnPixels) {
     Panel panel(1);
     ImageButton& b = *panel.buttons[0];
     moveTo(b, {35, 14});
-    EXPECT_TRUE(b.mouseInControl());
+    EXPECT_TRUE(b.hovered());
     EXPECT_EQ(b.paintedState(), ButtonState::Hot);
     moveTo(b, {0, 14});  // the transparent border
-    EXPECT_FALSE(b.mouseInControl());
+    EXPECT_FALSE(b.hovered());
     EXPECT_EQ(b.paintedState(), ButtonState::Up);
     moveTo(b, {1, 14});
-    EXPECT_TRUE(b.mouseInControl());
+    EXPECT_TRUE(b.hovered());
     moveTo(b, {-3, 14});  // outside, as while the mouse is captured
-    EXPECT_FALSE(b.mouseInControl());
+    EXPECT_FALSE(b.hovered());
 
     // A control on top of the button takes the hover away.
     auto* cover = new QWidget(&panel.window);
     cover->setGeometry(30, 0, 20, 28);
     cover->show();
     moveTo(b, {35, 14});
-    EXPECT_FALSE(b.mouseInControl());
+    EXPECT_FALSE(b.hovered());
 }
 
 TEST(ImageButton, ReleaseRules) {
@@ -201,16 +201,14 @@ TEST(ImageButton, ReleaseRules) {
     EXPECT_EQ(b.paintedState(), ButtonState::Pressed);
     release(b, {36, 14});
 
-    // A disabled button takes no press; the right button only reports the press.
+    // The right button does not press; a disabled button takes no press.
     QSignalSpy clicked(&b, &ImageButton::clicked);
-    int downs = 0;
-    QObject::connect(&b, &ImageButton::mousePressed, [&downs](QMouseEvent*) { ++downs; });
     send(b, QEvent::MouseButtonPress, {36, 14}, Qt::RightButton, Qt::RightButton);
+    EXPECT_NE(b.paintedState(), ButtonState::Pressed);
     send(b, QEvent::MouseButtonRelease, {36, 14}, Qt::RightButton, Qt::NoButton);
     b.setEnabled(false);
     click(b, {36, 14});
     EXPECT_EQ(clicked.count(), 0);
-    EXPECT_EQ(downs, 1);  // a disabled button receives no mouse events at all
 
     // A click handler may delete its own button.
     Panel gone(1);
@@ -220,52 +218,52 @@ TEST(ImageButton, ReleaseRules) {
     EXPECT_TRUE(gone.window.findChildren<ImageButton*>().isEmpty());
 }
 
-TEST(ImageButton, GroupHoldsOneButtonDown) {
+TEST(ImageButton, AToggleGroupHasOneButtonChecked) {
     Panel panel(2, /*group=*/1);
     ImageButton& a = *panel.buttons[0];
     ImageButton& b = *panel.buttons[1];
 
-    a.setDown(true);
-    EXPECT_TRUE(a.down());
-    EXPECT_EQ(a.paintedState(), ButtonState::Hot);  // the down look stays without the mouse
-    b.setDown(true);
-    EXPECT_TRUE(b.down());
-    EXPECT_FALSE(a.down());
+    a.setChecked(true);
+    EXPECT_TRUE(a.isChecked());
+    EXPECT_EQ(a.paintedState(), ButtonState::Hot);  // the checked look stays without the mouse
+    b.setChecked(true);
+    EXPECT_TRUE(b.isChecked());
+    EXPECT_FALSE(a.isChecked());
 
-    // Without AllowAllUp the down button cannot be released, by click or by Down.
+    // Unless none may be checked, the checked button cannot be unchecked, by click or by call.
     moveTo(b, {35, 14});
     click(b, {35, 14});
-    EXPECT_TRUE(b.down());
-    b.setDown(false);
-    EXPECT_TRUE(b.down());
+    EXPECT_TRUE(b.isChecked());
+    b.setChecked(false);
+    EXPECT_TRUE(b.isChecked());
 
-    // A click on the other button moves the down state there.
+    // A click on the other button checks it instead.
     QSignalSpy clicked(&a, &ImageButton::clicked);
     moveTo(a, {35, 14});
     click(a, {35, 14});
     EXPECT_EQ(clicked.count(), 1);
-    EXPECT_TRUE(a.down());
-    EXPECT_FALSE(b.down());
+    EXPECT_TRUE(a.isChecked());
+    EXPECT_FALSE(b.isChecked());
 
-    // AllowAllUp set on one is shared by the group; then a click releases the down button.
-    b.setAllowAllUp(true);
-    EXPECT_TRUE(a.allowAllUp());
+    // Allowing none checked on one allows it for the group; then a click unchecks.
+    b.setAllowNoneChecked(true);
+    EXPECT_TRUE(a.allowNoneChecked());
     click(a, {35, 14});
-    EXPECT_FALSE(a.down());
-    EXPECT_FALSE(b.down());
+    EXPECT_FALSE(a.isChecked());
+    EXPECT_FALSE(b.isChecked());
 
-    // A double-click reports only on a button held down.
+    // A double-click reports only on a checked button.
     QSignalSpy doubles(&a, &ImageButton::doubleClicked);
-    click(a, {35, 14});  // the first click of the pair puts it down
-    ASSERT_TRUE(a.down());
+    click(a, {35, 14});  // the first click of the pair checks it
+    ASSERT_TRUE(a.isChecked());
     send(a, QEvent::MouseButtonDblClick, {35, 14}, Qt::LeftButton, Qt::LeftButton);
     release(a, {35, 14});
     EXPECT_EQ(doubles.count(), 1);
 
-    // A plain button is never down and reports no double-click.
+    // A push button is never checked and reports no double-click.
     Panel plain(1);
-    plain.buttons[0]->setDown(true);
-    EXPECT_FALSE(plain.buttons[0]->down());
+    plain.buttons[0]->setChecked(true);
+    EXPECT_FALSE(plain.buttons[0]->isChecked());
     QSignalSpy plainDoubles(plain.buttons[0], &ImageButton::doubleClicked);
     send(*plain.buttons[0], QEvent::MouseButtonDblClick, {35, 14}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(plainDoubles.count(), 0);
@@ -278,8 +276,8 @@ TEST(ImageButton, SixButtonsShareOneGlyphListFreedWithTheLast) {
     for (int i = 0; i < 6; ++i) {
         auto* b = new ImageButton(window.get());
         b->setGeometry(80 * (i % 2), 32 * (i / 2), 70, 28);
-        b->setGlyph(makeStrip(4));
-        b->setNumGlyphs(4);
+        b->setStrip(makeStrip(4));
+        b->setFrameCount(4);
         b->buttonGlyph().frame(ButtonState::Up);
         b->buttonGlyph().frame(ButtonState::Hot);
         buttons.push_back(b);
@@ -292,8 +290,8 @@ TEST(ImageButton, SixButtonsShareOneGlyphListFreedWithTheLast) {
     EXPECT_EQ(list->count(), 12);
 
     // A new strip releases the button's slots; preparing again reuses them instead of growing.
-    buttons[2]->setGlyph(makeStrip(4));
-    buttons[2]->setNumGlyphs(4);
+    buttons[2]->setStrip(makeStrip(4));
+    buttons[2]->setFrameCount(4);
     EXPECT_EQ(list->count(), 10);
     buttons[2]->buttonGlyph().frame(ButtonState::Up);
     buttons[2]->buttonGlyph().frame(ButtonState::Pressed);
@@ -312,35 +310,35 @@ TEST(ImageButton, LayoutOfPictureAndCaption) {
     b.resize(120, 40);
     QImage strip(20, 20, QImage::Format_RGB32);
     strip.fill(Qt::red);
-    b.setGlyph(strip);  // one 20 × 20 frame
-    b.setCaption("Go");
+    b.setStrip(strip);  // one 20 × 20 frame
+    b.setText("Go");
     const QSize text = b.fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, "Go");
     const int textTop = (40 - text.height() + 1) / 2;
 
     // Margin -1, Spacing 4: picture, spacing and caption centred as a block, picture at the top.
     const int margin = (120 - (20 + 4 + text.width()) + 1) / 2;
-    EXPECT_EQ(b.glyphRect(), QRect(margin, 0, 20, 20));
-    EXPECT_EQ(b.captionRect(), QRect(margin + 24, textTop, text.width(), text.height()));
+    EXPECT_EQ(b.pictureRect(), QRect(margin, 0, 20, 20));
+    EXPECT_EQ(b.textRect(), QRect(margin + 24, textTop, text.width(), text.height()));
 
     // Margin and Spacing -1: both a third of the free space.
     b.setSpacing(-1);
     const int third = (120 - 20 - text.width()) / 3;
-    EXPECT_EQ(b.glyphRect().left(), third);
-    EXPECT_EQ(b.captionRect().left(), third + 20 + third);
+    EXPECT_EQ(b.pictureRect().left(), third);
+    EXPECT_EQ(b.textRect().left(), third + 20 + third);
 
     // Picture on the right at a fixed margin, caption half of the rest before it.
-    b.setGlyphLayout(GlyphLayout::Right);
+    b.setPictureSide(PictureSide::Right);
     b.setMargin(5);
     const int spacing = (120 - 25 - text.width()) / 2;
-    EXPECT_EQ(b.glyphRect().left(), 120 - 5 - 20);
-    EXPECT_EQ(b.captionRect().left(), 120 - 5 - 20 - spacing - text.width());
+    EXPECT_EQ(b.pictureRect().left(), 120 - 5 - 20);
+    EXPECT_EQ(b.textRect().left(), 120 - 5 - 20 - spacing - text.width());
 
     // Picture on top, no caption: spacing does not count; picture at the left edge.
-    b.setCaption("");
-    b.setGlyphLayout(GlyphLayout::Top);
+    b.setText("");
+    b.setPictureSide(PictureSide::Top);
     b.setMargin(-1);
     b.setSpacing(4);
-    EXPECT_EQ(b.glyphRect(), QRect(0, (40 - 20 + 1) / 2, 20, 20));
+    EXPECT_EQ(b.pictureRect(), QRect(0, (40 - 20 + 1) / 2, 20, 20));
     b.setMargin(-7);  // ignored
     EXPECT_EQ(b.margin(), -1);
 }
@@ -348,7 +346,7 @@ TEST(ImageButton, LayoutOfPictureAndCaption) {
 TEST(ImageButton, AcceleratorClicksWhileEnabled) {
     QWidget window;
     auto* b = new ImageButton(&window);
-    b->setCaption("&Add");
+    b->setText("&Add");
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

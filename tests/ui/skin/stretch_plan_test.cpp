@@ -71,6 +71,30 @@ TEST(StretchPlan, AResizedSkinnedWindowTakesTheStretchedOutlineAndGivesItBack) {
     EXPECT_EQ(window.mask(), stored) << "its own size: the stored outline";
 }
 
+// The skin keeps a palette picture as it is and draws it: the window looks as with the
+// picture converted to 32 bits, at its own size and stretched.
+TEST(StretchPlan, APalettePictureIsDrawnAsItsConvertedForm) {
+    const QImage palette(kSkinPicturePath);
+    ASSERT_EQ(palette.format(), QImage::Format_Indexed8);
+    const QImage converted = palette.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QWidget windows[2];
+    SkinnedWindow* skins[2];
+    for (int i = 0; i < 2; ++i) {
+        skins[i] = new SkinnedWindow(&windows[i]);
+        skins[i]->setAutoSize(true);
+        skins[i]->setPicture(i == 0 ? palette : converted);
+        ASSERT_TRUE(skins[i]->readMask2File(kSkinMask2Path));
+        skins[i]->setStretchPlan(&mainSkinPlan());
+        windows[i].show();
+    }
+    EXPECT_EQ(skins[0]->picture().format(), QImage::Format_Indexed8) << "kept as given";
+    for (const QSize size : {QSize(924, 768), QSize(1200, 900)}) {
+        for (QWidget& window : windows) window.resize(size);
+        EXPECT_EQ(windows[0].grab().toImage(), windows[1].grab().toImage()) << size.width();
+        EXPECT_EQ(windows[0].mask(), windows[1].mask()) << size.width();
+    }
+}
+
 TEST(StretchPlan, ResizableSkinGripsAtItsEdges) {
     QWidget window;
     window.resize(924, 768);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -80,7 +81,7 @@ TEST_F(DirectoryViewTest, StartsEmptyWithTwelveColumns) {
     EXPECT_EQ(view_->imagePath(), "");
 }
 
-TEST_F(DirectoryViewTest, ListsTheImageWithElevenColumnsAndKeepsEnumAsASubItem) {
+TEST_F(DirectoryViewTest, ListsTheImageWithElevenColumnsAndKeepsTheSlotNumberBehindThem) {
     load(disk_);
     EXPECT_EQ(view_->columnCaptions().size(), 11);
     EXPECT_EQ(report()->model()->columnCount(), 11);
@@ -256,18 +257,30 @@ TEST_F(DirectoryViewTest, ANewLoadDropsTheTilesOfTheLastOne) {
     load(disk_);
     load(disk_);  // before a single tile of the first pass was delivered
     ASSERT_TRUE(finished.wait(5000));
-    QTest::qWait(50);
+    // Both passes' workers done and all they posted delivered: the first pass says nothing.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(view_->thumbnails().size(), static_cast<std::size_t>(testing::kSampleRows));
 }
 
-TEST_F(DirectoryViewTest, AViewClosedDuringThePassGetsNoTiles) {
+TEST_F(DirectoryViewTest, AViewClosedDuringThePassLeavesNoWorkerAndNoTileBehind) {
     view_->setViewStyle(ViewStyle::Thumbnails);
     load(disk_);
-    view_.reset();  // the workers still have tiles to draw; they stop and nothing arrives
-    QTest::qWait(100);
+    view_.reset();  // the workers still have tiles to draw
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000)) << "the workers end";
+    QCoreApplication::processEvents();  // what they posted finds no view
+
+    // The next view of the same disk gets its own tiles, each once.
     view_ = std::make_unique<DirectoryView>();
-    EXPECT_TRUE(view_->thumbnails().empty());
+    view_->setViewStyle(ViewStyle::Thumbnails);
+    std::vector<int> arrivals;
+    QObject::connect(view_.get(), &DirectoryView::thumbnailReady, [&](int row) { arrivals.push_back(row); });
+    QSignalSpy finished(view_.get(), &DirectoryView::thumbnailsFinished);
+    load(disk_);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(arrivals, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(view_->thumbnails().size(), static_cast<std::size_t>(testing::kSampleRows));
 }
 
 TEST_F(DirectoryViewTest, AFailingDecoderEndsThePassWhereItIs) {
@@ -383,7 +396,6 @@ TEST_F(DirectoryViewTest, TheC64ScreenStyleShowsTheListingAndSelectsAFileByItsLi
     ASSERT_NE(view_->selectedEntry(), nullptr);
     EXPECT_EQ(view_->selectedEntry()->name, "LOCKED");
     // The selected line shows in reverse: its blanks take the text colour.
-    QTest::qWait(20);
     const QImage shot = c64->viewport()->grab().toImage();
     const QPoint blank(line.right() - 4, line.center().y());
     EXPECT_EQ(shot.pixelColor(blank), c64Colour(charset::kTextColour));
@@ -399,8 +411,7 @@ TEST_F(DirectoryViewTest, TheC64ScreenStyleShowsTheListingAndSelectsAFileByItsLi
 
     // Wide enough for two pixels a glyph pixel: the zoom follows.
     view_->resize(700, 500);
-    QTest::qWait(20);
-    EXPECT_EQ(c64->zoom(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c64->zoom() == 2; }, 5000));
     EXPECT_EQ(c64->columns(), 40);
     EXPECT_EQ(c64->visualRect(c64->model()->index(0, 0)).height(), 16);
 }

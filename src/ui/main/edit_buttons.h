@@ -1,11 +1,11 @@
-// Which playlist buttons the main window's focus, selection and click events switch.
-// Each event switches some of Add, Remove and Edit on or off and leaves the others as they
-// are; Run, Load and Save are switched only by the runner.
+// Which of the playlist's Add, Remove and Edit buttons the main window's focus, selection and
+// click events switch. Each event switches some of them on or off and leaves the others as
+// they are; Run, Load and Save follow the runner only.
 #pragma once
 
-namespace quillmar::playlist {
+namespace quillmar::ui {
 
-enum class ButtonEvent {
+enum class EditButtonEvent {
     TreeEnter,             // the explorer tree receives the focus
     ViewEnter,             // the directory view receives the focus
     PlaylistEnter,         // the playlist receives the focus
@@ -22,6 +22,6 @@ struct EditButtons {
     friend bool operator==(const EditButtons&, const EditButtons&) = default;
 };
 
-EditButtons applyButtonEvent(EditButtons buttons, ButtonEvent event);
+EditButtons applyButtonEvent(EditButtons buttons, EditButtonEvent event);
 
-}  // namespace quillmar::playlist
+}  // namespace quillmar::ui

@@ -1,0 +1,25 @@
+#include "core/playlist/dropped_file.h"
+
+#include "core/sources/open_source.h"
+
+namespace quillmar::playlist {
+
+DroppedFile firstProgramEntry(const std::filesystem::path& demosFolder, const std::string& path,
+                              const EntrySettings& settings) {
+    DroppedFile dropped;
+    sources::Source source;
+    if (!sources::openSource(path, source, dropped.message)) return dropped;
+    const cbm::DirectoryListing listing = sources::yieldsDiskImage(source.kind) ? cbm::listDirectory(source.image)
+                                                                                : sources::programsAsDirectory(source);
+    const std::string listed = sources::listedFilePath(source.kind, path, source.archiveImages, source.imageIndex);
+    for (const cbm::DirectoryEntry& row : listing.entries) {
+        if (!qualifiesForPlaylist(row)) continue;
+        dropped.outcome = DropOutcome::added;
+        dropped.entry = makePlaylistEntry(demosFolder, listed, row.name, std::to_string(row.slot), settings);
+        return dropped;
+    }
+    dropped.outcome = DropOutcome::noProgram;
+    return dropped;
+}
+
+}  // namespace quillmar::playlist
