@@ -98,7 +98,9 @@ public:
         if (done_.empty()) return std::nullopt;
         auto item = std::move(done_.front());
         done_.pop_front();
-        spaceFree_.notify_one();
+        // Readers wait while the queue is full; they are woken together once it is half
+        // empty, not one by one, each waking costing the writer a switch.
+        if (done_.size() == capacity_ / 2) spaceFree_.notify_all();
         return item;
     }
 
@@ -258,6 +260,8 @@ void refreshNameTable(Database& db) {
     }
     Database::Transaction transaction(db);
     if (nameTableCurrent(db)) return;
+    // The pages the batches left cached make room for the table's making.
+    db.exec("PRAGMA shrink_memory");
     NameTableSource source;
     {
         Statement images = db.prepare("SELECT id, path, disk_name, disk_search FROM images");

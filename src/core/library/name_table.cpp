@@ -14,11 +14,14 @@ constexpr std::uint8_t kFormat = 5;
 constexpr std::size_t kChunkBytes = 3600;
 
 void putVarint(std::string& out, std::uint64_t v) {
+    char bytes[10];
+    std::size_t n = 0;
     while (v >= 0x80) {
-        out += static_cast<char>(v | 0x80);
+        bytes[n++] = static_cast<char>(v | 0x80);
         v >>= 7;
     }
-    out += static_cast<char>(v);
+    bytes[n++] = static_cast<char>(v);
+    out.append(bytes, n);
 }
 
 void putSigned(std::string& out, std::int64_t v) {
@@ -204,7 +207,9 @@ bool readFile(Reader& r, NameTableFile& f) {
 class ChunkWriter {
 public:
     ChunkWriter(std::int64_t firstId, const std::function<void(std::int64_t, const std::string&)>& put)
-        : id_(firstId), put_(put) {}
+        : id_(firstId), put_(put) {
+        bytes_.reserve(2 * kChunkBytes);
+    }
     std::string& bytes() { return bytes_; }
     void endItem() {
         ++items_;
@@ -246,21 +251,39 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
     imageIndex.reserve(source.images.size());
     for (std::size_t i = 0; i < source.images.size(); ++i)
         imageIndex.emplace(source.images[i].id, static_cast<std::uint32_t>(i));
+    // Everything is read from the source in its own order and written where it goes: the
+    // source's files lie in the order the database gave them, far from path order.
     struct Placed {
         std::uint32_t image;
-        const NameTableSource::File* file;
+        std::uint32_t source;
+        std::int64_t slot, id;
     };
     std::vector<Placed> files;
     files.reserve(source.files.size());
-    for (const auto& f : source.files) {
+    for (std::uint32_t k = 0; k < source.files.size(); ++k) {
+        const auto& f = source.files[k];
         const auto it = imageIndex.find(f.imageId);
-        if (it != imageIndex.end()) files.push_back({it->second, &f});  // a file without its image is never found
+        if (it != imageIndex.end()) files.push_back({it->second, k, f.slot, f.id});  // without its image, never found
     }
     std::sort(files.begin(), files.end(), [](const Placed& a, const Placed& b) {
         if (a.image != b.image) return a.image < b.image;
-        if (a.file->slot != b.file->slot) return a.file->slot < b.file->slot;
-        return a.file->id < b.file->id;
+        if (a.slot != b.slot) return a.slot < b.slot;
+        return a.id < b.id;
     });
+
+    // Each file's own fields, encoded once.
+    std::string encoded;
+    encoded.reserve(source.files.size() * 24);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> encodedAt(source.files.size());
+    for (std::size_t k = 0; k < source.files.size(); ++k) {
+        const std::size_t start = encoded.size();
+        putFile(encoded, source, source.files[k]);
+        if (encoded.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+        encodedAt[k] = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(encoded.size() - start)};
+    }
+    const auto appendFile = [&](std::string& out, std::uint32_t k) {
+        out.append(encoded, encodedAt[k].first, encodedAt[k].second);
+    };
 
     // The distinct names, in byte order.
     std::unordered_map<std::string_view, std::uint32_t> nameId;
@@ -275,8 +298,10 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
     std::vector<std::uint32_t> diskName(source.images.size(), kNone);
     for (std::size_t i = 0; i < source.images.size(); ++i)
         if (source.images[i].hasDiskSearch) diskName[i] = idOf(text(source.images[i].diskSearch));
+    std::vector<std::uint32_t> nameOfSource(source.files.size());
+    for (std::size_t k = 0; k < source.files.size(); ++k) nameOfSource[k] = idOf(text(source.files[k].search));
     std::vector<std::uint32_t> fileName(files.size());
-    for (std::size_t n = 0; n < files.size(); ++n) fileName[n] = idOf(text(files[n].file->search));
+    for (std::size_t n = 0; n < files.size(); ++n) fileName[n] = nameOfSource[files[n].source];
     std::vector<std::uint32_t> order(names.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
@@ -315,7 +340,6 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
     }
     ChunkWriter records(kRecordChunkBase, put);
     for (const std::uint32_t n : runs) {
-        const NameTableSource::File& f = *files[n].file;
         const NameTableSource::Image& image = source.images[files[n].image];
         std::string& out = records.bytes();
         putVarint(out, n);
@@ -325,7 +349,7 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
         const std::string_view disk = text(image.diskName);
         putText(out, unpadded(disk));
         putVarint(out, disk.size() - unpadded(disk).size());
-        putFile(out, source, f);
+        appendFile(out, files[n].source);
         records.endItem();
     }
     records.flush();
@@ -340,7 +364,7 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
         putText(out, text(source.images[i].diskName));
         putVarint(out, first);
         putVarint(out, n - first);
-        for (std::size_t k = first; k < n; ++k) putFile(out, source, *files[k].file);
+        for (std::size_t k = first; k < n; ++k) appendFile(out, files[k].source);
         images.endItem();
     }
     images.flush();
