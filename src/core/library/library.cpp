@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -126,10 +127,7 @@ public:
           noteChange_(db.prepare("UPDATE name_table_state SET changes = changes + 1 WHERE id = 1")),
           insertImage_(db.prepare(
               "INSERT INTO images(path, size, mtime_ns, hash, kind, error, disk_name, disk_id, disk_search, "
-              "free_blocks) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
-          insertFile_(db.prepare(
-              "INSERT INTO files(image_id, slot, name, caption, search, type, blocks, load_address, size, hash, "
-              "geos_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")) {}
+              "free_blocks) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")) {}
 
     // The files go first, by name: the writer runs without foreign-key enforcement, whose
     // check of every inserted file's image costs more than the insert.
@@ -164,20 +162,50 @@ public:
         }
         insertImage_.run();
         const std::int64_t imageId = db_.lastInsertId();
-        for (const ScannedFile& file : scan.files) {
-            insertFile_.bind(1, imageId).bind(2, file.slot).bindBlob(3, file.rawName).bindBlob(4, file.caption);
-            insertFile_.bindText(5, file.search).bind(6, file.type).bind(7, file.blocks);
-            if (file.loadAddress) insertFile_.bind(8, *file.loadAddress);
-            insertFile_.bind(9, static_cast<std::int64_t>(file.size)).bind(10, stored(file.hash));
-            insertFile_.bind(11, file.geosType);
-            insertFile_.run();
+        for (std::size_t first = 0; first < scan.files.size(); first += kFilesPerInsert) {
+            const std::size_t rows = std::min(kFilesPerInsert, scan.files.size() - first);
+            Statement& insert = insertFiles(rows);
+            for (std::size_t r = 0; r < rows; ++r) {
+                const ScannedFile& file = scan.files[first + r];
+                const int at = static_cast<int>(r * kFileColumns);
+                insert.bind(at + 1, imageId).bind(at + 2, file.slot).bindBlob(at + 3, file.rawName);
+                insert.bindBlob(at + 4, file.caption).bindText(at + 5, file.search).bind(at + 6, file.type);
+                insert.bind(at + 7, file.blocks);
+                if (file.loadAddress) insert.bind(at + 8, *file.loadAddress);
+                insert.bind(at + 9, static_cast<std::int64_t>(file.size)).bind(at + 10, stored(file.hash));
+                insert.bind(at + 11, file.geosType);
+            }
+            insert.run();
         }
         return replaced;
     }
 
 private:
+    // An image's files go in a few statements of many rows: each statement run costs more
+    // than a row. OR FAIL: a statement that fails keeps no statement journal to undo itself
+    // by, the batch's transaction undoes it all.
+    static constexpr std::size_t kFilesPerInsert = 16;
+    static constexpr std::size_t kFileColumns = 11;
+
+    Statement& insertFiles(std::size_t rows) {
+        std::optional<Statement>& insert = insertFiles_[rows - 1];
+        if (!insert) {
+            std::string sql =
+                "INSERT OR FAIL INTO files(image_id, slot, name, caption, search, type, blocks, load_address, size, "
+                "hash, geos_type) VALUES ";
+            for (std::size_t r = 0; r < rows; ++r) {
+                sql += r ? ", (" : "(";
+                for (std::size_t c = 0; c < kFileColumns; ++c) sql += c ? ", ?" : "?";
+                sql += ')';
+            }
+            insert.emplace(db_.prepare(sql));
+        }
+        return *insert;
+    }
+
     Database& db_;
-    Statement dropImage_, dropFiles_, findPath_, noteChange_, insertImage_, insertFile_;
+    Statement dropImage_, dropFiles_, findPath_, noteChange_, insertImage_;
+    std::array<std::optional<Statement>, kFilesPerInsert> insertFiles_;
 };
 
 // Foreign keys unchecked while it lives (the pragma is a no-op inside a transaction, so it
