@@ -9,7 +9,7 @@ namespace quillmar::library {
 namespace {
 
 constexpr char kMagic[] = {'Q', 'M', 'N', 'T'};
-constexpr std::uint8_t kFormat = 5;
+constexpr std::uint8_t kFormat = 6;
 // A chunk as large as fits, with its row, in one database page of 4096 bytes.
 constexpr std::size_t kChunkBytes = 3600;
 
@@ -84,8 +84,8 @@ private:
     bool ok_ = true;
 };
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF. With shunned, also
-// none of the code points the database reads as U+FFFD.
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF, no NUL; with
+// shunReplacements, also none of U+FFFD to U+FFFF, which the database reads as one.
 bool isStrictUtf8(std::string_view s, bool shunReplacements) noexcept {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<std::uint8_t>(s[i]);
@@ -343,7 +343,6 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
         const NameTableSource::Image& image = source.images[files[n].image];
         std::string& out = records.bytes();
         putVarint(out, n);
-        putVarint(out, files[n].image);
         putVarint(out, folderOf[files[n].image]);
         putText(out, text(image.path).substr(folders[folderOf[files[n].image]].size()));
         const std::string_view disk = text(image.diskName);
@@ -534,16 +533,15 @@ std::optional<NameTableHead::Chunk> NameTableHead::imageChunk(std::uint64_t i) c
 
 bool decodeRecord(std::string_view chunk, std::size_t& offset, const NameTableHead& head, NameTableFile& f) {
     Reader r(chunk, offset);
-    const std::uint64_t number = r.varint(), image = r.varint(), folder = r.varint();
+    const std::uint64_t number = r.varint(), folder = r.varint();
     f.fileName = r.text();
     f.diskName = r.text();
     f.diskPadding = r.varint();
-    if (!readFile(r, f) || number >= head.files() || image >= head.images() || folder >= head.folders() ||
+    if (!readFile(r, f) || number >= head.files() || folder >= head.folders() ||
         f.diskPadding > 0xFFFF)
         return false;
     f.folder = head.folder(static_cast<std::size_t>(folder));
     f.number = static_cast<std::uint32_t>(number);
-    f.image = static_cast<std::uint32_t>(image);
     offset = r.position();
     return true;
 }

@@ -60,7 +60,6 @@ bool buildNameTable(NameTableSource& source, const std::function<void(std::int64
 // A file as a search returns it.
 struct NameTableFile {
     std::uint32_t number = 0;  // its place in path and slot order
-    std::uint32_t image = 0;   // its image's place in path order
     std::int64_t slot = 0, blocks = 0;
     std::uint8_t type = 0, geosType = 0;
     std::optional<std::uint16_t> loadAddress;
@@ -126,7 +125,7 @@ struct NameMatches {
 
 // Chunks are read an item at a time, each decoder moving offset past what it read; all
 // return false on damage. A record chunk holds records, an image chunk images, each entry
-// followed by its files (in slot order; the image of each is left to the caller).
+// followed by its files (in slot order).
 bool decodeRecord(std::string_view chunk, std::size_t& offset, const NameTableHead& head, NameTableFile& out);
 bool decodeImage(std::string_view chunk, std::size_t& offset, const NameTableHead& head, NameTableImage& out);
 bool decodeImageFile(std::string_view chunk, std::size_t& offset, const NameTableImage& image, std::uint32_t k,
