@@ -30,7 +30,7 @@ TEST(CollectionScan, RecordsTheImageFactsAndEachFileWithItsHash) {
     const auto bytes = buildD64("MY DISK", "AB 2A",
                                 {file("FIRST", 600, 1), file("SECOND", 10, 2, 0x81), file("LOCKED", 300, 3, 0xC2)});
     const ScannedImage scan = scanImageBytes(bytes);
-    ASSERT_EQ(scan.error, "");
+    ASSERT_FALSE(scan.failure);
     EXPECT_EQ(scan.kind, "D64");
     EXPECT_EQ(scan.diskName, "MY DISK\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0");
     EXPECT_EQ(scan.diskId, "AB 2A");
@@ -51,11 +51,11 @@ TEST(CollectionScan, RecordsTheImageFactsAndEachFileWithItsHash) {
 }
 
 TEST(CollectionScan, DamagedImagesGiveAReasonOrWhatCanBeRead) {
-    EXPECT_EQ(scanImageBytes(std::vector<std::uint8_t>(1000)).error, "1000 bytes, matches no D64/D71/D81 size");
+    EXPECT_EQ(scanImageBytes(std::vector<std::uint8_t>(1000)).failure->detail, "1000 bytes, matches no D64/D71/D81 size");
     // Noise of a D64's size and a directory chain that loops: read, never a crash.
     for (unsigned variant = 0; variant < 20; ++variant) {
         const ScannedImage noise = scanImageBytes(fileBytes(cbm::testing::kD64Size, variant));
-        EXPECT_EQ(noise.error, "");
+        EXPECT_FALSE(noise.failure);
     }
     auto looping = buildD64("LOOP", "ID", {file("A", 10, 1)});
     cbm::testing::ImageBuilder b(cbm::testing::kD64Size);
@@ -68,7 +68,7 @@ TEST(CollectionScan, AG64RecordsWhatItsD64RecordsUnderItsOwnKindAndHash) {
     const auto d64 = buildD64("GCR DISK", "GC 2A", {file("FIRST", 600, 1), file("SECOND", 3000, 2)});
     const auto g64 = cbm::testing::makeGcrImage(d64);
     const ScannedImage twin = scanImageBytes(d64), scan = scanImageBytes(g64);
-    ASSERT_EQ(scan.error, "");
+    ASSERT_FALSE(scan.failure);
     EXPECT_EQ(scan.kind, "G64");
     EXPECT_EQ(scan.hash, contentHash(g64));
     EXPECT_EQ(scan.diskName, twin.diskName);
@@ -82,7 +82,7 @@ TEST(CollectionScan, AG64RecordsWhatItsD64RecordsUnderItsOwnKindAndHash) {
     }
     auto damaged = g64;
     damaged[9] = 200;
-    EXPECT_EQ(scanImageBytes(damaged).error, "G64: 200 track entries, more than 84");
+    EXPECT_EQ(scanImageBytes(damaged).failure->detail, "G64: 200 track entries, more than 84");
 }
 
 TEST(CollectionScan, SearchFormFoldsBothLetterCasesAndShowsGraphicsAsText) {
@@ -129,11 +129,14 @@ TEST(CollectionIndex, AnArchiveIsIndexedByItsFirstDiskImage) {
     writeFile(dir / "c" / "demo.zip",
               archive::testing::makeZip({{"readme.txt", {'h', 'i'}}, {"disk1.d64", inner}, {"disk2.d64", inner}}));
     writeFile(dir / "c" / "bad.zip", {'P', 'K', 3, 4, 0});
-    Library library(dir / "library.sqlite");
-    const IndexReport report = library.index({dir / "c"});
+    Library library = openLibrary(dir / "library.sqlite");
+    const IndexReport report = must(library.index({dir / "c"}));
     ASSERT_EQ(report.problems.size(), 1u);
-    EXPECT_NE(report.problems[0].find("bad.zip"), std::string::npos) << "a damaged archive is recorded with its reason";
-    const std::vector<FoundFile> found = library.find("inside");
+    // A damaged archive is recorded with its reason, named once.
+    EXPECT_EQ(report.problems[0].kind, FailureKind::malformed);
+    EXPECT_EQ(report.problems[0].path, (dir / "c" / "bad.zip").string());
+    EXPECT_EQ(report.problems[0].detail.rfind("damaged archive (", 0), 0u) << report.problems[0].detail;
+    const std::vector<FoundFile> found = must(library.find("inside"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(fs::path(found[0].imagePath).filename(), "demo.zip") << "the archive's path names its first image";
     EXPECT_EQ(found[0].slot, 1);
@@ -150,8 +153,8 @@ protected:
                     file("PART 10", 10, 5), file("PART 1", 10, 6), file("X", 10, 7), file("\x5C\x5E", 10, 8),
                     file("100%", 10, 9)});
         writeImage(dir_ / "c" / "crest.d64", "CREST DEMOS", {file("ONE", 10, 10), file("TWO", 10, 11)});
-        library_.emplace(dir_ / "library.sqlite");
-        library_->index({dir_ / "c"});
+        library_.emplace(openLibrary(dir_ / "library.sqlite"));
+        must(library_->index({dir_ / "c"}));
     }
     fs::path dir_;
     std::optional<Library> library_;
@@ -181,18 +184,18 @@ TEST_F(CollectionFind, WildcardTable) {
         {"nothing", {}},
         {"", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(names(library_->find(c.pattern)), c.expected) << c.pattern;
-    EXPECT_EQ(library_->find("*").size(), 11u);
+    for (const Case& c : cases) EXPECT_EQ(names(must(library_->find(c.pattern))), c.expected) << c.pattern;
+    EXPECT_EQ(must(library_->find("*")).size(), 11u);
 }
 
 TEST_F(CollectionFind, KeepsOnlyTheTypesAsked) {
     FindOptions seq;
     seq.typeCodes = {*fileTypeCode("seq")};
-    EXPECT_EQ(names(library_->find("*", seq)), (std::vector<std::string>{"names.d64:DEMO PART 2"}));
+    EXPECT_EQ(names(must(library_->find("*", seq))), (std::vector<std::string>{"names.d64:DEMO PART 2"}));
     EXPECT_FALSE(fileTypeCode("XYZ"));
     FindOptions limited;
     limited.limit = 2;
-    EXPECT_EQ(library_->find("*", limited).size(), 2u);
+    EXPECT_EQ(must(library_->find("*", limited)).size(), 2u);
 }
 
 // Every field a search returns, to compare two searches whole.
@@ -239,11 +242,17 @@ fs::path writeSearchCollection(const fs::path& dir) {
     return c;
 }
 
+// A search described whole, or the failure it gave.
+std::vector<std::string> searched(Library& library, const std::string& pattern, const FindOptions& options = {}) {
+    const Result<std::vector<FoundFile>> found = library.find(pattern, options);
+    return found ? described(found.value()) : std::vector<std::string>{"failed: " + failureText(found.failure())};
+}
+
 TEST(CollectionNameTable, FindsWhatTheTablesFind) {
     const fs::path dir = freshDir("library-name-table");
     const fs::path c = writeSearchCollection(dir);
-    Library library(dir / "library.sqlite");
-    library.index({c});
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({c}));
     const std::vector<std::string> patterns = {
         "*", "", "?", "??*", "edge", "EDGE", "edge*", "*e", "*e*e*", "p?rt*", "part 1*", "*part", "*t 1?",
         "name 1*", "name 7??", "name*part", "*5 part", "many 3*", "*many*", "no files", "a[b]c", "100%", "*%",
@@ -254,80 +263,125 @@ TEST(CollectionNameTable, FindsWhatTheTablesFind) {
     few.limit = 3;
     std::vector<std::vector<std::string>> byTable;
     for (const std::string& pattern : patterns)
-        for (const FindOptions* options : {&all, &seq, &few}) {
-            try {
-                byTable.push_back(described(library.find(pattern, *options)));
-            } catch (const DatabaseError& e) {
-                byTable.push_back({std::string("error: ") + e.what()});
-            }
-        }
+        for (const FindOptions* options : {&all, &seq, &few}) byTable.push_back(searched(library, pattern, *options));
     outdateNameTable(library);
     std::size_t k = 0;
     for (const std::string& pattern : patterns)
-        for (const FindOptions* options : {&all, &seq, &few}) {
-            std::vector<std::string> byRows;
-            try {
-                byRows = described(library.find(pattern, *options));
-            } catch (const DatabaseError& e) {
-                byRows = {std::string("error: ") + e.what()};
-            }
-            EXPECT_EQ(byTable[k++], byRows) << "\"" << pattern.substr(0, 40) << "\" " << options->limit;
-        }
-    EXPECT_EQ(library.find("*").size(), 10u + 3 + 800 + 1);
+        for (const FindOptions* options : {&all, &seq, &few})
+            EXPECT_EQ(byTable[k++], searched(library, pattern, *options))
+                << "\"" << pattern.substr(0, 40) << "\" " << options->limit;
+    EXPECT_EQ(must(library.find("*")).size(), 10u + 3 + 800 + 1);
 }
 
 // The name table is the one source while it is current, and never one once out of date.
 TEST(CollectionNameTable, IsReadOnlyWhileCurrentAndFollowsEveryRun) {
     const fs::path dir = freshDir("library-name-table-current");
     const fs::path c = writeSearchCollection(dir);
-    Library library(dir / "library.sqlite");
-    library.index({c});
-    Library reader(dir / "library.sqlite", Library::Mode::ReadOnly);  // a search kept open, as the window's
-    ASSERT_EQ(names(reader.find("x")), (std::vector<std::string>{"copies.d64:X"}));
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({c}));
+    Library reader = openLibrary(dir / "library.sqlite", Library::Mode::ReadOnly);  // a search kept open, as the window's
+    ASSERT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"copies.d64:X"}));
     library.database().exec("UPDATE files SET caption = CAST('CHANGED' AS BLOB) WHERE caption = CAST('X' AS BLOB)");
-    EXPECT_EQ(names(reader.find("x")), (std::vector<std::string>{"copies.d64:X"})) << "read from the name table";
+    EXPECT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"copies.d64:X"})) << "read from the name table";
     outdateNameTable(library);
-    EXPECT_EQ(names(reader.find("x")), (std::vector<std::string>{"copies.d64:CHANGED"}));
+    EXPECT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"copies.d64:CHANGED"}));
 
     // A run made elsewhere brings it up to date again, and the open search follows.
     writeImage(c / "new.d64", "NEW", {file("X", 10, 12)});
-    library.index({c});
-    EXPECT_EQ(names(reader.find("x")), (std::vector<std::string>{"new.d64:X", "copies.d64:CHANGED"}));
+    must(library.index({c}));
+    EXPECT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"new.d64:X", "copies.d64:CHANGED"}));
     library.database().exec("UPDATE files SET caption = CAST('AGAIN' AS BLOB) WHERE caption = CAST('CHANGED' AS BLOB)");
-    EXPECT_EQ(names(reader.find("x")), (std::vector<std::string>{"new.d64:X", "copies.d64:CHANGED"}));
+    EXPECT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"new.d64:X", "copies.d64:CHANGED"}));
+    // So does a run that only drops an image.
+    fs::remove(c / "new.d64");
+    EXPECT_EQ(must(library.index({c})).dropped, 1u);
+    EXPECT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"copies.d64:AGAIN"}));
+}
+
+// A run stopped after some batches leaves the table out of date: a search sees what the run
+// wrote, not the table made before it.
+TEST(CollectionNameTable, AStoppedRunLeavesItOutOfDate) {
+    const fs::path dir = freshDir("library-name-table-stopped");
+    const fs::path c = writeSearchCollection(dir);
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({c}));
+    for (int i = 0; i < 40; ++i) writeImage(c / "late" / ("late" + std::to_string(i) + ".d64"), "LATE", {file("X", 10, 13)});
+    std::stop_source stop;
+    IndexOptions options;
+    options.threads = 2;
+    options.batchImages = 4;
+    options.stop = stop.get_token();
+    options.progress = [&](const IndexProgress& p) {
+        if (p.imagesRead > 0) stop.request_stop();
+    };
+    ASSERT_TRUE(must(library.index({c}, options)).cancelled);
+    std::vector<std::string> written;
+    for (const RecordedImage& image : must(library.images()))
+        if (image.path.find("/late/") != std::string::npos) written.push_back(fs::path(image.path).filename().string() + ":X");
+    ASSERT_GT(written.size(), 0u);
+    ASSERT_LT(written.size(), 40u);
+    written.push_back("copies.d64:X");
+    EXPECT_EQ(names(must(library.find("x"))), written);
+    Library reader = openLibrary(dir / "library.sqlite", Library::Mode::ReadOnly);
+    EXPECT_EQ(names(must(reader.find("x"))), written);
 }
 
 // A damaged or unmakeable name table costs speed, never results.
 TEST(CollectionNameTable, ADamagedTableIsPassedOverForTheTables) {
     const fs::path dir = freshDir("library-name-table-damaged");
     const fs::path c = writeSearchCollection(dir);
-    Library library(dir / "library.sqlite");
-    library.index({c});
-    const std::vector<std::string> reference = described(library.find("*part*"));
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({c}));
+
+    // A head this version does not read, or no state row, is made again by the next run, one
+    // that changes nothing too: the search reads the table again (and so misses a change made
+    // behind its back).
+    const std::string remade[] = {"UPDATE name_table SET data = CAST('QMNT' || char(99) AS BLOB) WHERE id = 0",
+                                  "DELETE FROM name_table_state"};
+    const std::string captions[] = {"X", "HIDDEN", "HIDDEN AGAIN"};
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(remade[k]);
+        library.database().exec(remade[k]);
+        must(library.index({c}));
+        library.database().exec("UPDATE files SET caption = CAST('" + captions[k + 1] + "' AS BLOB) WHERE caption = CAST('" +
+                                captions[k] + "' AS BLOB)");
+        EXPECT_EQ(names(must(library.find("x"))), (std::vector<std::string>{"copies.d64:" + captions[k]}));
+    }
+
+    // The tables' own answer, which the search gives with every damage below.
+    outdateNameTable(library);
+    const std::vector<std::string> reference = searched(library, "*part*");
+
     const struct {
         const char* what;
         const char* sql;
     } damages[] = {
         {"a record chunk cut short", "UPDATE name_table SET data = substr(data, 1, 20) WHERE id = (SELECT MIN(id) FROM name_table WHERE id >= 1 << 40)"},
+        {"an image chunk cut short", "UPDATE name_table SET data = substr(data, 1, 9) WHERE id = (SELECT MIN(id) FROM name_table WHERE id >= 2 << 40)"},
         {"a name row gone", "DELETE FROM name_table WHERE id = (SELECT MIN(id) FROM name_table WHERE id >= 1 << 39)"},
+        {"the head cut short", "UPDATE name_table SET data = substr(data, 1, 40) WHERE id = 0"},
         {"the head gone", "DELETE FROM name_table WHERE id < 1 << 39"},
         {"a head of another format", "UPDATE name_table SET data = CAST('QMNT' || char(99) AS BLOB) WHERE id = 0"},
         {"no state", "DELETE FROM name_table_state"},
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.what);
-        Library fresh(dir / "library.sqlite");
-        fresh.index({c});
+        Library fresh = openLibrary(dir / "library.sqlite");
+        outdateNameTable(fresh);
+        must(fresh.index({c}));  // made again whole
         fresh.database().exec(damage.sql);
-        EXPECT_EQ(described(fresh.find("*part*")), reference);
-        EXPECT_EQ(described(Library(dir / "library.sqlite", Library::Mode::ReadOnly).find("*part*")), reference);
+        EXPECT_EQ(searched(fresh, "*part*"), reference);
+        Library reader = openLibrary(dir / "library.sqlite", Library::Mode::ReadOnly);
+        EXPECT_EQ(searched(reader, "*part*"), reference);
+        EXPECT_EQ(searched(reader, "many 3*"), searched(fresh, "many 3*"));
     }
+
     // A name the scan cannot match as the database does: no table is made, the tables serve.
     library.database().exec("UPDATE files SET search = CAST(x'FF' AS TEXT) WHERE search = 'x'");
     outdateNameTable(library);
-    library.index({c});
-    EXPECT_EQ(names(library.find("*")).size(), 10u + 3 + 800 + 1);
-    EXPECT_EQ(names(library.find("x")), std::vector<std::string>{});
+    must(library.index({c}));
+    EXPECT_EQ(names(must(library.find("*"))).size(), 10u + 3 + 800 + 1);
+    EXPECT_EQ(names(must(library.find("x"))), std::vector<std::string>{});
 }
 
 TEST(CollectionDatabase, TheSchemaListMadeAtBuildIsWhatTheStepsMake) { EXPECT_TRUE(schemaListMatchesTheSteps()); }
@@ -338,9 +392,9 @@ TEST(CollectionIndex, NamesWithAnyBytesRoundTrip) {
     for (const int b : {0x00, 0x0D, 0x22, 0x27, 0x2A, 0x3F, 0x80, 0xFF, 0xC1, 0x5C, 0x25, 0x5F}) every += static_cast<char>(b);
     const std::string hostName = std::string("caf\xE9 \x01\x7F") + ".d64";  // not UTF-8
     writeImage(dir / "c" / hostName, std::string("\xFF\x00\x22", 3), {file(every, 10, 1)});
-    Library library(dir / "library.sqlite");
-    library.index({dir / "c"});
-    const auto found = library.find("*");
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({dir / "c"}));
+    const auto found = must(library.find("*"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].imagePath, (fs::canonical(dir / "c") / hostName).string());
     std::string raw = every;
@@ -358,19 +412,23 @@ TEST(CollectionIndex, FollowsTouchedDeletedReplacedAndDamagedImages) {
     writeImage(c / "sub" / "c.d64", "C", {file("THREE", 100, 3)});
     writeFile(c / "short.d64", std::vector<std::uint8_t>(1000));
     writeFile(c / "huge.d81", std::vector<std::uint8_t>(900000));
-    Library library(dir / "library.sqlite");
+    Library library = openLibrary(dir / "library.sqlite");
 
-    IndexReport first = library.index({c});
+    IndexReport first = must(library.index({c}));
     EXPECT_EQ(first.imagesFound, 5u);
     EXPECT_EQ(first.added, 5u);
-    EXPECT_EQ(first.problems.size(), 2u) << "the two unreadable images, with their reasons";
-    const auto recorded = library.images();
+    std::set<std::string> problems;
+    for (const Failure& f : first.problems) problems.insert(failureText(f));
+    EXPECT_EQ(problems, (std::set<std::string>{(c / "huge.d81").string() + ": larger than 822400 bytes",
+                                               (c / "short.d64").string() + ": 1000 bytes, matches no D64/D71/D81 size"}))
+        << "the two unreadable images, with their reasons";
+    const auto recorded = must(library.images());
     ASSERT_EQ(recorded.size(), 5u);
     EXPECT_EQ(recorded[2].kind, "");
     EXPECT_EQ(recorded[2].error, "larger than 822400 bytes");
     EXPECT_EQ(recorded[3].error, "1000 bytes, matches no D64/D71/D81 size");
 
-    IndexReport still = library.index({c});
+    IndexReport still = must(library.index({c}));
     EXPECT_EQ(still.unchanged, 5u);
     EXPECT_EQ(still.added + still.replaced + still.dropped, 0u);
     EXPECT_TRUE(still.problems.empty()) << "an unreadable image already recorded is not read again";
@@ -381,24 +439,24 @@ TEST(CollectionIndex, FollowsTouchedDeletedReplacedAndDamagedImages) {
     fs::last_write_time(c / "a.d64", fs::last_write_time(c / "a.d64") + std::chrono::seconds(5));
     fs::remove(c / "sub" / "c.d64");
     writeImage(c / "d.d64", "D", {file("FOUR", 100, 4)});
-    IndexReport next = library.index({c});
+    IndexReport next = must(library.index({c}));
     EXPECT_EQ(next.added, 1u);
     EXPECT_EQ(next.replaced, 2u);
     EXPECT_EQ(next.dropped, 1u);
     EXPECT_EQ(next.unchanged, 2u);
-    EXPECT_EQ(names(library.find("*")), (std::vector<std::string>{"a.d64:ONE", "b.d64:NEW TWO", "b.d64:MORE",
+    EXPECT_EQ(names(must(library.find("*"))), (std::vector<std::string>{"a.d64:ONE", "b.d64:NEW TWO", "b.d64:MORE",
                                                                    "d.d64:FOUR"}));
 
     // Indexing another folder leaves this one's images alone; a folder that is gone is
     // reported and nothing under it dropped.
     writeImage(dir / "other" / "e.d64", "E", {file("FIVE", 100, 5)});
-    EXPECT_EQ(library.index({dir / "other"}).dropped, 0u);
+    EXPECT_EQ(must(library.index({dir / "other"})).dropped, 0u);
     fs::rename(c, dir / "moved");
-    IndexReport gone = library.index({c});
+    IndexReport gone = must(library.index({c}));
     EXPECT_EQ(gone.foldersMissing, 1u);
     EXPECT_EQ(gone.dropped, 0u);
-    EXPECT_EQ(library.find("*").size(), 5u);
-    EXPECT_EQ(library.folders().size(), 2u);
+    EXPECT_EQ(must(library.find("*")).size(), 5u);
+    EXPECT_EQ(must(library.folders()).size(), 2u);
 }
 
 // A few hundred images: originals, copies under other names, copies with other contents,
@@ -429,8 +487,8 @@ void writeCollection(const fs::path& folder) {
 
 // What a run of its own records of the collection, to compare others with.
 std::vector<std::string> indexedAlone(const fs::path& collection, const fs::path& db) {
-    Library whole(db);
-    whole.index({collection});
+    Library whole = openLibrary(db);
+    must(whole.index({collection}));
     return everything(whole);
 }
 
@@ -441,9 +499,9 @@ TEST(CollectionIndex, DupesAreTheSameContentsOnSeveralImagesLargestFirst) {
     writeImage(dir / "c" / "c.d64", "C", {file("SMALL COPY", 300, 2), file("SMALL AGAIN", 300, 2)});
     // Twice on one image only is no duplicate across images.
     writeImage(dir / "c" / "d.d64", "D", {file("TWICE", 700, 4), file("TWICE", 700, 4)});
-    Library library(dir / "library.sqlite");
-    library.index({dir / "c"});
-    const auto groups = library.duplicates();
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({dir / "c"}));
+    const auto groups = must(library.duplicates());
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].size, 5000u);
     EXPECT_EQ(names(groups[0].copies), (std::vector<std::string>{"a.d64:BIG", "b.d64:OTHER NAME"}));
@@ -456,13 +514,13 @@ TEST(CollectionIndex, DupesAreTheSameContentsOnSeveralImagesLargestFirst) {
 TEST(CollectionIndex, AGeneratedCollectionIndexesWithItsDuplicates) {
     const fs::path dir = freshDir("library-collection");
     writeCollection(dir / "c");
-    Library library(dir / "library.sqlite");
-    const IndexReport report = library.index({dir / "c"});
+    Library library = openLibrary(dir / "library.sqlite");
+    const IndexReport report = must(library.index({dir / "c"}));
     EXPECT_EQ(report.imagesFound, 150u + 50 + 30 + 22 + 14);
-    EXPECT_EQ(library.find("demo 4?").size(), 14u) << "ten originals, two changed and two identical copies";
-    EXPECT_EQ(library.find("renamed *").size(), 50u);
+    EXPECT_EQ(must(library.find("demo 4?")).size(), 14u) << "ten originals, two changed and two identical copies";
+    EXPECT_EQ(must(library.find("renamed *")).size(), 50u);
     // Each renamed copy duplicates its original's demo; identical copies add the note.
-    const auto groups = library.duplicates();
+    const auto groups = must(library.duplicates());
     std::size_t renamedDemos = 0;
     for (const auto& g : groups) {
         for (const auto& f : g.copies) renamedDemos += f.caption.rfind("RENAMED", 0) == 0;
@@ -476,7 +534,7 @@ TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
     const fs::path dir = freshDir("library-interrupted");
     writeCollection(dir / "c");
     const std::vector<std::string> reference = indexedAlone(dir / "c", dir / "whole.sqlite");
-    Library library(dir / "library.sqlite");
+    Library library = openLibrary(dir / "library.sqlite");
     std::stop_source stop;
     IndexOptions options;
     options.threads = 3;
@@ -485,9 +543,9 @@ TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
     options.progress = [&](const IndexProgress& p) {
         if (p.imagesRead > 0) stop.request_stop();
     };
-    const IndexReport cut = library.index({dir / "c"}, options);
+    const IndexReport cut = must(library.index({dir / "c"}, options));
     EXPECT_TRUE(cut.cancelled);
-    const auto partial = library.images();
+    const auto partial = must(library.images());
     EXPECT_GT(partial.size(), 0u);
     EXPECT_LT(partial.size(), 266u);
     // Every image recorded has all its files.
@@ -495,8 +553,8 @@ TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
         if (!image.error.empty()) continue;
         EXPECT_EQ(image.files, scanImageFile(image.path).files.size()) << image.path;
     }
-    EXPECT_TRUE(library.folders().empty()) << "a folder counts as indexed once a run has finished it";
-    const IndexReport rest = library.index({dir / "c"});
+    EXPECT_TRUE(must(library.folders()).empty()) << "a folder counts as indexed once a run has finished it";
+    const IndexReport rest = must(library.index({dir / "c"}));
     EXPECT_EQ(rest.unchanged, partial.size());
     EXPECT_EQ(everything(library), reference);
 }
@@ -522,13 +580,13 @@ TEST(CollectionIndex, RecordsGeosTypesAndUnknownFreeCountsAndReadsOldIndexesAgai
 
     const fs::path db = dir / "library.sqlite";
     const auto check = [&](Library& library) {
-        const std::vector<FoundFile> found = library.find("*");
+        const std::vector<FoundFile> found = must(library.find("*"));
         ASSERT_EQ(found.size(), 2u);
         EXPECT_EQ(found[0].caption, "FAR OUT");
         EXPECT_EQ(found[0].geosType, 0);
         EXPECT_EQ(found[1].caption, "GeoDesk64_en");
         EXPECT_EQ(found[1].geosType, 6);
-        const std::vector<RecordedImage> images = library.images();
+        const std::vector<RecordedImage> images = must(library.images());
         ASSERT_EQ(images.size(), 2u);
         EXPECT_EQ(images[0].kind, "D64 (42 tracks)");
         EXPECT_EQ(images[0].freeBlocks, std::nullopt);
@@ -536,8 +594,8 @@ TEST(CollectionIndex, RecordsGeosTypesAndUnknownFreeCountsAndReadsOldIndexesAgai
     };
     const fs::path current = dir / "current.sqlite";
     {
-        Library library(current);
-        EXPECT_EQ(library.index({c}).added, 2u);
+        Library library = openLibrary(current);
+        EXPECT_EQ(must(library.index({c})).added, 2u);
         check(library);
     }
     {
@@ -550,45 +608,46 @@ TEST(CollectionIndex, RecordsGeosTypesAndUnknownFreeCountsAndReadsOldIndexesAgai
                  " SELECT id, image_id, slot, name, caption, search, type, blocks, load_address, size, hash"
                  " FROM current.files");
     }
-    Library again(db);
+    Library again = openLibrary(db);
     EXPECT_EQ(again.database().userVersion(), kSchemaVersion);
-    EXPECT_EQ(again.find("*").size(), 2u) << "searched before the next run";
-    EXPECT_EQ(again.index({c}).replaced, 2u);
+    EXPECT_EQ(must(again.find("*")).size(), 2u) << "searched before the next run";
+    EXPECT_EQ(must(again.index({c})).replaced, 2u);
     check(again);
 }
 
 TEST(CollectionDatabase, CarriesItsVersionRunsInWalAndRefusesNewerOnesAndLinks) {
     const fs::path dir = freshDir("library-schema");
     {
-        Library library(dir / "new" / "library.sqlite");  // the folder is made too
+        Library library = openLibrary(dir / "new" / "library.sqlite");  // the folder is made too
         Statement mode = library.database().prepare("PRAGMA journal_mode");
         ASSERT_TRUE(mode.step());
         EXPECT_EQ(mode.text(0), "wal");
         EXPECT_EQ(library.database().userVersion(), kSchemaVersion);
         library.database().setUserVersion(kSchemaVersion + 1);
     }
-    try {
-        Library newer(dir / "new" / "library.sqlite");
-        ADD_FAILURE() << "a newer schema was opened";
-    } catch (const DatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
-    }
+    const Result<Library> newer = Library::open(dir / "new" / "library.sqlite");
+    ASSERT_FALSE(newer) << "a newer schema was opened";
+    EXPECT_EQ(newer.failure().kind, FailureKind::unsupported);
+    EXPECT_NE(newer.failure().detail.find("newer"), std::string::npos) << newer.failure().detail;
     // A version-0 database (an empty file) is brought up to date.
     writeFile(dir / "empty.sqlite", {});
-    EXPECT_EQ(Library(dir / "empty.sqlite").database().userVersion(), kSchemaVersion);
+    EXPECT_EQ(openLibrary(dir / "empty.sqlite").database().userVersion(), kSchemaVersion);
 
     writeFile(dir / "victim", {'k', 'e', 'e', 'p'});
     fs::create_symlink(dir / "victim", dir / "planted.sqlite");
-    EXPECT_THROW(Library(dir / "planted.sqlite"), DatabaseError);
+    EXPECT_EQ(Library::open(dir / "planted.sqlite").failure().kind, FailureKind::notRegular);
     EXPECT_EQ(cbm::testing::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
     // Nor is a link planted where the write-ahead log goes written through.
     fs::create_symlink(dir / "victim", dir / "wal.sqlite-wal");
     {
-        Library library(dir / "wal.sqlite");
+        Library library = openLibrary(dir / "wal.sqlite");
         library.database().exec("CREATE TABLE scratch(x); INSERT INTO scratch VALUES (1)");
     }
     EXPECT_EQ(cbm::testing::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
-    EXPECT_THROW(Library(dir / "missing.sqlite", Library::Mode::ExistingOnly), DatabaseError);
+    const Result<Library> missing = Library::open(dir / "missing.sqlite", Library::Mode::ExistingOnly);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(failureText(missing.failure()),
+              (dir / "missing.sqlite").string() + ": no collection index here yet (index a folder first)");
     EXPECT_FALSE(fs::exists(dir / "missing.sqlite"));
 }
 
@@ -599,16 +658,17 @@ TEST(CollectionDatabase, TwoIndexersOfOneDatabaseBothFinishWithEveryImageOnce) {
     const fs::path db = dir / "library.sqlite";
     {
         // The second indexer runs whole between the first one's walk and its writing.
-        Library first(db);
+        Library first = openLibrary(db);
         IndexOptions options;
         bool once = false;
         options.progress = [&](const IndexProgress& p) {
             if (p.walking || once) return;
             once = true;
-            EXPECT_EQ(Library(db).index({dir / "c"}).added, 266u);
+            EXPECT_EQ(must(openLibrary(db).index({dir / "c"})).added, 266u);
         };
-        IndexReport report;
-        EXPECT_NO_THROW(report = first.index({dir / "c"}, options));
+        const Result<IndexReport> indexed = first.index({dir / "c"}, options);
+        ASSERT_TRUE(indexed) << failureText(indexed.failure());
+        const IndexReport& report = indexed.value();
         EXPECT_TRUE(once);
         EXPECT_EQ(report.replaced, 266u);
         EXPECT_EQ(everything(first), reference);
@@ -618,29 +678,27 @@ TEST(CollectionDatabase, TwoIndexersOfOneDatabaseBothFinishWithEveryImageOnce) {
     std::vector<std::string> errors;
     std::mutex mutex;
     const auto run = [&] {
-        try {
-            Library library(db);
-            IndexOptions options;
-            options.threads = 2;
-            options.batchImages = 8;
-            library.index({dir / "c"}, options);
-        } catch (const DatabaseError& e) {
-            std::lock_guard lock(mutex);
-            errors.push_back(e.what());
-        }
+        Result<Library> library = Library::open(db);
+        IndexOptions options;
+        options.threads = 2;
+        options.batchImages = 8;
+        const Result<Done> indexed = library ? withoutValue(library->index({dir / "c"}, options)) : library.failure();
+        if (indexed) return;
+        std::lock_guard lock(mutex);
+        errors.push_back(failureText(indexed.failure()));
     };
     {
         std::jthread a(run), b(run);
     }
     EXPECT_EQ(errors, std::vector<std::string>{});
-    Library library(db);
+    Library library = openLibrary(db);
     EXPECT_EQ(everything(library), reference);
 }
 
 // A database made by this program, changed by hand afterwards.
 fs::path changedDatabase(const fs::path& dir, const std::string& name, const std::string& sql) {
     const fs::path path = dir / name;
-    { Library made(path); }
+    { Library made = openLibrary(path); }
     Database db(path, Database::Mode::ReadWrite);
     db.exec(sql);
     return path;
@@ -672,15 +730,16 @@ TEST(CollectionDatabase, ADatabaseWhoseSchemaIsNotOursIsRefusedNamingTheFile) {
         SCOPED_TRACE(c.what);
         const fs::path path = changedDatabase(dir, std::string(c.what) + ".sqlite", c.sql);
         for (const Library::Mode mode : {Library::Mode::Create, Library::Mode::ReadOnly}) {
-            try {
-                Library library(path, mode);
+            Result<Library> library = Library::open(path, mode);
+            if (library) {
                 EXPECT_STREQ(c.message, "") << "opened";
-                EXPECT_TRUE(library.find("*").empty());
-            } catch (const DatabaseError& e) {
-                EXPECT_EQ(std::string(e.what()).rfind(path.string() + ": ", 0), 0u) << e.what();
-                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-                EXPECT_STRNE(c.message, "") << e.what();
+                EXPECT_TRUE(must(library->find("*")).empty());
+                continue;
             }
+            const Failure& why = library.failure();
+            EXPECT_EQ(why.path, path.string());
+            EXPECT_NE(why.detail.find(c.message), std::string::npos) << why.detail;
+            EXPECT_STRNE(c.message, "") << why.detail;
         }
     }
 }
@@ -712,16 +771,14 @@ TEST(CollectionDatabase, OnlyARegularFileOrNoneIsADatabase) {
     if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) paths.push_back(dir / "null");
     for (const fs::path& path : paths) {
         for (const Library::Mode mode : {Library::Mode::Create, Library::Mode::ExistingOnly, Library::Mode::ReadOnly}) {
-            try {
-                Library library(path, mode);
-                ADD_FAILURE() << path << " opened";
-            } catch (const DatabaseError& e) {
-                EXPECT_EQ(std::string(e.what()), path.string() + ": not a regular file; a database must be one");
-            }
+            const Result<Library> library = Library::open(path, mode);
+            ASSERT_FALSE(library) << path << " opened";
+            EXPECT_EQ(library.failure().kind, FailureKind::notRegular);
+            EXPECT_EQ(failureText(library.failure()), path.string() + ": not a regular file; a database must be one");
         }
         for (const char* beside : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(path.string() + beside));
     }
-    EXPECT_THROW(Library(fs::path()), DatabaseError);
+    EXPECT_EQ(Library::open(fs::path()).failure().kind, FailureKind::noUserFolder);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/cbm/petscii_text.h"
+#include "core/common/ascii.h"
 #include "core/common/user_folders.h"
 #include "core/library/collection_walk.h"
 #include "core/library/disk_scan.h"
@@ -152,13 +153,13 @@ public:
         if (old) drop(*old);
         const bool replaced = old.has_value();
         insertImage_.bindBlob(1, found.path).bind(2, found.size).bind(3, found.mtimeNs).bind(4, stored(scan.hash));
-        if (scan.error.empty()) {
+        if (!scan.failure) {
             insertImage_.bindText(5, scan.kind).bindNull(6);
             insertImage_.bindBlob(7, scan.diskName).bindBlob(8, scan.diskId).bindText(9, scan.diskSearch);
             if (scan.freeBlocks) insertImage_.bind(10, *scan.freeBlocks);
             else insertImage_.bindNull(10);
         } else {
-            insertImage_.bindNull(5).bindText(6, scan.error);
+            insertImage_.bindNull(5).bindText(6, scan.failure->detail);
         }
         insertImage_.run();
         const std::int64_t imageId = db_.lastInsertId();
@@ -323,7 +324,9 @@ void refreshNameTable(Database& db) {
         put.bind(1, id).bindBlob(2, bytes);
         put.run();
     });
-    db.exec("UPDATE name_table_state SET changes = changes + 1, built = changes + 1 WHERE id = 1");
+    // The state row made again should it be gone: without it no table would ever be current.
+    db.exec("INSERT INTO name_table_state(id, changes, built) VALUES (1, 1, 1)"
+            " ON CONFLICT(id) DO UPDATE SET changes = changes + 1, built = changes + 1");
     transaction.commit();
 }
 
@@ -354,11 +357,14 @@ fs::path defaultLibraryPath() {
 
 Library::Library(const fs::path& path, Mode mode)
     : db_([&] {
-          if (path.empty()) throw DatabaseError("no collection index: " + noUserFolderMessage(UserFolder::data));
+          if (path.empty())
+              throw DatabaseError(failure(FailureKind::noUserFolder,
+                                          "no collection index: " + noUserFolderMessage(UserFolder::data)));
           if (mode != Mode::Create) {
               std::error_code ec;
               if (!fs::exists(fs::symlink_status(path, ec)))
-                  throw DatabaseError(path.string() + ": no collection index here yet (index a folder first)");
+                  throw DatabaseError(fileFailure(FailureKind::missing, path.string(),
+                                                  "no collection index here yet (index a folder first)"));
           } else if (path.has_parent_path()) {
               std::error_code ec;
               fs::create_directories(path.parent_path(), ec);
@@ -373,7 +379,7 @@ Library::Library(const fs::path& path, Mode mode)
     db_.exec("PRAGMA mmap_size = 1073741824");
 }
 
-IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOptions& options) {
+IndexReport Library::indexFolders(const std::vector<fs::path>& folders, const IndexOptions& options) {
     IndexReport report;
     IndexProgress progress;
     auto lastProgress = std::chrono::steady_clock::now() - kProgressInterval;
@@ -396,14 +402,16 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
         std::error_code ec;
         const fs::path root = fs::canonical(folder, ec);
         if (ec || !fs::is_directory(root, ec)) {
-            report.problems.push_back(folder.string() + ": " + (ec ? ec.message() : "not a folder"));
+            report.problems.push_back(fileFailure(ec ? FailureKind::missing : FailureKind::notRegular, folder.string(),
+                                                  ec ? ec.message() : "not a folder"));
             ++report.foldersMissing;
             continue;
         }
         roots.push_back(root.string());
         walkCollection(roots.back(), walk, stopWalk);
     }
-    for (const auto& [folder, reason] : walk.unreadableFolders) report.problems.push_back(folder + ": " + reason);
+    for (const auto& [folder, reason] : walk.unreadableFolders)
+        report.problems.push_back(fileFailure(FailureKind::unreadable, folder, reason));
 
     // What the database holds under the folders walked.
     std::unordered_map<std::string, Recorded> recorded;
@@ -477,7 +485,7 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
                 const auto& [found, scan] = *item;
                 ++(writer.write(*found, scan) ? report.replaced : report.added);
                 report.filesRecorded += scan.files.size();
-                if (!scan.error.empty()) report.problems.push_back(found->path + ": " + scan.error);
+                if (scan.failure) report.problems.push_back(*scan.failure);
                 ++progress.imagesRead;
             } while (++inBatch < options.batchImages && !options.stop.stop_requested() &&
                      (item = queue.take(readers, false)));
@@ -551,7 +559,7 @@ std::string globForPattern(std::string_view pattern) {
             folded += searchFormsOfShown(pattern.substr(i, end - i));
             i = end - 1;
         } else {
-            folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+            folded += asciiLower(c);
         }
     }
     return folded;
@@ -791,14 +799,14 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
     return found;
 }
 
-std::vector<FoundFile> Library::find(std::string_view pattern, const FindOptions& options) {
+std::vector<FoundFile> Library::findFiles(std::string_view pattern, const FindOptions& options) {
     const std::string glob = globForPattern(pattern);
     const ReadSnapshot snapshot(db_);
     if (auto found = findInNameTable(glob, options)) return std::move(*found);
     return findInTables(db_, glob, options);
 }
 
-std::vector<DuplicateGroup> Library::duplicates() {
+std::vector<DuplicateGroup> Library::findDuplicates() {
     const ReadSnapshot snapshot(db_);
     // The contents found on more than one image, from the hashes and sizes alone.
     struct Key {
@@ -877,14 +885,14 @@ std::vector<DuplicateGroup> Library::duplicates() {
     return groups;
 }
 
-std::vector<std::string> Library::folders() {
+std::vector<std::string> Library::knownFolders() {
     Statement s = db_.prepare("SELECT path FROM folders ORDER BY indexed_at DESC, path");
     std::vector<std::string> out;
     while (s.step()) out.push_back(s.blob(0));
     return out;
 }
 
-std::vector<RecordedImage> Library::images() {
+std::vector<RecordedImage> Library::recordedImages() {
     Statement s = db_.prepare(
         "SELECT i.path, i.size, i.mtime_ns, i.hash, i.kind, i.error, i.disk_name, i.disk_id, i.free_blocks,"
         " (SELECT COUNT(*) FROM files f WHERE f.image_id = i.id) FROM images i ORDER BY i.path");
@@ -903,6 +911,41 @@ std::vector<RecordedImage> Library::images() {
         r.files = static_cast<std::size_t>(s.integer(9));
     }
     return out;
+}
+
+namespace {
+template <class F>
+auto caught(F&& run) -> Result<decltype(run())> {
+    try {
+        return run();
+    } catch (const DatabaseError& e) {
+        return e.failure();
+    }
+}
+}  // namespace
+
+Result<Library> Library::open(const fs::path& path, Mode mode) {
+    return caught([&] { return Library(path, mode); });
+}
+
+Result<IndexReport> Library::index(const std::vector<fs::path>& folders, const IndexOptions& options) {
+    return caught([&] { return indexFolders(folders, options); });
+}
+
+Result<std::vector<FoundFile>> Library::find(std::string_view pattern, const FindOptions& options) {
+    return caught([&] { return findFiles(pattern, options); });
+}
+
+Result<std::vector<DuplicateGroup>> Library::duplicates() {
+    return caught([&] { return findDuplicates(); });
+}
+
+Result<std::vector<std::string>> Library::folders() {
+    return caught([&] { return knownFolders(); });
+}
+
+Result<std::vector<RecordedImage>> Library::images() {
+    return caught([&] { return recordedImages(); });
 }
 
 }  // namespace quillmar::library

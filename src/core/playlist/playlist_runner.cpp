@@ -222,16 +222,16 @@ void PlaylistRunner::playEntry(std::size_t position) {
 
 void PlaylistRunner::imagePrepared(std::uint64_t ticket, PreparedImage image) {
     if (ticket != ticket_ || state_ != RunnerState::Preparing) return;
-    if (!image.playable) {
-        skipUnplayable(image.why);
+    if (!image) {
+        skipUnplayable(image.failure());
         return;
     }
     PlaylistEntry entry = std::move(preparing_);
-    entry.d64 = std::move(image.path);
+    entry.d64 = std::move(image).value();
     startEntry(std::move(entry));
 }
 
-void PlaylistRunner::skipUnplayable(const std::string& why) {
+void PlaylistRunner::skipUnplayable(const Failure& why) {
     ++failuresInARow_;
     state_ = RunnerState::Pause;
     timers_.pause.setEnabled(true);

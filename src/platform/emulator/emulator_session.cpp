@@ -152,6 +152,7 @@ playlist::KeyPressResult keyPressResult(const keys::SendReport& report) {
     playlist::KeyPressResult result;
     result.pressed = report.sent();
     result.note = result.pressed ? dialogs : report.whyNotSent() + (dialogs.empty() ? "" : "; " + dialogs);
+    result.detail = report.systemDetail;
     return result;
 }
 

@@ -69,14 +69,9 @@ WindowImagePreparer::~WindowImagePreparer() {
 }
 
 std::optional<playlist::PreparedImage> WindowImagePreparer::prepare(std::uint64_t ticket, const std::string& imagePath) {
-    if (!archive::parseArchivePath(imagePath)) {
-        playlist::PreparedImage image;
-        image.playable = sources::playablePath(imagePath, image.path, image.why);
-        return image;
-    }
+    if (!archive::parseArchivePath(imagePath)) return sources::playablePath(imagePath);
     QThreadPool::globalInstance()->start([mailbox = mailbox_, ticket, imagePath, this] {
-        playlist::PreparedImage image;
-        image.playable = sources::playablePath(imagePath, image.path, image.why);
+        playlist::PreparedImage image = sources::playablePath(imagePath);
         const std::lock_guard<std::mutex> held(mailbox->lock);
         if (!mailbox->receiver) return;
         // Runs on the GUI thread, and only while the receiver (a member of this) lives.
@@ -110,7 +105,7 @@ public:
     void playTimeOutOfRange(int number, std::string_view text) override {
         emit host_.badNumber(number, notSecondsMessage(localText(text)));
     }
-    void imageUnplayable(int number, std::string_view why) override { emit host_.imageSkipped(number, localText(why)); }
+    void imageUnplayable(int number, const Failure& why) override { emit host_.imageSkipped(number, failureMessage(why)); }
     void entryStarted(int number, const std::string&, const playlist::EmulatorCommand&) override {
         // One program played from the directory is a list of its own.
         const playlist::PlaylistRunner& runner = host_.runner_;
@@ -122,7 +117,9 @@ public:
         emit host_.emulatorNotStarted(number, localText(why));
     }
     void keysPressed(int number, std::string_view, const playlist::KeyPressResult& result) override {
-        if (!result.pressed) emit host_.keyPressSkipped(number, QString::fromLocal8Bit(result.note));
+        if (!result.pressed)
+            emit host_.keyPressSkipped(
+                number, QString::fromLocal8Bit(result.detail.empty() ? result.note : result.note + ": " + result.detail));
     }
     void entryEnded(int number) override {
         emit host_.entryEnded(number, static_cast<int>(playlist::PlaylistRunner::kPauseInterval / 1000));

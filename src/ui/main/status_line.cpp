@@ -34,12 +34,14 @@ QString StatusLine::reasonText(StatusReason reason, int number) {
     case StatusReason::BadPlayTime: return tr("PLAY TIME: WHOLE SECONDS FROM 1 TO %1").arg(playlist::kMaxSeconds);
     case StatusReason::NoMatch: return tr("NO MATCH");
     case StatusReason::SettingsIgnored: return tr("SETTINGS FILE IGNORED, DEFAULTS USED");
+    case StatusReason::ThumbnailsStopped: return tr("THUMBNAILS STOPPED AT FILE %1").arg(number);
     }
     return {};
 }
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName("statusLine");
+    // Presses go to the skin beneath, which drags the window; the skin shows the tip.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(skin::directoryFont());
     second_.setInterval(kSecondMs);

@@ -24,6 +24,7 @@ enum class StatusReason {
     BadPlayTime,         // Add or OK with a play time that is no number of seconds
     NoMatch,             // a collection search found nothing
     SettingsIgnored,     // the settings file is no regular file of a settings file's size
+    ThumbnailsStopped,   // the thumbnail of file N failed, and the ones after it are not drawn
 };
 
 
@@ -46,7 +47,7 @@ public slots:
     // `name` in raw C64 bytes; the seconds count down until the next call.
     void showPlaying(int number, int count, const QByteArray& name, int seconds);
     void showPause(int seconds);
-    // The reason; `detail`, when given, is the line's tip; `number` the entry it names.
+    // The reason; `detail`, when given, is the line's tip; `number` the entry or file it names.
     void showReason(StatusReason reason, const QString& detail = {}, int number = 0);
     // Back to "READY." when the line shows a reason or a message, not what plays; while
     // the list runs, what the player reported stays.
