@@ -198,6 +198,18 @@ TEST_F(CollectionFind, KeepsOnlyTheTypesAsked) {
     EXPECT_EQ(must(library_->find("*", limited)).size(), 2u);
 }
 
+// Options for a run that stop asks to end once its first batch is written.
+IndexOptions stoppedAfterABatch(std::stop_source& stop, int threads, std::size_t batchImages) {
+    IndexOptions options;
+    options.threads = threads;
+    options.batchImages = batchImages;
+    options.stop = stop.get_token();
+    options.progress = [&stop](const IndexProgress& p) {
+        if (p.imagesRead > 0) stop.request_stop();
+    };
+    return options;
+}
+
 // Every field a search returns, to compare two searches whole.
 std::vector<std::string> described(const std::vector<FoundFile>& found) {
     std::vector<std::string> out;
@@ -307,14 +319,7 @@ TEST(CollectionNameTable, AStoppedRunLeavesItOutOfDate) {
     must(library.index({c}));
     for (int i = 0; i < 40; ++i) writeImage(c / "late" / ("late" + std::to_string(i) + ".d64"), "LATE", {file("X", 10, 13)});
     std::stop_source stop;
-    IndexOptions options;
-    options.threads = 2;
-    options.batchImages = 4;
-    options.stop = stop.get_token();
-    options.progress = [&](const IndexProgress& p) {
-        if (p.imagesRead > 0) stop.request_stop();
-    };
-    ASSERT_TRUE(must(library.index({c}, options)).cancelled);
+    ASSERT_TRUE(must(library.index({c}, stoppedAfterABatch(stop, 2, 4))).cancelled);
     std::vector<std::string> written;
     for (const RecordedImage& image : must(library.images()))
         if (image.path.find("/late/") != std::string::npos) written.push_back(fs::path(image.path).filename().string() + ":X");
@@ -536,14 +541,7 @@ TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
     const std::vector<std::string> reference = indexedAlone(dir / "c", dir / "whole.sqlite");
     Library library = openLibrary(dir / "library.sqlite");
     std::stop_source stop;
-    IndexOptions options;
-    options.threads = 3;
-    options.batchImages = 16;
-    options.stop = stop.get_token();
-    options.progress = [&](const IndexProgress& p) {
-        if (p.imagesRead > 0) stop.request_stop();
-    };
-    const IndexReport cut = must(library.index({dir / "c"}, options));
+    const IndexReport cut = must(library.index({dir / "c"}, stoppedAfterABatch(stop, 3, 16)));
     EXPECT_TRUE(cut.cancelled);
     const auto partial = must(library.images());
     EXPECT_GT(partial.size(), 0u);

@@ -209,23 +209,30 @@ private:
     std::array<std::optional<Statement>, kFilesPerInsert> insertFiles_;
 };
 
-// Foreign keys unchecked while it lives (the pragma is a no-op inside a transaction, so it
-// is set between them).
-class ForeignKeysOff {
+// One statement run now and another when it goes, whose failure is not reported: the
+// connection is failing already, and its first error is the one that is.
+class Scoped {
 public:
-    explicit ForeignKeysOff(Database& db) : db_(db) { db_.exec("PRAGMA foreign_keys = OFF"); }
-    ~ForeignKeysOff() {
+    Scoped(Database& db, const char* enter, const char* leave) : db_(db), leave_(leave) { db_.exec(enter); }
+    ~Scoped() {
         try {
-            db_.exec("PRAGMA foreign_keys = ON");
+            db_.exec(leave_);
         } catch (const DatabaseError&) {
-            // The connection is failing already; its first error is the one reported.
+            // Not the error to report.
         }
     }
-    ForeignKeysOff(const ForeignKeysOff&) = delete;
-    ForeignKeysOff& operator=(const ForeignKeysOff&) = delete;
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
 
 private:
     Database& db_;
+    const char* leave_;
+};
+
+// Foreign keys unchecked while it lives (the pragma is a no-op inside a transaction, so it
+// is set between them).
+struct ForeignKeysOff : Scoped {
+    explicit ForeignKeysOff(Database& db) : Scoped(db, "PRAGMA foreign_keys = OFF", "PRAGMA foreign_keys = ON") {}
 };
 
 struct NameTableState {
@@ -242,21 +249,8 @@ NameTableState nameTableState(Database& db) {
 
 // A read of its own, so that a search sees one state of the database throughout; a
 // savepoint, so that it nests in a caller's transaction.
-class ReadSnapshot {
-public:
-    explicit ReadSnapshot(Database& db) : db_(db) { db_.exec("SAVEPOINT find"); }
-    ~ReadSnapshot() {
-        try {
-            db_.exec("RELEASE find");
-        } catch (const DatabaseError&) {
-            // Nothing was written; the read ends with the connection.
-        }
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-
-private:
-    Database& db_;
+struct ReadSnapshot : Scoped {
+    explicit ReadSnapshot(Database& db) : Scoped(db, "SAVEPOINT find", "RELEASE find") {}
 };
 
 // The name table's head, its rows end to end; empty when there is none.
