@@ -471,7 +471,8 @@ std::optional<NameTableHead> NameTableHead::parse(std::string bytes) {
     head.recordStarts_ = r.position();
     head.imageStarts_ = head.recordStarts_ + (head.recordChunks_ + 1) * 4;
     const std::size_t texts = head.imageStarts_ + (head.imageChunks_ + 1) * 4;
-    if (texts > all.size() || rows + folders > all.size() - texts) return std::nullopt;
+    // Each text takes a byte at least; compared one by one, so that no sum wraps.
+    if (texts > all.size() || rows > all.size() - texts || folders > all.size() - texts - rows) return std::nullopt;
     Reader rest(all, texts);
     const auto readTexts = [&](std::uint64_t count, std::vector<Text>& out) {
         out.reserve(count);
