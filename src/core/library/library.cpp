@@ -696,7 +696,10 @@ std::optional<std::vector<FoundFile>> Library::findInNameTable(const std::string
         // The files the matching names name: their runs' record chunks, each read once.
         std::uint64_t inRuns = 0;
         for (const auto& run : matches.runs) inRuns += run.end - run.first;
-        hits.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(inRuns, head.files())));
+        // Reserved only as far as a real collection goes: a damaged row may claim any run,
+        // and the hits beyond come from records actually read.
+        constexpr std::uint64_t kReservedHits = std::uint64_t{1} << 22;
+        hits.reserve(static_cast<std::size_t>(std::min({inRuns, head.files(), kReservedHits})));
         NameTableHead::Chunk chunk{std::numeric_limits<std::size_t>::max(), 0, 0};
         std::uint32_t read = 0;
         std::uint64_t at = 0;  // the record at offset
