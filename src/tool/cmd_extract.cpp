@@ -95,13 +95,14 @@ int runExtract(const std::vector<std::string>& args) {
         for (std::size_t i = 0; i < listing.entries.size(); ++i) {
             const DirectoryEntry& entry = listing.entries[i];
             progress.next(petsciiToUtf8(entry.name));
-            extractFile(image, entry, bytes);
+            const std::optional<ChainBreak> broke = extractFile(image, entry, bytes);
             if (written + bytes.size() > cap) {
                 printError("extract: " + path + ": " +
                            extractionCapReached(hostFileName(entry), i, listing.entries.size(), cap));
                 return kExitFailure;
             }
             written += bytes.size();
+            noteBrokenFileChain("extract", path, hostFileName(entry), broke, bytes.size());
             if (!writeFolderFile(dir, hostFileName(entry), bytes, inputs)) return kExitFailure;
         }
         return kExitOk;
@@ -114,7 +115,9 @@ int runExtract(const std::vector<std::string>& args) {
                                        : "no file named \"" + escapeText(*name, TextEscape::tsv) + "\""));
         return kExitFailure;
     }
-    const std::vector<std::uint8_t> bytes = extractFile(image, *entry);
+    std::vector<std::uint8_t> bytes;
+    const std::optional<ChainBreak> broke = extractFile(image, *entry, bytes);
+    noteBrokenFileChain("extract", path, hostFileName(*entry), broke, bytes.size());
     if (output) return writeOutputFile(*output, bytes, inputs) ? kExitOk : kExitFailure;
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stdout);  // an empty file has no data pointer
     return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;

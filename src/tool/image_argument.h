@@ -3,12 +3,14 @@
 // inside one ("ARCHIVE.zip", "ARCHIVE.zip//INNER.d64", "GAME.d64.gz").
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
+#include "core/cbm/extract.h"
 #include "core/sources/open_source.h"
 #include "tool/command.h"
 #include "tool/messages.h"
@@ -55,24 +57,37 @@ inline void noteCutListing(std::string_view command, const std::string& path, co
                std::to_string(cbm::kMaxListedFiles) + " are shown");
 }
 
+// "the directory chain loops back to track T sector S", "the file's chain is cut: it links to
+// ..., which the disk does not have," and so on.
+inline std::string chainBreakText(std::string_view chain, cbm::ChainEnd how, int track, int sector) {
+    const std::string link = "track " + std::to_string(track) + " sector " + std::to_string(sector);
+    const std::string whose = "the " + std::string(chain) + " chain";
+    switch (how) {
+        case cbm::ChainEnd::loop: return whose + " loops back to " + link;
+        case cbm::ChainEnd::missing: return whose + " is cut: it links to " + link + ", which the disk does not have,";
+        case cbm::ChainEnd::unreadable: return whose + " is cut: it links to " + link + ", which cannot be read,";
+        case cbm::ChainEnd::last: break;
+    }
+    return {};
+}
+
 // Says on stderr that the directory chain loops or is cut, so the listing may lack files.
 inline void noteBrokenChain(std::string_view command, const std::string& path, const cbm::DirectoryListing& listing) {
     if (listing.chainEnd == cbm::ChainEnd::last) return;
-    const std::string link = "track " + std::to_string(listing.endTrack) + " sector " + std::to_string(listing.endSector);
     const std::string after = " after " + std::to_string(listing.sectorsRead) + " directory sector" +
                               (listing.sectorsRead == 1 ? "" : "s");
-    std::string what;
-    switch (listing.chainEnd) {
-        case cbm::ChainEnd::loop: what = "the directory chain loops back to " + link; break;
-        case cbm::ChainEnd::missing:
-            what = "the directory chain is cut: it links to " + link + ", which the disk does not have,";
-            break;
-        case cbm::ChainEnd::unreadable:
-            what = "the directory chain is cut: it links to " + link + ", which cannot be read,";
-            break;
-        case cbm::ChainEnd::last: return;
-    }
-    printError(std::string(command) + ": " + path + ": " + what + after + "; the listing ends there");
+    printError(std::string(command) + ": " + path + ": " +
+               chainBreakText("directory", listing.chainEnd, listing.endTrack, listing.endSector) + after +
+               "; the listing ends there");
+}
+
+// Says on stderr that an extracted file stops short: its chain loops or is cut.
+inline void noteBrokenFileChain(std::string_view command, const std::string& path, const std::string& name,
+                                const std::optional<cbm::ChainBreak>& broke, std::size_t bytes) {
+    if (!broke) return;
+    printError(std::string(command) + ": " + path + ": " + name + ": " +
+               chainBreakText("file's", broke->how, broke->track, broke->sector) + " after " +
+               std::to_string(bytes) + " bytes; the file ends there");
 }
 
 // For subcommands whose only argument is the image: kExitUsage when the arguments are not

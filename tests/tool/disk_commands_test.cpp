@@ -164,6 +164,39 @@ TEST(ToolExtract, ByNameBySlotAndAllIntoSafeNames) {
     EXPECT_EQ(readFile(all / "4-HELLO.prg"), (std::vector<std::uint8_t>{'Z'}));
 }
 
+// A file whose chain loops or runs off the disk: what was read is written, and stderr says
+// where it stopped, for one file and for --all.
+TEST(ToolExtract, SaysWhereAFilesChainLoopsOrIsCut) {
+    const fs::path dir = freshDir("tool-extract-chain");
+    const fs::path image = sampleImage(dir);
+    const std::vector<std::uint8_t> whole = readFile(image);
+    struct Case {
+        int track, sector;
+        std::string err;
+    };
+    const Case cases[] = {
+        {1, 2, "the file's chain loops back to track 1 sector 2 after 254 bytes; the file ends there"},
+        {36, 0, "the file's chain is cut: it links to track 36 sector 0, which the disk does not have, after 254 "
+                "bytes; the file ends there"},
+    };
+    for (const Case& c : cases) {
+        ImageBuilder b(kD64Size);
+        b.bytes() = whole;
+        b.link(1, 2, c.track, c.sector);
+        writeFile(image, b.bytes());
+        const std::string note = "quillmar-tool: extract: " + image.string() + ": 4-HELLO.prg: " + c.err + "\n";
+        Result r = tool({"extract", image.string(), "--enum", "4"}, dir);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.size(), 254u);
+        EXPECT_EQ(r.err, note);
+        fs::remove_all(dir / "all");
+        r = tool({"extract", "--all", image.string(), "-o", (dir / "all").string()}, dir);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, note) << "the other files are whole";
+        EXPECT_EQ(fs::file_size(dir / "all" / "4-HELLO.prg"), 254u);
+    }
+}
+
 TEST(ToolErrors, ExitStatusesAndMessages) {
     const fs::path dir = freshDir("tool-errors");
     const std::string image = sampleImage(dir).string();

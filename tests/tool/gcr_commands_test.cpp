@@ -88,7 +88,7 @@ TEST(ToolGcr, EveryDiskCommandGivesWhatItGivesForTheSectorImage) {
     }
 }
 
-// A sector a G64 cannot decode: no message, the directory stops before it, the map marks it.
+// A sector a G64 cannot decode: the directory stops before it, the map marks it, extract says so.
 // A damaged table: the image is refused with its reason, inside a zip too.
 TEST(ToolGcr, UnreadableSectorsAndDamagedTables) {
     const fs::path dir = freshDir("tool-gcr-damage");
@@ -107,7 +107,8 @@ TEST(ToolGcr, UnreadableSectorsAndDamagedTables) {
     r = tool({"extract", file, "--enum", "4"}, dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "") << "the file's one block is unreadable";
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "quillmar-tool: extract: " + file + ": 4-HELLO.prg: the file's chain is cut: it links to track 1 "
+                     "sector 2, which cannot be read, after 0 bytes; the file ends there\n");
     r = tool({"bam", file}, dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\nT01 O  O  ?  O  O"), std::string::npos) << r.out;

@@ -42,10 +42,17 @@ void copyBlockData(std::vector<std::uint8_t>& out, std::size_t at, const Block& 
     std::copy_n(block.begin() + 2, count, out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+ChainBreak chainBreak(const DiskImage& image, std::int32_t offset, std::uint8_t t, std::uint8_t s) noexcept {
+    const ChainEnd how = offset >= 0 ? ChainEnd::loop
+                         : image.sectorOffset(t, s) < 0 ? ChainEnd::missing
+                                                        : ChainEnd::unreadable;
+    return {how, t, s};
+}
+
 // Plain chain order. GEOS rows get their data after the two header blocks so the header
 // does not overwrite any of it.
-void extractSequential(const DiskImage& image, const DirectoryEntry& row, std::size_t dataStart,
-                       std::vector<std::uint8_t>& out) {
+std::optional<ChainBreak> extractSequential(const DiskImage& image, const DirectoryEntry& row,
+                                            std::size_t dataStart, std::vector<std::uint8_t>& out) {
     Block block{};
     std::uint8_t t = row.track;
     std::uint8_t s = row.sector;
@@ -53,10 +60,18 @@ void extractSequential(const DiskImage& image, const DirectoryEntry& row, std::s
     const std::size_t limit = static_cast<std::size_t>(row.blocks) * kSectorSize;
     std::size_t length = 0;
     std::bitset<kMaxBlocks> visited;
-    for (int j = 0; t != 0 && j < kSequentialBlockStop && length < limit && offset >= 0; ++j) {
+    std::optional<ChainBreak> broke;
+    for (int j = 0; t != 0 && j < kSequentialBlockStop && length < limit; ++j) {
+        if (offset < 0) {
+            broke = chainBreak(image, offset, t, s);
+            break;
+        }
         // A chain that comes back to a block already copied would repeat it to the stop.
         const auto index = static_cast<std::size_t>(offset) / kSectorSize;
-        if (visited.test(index)) break;
+        if (visited.test(index)) {
+            broke = chainBreak(image, offset, t, s);
+            break;
+        }
         visited.set(index);
         t = block[0];
         s = block[1];
@@ -67,9 +82,11 @@ void extractSequential(const DiskImage& image, const DirectoryEntry& row, std::s
         offset = image.readSector(t, s, block);
     }
     out.resize(dataStart + length);
+    return broke;
 }
 
-void extractRecords(const DiskImage& image, const DirectoryEntry& row, std::vector<std::uint8_t>& out) {
+std::optional<ChainBreak> extractRecords(const DiskImage& image, const DirectoryEntry& row,
+                                         std::vector<std::uint8_t>& out) {
     out.assign(kRecordOutputSize, 0);
     Block block{};
     image.readSector(row.track, row.sector, block);
@@ -82,6 +99,7 @@ void extractRecords(const DiskImage& image, const DirectoryEntry& row, std::vect
 
     std::size_t j = kFirstRecordBlock;
     bool full = false;
+    std::optional<ChainBreak> broke;
     for (std::size_t e = 0; e < table.size() / 2 && !full; ++e) {
         std::uint8_t t = table[2 * e];
         std::uint8_t s = table[2 * e + 1];
@@ -90,9 +108,12 @@ void extractRecords(const DiskImage& image, const DirectoryEntry& row, std::vect
         int count = 0;
         while (isRecordTrack(t)) {
             const std::int32_t offset = image.readSector(t, s, block);
-            if (offset < 0) break;
+            const bool seen = offset >= 0 && visited.test(static_cast<std::size_t>(offset) / kSectorSize);
+            if (offset < 0 || seen) {
+                if (!broke) broke = chainBreak(image, offset, t, s);
+                break;
+            }
             const auto index = static_cast<std::size_t>(offset) / kSectorSize;
-            if (visited.test(index)) break;
             visited.set(index);
             ++count;
             t = block[0];
@@ -115,6 +136,7 @@ void extractRecords(const DiskImage& image, const DirectoryEntry& row, std::vect
     }
     std::copy(table.begin(), table.end(), out.begin() + kRecordTableOffset);
     out.resize((j + 1) * kDataPerBlock);
+    return broke;
 }
 
 void writeGeosHeader(const DiskImage& image, const DirectoryEntry& row, std::vector<std::uint8_t>& out) {
@@ -150,18 +172,17 @@ bool usesRecordPath(const DirectoryEntry& row) noexcept {
     return row.isVlir() || startsWith(classOf(row), "PHOTO SCRAP");
 }
 
-void extractFile(const DiskImage& image, const DirectoryEntry& row, std::vector<std::uint8_t>& out) {
+std::optional<ChainBreak> extractFile(const DiskImage& image, const DirectoryEntry& row,
+                                      std::vector<std::uint8_t>& out) {
     out.clear();
-    if (image.kind() == DiskKind::Unknown) return;
+    if (image.kind() == DiskKind::Unknown) return std::nullopt;
     const bool geos = row.isGeos();
     const bool records = usesRecordPath(row);
-    if (records) {
-        extractRecords(image, row, out);
-    } else {
-        extractSequential(image, row, geos ? kRecordTableOffset : 0, out);
-    }
+    const std::optional<ChainBreak> broke =
+        records ? extractRecords(image, row, out) : extractSequential(image, row, geos ? kRecordTableOffset : 0, out);
     if (geos) writeGeosHeader(image, row, out);
     if (records && out.size() > kClassVersionOffset) writeKindTag(classOf(row), out);
+    return broke;
 }
 
 std::optional<DirectoryEntry> readConvertFile(std::vector<std::uint8_t>& bytes) {

@@ -21,8 +21,15 @@ inline constexpr int kRecordBlockStop = 600;
 
 // The file of the given entry. An empty result for a file with no readable data.
 std::vector<std::uint8_t> extractFile(const DiskImage& image, const DirectoryEntry& entry);
-// The same into out, reusing its storage.
-void extractFile(const DiskImage& image, const DirectoryEntry& entry, std::vector<std::uint8_t>& out);
+// Where a file's chain stopped before its last block: how (ChainEnd's loop, missing or
+// unreadable) and the link that ended it. What came before it is extracted.
+struct ChainBreak {
+    ChainEnd how = ChainEnd::last;
+    std::uint8_t track = 0, sector = 0;
+};
+// The same into out, reusing its storage; tells where the chain broke, if it did.
+std::optional<ChainBreak> extractFile(const DiskImage& image, const DirectoryEntry& entry,
+                                      std::vector<std::uint8_t>& out);
 // The file listed under name (the last such entry); empty when no entry carries it.
 std::vector<std::uint8_t> extractFile(const DiskImage& image, const DirectoryListing& listing,
                                       std::string_view name);
