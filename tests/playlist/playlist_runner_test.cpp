@@ -131,7 +131,9 @@ PlaylistEntry entry(std::string name, std::string key, std::string interval, std
 struct Harness {
     explicit Harness(Playlist list) : playlist(std::move(list)) { runner.emulatorPath = "/usr/bin/x64sc"; }
 
-    bool anyTimerOn() const { return demo.enabled() || slide.enabled() || click.enabled() || wait.enabled(); }
+    bool anyTimerOn() const {
+        return demo.enabled() || slide.enabled() || click.enabled() || wait.enabled() || disk.enabled();
+    }
     void at(long long ms) { schedule.advanceTo(Time(ms)); }
 
     Playlist playlist;
@@ -140,9 +142,10 @@ struct Harness {
     TimerSchedule::Timer& slide = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Banner); });
     TimerSchedule::Timer& click = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Keys); });
     TimerSchedule::Timer& wait = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Pause); });
+    TimerSchedule::Timer& disk = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::NextDisk); });
     FakeProcess process;
     Recorder recorder{schedule};
-    PlaylistRunner runner{playlist, {demo, slide, click, wait}, process, recorder, recorder, "/opt/quillmar"};
+    PlaylistRunner runner{playlist, {demo, slide, click, wait, disk}, process, recorder, recorder, "/opt/quillmar"};
 };
 
 TEST(PlaylistRunner, OneEntryPlaysItsTimeStopsAndReturnsToIdleAfterThePause) {
@@ -698,11 +701,13 @@ TEST(PlaylistRunner, ShuffleWithRepeatGivesEachRoundANewOrder) {
 // The host's image preparer: by default every image plays as it is; `refuse` names an
 // image that cannot be read; with `later` the answer waits until answer() is called.
 struct FakePreparer : ImagePreparer {
-    std::optional<PreparedImage> prepare(std::uint64_t ticket, const std::string& image) override {
+    std::optional<PreparedImage> prepare(std::uint64_t ticket, const std::vector<std::string>& images) override {
+        const std::string& image = images.front();
         asked.push_back(image);
         tickets.push_back(ticket);
-        PreparedImage answer{image != refuse, image.ends_with("//IN.d64") ? "/cache/IN.d64" : image,
+        PreparedImage answer{image != refuse, image.ends_with("//IN.d64") ? "/cache/IN.d64" : image, {},
                              image == refuse ? image + ": No such file or directory" : ""};
+        for (std::size_t i = 1; i < images.size(); ++i) answer.moreDisks.push_back(images[i] + ".ready");
         if (later) {
             pending.push_back(std::move(answer));
             return std::nullopt;

@@ -71,14 +71,23 @@ std::string quoted(std::string_view argument) {
 
 }  // namespace
 
+std::string absoluteImagePath(std::string_view path, std::string_view programFolder) {
+    if (!path.empty() && path.front() == '/') return std::string(path);
+    std::string folder(programFolder);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder + std::string(path);
+}
+
 EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder,
                                      std::vector<std::string> options) {
     EmulatorCommand command;
-    std::string path = entry.d64;
-    if (path.empty() || path.front() != '/') {
-        std::string folder(programFolder);
-        if (folder.empty() || folder.back() != '/') folder += '/';
-        path = folder + path;
+    std::string path = absoluteImagePath(entry.d64, programFolder);
+    if (!entry.moreDisks.empty()) {
+        command.disks.push_back(path);
+        for (const std::string& disk : entry.moreDisks) {
+            if (command.disks.size() == kMaxDisksPerEntry) break;
+            command.disks.push_back(absoluteImagePath(disk, programFolder));
+        }
     }
 
     const sources::SourceKind kind = sources::sourceKindOfName(path);
