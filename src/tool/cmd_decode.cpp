@@ -18,9 +18,11 @@
 #include "core/thumbnails/thumbnail_builder.h"
 #include "tool/command.h"
 #include "tool/output_folder.h"
-#include "tool/png_encoder.h"
+#include "core/png/png_encoder.h"
 
 namespace quillmar::tool {
+
+using png::writePng;
 namespace {
 
 int usageError(const std::string& message) {

@@ -32,7 +32,7 @@
 #include "e2e/vice_support.h"
 #include "platform/vice_monitor/loopback_socket.h"
 #include "platform/vice_monitor/monitor_session.h"
-#include "tool/png_encoder.h"
+#include "core/png/png_encoder.h"
 
 extern char** environ;
 
@@ -150,7 +150,7 @@ protected:
             const fs::path file =
                 fs::path(dir) / (fs::path(vice_).parent_path().parent_path().filename().string() + "-" + name + ".png");
             OutputFile out(file);
-            tool::writePng(out, file.string(), picture);
+            png::writePng(out, file.string(), picture);
         }
     }
 

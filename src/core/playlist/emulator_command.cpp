@@ -151,13 +151,17 @@ std::vector<std::string> emulatorArguments(std::string_view emulator, const Emul
     return arguments;
 }
 
-std::string commandText(std::string_view emulator, const EmulatorCommand& command) {
+std::string argumentsText(const std::vector<std::string>& arguments) {
     std::string text;
-    for (const std::string& argument : emulatorArguments(emulator, command)) {
+    for (const std::string& argument : arguments) {
         if (!text.empty()) text += ' ';
         text += quoted(argument);
     }
     return text;
+}
+
+std::string commandText(std::string_view emulator, const EmulatorCommand& command) {
+    return argumentsText(emulatorArguments(emulator, command));
 }
 
 bool keyFieldPressesKeys(std::string_view key) { return !key.empty() && key != "NO"; }

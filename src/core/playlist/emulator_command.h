@@ -65,6 +65,8 @@ std::vector<std::string> emulatorArguments(std::string_view emulator, const Emul
 // it, and the backslashes before one, escaped by backslashes), separated by blanks. Never
 // split again: the emulator gets emulatorArguments.
 std::string commandText(std::string_view emulator, const EmulatorCommand& command);
+// Any argument vector in that form.
+std::string argumentsText(const std::vector<std::string>& arguments);
 
 // The key text the keystroke sender gets for a Key field; empty when nothing is to be
 // pressed ("NO", empty, or a text that cannot be a key name because it holds brackets or

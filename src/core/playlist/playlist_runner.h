@@ -117,7 +117,7 @@ struct KeyTarget {
     std::string_view titleText;
     std::optional<std::int64_t> pid;
     std::string programName;
-    std::string keyField;
+    std::string keyField{};
 };
 
 // What came of one key press: pressed, or skipped and why; `note` says what was done on
