@@ -59,6 +59,16 @@ public:
         printer_.listStopped(number);
     }
 
+    void entryEndedEarly(int number, std::string_view why) override {
+        around([&] { printer_.entryEndedEarly(number, why); });
+    }
+    void emulatorFellBack(std::string_view why) override {
+        around([&] { printer_.emulatorFellBack(why); });
+    }
+    void emulatorNote(const playlist::EmulatorNote& note) override {
+        around([&] { printer_.emulatorNote(note); });
+    }
+
     void clear() { line_.clear(); }
 
 private:

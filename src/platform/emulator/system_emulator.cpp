@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <future>
 #include <cstdint>
 #include <string_view>
 #include <system_error>
@@ -532,6 +533,12 @@ void SystemEmulator::setPerEntry(bool perEntry) { state_->perEntry = perEntry; }
 bool SystemEmulator::perEntry() const { return state_->perEntry; }
 playlist::EmulatorProcess& SystemEmulator::process() { return *state_; }
 playlist::KeyPresser& SystemEmulator::keys() { return *state_; }
+
+void SystemEmulator::settle() {
+    std::promise<void> done;
+    state_->reaper.post([&done] { done.set_value(); });
+    done.get_future().wait();
+}
 
 SystemEmulator::Options systemEmulatorOptions() {
     SystemEmulator::Options options;

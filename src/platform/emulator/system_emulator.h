@@ -89,6 +89,10 @@ public:
     playlist::EmulatorProcess& process();
     playlist::KeyPresser& keys();
 
+    // Waits until every emulator asked to end has ended; what they answered last has been
+    // posted to the host by then. For a host about to leave (play at the list's end).
+    void settle();
+
     struct State;
 
 private:

@@ -1,7 +1,7 @@
 #include "ui/main/runner_host.h"
 
 #include <algorithm>
-#include <mutex>
+#include <chrono>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +12,7 @@
 #include "core/playlist/playlist_editing.h"
 #include "core/sources/open_source.h"
 #include "platform/emulator/emulator_session.h"
+#include "platform/emulator/system_emulator.h"
 #include "ui/main/messages.h"
 
 namespace quillmar::ui {
@@ -51,38 +52,17 @@ void QtRunnerTimer::restart() {
     }
 }
 
-// What a worker and the preparer share: the worker posts its answer only while the
-// preparer, and so its receiver, still exists.
-struct WindowImagePreparer::Mailbox {
-    std::mutex lock;
-    QObject* receiver = nullptr;
-};
+WindowImagePreparer::WindowImagePreparer(Answer answer) : answer_(std::move(answer)) {}
 
-WindowImagePreparer::WindowImagePreparer(Answer answer)
-    : answer_(std::move(answer)), mailbox_(std::make_shared<Mailbox>()) {
-    mailbox_->receiver = &receiver_;
-}
-
-WindowImagePreparer::~WindowImagePreparer() {
-    const std::lock_guard<std::mutex> held(mailbox_->lock);
-    mailbox_->receiver = nullptr;
-}
-
-std::optional<playlist::PreparedImage> WindowImagePreparer::prepare(std::uint64_t ticket, const std::string& imagePath) {
-    if (!archive::parseArchivePath(imagePath)) {
-        playlist::PreparedImage image;
-        image.playable = sources::playablePath(imagePath, image.path, image.why);
-        return image;
-    }
-    QThreadPool::globalInstance()->start([mailbox = mailbox_, ticket, imagePath, this] {
-        playlist::PreparedImage image;
-        image.playable = sources::playablePath(imagePath, image.path, image.why);
-        const std::lock_guard<std::mutex> held(mailbox->lock);
-        if (!mailbox->receiver) return;
-        // Runs on the GUI thread, and only while the receiver (a member of this) lives.
-        QMetaObject::invokeMethod(mailbox->receiver, [this, ticket, image = std::move(image)]() mutable {
-            answer_(ticket, std::move(image));
-        }, Qt::QueuedConnection);
+std::optional<playlist::PreparedImage> WindowImagePreparer::prepare(std::uint64_t ticket,
+                                                                    const std::vector<std::string>& imagePaths) {
+    const bool anyArchive = std::any_of(imagePaths.begin(), imagePaths.end(),
+                                        [](const std::string& path) { return archive::parseArchivePath(path).has_value(); });
+    if (!anyArchive) return playlist::prepareImages(imagePaths);
+    QThreadPool::globalInstance()->start([post = mailbox_.poster(), ticket, imagePaths, this] {
+        playlist::PreparedImage image = playlist::prepareImages(imagePaths);
+        // Runs on the GUI thread, and only while the preparer lives.
+        post([this, ticket, image = std::move(image)]() mutable { answer_(ticket, std::move(image)); });
     });
     return std::nullopt;
 }
@@ -123,6 +103,28 @@ public:
     }
     void keysPressed(int number, std::string_view, const playlist::KeyPressResult& result) override {
         if (!result.pressed) emit host_.keyPressSkipped(number, QString::fromLocal8Bit(result.note));
+        else if (result.fed) emit host_.keyFed(number, QString::fromLocal8Bit(result.note));
+    }
+    void entryEndedEarly(int number, std::string_view why) override {
+        emit host_.entryEndedEarly(number, localText(why),
+                                   static_cast<int>(playlist::PlaylistRunner::kPauseInterval / 1000));
+    }
+    void emulatorFellBack(std::string_view why) override { emit host_.fellBack(localText(why)); }
+    void emulatorNote(const playlist::EmulatorNote& note) override {
+        using Kind = playlist::EmulatorNote::Kind;
+        switch (note.kind) {
+            case Kind::ScreenSaved:
+                emit host_.entryPicture(note.entry, QFile::decodeName(QByteArray::fromStdString(note.path)),
+                                        QString::fromStdString(note.text));
+                break;
+            case Kind::DiskInserted:
+            case Kind::DiskNotInserted:
+                emit host_.diskChanged(note.entry, note.disk, note.disks, note.kind == Kind::DiskInserted,
+                                       note.kind == Kind::DiskInserted ? QFile::decodeName(QByteArray::fromStdString(note.path))
+                                                                       : localText(note.text));
+                break;
+            default: break;
+        }
     }
     void entryEnded(int number) override {
         emit host_.entryEnded(number, static_cast<int>(playlist::PlaylistRunner::kPauseInterval / 1000));
@@ -144,12 +146,18 @@ private:
 };
 
 RunnerHost::Emulator RunnerHost::systemEmulator() {
+    // Answers run in the event loop; an emulator gone by then drops them.
+    auto system = std::make_shared<emulator::SystemEmulator>(
+        emulator::SystemEmulator::Host{
+            [](std::function<void()> job) { QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection); },
+            [](std::chrono::milliseconds delay, std::function<void()> job) {
+                QTimer::singleShot(delay, qApp, std::move(job));
+            }},
+        emulator::systemEmulatorOptions());
     Emulator emulator;
-    emulator.process = std::make_unique<emulator::EmulatorProcessRunner>();
-    // The answer runs in the event loop; a presser gone by then drops it.
-    emulator.keys = std::make_unique<emulator::EmulatorKeyPresser>([](std::function<void()> job) {
-        QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection);
-    });
+    emulator.process = std::shared_ptr<playlist::EmulatorProcess>(system, &system->process());
+    emulator.keys = std::shared_ptr<playlist::KeyPresser>(system, &system->keys());
+    emulator.chooseWay = [raw = system.get()](bool perEntry) { raw->setPerEntry(perEntry); };
     return emulator;
 }
 
@@ -159,6 +167,7 @@ RunnerHost::RunnerHost(const playlist::Playlist& entries, Emulator emulator, QOb
       banner_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Banner)]),
       keyPress_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Keys)]),
       pause_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Pause)]),
+      nextDiskTimer_(qtimers_[static_cast<std::size_t>(RunnerTimerId::NextDisk)]),
       emulator_(std::move(emulator)),
       images_([this](std::uint64_t ticket, playlist::PreparedImage image) {
           runner_.imagePrepared(ticket, std::move(image));
@@ -166,10 +175,12 @@ RunnerHost::RunnerHost(const playlist::Playlist& entries, Emulator emulator, QOb
       }),
       relay_(std::make_unique<Relay>(*this)),
       // Relative image paths are taken from the folder that holds "Demos".
-      runner_(entries, {playTime_, banner_, keyPress_, pause_}, *emulator_.process, *emulator_.keys, *relay_,
+      runner_(entries, {playTime_, banner_, keyPress_, pause_, nextDiskTimer_}, *emulator_.process, *emulator_.keys,
+              *relay_,
               dataFolder().string()) {
     runner_.setImagePreparer(&images_);
-    for (const auto which : {RunnerTimerId::PlayTime, RunnerTimerId::Banner, RunnerTimerId::Keys, RunnerTimerId::Pause}) {
+    for (const auto which : {RunnerTimerId::PlayTime, RunnerTimerId::Banner, RunnerTimerId::Keys, RunnerTimerId::Pause,
+                             RunnerTimerId::NextDisk}) {
         connect(&qtimers_[static_cast<std::size_t>(which)], &QTimer::timeout, this, [this, which] { step(which); });
     }
 }
@@ -179,6 +190,15 @@ RunnerHost::~RunnerHost() = default;
 void RunnerHost::setPlayOrder(bool shuffle, bool repeat) {
     runner_.shuffle = shuffle;
     runner_.repeat = repeat;
+}
+
+void RunnerHost::setPerEntry(bool perEntry) {
+    if (emulator_.chooseWay) emulator_.chooseWay(perEntry);
+}
+
+void RunnerHost::nextDisk() {
+    runner_.nextDisk();
+    followRunner();
 }
 
 void RunnerHost::takeSettings(const QString& emulatorPath, const QString& emulatorOptions) {
