@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QShortcut>
 #include <QPainter>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 
@@ -277,6 +279,29 @@ void MainWindow::showRunner() {
             [this](int, const QString& why) { statusLine_->showReason(StatusReason::EmulatorNotStarted, why); });
     connect(host, &RunnerHost::keyPressSkipped, this,
             [this](int, const QString& why) { statusLine_->showReason(StatusReason::KeyPressSkipped, why); });
+    connect(host, &RunnerHost::keyFed, this,
+            [this](int, const QString& why) { statusLine_->showReason(StatusReason::KeyFed, why); });
+    connect(host, &RunnerHost::fellBack, this,
+            [this](const QString& why) { statusLine_->showReason(StatusReason::FellBack, why); });
+    connect(host, &RunnerHost::entryEndedEarly, this, [this](int number, const QString& why, int) {
+        statusLine_->showReason(StatusReason::EndedEarly, why, number);
+        playlist_->playlist()->setPlayingRow(-1);
+    });
+    connect(host, &RunnerHost::diskChanged, this, [this](int, int, int, bool inserted, const QString& detail) {
+        statusLine_->showReason(inserted ? StatusReason::DiskInserted : StatusReason::DiskNotInserted, detail);
+    });
+    connect(host, &RunnerHost::entryPicture, this,
+            [this](int, const QString& file, const QByteArray& d64, const QByteArray& programName) {
+                // Read on a worker: the GUI thread opens no file it was not asked to.
+                QThreadPool::globalInstance()->start([post = mailbox_->poster(), file, d64, programName, this] {
+                    QImage picture(file);
+                    if (picture.isNull()) return;
+                    post([this, picture, d64, programName] {
+                        playlist_->playlist()->setPicture(d64.toStdString(), programName.toStdString(), picture);
+                        statusLine_->showPicture(picture);
+                    });
+                });
+            });
 }
 
 void MainWindow::buildControls() {
@@ -315,6 +340,16 @@ void MainWindow::buildControls() {
     emulatorOptions_ = placed<QLineEdit>(this, "emulatorOptions", {692, 190, 145, 16});
     emulatorOptions_->setPlaceholderText(tr("VICE options"));
     emulatorOptions_->setToolTip(tr("VICE options, before the program (e.g. -sounddev dummy)"));
+
+    // One emulator for the whole list unless asked otherwise; read when a list starts.
+    perEntryBox_ = placed<QCheckBox>(this, "perEntryBox", {770, 157, 70, 14}, tr("per entry"));
+    perEntryBox_->setToolTip(tr("A new emulator per entry (else one VICE plays the whole list through its monitor)"));
+    perEntryBox_->setStyleSheet("QCheckBox { color: white; background: transparent; font-size: 10px; }");
+    perEntryBox_->setChecked(readEmulatorPerEntry());
+    connect(perEntryBox_, &QCheckBox::toggled, this, [this](bool on) {
+        writeEmulatorPerEntry(on);
+        if (runner_) runner_->setPerEntry(on);
+    });
 
     placed<Frame>(this, "keyFrame", {692, 207, 145, 49});
     placed<Frame>(this, "playTimeFrame", {692, 258, 145, 44});
@@ -408,6 +443,8 @@ void MainWindow::buildControls() {
     skin_->setStretchPlan(&skin::mainSkinPlan());
 
     runner_ = std::make_unique<RunnerHost>(playlist_->playlist()->entries(), RunnerHost::systemEmulator());
+    runner_->setPerEntry(perEntryBox_->isChecked());
+    mailbox_ = std::make_unique<GuiMailbox>(this);
     showRunner();
     connect(previousButton_, &skin::ImageButton::clicked, runner_.get(), &RunnerHost::previous);
     connect(nextButton_, &skin::ImageButton::clicked, runner_.get(), &RunnerHost::next);
@@ -443,6 +480,11 @@ void MainWindow::buildPlayerControls() {
             if (button->isEnabled()) button->click();
         });
     }
+    // D: the playing entry's next disk into drive 8.
+    auto* nextDisk = new QShortcut(QKeySequence(Qt::Key_D), this);
+    connect(nextDisk, &QShortcut::activated, this, [this] {
+        if (runner_->running()) runner_->nextDisk();
+    });
 }
 
 void MainWindow::takePlayOrder() { runner_->setPlayOrder(shuffleButton_->isChecked(), repeatButton_->isChecked()); }

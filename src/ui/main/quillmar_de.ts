@@ -59,6 +59,26 @@
         <translation>EINSTELLUNGSDATEI IGNORIERT, VORGABEN GELTEN</translation>
     </message>
     <message>
+        <source>KEY FED TO THE C64: NO EMULATOR WINDOW</source>
+        <translation>TASTE IN DEN C64-TASTATURPUFFER: KEIN EMULATORFENSTER</translation>
+    </message>
+    <message>
+        <source>NO MONITOR: A NEW EMULATOR PER ENTRY</source>
+        <translation>KEIN MONITOR: EIN NEUER EMULATOR JE EINTRAG</translation>
+    </message>
+    <message>
+        <source>ENTRY %1 ENDED EARLY: THE EMULATOR WENT AWAY</source>
+        <translation>EINTRAG %1 VORZEITIG BEENDET: DER EMULATOR IST FORT</translation>
+    </message>
+    <message>
+        <source>NEXT DISK INSERTED</source>
+        <translation>NAECHSTE DISKETTE EINGELEGT</translation>
+    </message>
+    <message>
+        <source>NO NEXT DISK INSERTED</source>
+        <translation>KEINE NAECHSTE DISKETTE EINGELEGT</translation>
+    </message>
+    <message>
         <source>KEY NOT SENT: NO EMULATOR WINDOW</source>
         <translation>TASTE NICHT GESENDET: KEIN EMULATORFENSTER</translation>
     </message>
@@ -216,6 +236,14 @@
     <message>
         <source>VICE options, before the program (e.g. -sounddev dummy)</source>
         <translation>VICE-Optionen, vor dem Programm (z. B. -sounddev dummy)</translation>
+    </message>
+    <message>
+        <source>per entry</source>
+        <translation>je Eintrag</translation>
+    </message>
+    <message>
+        <source>A new emulator per entry (else one VICE plays the whole list through its monitor)</source>
+        <translation>Ein neuer Emulator je Eintrag (sonst spielt ein VICE die ganze Liste über seinen Monitor)</translation>
     </message>
     <message>
         <source>Send</source>

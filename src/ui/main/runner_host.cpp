@@ -95,6 +95,7 @@ public:
         // One program played from the directory is a list of its own.
         const playlist::PlaylistRunner& runner = host_.runner_;
         const playlist::PlaylistEntry& entry = runner.entries()[static_cast<std::size_t>(number - 1)];
+        started_ = {number, entry.d64, entry.programName};
         emit host_.entryStarted(number, runner.entryCount(), QByteArray::fromStdString(entry.programName),
                                 QString::fromStdString(entry.playtime).toInt(), !runner.playingOne());
     }
@@ -114,8 +115,12 @@ public:
         using Kind = playlist::EmulatorNote::Kind;
         switch (note.kind) {
             case Kind::ScreenSaved:
-                emit host_.entryPicture(note.entry, QFile::decodeName(QByteArray::fromStdString(note.path)),
-                                        QString::fromStdString(note.text));
+                // Named as the entry was when it started: the list may have changed since.
+                if (note.entry == started_.number) {
+                    emit host_.entryPicture(note.entry, QFile::decodeName(QByteArray::fromStdString(note.path)),
+                                            QByteArray::fromStdString(started_.d64),
+                                            QByteArray::fromStdString(started_.programName));
+                }
                 break;
             case Kind::DiskInserted:
             case Kind::DiskNotInserted:
@@ -141,8 +146,14 @@ public:
     void listStopped(int) override { emit host_.listEnded(); }
 
 private:
+    struct Started {
+        int number = 0;
+        std::string d64;
+        std::string programName;
+    };
     RunnerHost& host_;
     bool repeatStopped_ = false;
+    Started started_;
 };
 
 RunnerHost::Emulator RunnerHost::systemEmulator() {

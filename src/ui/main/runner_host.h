@@ -139,8 +139,9 @@ signals:
     void entryEndedEarly(int number, const QString& why, int pauseSeconds);
     // The emulator did not answer its monitor: a new emulator per entry from now on.
     void fellBack(const QString& why);
-    // Entry `number`'s picture was kept in `file`, `name` in the entry picture cache.
-    void entryPicture(int number, const QString& file, const QString& name);
+    // Entry `number`'s last screen was kept as a PNG in `file`; the entry's D64 and
+    // Program-Name fields as they were when it started.
+    void entryPicture(int number, const QString& file, const QByteArray& d64, const QByteArray& programName);
     // Disk `disk` of `disks` went into drive 8 (`inserted`), or why not.
     void diskChanged(int number, int disk, int disks, bool inserted, const QString& detail);
 

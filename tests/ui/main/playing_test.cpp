@@ -2,6 +2,7 @@
 // and program it was started with and runs until it is ended.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
 
@@ -32,6 +33,7 @@ protected:
         writePlaylist("auto.ply", list);
         auto form = shownForm();
         child<FilenameEdit>(*form, "emulatorPath")->setText(emulator_);
+        child<QCheckBox>(*form, "perEntryBox")->setChecked(true);  // the stand-in has no monitor
         return form;
     }
     // The autostart arguments the stand-in got, in order.
