@@ -46,7 +46,7 @@ void BM_ThumbnailPassFullDisk(benchmark::State& state) {
                 benchmark::DoNotOptimize(tile.pixel(16, 16));
                 return true;
             },
-            definitions);
+            definitions).tiles;
     }
     state.counters["rows"] = static_cast<double>(listing.entries.size());
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsRate);

@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const ArchiveSource& source : {ArchiveSource(data, size), ArchiveSource::file(fd, size)}) {
         for (const ArchiveFormat format : {ArchiveFormat::zip, ArchiveFormat::gzip}) {
-            const ArchiveContents contents = listArchive(source, format, "fuzz.d64.gz");
-            for (const ArchiveMember& member : contents.members)
+            const quillmar::Result<ArchiveContents> contents = listArchive(source, format, "fuzz.d64.gz");
+            if (!contents) continue;
+            for (const ArchiveMember& member : contents->members)
                 (void)unpackMember(source, format, "fuzz.d64.gz", member.name, quillmar::cbm::kMaxImageSize);
         }
     }

@@ -12,6 +12,7 @@
 #include "core/cbm/directory_screen.h"
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
+#include "core/common/printable_text.h"
 
 namespace quillmar::cbm::fuzzing {
 
@@ -21,7 +22,7 @@ inline void exerciseImage(const DiskImage& image) {
     for (const auto& entry : listing.entries) {
         (void)extractFile(image, entry);
         (void)hostFileName(entry);
-        (void)tsvUnescape(tsvEscape(entry.name));
+        (void)unescapeTsv(escapeText(entry.name, TextEscape::tsv));
         (void)petsciiToUtf8(entry.name);
         for (int c = 0; c < kColumnCount; ++c) {
             appendColumnText(text, entry, static_cast<Column>(c));

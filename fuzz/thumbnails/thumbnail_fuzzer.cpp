@@ -35,9 +35,9 @@ const pictures::Definitions& shippedDefinitions() {
 
 const std::string& shippedDecodingText() {
     static const std::string text = [] {
-        const FileRead read = readRegularFile(std::filesystem::path(QUILLMAR_SHIPPED_DATA_DIR) / pictures::kDecodingFileName,
-                                              pictures::kDefinitionsFileCap);
-        return std::string(read.bytes.begin(), read.bytes.end());
+        const Result<std::vector<std::uint8_t>> read = readRegularFile(
+            std::filesystem::path(QUILLMAR_SHIPPED_DATA_DIR) / pictures::kDecodingFileName, pictures::kDefinitionsFileCap);
+        return read ? std::string(read->begin(), read->end()) : std::string();
     }();
     return text;
 }

@@ -3,8 +3,8 @@
 
     /usr/bin/python3 resources/art/make_art.py
 
-Writes skin.png (the 924 x 768 main window), skin.mask2 (its outline as a stored window
-region), icon.png (32 x 32, 16 colours: the window icon), buttons/<name>.png (280 x 28 strips
+Writes skin.png (the 924 x 768 main window), skin.mask2 (its outline as the list of
+rectangles src/core/skin/window_mask.h reads), icon.png (32 x 32, 16 colours: the window icon), buttons/<name>.png (280 x 28 strips
 of four 70 x 28 frames: normal, disabled, pressed, mouse over; the player's symbol keys 112 x 28
 strips of 28 x 28 frames) and the desktop icon set,
 icons/quillmar-<N>.png (N x N for N in ICON_SIZES) and icons/quillmar.svg, drawn from the
@@ -261,9 +261,9 @@ def draw_key(d, img, box, label):
         draw_text(img, x0 + (x1 - x0 + 1 - w) // 2, y0 + 5 + (y1 - y0 - 9 - h) // 2, label, KEY_TEXT, 2, 2)
 
 
-# ---- the region ------------------------------------------------------------------------------
+# ---- the outline -----------------------------------------------------------------------------
 
-def region_rects(mask):
+def outline_rects(mask):
     """The opaque outline as rectangles: rows with the same runs form one band."""
     px = mask.load()
     rows = []
@@ -509,7 +509,7 @@ def main():
         return
     skin, mask = draw_skin()
     save_exact_palette(skin.convert("RGBA"), os.path.join(HERE, "skin.png"))
-    rects = region_rects(mask)
+    rects = outline_rects(mask)
     with open(os.path.join(HERE, "skin.mask2"), "wb") as f:
         f.write(mask2_block(rects))
     os.makedirs(os.path.join(HERE, "buttons"), exist_ok=True)

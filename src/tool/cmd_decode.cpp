@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/ascii.h"
 #include "core/common/data_folder.h"
 #include "core/common/file_io.h"
 #include "core/pictures/decoder_registry.h"
@@ -17,6 +18,7 @@
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/thumbnail_builder.h"
 #include "tool/command.h"
+#include "tool/messages.h"
 #include "tool/output_folder.h"
 #include "core/png/png_encoder.h"
 
@@ -65,6 +67,9 @@ int decodeRouted(const std::string& input, std::vector<std::uint8_t>& bytes, con
         what = decider.decoder ? std::string(decider.decoder->alias) : "Windows bitmap";
         pictures::DecodeScratch scratch;
         picture = thumbnails::decodeRoute(decider, bytes, definitions, scratch);
+    } catch (const pictures::ConversionError& e) {
+        printError("decode " + input + ": " + failureMessage(e.failure()));
+        return kExitFailure;
     } catch (const std::exception& e) {
         printError("decode " + input + ": " + e.what());
         return kExitFailure;
@@ -111,12 +116,12 @@ int runDecode(const std::vector<std::string>& args) {
     }
     const std::shared_ptr<const pictures::Definitions> definitions = pictures::DefinitionsFolder(dataFolder()).current();
 
-    FileRead read = readRegularFile(input, thumbnails::kMaxPictureFileSize);
+    Result<std::vector<std::uint8_t>> read = readRegularFile(input, thumbnails::kMaxPictureFileSize);
     if (!read) {
-        printError("cannot read " + input + ": " + read.message);
+        printError("cannot read " + input + ": " + read.failure().detail);
         return kExitFailure;
     }
-    std::vector<std::uint8_t> bytes = std::move(read.bytes);
+    std::vector<std::uint8_t> bytes = std::move(read).value();
     if (bytes.empty()) {
         printError("cannot decode " + input + ": empty input");
         return kExitFailure;
@@ -132,7 +137,7 @@ int runDecode(const std::vector<std::string>& args) {
         picture = decoder->decode(bytes, {ext}, *definitions, scratch);
     } catch (const pictures::ConversionError& e) {
         // Only a definition whose numbers cannot be read fails.
-        printError(decoderName + " cannot use format " + ext + ": " + e.what());
+        printError(decoderName + " cannot use format " + ext + ": " + failureMessage(e.failure()));
         return kExitFailure;
     }
     return writePicture(output, inputs, picture ? *picture : pictures::Picture(), decoderName);

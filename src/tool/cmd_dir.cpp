@@ -5,6 +5,7 @@
 #include "core/cbm/directory_columns.h"
 #include "core/cbm/directory_listing.h"
 #include "core/cbm/petscii_text.h"
+#include "core/common/printable_text.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
 
@@ -62,7 +63,7 @@ void printTsv(const DirectoryListing& listing, bool asciiGeos, std::string& out)
             } else {
                 appendColumnText(text, entry, column);
             }
-            out += tsvEscape(text);
+            out += escapeText(text, TextEscape::tsv);
         }
         out += '\n';
     }

@@ -21,13 +21,12 @@ int runDupes(const std::vector<std::string>& given) {
     }
     auto library = openLibraryOrReport(db, library::Library::Mode::ReadOnly);
     if (!library) return kExitFailure;
-    std::vector<library::DuplicateGroup> groups;
-    try {
-        groups = library->duplicates();
-    } catch (const library::DatabaseError& e) {
-        printError(e.what());
+    const Result<std::vector<library::DuplicateGroup>> found = library->duplicates();
+    if (!found) {
+        printError(failureMessage(found.failure()));
         return kExitFailure;
     }
+    const std::vector<library::DuplicateGroup>& groups = found.value();
     std::string out;
     if (tsv) {
         out += "BYTES\t";

@@ -13,6 +13,7 @@
 #include "core/cbm/extract.h"
 #include "core/cbm/name_pattern.h"
 #include "core/cbm/petscii_text.h"
+#include "core/common/printable_text.h"
 #include "tool/command.h"
 #include "tool/image_argument.h"
 #include "tool/output_folder.h"
@@ -68,7 +69,7 @@ int runExtract(const std::vector<std::string>& args) {
     }
     std::optional<std::string> name;
     if (!all && !slot) {
-        name = tsvUnescape(positional[1]);
+        name = unescapeTsv(positional[1]);
         if (!name) {
             printError("extract: malformed escape in NAME '" + positional[1] + "'");
             return kExitUsage;
@@ -118,7 +119,7 @@ int runExtract(const std::vector<std::string>& args) {
     if (!entry && name) entry = findByLoadPattern(listing, *name);
     if (!entry) {
         printError(path + ": " + (slot ? "no listed file in slot " + std::to_string(*slot)
-                                       : "no file named \"" + tsvEscape(*name) + "\""));
+                                       : "no file named \"" + escapeText(*name, TextEscape::tsv) + "\""));
         return kExitFailure;
     }
     const std::vector<std::uint8_t> bytes = extractFile(image, *entry);

@@ -42,13 +42,12 @@ int runFind(const std::vector<std::string>& given) {
     }
     auto library = openLibraryOrReport(db, library::Library::Mode::ReadOnly);
     if (!library) return kExitFailure;
-    std::vector<library::FoundFile> found;
-    try {
-        found = library->find(*pattern, options);
-    } catch (const library::DatabaseError& e) {
-        printError(e.what());
+    const Result<std::vector<library::FoundFile>> searched = library->find(*pattern, options);
+    if (!searched) {
+        printError(failureMessage(searched.failure()));
         return kExitFailure;
     }
+    const std::vector<library::FoundFile>& found = searched.value();
     std::string out;
     if (tsv) {
         out += kFoundTsvHeader;

@@ -7,11 +7,13 @@
 
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
+#include "core/common/printable_text.h"
 #include "core/common/data_folder.h"
 #include "core/pictures/definitions.h"
 #include "core/thumbnails/picture_detection.h"
 #include "core/thumbnails/routing.h"
 #include "tool/command.h"
+#include "tool/messages.h"
 #include "tool/image_argument.h"
 
 namespace quillmar::tool {
@@ -55,13 +57,18 @@ int runIdentify(const std::vector<std::string>& args) {
             const Detection d = detectPictureFormat(*definitions, bytes.size(), entry.name, b0, b1);
             const std::vector<Route> routes = matchingRoutes(makeRoutingInput(entry.name, bytes, geosClass, d));
 
-            out += std::to_string(entry.slot) + '\t' + tsvEscape(entry.name) + '\t' + std::to_string(bytes.size()) +
-                   '\t' + (bytes.size() >= 2 ? hex4(b0 | b1 << 8) : "-") + '\t' + (d.found ? d.ext : "-") + '\t';
+            out += std::to_string(entry.slot) + '\t' + escapeText(entry.name, TextEscape::tsv) + '\t' +
+                   std::to_string(bytes.size()) + '\t' + (bytes.size() >= 2 ? hex4(b0 | b1 << 8) : "-") + '\t' +
+                   (d.found ? d.ext : "-") + '\t';
             std::string rows;
             for (const Route& r : routes) rows += (rows.empty() ? "" : ",") + std::to_string(r.row);
             out += (rows.empty() ? "-" : rows) + '\t' + (routes.empty() ? "default icon" : routeText(routes.back()));
             out += '\n';
         }
+    } catch (const pictures::ConversionError& e) {
+        std::fputs(out.c_str(), stdout);
+        printError("identify: the definitions file cannot be used: " + failureMessage(e.failure()));
+        return kExitFailure;
     } catch (const std::exception& e) {
         std::fputs(out.c_str(), stdout);
         printError(std::string("identify: the definitions file cannot be used: ") + e.what());

@@ -42,16 +42,14 @@ int runIndex(const std::vector<std::string>& given) {
     library::IndexOptions options;
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     if (terminal) options.progress = showProgress;
-    library::IndexReport report;
-    try {
-        report = library->index(folders, options);
-    } catch (const library::DatabaseError& e) {
-        if (terminal) std::fputs("\r\x1b[K", stderr);
-        printError(e.what());
+    const Result<library::IndexReport> indexed = library->index(folders, options);
+    if (terminal) std::fputs("\r\x1b[K", stderr);
+    if (!indexed) {
+        printError(failureMessage(indexed.failure()));
         return kExitFailure;
     }
-    if (terminal) std::fputs("\r\x1b[K", stderr);
-    for (const auto& problem : report.problems) printError(problem);
+    const library::IndexReport& report = indexed.value();
+    for (const Failure& problem : report.problems) printError(failureMessage(problem));
     std::string out = std::to_string(report.imagesFound) + " images: " + std::to_string(report.added) + " added, " +
                       std::to_string(report.replaced) + " replaced, " + std::to_string(report.dropped) +
                       " dropped, " + std::to_string(report.unchanged) + " unchanged\n";

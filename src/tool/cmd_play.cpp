@@ -75,8 +75,9 @@
 // Qt before the X11 headers, whose macros break it.
 #include <QFile>
 
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 
+#include "core/common/ascii.h"
 #include "core/common/data_folder.h"
 #include "core/common/printable_text.h"
 #include "core/playlist/playlist_editing.h"
@@ -86,6 +87,7 @@
 #include "platform/emulator/emulator_session.h"
 #include "platform/emulator/system_emulator.h"
 #include "tool/command.h"
+#include "tool/messages.h"
 #include "tool/play_progress.h"
 #include "tool/session_commands.h"
 
@@ -173,10 +175,10 @@ public:
         badNumberSkipped(number, notAnIntegerMessage(printable(text)));
     }
     void playTimeOutOfRange(int number, std::string_view text) override {
-        badNumberSkipped(number, playlist::notSecondsMessage(printable(text)));
+        badNumberSkipped(number, notSecondsMessage(printable(text)));
     }
-    void imageUnplayable(int number, std::string_view why) override {
-        line() << "entry " << number << " skipped: " << printable(why) << std::endl;
+    void imageUnplayable(int number, const Failure& why) override {
+        line() << "entry " << number << " skipped: " << printable(failureMessage(why)) << std::endl;
         failed = true;
     }
     void entryStarted(int number, const std::string& appName, const EmulatorCommand& command) override {
@@ -188,6 +190,9 @@ public:
         failed = true;
     }
     void keysPressed(int number, std::string_view keys, const playlist::KeyPressResult& result) override {
+        // The window system's own words, once: every later press fails alike.
+        if (!result.detail.empty() && !systemReported_) printError("keys not sent: " + result.detail);
+        systemReported_ = systemReported_ || !result.detail.empty();
         auto& out = line() << "entry " << number << " keys "
                            << printable(result.pressedAs.empty() ? keys : std::string_view(result.pressedAs));
         if (!result.pressed) {
@@ -250,6 +255,8 @@ public:
     int skipped = 0;
 
 private:
+    bool systemReported_ = false;
+
     void badNumberSkipped(int number, const std::string& message) {
         printError(message);
         line() << "entry " << number << " skipped: " << message << std::endl;
@@ -309,7 +316,7 @@ public:
                 const auto first = line_.find_first_not_of(" \t\r");
                 const auto last = line_.find_last_not_of(" \t\r");
                 if (first != std::string::npos && first == last) {
-                    const char command = static_cast<char>(std::tolower(static_cast<unsigned char>(line_[first])));
+                    const char command = asciiLower(line_[first]);
                     if (command == 'n' || command == 'q') commands.push_back(command);
                 }
             }
@@ -378,27 +385,28 @@ int runPlay(const std::vector<std::string>& args) {
     }
     if (playlistPath.empty()) return usage();
     if (!emulatorPath || !options) {
-        if (const QString problem = ui::settingsProblem(); !problem.isEmpty()) printError(problem.toStdString());
+        if (const std::optional<Failure> problem = settings::settingsProblem()) printError(settingsIgnoredMessage(*problem));
     }
-    std::string emulator = emulatorPath ? *emulatorPath : QFile::encodeName(ui::readVicePath()).toStdString();
+    std::string emulator = emulatorPath ? *emulatorPath : QFile::encodeName(settings::readVicePath()).toStdString();
     if (emulator.empty()) emulator = emulator::findEmulatorOnPath();
     if (emulator.empty()) {
         printError("no emulator: give --emulator PATH, or choose VICE in the desktop program");
         return kExitUsage;
     }
-    if (!options) options = ui::readViceOptions().toStdString();
-    perEntry = perEntry || ui::readEmulatorPerEntry();
+    if (!options) options = settings::readViceOptions().toStdString();
+    perEntry = perEntry || settings::readEmulatorPerEntry();
     if (!playlist::playlistFileExists(playlistPath)) {
         printError("cannot open playlist " + printable(playlistPath));
         return kExitFailure;
     }
-    playlist::Playlist list;
-    try {
-        list = playlist::loadPlaylistFile(playlistPath);
-    } catch (const playlist::PlaylistFileError& e) {
-        printError(printable(e.what()));
+    Result<playlist::Playlist> loaded = playlist::loadPlaylistFile(playlistPath);
+    if (!loaded) {
+        Failure why = loaded.failure();
+        why.detail = printable(why.detail);
+        printError(withReason(cannotOpenFileMessage(printable(playlistPath)), why));
         return kExitFailure;
     }
+    const playlist::Playlist list = std::move(loaded).value();
     // A bare name is looked up on PATH when it starts.
     if (emulator.find('/') != std::string::npos && ::access(emulator.c_str(), X_OK) != 0) {
         printError("warning: cannot run " + printable(emulator) + "; the entries play their time without it");

@@ -18,6 +18,7 @@
 #include "core/thumbnails/file_thumbnail.h"
 #include "core/thumbnails/thumbnail_pass.h"
 #include "tool/command.h"
+#include "tool/messages.h"
 #include "tool/number_argument.h"
 #include "tool/output_folder.h"
 #include "core/png/png_encoder.h"
@@ -39,9 +40,9 @@ int usage(const std::string& message) {
 
 // A host file's picture when some decoder takes it.
 std::optional<pictures::Picture> hostPicture(const std::string& input, const pictures::Definitions& definitions) {
-    FileRead read = readRegularFile(input, thumbnails::kMaxPictureFileSize);
-    if (!read || read.bytes.empty()) return std::nullopt;
-    return thumbnails::hostFilePicture(std::filesystem::path(input).filename().string(), std::move(read.bytes),
+    Result<std::vector<std::uint8_t>> read = readRegularFile(input, thumbnails::kMaxPictureFileSize);
+    if (!read || read->empty()) return std::nullopt;
+    return thumbnails::hostFilePicture(std::filesystem::path(input).filename().string(), std::move(read).value(),
                                        definitions);
 }
 
@@ -49,12 +50,13 @@ std::optional<pictures::Picture> hostPicture(const std::string& input, const pic
 // tried as a picture file first, which the reason says.
 std::optional<pictures::Picture> sourcePicture(const std::string& input, const pictures::Definitions& definitions,
                                                bool triedAsPicture = false) {
-    sources::Source source;
-    std::string message;
-    if (!sources::openSource(input, source, message)) {
-        printError("thumbnail: " + message + (triedAsPicture ? "; no picture decoder takes it either" : ""));
+    const Result<sources::Source> opened = sources::openSource(input);
+    if (!opened) {
+        printError("thumbnail: " + failureMessage(opened.failure()) +
+                   (triedAsPicture ? "; no picture decoder takes it either" : ""));
         return std::nullopt;
     }
+    const sources::Source& source = opened.value();
     if (!sources::yieldsDiskImage(source.kind))
         return thumbnails::listingScreenPicture(sources::programsAsDirectory(source));
     const cbm::DirectoryListing listing = cbm::listDirectory(source.image);

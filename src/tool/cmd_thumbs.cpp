@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/cbm/directory_listing.h"
+#include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
 #include "core/common/data_folder.h"
 #include "core/pictures/definitions.h"
@@ -15,6 +16,7 @@
 #include "core/charset/screen_picture.h"
 #include "core/common/file_io.h"
 #include "tool/command.h"
+#include "tool/messages.h"
 #include "tool/image_argument.h"
 #include "tool/number_argument.h"
 #include "tool/output_folder.h"
@@ -203,7 +205,7 @@ int runThumbs(const std::vector<std::string>& args) {
     // Each tile goes to its file and into the sheet as soon as it is drawn; the pass holds
     // one extracted file at a time.
     bool written = true;
-    std::size_t done = 0;
+    thumbnails::PassOutcome done;
     ProgressLine progress(listing.entries.size());
     try {
         if (sheet) sheet->start(std::move(*sheetFile));
@@ -220,9 +222,12 @@ int runThumbs(const std::vector<std::string>& args) {
             }
             return written;
         }, *definitions);
-        if (written && done < listing.entries.size())
-            printError("thumbs: a decoder failed on row " + std::to_string(done + 1) +
+        if (written && done.tiles < listing.entries.size()) {
+            if (done.failure)
+                printError("thumbs: row " + std::to_string(done.tiles + 1) + ": " + failureMessage(*done.failure));
+            printError("thumbs: a decoder failed on row " + std::to_string(done.tiles + 1) +
                        "; the pass ends there, as in the view");
+        }
         if (written && sheet) sheet->finish();
     } catch (const PngError& e) {
         printError("thumbs: " + *sheetPath + ": " + e.what());

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "core/common/ascii.h"
 
 namespace quillmar::tool {
 namespace {
@@ -238,7 +239,7 @@ std::string helpText(const CommandHelp& help, std::string_view usage) {
     text += usage;
     text += "\n\n";
     if (!help.summary.empty()) {
-        text += static_cast<char>(std::toupper(static_cast<unsigned char>(help.summary.front())));
+        text += asciiUpper(help.summary.front());
         text += help.summary.substr(1);
     }
     text += ".\n";

@@ -11,15 +11,19 @@
 #include "core/cbm/disk_image.h"
 #include "core/sources/open_source.h"
 #include "tool/command.h"
+#include "tool/messages.h"
 
 namespace quillmar::tool {
 
 // Opens any source; kExitFailure after printing "PATH: reason".
 inline int openSourceOrReport(const std::string& path, sources::Source& source) {
-    std::string message;
-    if (sources::openSource(path, source, message)) return kExitOk;
-    printError(message);
-    return kExitFailure;
+    Result<sources::Source> opened = sources::openSource(path);
+    if (!opened) {
+        printError(failureMessage(opened.failure()));
+        return kExitFailure;
+    }
+    source = std::move(opened).value();
+    return kExitOk;
 }
 
 // kExitOk with the image loaded, or kExitFailure after printing "PATH: reason".

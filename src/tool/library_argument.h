@@ -12,6 +12,7 @@
 #include "core/library/disk_scan.h"
 #include "core/library/library.h"
 #include "tool/command.h"
+#include "tool/messages.h"
 
 namespace quillmar::tool {
 
@@ -33,12 +34,12 @@ inline bool takeDatabaseOption(std::string_view command, std::vector<std::string
 }
 
 inline std::optional<library::Library> openLibraryOrReport(const std::filesystem::path& db, library::Library::Mode mode) {
-    try {
-        return std::optional<library::Library>(std::in_place, db, mode);
-    } catch (const library::DatabaseError& e) {
-        printError(e.what());
+    Result<library::Library> opened = library::Library::open(db, mode);
+    if (!opened) {
+        printError(failureMessage(opened.failure()));
         return std::nullopt;
     }
+    return std::optional<library::Library>(std::move(opened).value());
 }
 
 // `12   "NAME"             PRG   PATH #SLOT`: the listing's line as dir prints it, then
@@ -66,11 +67,11 @@ inline void appendFoundLine(std::string& out, const library::FoundFile& file) {
 inline constexpr const char* kFoundTsvHeader = "PATH\tENUM\tC64-FILENAME\tTYPE\tBL.";
 
 inline void appendFoundTsv(std::string& out, const library::FoundFile& file) {
-    out += cbm::tsvEscape(file.imagePath);
+    out += escapeText(file.imagePath, TextEscape::tsv);
     out += '\t';
     out += std::to_string(file.slot);
     out += '\t';
-    out += cbm::tsvEscape(file.caption);
+    out += escapeText(file.caption, TextEscape::tsv);
     out += '\t';
     out += library::fileTypeName(file.type);
     out += '\t';

@@ -114,10 +114,9 @@ inline bool writeFolderFile(const std::filesystem::path& dir, const std::string&
     const OutputName before = outputNameState(path);
     if (before == OutputName::Existed && refuseOutputOverInput(path.string(), fileIdentity(path), inputs))
         return false;
-    std::string error;
     // One file per entry, each made again by running the command again: no flush per file.
-    if (!writeFileAtomically(path, bytes, error, {.sync = false})) {
-        printError(path.string() + ": cannot be written: " + error);
+    if (const Result<Done> written = writeFileAtomically(path, bytes, {.sync = false}); !written) {
+        printError(path.string() + ": cannot be written: " + written.failure().detail);
         return false;
     }
     noteReplacedName(path, before);

@@ -25,7 +25,7 @@ public:
     void playTimeOutOfRange(int number, std::string_view text) override {
         around([&] { printer_.playTimeOutOfRange(number, text); });
     }
-    void imageUnplayable(int number, std::string_view why) override {
+    void imageUnplayable(int number, const Failure& why) override {
         around([&] { printer_.imageUnplayable(number, why); });
     }
     void entryStarted(int number, const std::string& appName, const playlist::EmulatorCommand& command) override {

@@ -32,6 +32,7 @@ struct Handover {
     std::vector<std::optional<Picture>> tiles;  // drawn and not yet handed over
     std::size_t handed = 0;                      // rows handed over so far
     std::size_t failedAt = 0;                    // the first row whose decoder failed; rows: none
+    std::optional<Failure> failure;              // why it failed there
     std::size_t ahead = 0;
     bool stop = false;
 };
@@ -43,7 +44,7 @@ void drawShare(std::size_t worker, std::size_t workers, const cbm::DiskImage& im
     std::vector<thumbnails::ThumbnailRow> share;
     for (std::size_t i = worker; i < rows.size(); i += workers) share.push_back(rows[i]);
     const auto rowOf = [&](std::size_t j) { return worker + j * workers; };
-    const std::size_t done = thumbnails::buildThumbnails(
+    const thumbnails::PassOutcome outcome = thumbnails::buildThumbnails(
         share,
         [&](std::size_t j) -> std::vector<std::uint8_t> {
             std::unique_lock lock(hand.mutex);
@@ -63,7 +64,10 @@ void drawShare(std::size_t worker, std::size_t workers, const cbm::DiskImage& im
         definitions);
     const std::lock_guard lock(hand.mutex);
     // Short of its share without being stopped: a decoder failed there.
-    if (done < share.size() && !hand.stop) hand.failedAt = std::min(hand.failedAt, rowOf(done));
+    if (outcome.tiles < share.size() && !hand.stop && rowOf(outcome.tiles) < hand.failedAt) {
+        hand.failedAt = rowOf(outcome.tiles);
+        hand.failure = outcome.failure;
+    }
     hand.tileDrawn.notify_one();
 }
 
@@ -77,9 +81,9 @@ std::size_t processorsToUse() {
 
 }  // namespace
 
-std::size_t buildTilesInOrder(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
-                              int height, const thumbnails::ThumbnailReady& ready,
-                              const pictures::Definitions& definitions) {
+thumbnails::PassOutcome buildTilesInOrder(const cbm::DiskImage& image, const cbm::DirectoryListing& listing,
+                                          int width, int height, const thumbnails::ThumbnailReady& ready,
+                                          const pictures::Definitions& definitions) {
     const std::size_t count = listing.entries.size();
     const std::size_t workers = std::min({processorsToUse(), kMaxWorkers, count / kRowsPerWorker});
     if (workers < 2) return thumbnails::buildDiskThumbnails(image, listing, width, height, ready, definitions);
@@ -107,17 +111,20 @@ std::size_t buildTilesInOrder(const cbm::DiskImage& image, const cbm::DirectoryL
         threads.emplace_back(drawShare, w, workers, std::cref(image), std::cref(listing), std::cref(rows), width,
                              height, std::cref(definitions), std::ref(hand));
 
-    std::size_t delivered = 0;
+    thumbnails::PassOutcome delivered;
     for (std::size_t i = 0; i < count; ++i) {
         std::optional<Picture> tile;
         {
             std::unique_lock lock(hand.mutex);
             hand.tileDrawn.wait(lock, [&] { return hand.tiles[i].has_value() || hand.failedAt <= i; });
-            if (hand.failedAt <= i) break;
+            if (hand.failedAt <= i) {
+                delivered.failure = hand.failure;
+                break;
+            }
             tile = std::move(hand.tiles[i]);
             hand.tiles[i].reset();
         }
-        ++delivered;
+        ++delivered.tiles;
         const bool more = !ready || ready(i, *tile);
         {
             const std::lock_guard lock(hand.mutex);

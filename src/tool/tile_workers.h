@@ -12,10 +12,10 @@
 
 namespace quillmar::tool {
 
-// Returns how many rows got their tile before the pass ended (a failing decoder, or `ready`
-// returning false).
-std::size_t buildTilesInOrder(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
-                              int height, const thumbnails::ThumbnailReady& ready,
-                              const pictures::Definitions& definitions);
+// How many rows got their tile before the pass ended (a failing decoder, or `ready`
+// returning false), and the decoder's failure.
+thumbnails::PassOutcome buildTilesInOrder(const cbm::DiskImage& image, const cbm::DirectoryListing& listing,
+                                          int width, int height, const thumbnails::ThumbnailReady& ready,
+                                          const pictures::Definitions& definitions);
 
 }  // namespace quillmar::tool

@@ -51,23 +51,24 @@ TEST(ArchiveListing, ListsEveryFileAndShowsTheSafeDiskImagesInArchiveOrder) {
                                     {"disks/Side B.D64", diskBytes(2)},
                                     {"../escape.d64", diskBytes(3)},
                                     {"side a.d81", diskBytes(1, 819200)}});
-    const ArchiveContents contents = listArchive(zip, ArchiveFormat::zip, "demo.zip");
-    ASSERT_TRUE(contents) << contents.message;
+    const Result<ArchiveContents> listed = listArchive(zip, ArchiveFormat::zip, "demo.zip");
+    ASSERT_TRUE(listed) << listed.failure().detail;
+    const ArchiveContents& contents = listed.value();
     ASSERT_EQ(contents.members.size(), 4u);
     EXPECT_FALSE(contents.members[0].diskImage);
     EXPECT_TRUE(contents.members[2].unsafeName);
     EXPECT_EQ(contents.diskImages(), (std::vector<std::string>{"disks/Side B.D64", "side a.d81"}));
 
-    const ArchiveContents gz = listArchive(makeGzip(diskBytes(1)), ArchiveFormat::gzip, "Game.d64.GZ");
-    ASSERT_TRUE(gz) << gz.message;
-    EXPECT_EQ(gz.diskImages(), std::vector<std::string>{"Game.d64"});
+    const Result<ArchiveContents> gz = listArchive(makeGzip(diskBytes(1)), ArchiveFormat::gzip, "Game.d64.GZ");
+    ASSERT_TRUE(gz) << gz.failure().detail;
+    EXPECT_EQ(gz->diskImages(), std::vector<std::string>{"Game.d64"});
 }
 
 TEST(ArchiveListing, NonAsciiNamesSurviveInAnyLocale) {
-    const ArchiveContents contents =
+    const Result<ArchiveContents> contents =
         listArchive(makeZip({{"Gr\xC3\xBC\xC3\x9F" "e.d64", diskBytes(1)}}), ArchiveFormat::zip, "x.zip");
-    ASSERT_TRUE(contents) << contents.message;
-    EXPECT_EQ(contents.diskImages(), std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F" "e.d64"});
+    ASSERT_TRUE(contents) << contents.failure().detail;
+    EXPECT_EQ(contents->diskImages(), std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F" "e.d64"});
 }
 
 class ArchiveFiles : public ::testing::Test {
@@ -82,26 +83,28 @@ protected:
 
 TEST_F(ArchiveFiles, TheArchiveAloneStandsForItsFirstImageAndAMemberForItself) {
     const std::string zip = put("demo.zip", makeZip({{"info.txt", {'x'}}, {"d/one.d64", diskBytes(1)}, {"TWO.D64", diskBytes(2)}}));
-    ArchiveImage first = openArchiveImage(*parseArchivePath(zip));
-    ASSERT_TRUE(first) << first.message;
+    const Result<ArchiveImage> opened = openArchiveImage(*parseArchivePath(zip));
+    ASSERT_TRUE(opened) << failureText(opened.failure());
+    const ArchiveImage& first = opened.value();
     EXPECT_EQ(first.memberName, "d/one.d64");
     EXPECT_EQ(first.displayName, "one.d64");
     EXPECT_EQ(first.index, 0u);
     EXPECT_EQ(first.bytes, diskBytes(1));
     EXPECT_EQ(first.diskImages.size(), 2u);
 
-    ArchiveImage second = openArchiveImage(*parseArchivePath(zip + "//TWO.D64"));
-    ASSERT_TRUE(second) << second.message;
+    const Result<ArchiveImage> openedSecond = openArchiveImage(*parseArchivePath(zip + "//TWO.D64"));
+    ASSERT_TRUE(openedSecond) << failureText(openedSecond.failure());
+    const ArchiveImage& second = openedSecond.value();
     EXPECT_EQ(second.displayName, "TWO.D64");
     EXPECT_EQ(second.index, 1u);
     EXPECT_EQ(second.bytes, diskBytes(2));
     EXPECT_EQ(second.archiveHash, first.archiveHash);
 
     const std::string gz = put("game.d81.gz", makeGzip(diskBytes(7, 819200)));
-    ArchiveImage unzipped = openArchiveImage(*parseArchivePath(gz));
-    ASSERT_TRUE(unzipped) << unzipped.message;
-    EXPECT_EQ(unzipped.displayName, "game.d81");
-    EXPECT_EQ(unzipped.bytes, diskBytes(7, 819200));
+    const Result<ArchiveImage> unzipped = openArchiveImage(*parseArchivePath(gz));
+    ASSERT_TRUE(unzipped) << failureText(unzipped.failure());
+    EXPECT_EQ(unzipped->displayName, "game.d81");
+    EXPECT_EQ(unzipped->bytes, diskBytes(7, 819200));
 }
 
 TEST_F(ArchiveFiles, EveryBadArchiveHasItsOwnClearOutcome) {
@@ -118,35 +121,37 @@ TEST_F(ArchiveFiles, EveryBadArchiveHasItsOwnClearOutcome) {
         const char* file;
         ByteVector bytes;
         const char* member;
-        ArchiveError error;
+        FailureKind kind;
         const char* message;
     } cases[] = {
-        {"text.zip", makeZip({{"readme.txt", {'x'}}}), "", ArchiveError::noDiskImage, "text.zip: no disk image inside"},
-        {"escape.zip", makeZip({{"../evil.d64", diskBytes(1)}}), "", ArchiveError::noDiskImage,
+        {"text.zip", makeZip({{"readme.txt", {'x'}}}), "", FailureKind::notFound, "text.zip: no disk image inside"},
+        {"escape.zip", makeZip({{"../evil.d64", diskBytes(1)}}), "", FailureKind::notFound,
          "skipped \"../evil.d64\", whose name leads outside the archive"},
-        {"escape.zip", makeZip({{"../evil.d64", diskBytes(1)}}), "../evil.d64", ArchiveError::unsafeName,
+        {"escape.zip", makeZip({{"../evil.d64", diskBytes(1)}}), "../evil.d64", FailureKind::malformed,
          "escape.zip//../evil.d64: member name leads outside the archive; refused"},
-        {"bomb.zip", makeZip({{"bomb.d64", ByteVector(8u << 20, 0)}}), "", ArchiveError::tooLarge,
+        {"bomb.zip", makeZip({{"bomb.d64", ByteVector(8u << 20, 0)}}), "", FailureKind::tooLarge,
          "bomb.zip//bomb.d64: unpacks to more than 822400 bytes; refused"},
-        {"liar.zip", liar, "", ArchiveError::tooLarge, "unpacks to more than 822400 bytes"},
-        {"cut.zip", truncated, "", ArchiveError::damaged, "cut.zip: damaged archive ("},
-        {"crc.zip", corrupted, "", ArchiveError::damaged, "crc.zip//a.d64: damaged archive ("},
-        {"noise.zip", ByteVector(5000, 0x41), "", ArchiveError::damaged, "noise.zip: damaged archive ("},
-        {"good.zip", good, "b.d64", ArchiveError::noSuchMember, "good.zip//b.d64: no such member"},
-        {"short.zip", makeZip({{"a.d64", ByteVector(1000)}}), "", ArchiveError::notDiskImage,
+        {"liar.zip", liar, "", FailureKind::tooLarge, "unpacks to more than 822400 bytes"},
+        {"cut.zip", truncated, "", FailureKind::malformed, "cut.zip: damaged archive ("},
+        {"crc.zip", corrupted, "", FailureKind::malformed, "crc.zip//a.d64: damaged archive ("},
+        {"noise.zip", ByteVector(5000, 0x41), "", FailureKind::malformed, "noise.zip: damaged archive ("},
+        {"good.zip", good, "b.d64", FailureKind::notFound, "good.zip//b.d64: no such member"},
+        {"short.zip", makeZip({{"a.d64", ByteVector(1000)}}), "", FailureKind::malformed,
          "short.zip//a.d64: 1000 bytes, matches no D64/D71/D81 size"},
-        {"plain.d64.gz", diskBytes(1), "", ArchiveError::damaged, "damaged archive (not gzip-compressed)"},
-        {"cut.d64.gz", cutGzip, "", ArchiveError::damaged, "cut.d64.gz//cut.d64: damaged archive ("},
+        {"plain.d64.gz", diskBytes(1), "", FailureKind::malformed, "damaged archive (not gzip-compressed)"},
+        {"cut.d64.gz", cutGzip, "", FailureKind::malformed, "cut.d64.gz//cut.d64: damaged archive ("},
     };
     for (const auto& c : cases) {
         const std::string path = put(c.file, c.bytes);
-        const ArchiveImage image = openArchiveImage(*parseArchivePath(*c.member ? joinArchivePath(path, c.member) : path));
-        EXPECT_EQ(image.error, c.error) << c.file << ": " << image.message;
-        EXPECT_NE(image.message.find(c.message), std::string::npos) << c.file << ": " << image.message;
-        EXPECT_TRUE(image.bytes.empty()) << c.file;
+        const Result<ArchiveImage> image =
+            openArchiveImage(*parseArchivePath(*c.member ? joinArchivePath(path, c.member) : path));
+        ASSERT_FALSE(image) << c.file;
+        const std::string text = failureText(image.failure());
+        EXPECT_EQ(image.failure().kind, c.kind) << c.file << ": " << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.file << ": " << text;
     }
-    const ArchiveImage missing = openArchiveImage(*parseArchivePath((dir_ / "none.zip").string()));
-    EXPECT_EQ(missing.error, ArchiveError::unreadable);
+    const Result<ArchiveImage> missing = openArchiveImage(*parseArchivePath((dir_ / "none.zip").string()));
+    EXPECT_EQ(missing.failure().kind, FailureKind::missing);
 }
 
 // The peak resident memory of open(), in KiB above what the process held before, measured
@@ -181,8 +186,8 @@ TEST_F(ArchiveFiles, AnImageInALargeArchiveIsReadWithoutHoldingTheArchive) {
     }
     ASSERT_GT(fs::file_size(zip), 48u << 20);
     const long kib = peakKibOf([&] {
-        const ArchiveImage image = openArchiveImage(*parseArchivePath(zip));
-        if (!image || image.bytes != diskBytes(3)) ::_exit(1);
+        const Result<ArchiveImage> image = openArchiveImage(*parseArchivePath(zip));
+        if (!image || image->bytes != diskBytes(3)) ::_exit(1);
     });
     EXPECT_GE(kib, 0);
     EXPECT_LT(kib, 8 << 10) << "the image is 171 KiB; the archive 48 MiB";

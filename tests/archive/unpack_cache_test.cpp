@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "archive/archive_builder.h"
@@ -28,15 +29,14 @@ protected:
         writeFile(dir_ / "demo.zip", makeZip({{"disks/one.d64", diskBytes(1)}, {"other/one.d64", diskBytes(2)}}));
     }
     ArchiveImage open(const std::string& member) {
-        ArchiveImage image = openArchiveImage({(dir_ / "demo.zip").string(), member});
-        EXPECT_TRUE(image) << image.message;
-        return image;
+        Result<ArchiveImage> image = openArchiveImage({(dir_ / "demo.zip").string(), member});
+        EXPECT_TRUE(image) << failureText(image.failure());
+        return image ? std::move(image).value() : ArchiveImage{};
     }
     fs::path store(const ArchiveImage& image) {
-        fs::path stored;
-        std::string message;
-        EXPECT_TRUE(storeUnpackedImage(cache_, image, stored, message)) << message;
-        return stored;
+        const Result<fs::path> stored = storeUnpackedImage(cache_, image);
+        EXPECT_TRUE(stored) << failureText(stored.failure());
+        return stored ? stored.value() : fs::path();
     }
     // The folder of the image's cache entry.
     fs::path folder(const ArchiveImage& image) const {
@@ -90,11 +90,37 @@ TEST_F(UnpackCache, NeitherFollowsNorReplacesAPlantedLink) {
     fs::create_directories(cache_ / "quillmar" / "unpacked");
     fs::create_directories(dir_ / "elsewhere");
     fs::create_directory_symlink(dir_ / "elsewhere", folder(image).parent_path());
-    fs::path stored;
-    std::string message;
-    EXPECT_FALSE(storeUnpackedImage(cache_, image, stored, message));
-    EXPECT_NE(message.find("cannot be made a folder"), std::string::npos) << message;
+    const Result<fs::path> refused = storeUnpackedImage(cache_, image);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().kind, FailureKind::unwritable);
+    EXPECT_EQ(refused.failure().path, folder(image).parent_path().string());
+    EXPECT_EQ(refused.failure().detail, "cannot be made a folder (a link or a file is in the way)");
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+}
+
+// Earlier versions named the folders by another hash. Their copy of the same bytes is linked
+// to the new name instead of unpacked again; a copy of other bytes is left alone.
+TEST_F(UnpackCache, TakesOverWhatAnEarlierVersionUnpacked) {
+    const ArchiveImage image = open("disks/one.d64");
+    const fs::path unpacked = cache_ / "quillmar" / "unpacked";
+    const fs::path earlier = unpacked / "demo.zip-0badcafe" / "00112233445566ff" / "one.d64";
+    fs::create_directories(earlier.parent_path());
+    writeFile(earlier, diskBytes(1));
+    const fs::path other = unpacked / "demo.zip-12345678" / "ffeeddccbbaa9988" / "one.d64";
+    fs::create_directories(other.parent_path());
+    writeFile(other, diskBytes(9));
+
+    const fs::path stored = store(image);
+    EXPECT_EQ(stored, folder(image) / "one.d64");
+    EXPECT_TRUE(fs::equivalent(stored, earlier)) << "one file under both names";
+    EXPECT_EQ(fs::hard_link_count(earlier), 2u);
+    EXPECT_EQ(readFile(other), diskBytes(9));
+
+    // Nothing earlier holds the other member's bytes: it is unpacked.
+    const ArchiveImage second = open("other/one.d64");
+    const fs::path fresh = store(second);
+    EXPECT_EQ(fs::hard_link_count(fresh), 1u);
+    EXPECT_EQ(readFile(fresh), diskBytes(2));
 }
 
 // Two players unpacking same-named members of one archive at once each get their own disk.
@@ -102,21 +128,19 @@ TEST_F(UnpackCache, SameNamedMembersUnpackedAtOnceStayApart) {
     const ArchiveImage first = open("disks/one.d64"), second = open("other/one.d64");
     for (int round = 0; round < 40; ++round) {
         fs::remove_all(cache_);
-        fs::path a, b;
-        std::string messageA, messageB;
-        bool okA = false, okB = false;
+        std::optional<Result<fs::path>> storedA, storedB;
         std::atomic<int> ready{0};
-        const auto racer = [&ready](const ArchiveImage& image, const fs::path& cache, fs::path& stored,
-                                    std::string& message, bool& ok) {
+        const auto racer = [&ready](const ArchiveImage& image, const fs::path& cache, std::optional<Result<fs::path>>& stored) {
             ++ready;
             while (ready.load() < 2) std::this_thread::yield();
-            ok = storeUnpackedImage(cache, image, stored, message);
+            stored = storeUnpackedImage(cache, image);
         };
-        std::thread one(racer, std::cref(first), cache_, std::ref(a), std::ref(messageA), std::ref(okA));
-        std::thread two(racer, std::cref(second), cache_, std::ref(b), std::ref(messageB), std::ref(okB));
+        std::thread one(racer, std::cref(first), cache_, std::ref(storedA));
+        std::thread two(racer, std::cref(second), cache_, std::ref(storedB));
         one.join();
         two.join();
-        ASSERT_TRUE(okA && okB) << messageA << messageB;
+        ASSERT_TRUE(*storedA && *storedB);
+        const fs::path a = storedA->value(), b = storedB->value();
         ASSERT_NE(a, b) << "round " << round;
         ASSERT_EQ(readFile(a), diskBytes(1)) << "round " << round;
         ASSERT_EQ(readFile(b), diskBytes(2)) << "round " << round;

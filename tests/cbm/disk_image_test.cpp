@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cbm/image_builder.h"
 #include "core/cbm/disk_image.h"
 
@@ -108,13 +110,19 @@ TEST(SectorAccess, PastTheEndOfAShortFileReadsZerosEvenAfterALongerImage) {
 
 TEST(DiskImageFile, LoadReportsMissingFilesAndUnknownSizes) {
     DiskImage image;
-    std::string message;
-    EXPECT_FALSE(loadKnownImage("/nonexistent/x.d64", image, message));
-    EXPECT_EQ(message, "/nonexistent/x.d64: No such file or directory");
+    const Result<Done> missing = loadKnownImage("/nonexistent/x.d64", image);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.failure().kind, FailureKind::missing);
+    EXPECT_EQ(failureText(missing.failure()), "/nonexistent/x.d64: No such file or directory");
     const std::string path = ::testing::TempDir() + "cbm_short.d64";
     { std::FILE* f = std::fopen(path.c_str(), "wb"); std::fputs("12345", f); std::fclose(f); }
-    EXPECT_FALSE(loadKnownImage(path, image, message));
-    EXPECT_EQ(message, path + ": 5 bytes, matches no D64/D71/D81 size");
+    const Result<Done> tooShort = loadKnownImage(path, image);
+    ASSERT_FALSE(tooShort);
+    EXPECT_EQ(tooShort.failure().kind, FailureKind::malformed);
+    EXPECT_EQ(failureText(tooShort.failure()), path + ": 5 bytes, matches no D64/D71/D81 size");
+    // Past the cap the file is not read, and still named by its size.
+    std::filesystem::resize_file(path, kMaxImageSize + 1);
+    EXPECT_EQ(failureText(loadKnownImage(path, image).failure()), path + ": 822401 bytes, matches no D64/D71/D81 size");
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ void checkCc1541Image(const std::string& imageName, const std::vector<std::strin
     ASSERT_EQ(run(argv), 0) << "cc1541 failed";
 
     DiskImage image;
-    std::string message;
-    ASSERT_TRUE(loadKnownImage((dir / imageName).string(), image, message)) << message;
+    const Result<Done> loaded = loadKnownImage((dir / imageName).string(), image);
+    ASSERT_TRUE(loaded) << failureText(loaded.failure());
     EXPECT_EQ(image.kind(), kind);
     const DirectoryListing listing = listDirectory(image);
     EXPECT_EQ(listing.diskName, std::string("PEER DISK") + std::string(7, '\xA0'));
@@ -216,8 +216,8 @@ TEST_F(Cbmconvert, GeosFilesBecomeRealGeosFilesAndExtractAsTheirConvertFile) {
         ASSERT_EQ(run({"cbmconvert", "-v0", c.writeOption, image, "-n", (dir / "in.cvt").string()}), 0);
 
         DiskImage im;
-        std::string message;
-        ASSERT_TRUE(loadKnownImage(image, im, message)) << message;
+        const Result<Done> loaded = loadKnownImage(image, im);
+        ASSERT_TRUE(loaded) << failureText(loaded.failure());
         const DirectoryListing listing = listDirectory(im);
         ASSERT_EQ(listing.entries.size(), 1u);
         const DirectoryEntry& row = listing.entries[0];
@@ -305,8 +305,8 @@ TEST_F(C1541, ItsG64AndG71ListAndExtractAsWritten) {
         ASSERT_EQ(run(argv), 0) << "c1541 failed";
 
         DiskImage im;
-        std::string message;
-        ASSERT_TRUE(loadKnownImage(image, im, message)) << message;
+        const Result<Done> loaded = loadKnownImage(image, im);
+        ASSERT_TRUE(loaded) << failureText(loaded.failure());
         EXPECT_EQ(im.kind(), c.kind);
         const DirectoryListing listing = listDirectory(im);
         EXPECT_EQ(listing.diskName, std::string("PEER DISK") + std::string(7, '\xA0'));

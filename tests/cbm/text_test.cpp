@@ -1,17 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
 
 namespace quillmar::cbm {
 namespace {
-
-TEST(TsvEscaping, RoundTripsEveryByte) {
-    std::string all;
-    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
-    EXPECT_EQ(tsvUnescape(tsvEscape(all)), all);
-    EXPECT_EQ(tsvEscape("A\\B\t\xA0~"), "A\\\\B\\x09\\xA0~");
-    for (const char* bad : {"\\", "\\x4", "\\xG0", "\\q", "abc\\x"}) EXPECT_EQ(tsvUnescape(bad), std::nullopt) << bad;
-}
 
 TEST(PetsciiText, ReadableCharactersAndGraphics) {
     EXPECT_EQ(petsciiToUtf8("HELLO, 64!"), "HELLO, 64!");

@@ -41,7 +41,6 @@ TEST(IntegerText, ReadsTheWayTheFilesWereWritten) {
         {"99999999999", std::nullopt},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(parseIntegerText(text), value) << '"' << text << '"';
-    EXPECT_EQ(notAnIntegerMessage("x1"), "'x1' ist kein g\xC3\xBCltiger Integerwert");
 }
 
 }  // namespace

@@ -27,5 +27,12 @@ TEST(PrintableText, ControlBytesAndBrokenUtf8AreEscapedForPeople) {
     }
 }
 
+TEST(PrintableText, TheTsvFormRoundTripsEveryByteAndRefusesMalformedEscapes) {
+    std::string all;
+    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    EXPECT_EQ(unescapeTsv(escapeText(all, TextEscape::tsv)), all);
+    for (const char* bad : {"\\", "\\x4", "\\xG0", "\\q", "abc\\x"}) EXPECT_EQ(unescapeTsv(bad), std::nullopt) << bad;
+}
+
 }  // namespace
 }  // namespace quillmar

@@ -8,7 +8,7 @@
 #include "platform/process_probe.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/main_window.h"
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 #include "ui/main/playlist_view.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/skin/image_button.h"
@@ -31,8 +31,8 @@ TEST_F(DesktopPlay, PlaysTheTwoEntryListFromTheRunButton) {
     TwoEntryFixture f;
     ::setenv("QUILLMAR_STAND_IN_LOG", f.log.c_str(), 1);
     ::setenv("QUILLMAR_DATA_DIR", f.root.c_str(), 1);
-    ui::writeVicePath(QString::fromStdString(kStandIn.string()));
-    ui::writeEmulatorPerEntry(true);  // the stand-in has no monitor
+    settings::writeVicePath(QString::fromStdString(kStandIn.string()));
+    settings::writeEmulatorPerEntry(true);  // the stand-in has no monitor
 
     ui::MainWindow form({"quillmar", QString::fromStdString(f.playlist.string())});
     form.show();
@@ -77,9 +77,9 @@ TEST_F(DesktopPlay, LeavingTheProgramEndsTheEmulator) {
         ::setenv("QUILLMAR_STAND_IN_GRANDCHILD", "1", 1);
         if (ignoresTerm) ::setenv("QUILLMAR_STAND_IN_IGNORE_TERM", "1", 1);
         const fs::path longList = f.root / "long.ply";
-        playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}});
-        ui::writeVicePath(QString::fromStdString(kStandIn.string()));
-        ui::writeEmulatorPerEntry(true);  // the stand-in has no monitor
+        ASSERT_TRUE(playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}}));
+        settings::writeVicePath(QString::fromStdString(kStandIn.string()));
+        settings::writeEmulatorPerEntry(true);  // the stand-in has no monitor
         auto form = std::make_unique<ui::MainWindow>(QStringList{"quillmar", QString::fromStdString(longList.string())});
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -110,11 +110,11 @@ TEST_F(DesktopPlay, TheListIsSteeredWithTheButtonsTheKeysAndTheEntries) {
     const std::string one = (f.root / "first" / "One.d64").string();
     const std::string two = (f.root / "second" / "two.d64").string();
     const fs::path list = f.root / "steer.ply";
-    playlist::savePlaylistFile(list, {{one, "A", "1", "NO", "1", "600"},
+    ASSERT_TRUE(playlist::savePlaylistFile(list, {{one, "A", "1", "NO", "1", "600"},
                                       {two, "B", "2", "NO", "1", "600"},
-                                      {one, "C", "3", "NO", "1", "600"}});
-    ui::writeVicePath(QString::fromStdString(kStandIn.string()));
-    ui::writeEmulatorPerEntry(true);  // the stand-in has no monitor
+                                      {one, "C", "3", "NO", "1", "600"}}));
+    settings::writeVicePath(QString::fromStdString(kStandIn.string()));
+    settings::writeEmulatorPerEntry(true);  // the stand-in has no monitor
     ui::MainWindow form({"quillmar", QString::fromStdString(list.string())});
     form.show();
     QApplication::setActiveWindow(&form);
@@ -193,7 +193,7 @@ TEST_F(DesktopPlay, TheListIsSteeredWithTheButtonsTheKeysAndTheEntries) {
 TEST_F(DesktopPlay, ScreenshotWithTheSamples) {
     const fs::path data = QUILLMAR_BUILD_DATA_DIR;
     ::setenv("QUILLMAR_DATA_DIR", data.c_str(), 1);
-    ui::writeLastFolder(QString::fromStdString((data / "Demos").string() + "/"));
+    settings::writeLastFolder(QString::fromStdString((data / "Demos").string() + "/"));
     ui::MainWindow form({"quillmar", QString::fromStdString((data / "Demos" / "auto.ply").string())});
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -102,8 +102,9 @@ struct TwoEntryFixture {
         playlist = root / "list.ply";
         // The second image is relative: it is taken from the program's data folder, which
         // the tests point at the scratch folder.
-        playlist::savePlaylistFile(playlist, {{(root / "first" / "One.d64").string(), "HELLO", "1", "Escape", "1", "2"},
-                                              {"second/two.d64", "[GAME]", "2", "NO", "1", "2"}});
+        EXPECT_TRUE(playlist::savePlaylistFile(
+            playlist, {{(root / "first" / "One.d64").string(), "HELLO", "1", "Escape", "1", "2"},
+                       {"second/two.d64", "[GAME]", "2", "NO", "1", "2"}}));
     }
     ~TwoEntryFixture() {
         std::error_code ec;

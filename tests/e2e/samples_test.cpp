@@ -27,21 +27,21 @@ const fs::path kData = QUILLMAR_BUILD_DATA_DIR;
 
 cbm::DirectoryListing listing(const std::string& image, cbm::DiskKind kind) {
     cbm::DiskImage disk;
-    std::string message;
-    EXPECT_TRUE(cbm::loadKnownImage((kData / "Demos" / image).string(), disk, message)) << image << ": " << message;
+    const Result<Done> loaded = cbm::loadKnownImage((kData / "Demos" / image).string(), disk);
+    EXPECT_TRUE(loaded) << image << ": " << failureText(loaded.failure());
     EXPECT_EQ(disk.kind(), kind) << image;
     return cbm::listDirectory(disk);
 }
 
 TEST(SampleDisks, AutoPlayNamesProgramsOnTheirImages) {
-    const playlist::Playlist list = playlist::loadPlaylistFile(kData / "Demos" / "auto.ply");
+    const playlist::Playlist list = playlist::loadPlaylistFile(kData / "Demos" / "auto.ply").value();
     ASSERT_GE(list.size(), 5u);
     for (const auto& e : list) {
         SCOPED_TRACE(e.d64 + ":" + e.programName);
         EXPECT_FALSE(e.d64.starts_with("/")) << "relative, so it plays wherever the data folder is";
         cbm::DiskImage disk;
-        std::string message;
-        ASSERT_TRUE(cbm::loadKnownImage((kData / e.d64).string(), disk, message)) << message;
+        const Result<Done> loaded = cbm::loadKnownImage((kData / e.d64).string(), disk);
+        ASSERT_TRUE(loaded) << failureText(loaded.failure());
         const cbm::DirectoryListing dir = cbm::listDirectory(disk);
         const cbm::DirectoryEntry* row = dir.findBySlot(std::stoi(e.programId));
         ASSERT_NE(row, nullptr);
@@ -71,8 +71,8 @@ TEST(SampleDisks, EveryKindAndPicturesWithThumbnails) {
           {"large.d81", cbm::DiskKind::D81, 6}}) {
         SCOPED_TRACE(image);
         cbm::DiskImage disk;
-        std::string message;
-        ASSERT_TRUE(cbm::loadKnownImage((kData / "Demos" / image).string(), disk, message)) << message;
+        const Result<Done> loaded = cbm::loadKnownImage((kData / "Demos" / image).string(), disk);
+        ASSERT_TRUE(loaded) << failureText(loaded.failure());
         EXPECT_EQ(disk.kind(), kind);
         const cbm::DirectoryListing dir = cbm::listDirectory(disk);
         int drawn = 0;
@@ -90,11 +90,11 @@ TEST(SampleDisks, EveryKindAndPicturesWithThumbnails) {
 TEST(CheckDisks, EachHoldsTheCaseItWasMadeFor) {
     const fs::path checks = QUILLMAR_TEST_DISKS_DIR;
     const auto listed = [&](const std::string& name, cbm::DiskKind kind) {
-        sources::Source source;
-        std::string message;
-        EXPECT_TRUE(sources::openSource((checks / name).string(), source, message)) << name << ": " << message;
-        EXPECT_EQ(source.image.kind(), kind) << name;
-        return cbm::listDirectory(source.image);
+        const Result<sources::Source> source = sources::openSource((checks / name).string());
+        EXPECT_TRUE(source) << name << ": " << failureText(source.failure());
+        if (!source) return cbm::DirectoryListing{};
+        EXPECT_EQ(source->image.kind(), kind) << name;
+        return cbm::listDirectory(source->image);
     };
 
     // Directory art: lines of no blocks whose names are graphics, a frame that closes.
@@ -125,10 +125,9 @@ TEST(CheckDisks, EachHoldsTheCaseItWasMadeFor) {
     const cbm::DirectoryListing unknown = listed("track42errors.d64", cbm::DiskKind::D64Track42);
     EXPECT_FALSE(unknown.blockMap.freeCountKnown());
 
-    sources::Source zip;
-    std::string message;
-    ASSERT_TRUE(sources::openSource((checks / "three.zip").string(), zip, message)) << message;
-    EXPECT_EQ(zip.archiveImages.size(), 3u);
+    const Result<sources::Source> zip = sources::openSource((checks / "three.zip").string());
+    ASSERT_TRUE(zip) << failureText(zip.failure());
+    EXPECT_EQ(zip->archiveImages.size(), 3u);
 }
 
 }  // namespace

@@ -160,8 +160,8 @@ TEST_F(ToolPlay, PlaysTheTwoEntryListAndExits) {
 TEST_F(ToolPlay, TheDefaultWayFallsBackToAnEmulatorPerEntry) {
     TwoEntryFixture f;
     const fs::path list = f.root / "long-first.ply";
-    playlist::savePlaylistFile(list, {{(f.root / "first" / "One.d64").string(), "HELLO", "1", "NO", "1", "8"},
-                                      {"second/two.d64", "[GAME]", "2", "NO", "1", "2"}});
+    ASSERT_TRUE(playlist::savePlaylistFile(list, {{(f.root / "first" / "One.d64").string(), "HELLO", "1", "NO", "1", "8"},
+                                                  {"second/two.d64", "[GAME]", "2", "NO", "1", "2"}}));
     const ToolRun run = startTool(f, list, kStandIn, {}, -1, false);
     ASSERT_EQ(waitForExit(run.pid, 60s), 0) << readAll(run.out);
     const std::string out = readAll(run.out);
@@ -187,16 +187,16 @@ TEST_F(ToolPlay, SaysWhyAnEntryOrAKeyPressWasSkipped) {
     TwoEntryFixture f;
     const std::string image = (f.root / "first" / "One.d64").string();
     const fs::path list = f.root / "skips.ply";
-    playlist::savePlaylistFile(list, {{image, "B", "1", "Escape", "often", "1"},
+    ASSERT_TRUE(playlist::savePlaylistFile(list, {{image, "B", "1", "Escape", "often", "1"},
                                       {image, "C", "2", "Escape", "1", "2"},
-                                      {image, "D", "3", "NO", "1", "-5"}});
+                                      {image, "D", "3", "NO", "1", "-5"}}));
     ::setenv("QUILLMAR_STAND_IN_NO_WINDOW", "1", 1);
     const ToolRun run = startTool(f, list);
     const int status = waitForExit(run.pid, 40s);
     ::unsetenv("QUILLMAR_STAND_IN_NO_WINDOW");
     ASSERT_EQ(status, 1) << "an entry was skipped: " << readAll(run.out);
     EXPECT_EQ(events(readAll(run.out)), (std::vector<std::string>{
-                                            "entry 1 skipped: 'often' ist kein g\xC3\xBCltiger Integerwert",
+                                            "entry 1 skipped: 'often' is not a valid integer value",
                                             "entry 2 started",
                                             "entry 2 keys [Escape] skipped: no emulator window found",
                                             "entry 2 ended",
@@ -210,7 +210,7 @@ TEST_F(ToolPlay, SaysWhyAnEntryOrAKeyPressWasSkipped) {
     std::ofstream(f.root / "Tarvex.conf") << "[General]\nVicePath=" << kStandIn.string()
                                           << "\nViceOptions=" << std::string(200 * 1024, 'x') << "\n";
     const fs::path one = f.root / "one.ply";
-    playlist::savePlaylistFile(one, {{image, "A", "1", "NO", "1", "1"}});
+    ASSERT_TRUE(playlist::savePlaylistFile(one, {{image, "A", "1", "NO", "1", "1"}}));
     const ToolRun big = startTool(f, one, "");
     ASSERT_EQ(waitForExit(big.pid, 20s), 1) << readAll(big.out);
     EXPECT_EQ(events(readAll(big.out)),
@@ -231,9 +231,9 @@ TEST_F(ToolPlay, UnpacksArchiveEntriesAndSkipsAMissingImage) {
     }
     const fs::path list = f.root / "archives.ply";
     const std::string missing = (f.root / "gone.d64").string();
-    playlist::savePlaylistFile(list, {{zip.string() + "//dir1/DISK.d64", "A", "1", "NO", "1", "1"},
+    ASSERT_TRUE(playlist::savePlaylistFile(list, {{zip.string() + "//dir1/DISK.d64", "A", "1", "NO", "1", "1"},
                                       {missing, "B", "1", "NO", "1", "1"},
-                                      {zip.string() + "//dir2/DISK.d64", "C", "1", "NO", "1", "1"}});
+                                      {zip.string() + "//dir2/DISK.d64", "C", "1", "NO", "1", "1"}}));
     ::setenv("XDG_CACHE_HOME", (f.root / "cache").c_str(), 1);
     const ToolRun run = startTool(f, list);
     const int status = waitForExit(run.pid, 40s);
@@ -271,7 +271,7 @@ TEST_F(ToolPlay, InterruptAndQuitLeaveNoEmulatorBehind) {
         SCOPED_TRACE(std::string(c.how) + (c.ignoresTerm ? ", SIGTERM ignored" : ""));
         TwoEntryFixture f;
         const fs::path longList = f.root / "long.ply";
-        playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}});
+        ASSERT_TRUE(playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}}));
         ScopedStandIn misbehaving(c.ignoresTerm);
         int input[2];
         ASSERT_EQ(::pipe(input), 0);
@@ -302,7 +302,7 @@ TEST_F(ToolPlay, InterruptAndQuitLeaveNoEmulatorBehind) {
 TEST_F(ToolPlay, TheEmulatorLogIsCapped) {
     TwoEntryFixture f;
     const fs::path longList = f.root / "long.ply";
-    playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}});
+    ASSERT_TRUE(playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}}));
     ::setenv("QUILLMAR_STAND_IN_FLOOD", std::to_string(12 << 20).c_str(), 1);
     int input[2];
     ASSERT_EQ(::pipe(input), 0);
@@ -332,7 +332,7 @@ TEST_F(ToolPlay, AnEmulatorPathHoldingAQuoteStarts) {
     const fs::path emulator = folder / "x64sc";
     fs::create_symlink(kStandIn, emulator);
     const fs::path list = f.root / "one.ply";
-    playlist::savePlaylistFile(list, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "1"}});
+    ASSERT_TRUE(playlist::savePlaylistFile(list, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "1"}}));
     const ToolRun run = startTool(f, list, emulator.string());
     ASSERT_EQ(waitForExit(run.pid, 20s), 0) << readAll(run.out);
     const auto runs = readStandInLog(f.log);
@@ -349,7 +349,7 @@ TEST_F(ToolPlay, TakesTheEmulatorPathTheDesktopProgramStored) {
     // QSettings' native format for the user scope, organisation "Tarvex".
     std::ofstream(f.root / "Tarvex.conf") << "[General]\nVicePath=" << kStandIn.string() << "\n";
     const fs::path shortList = f.root / "short.ply";
-    playlist::savePlaylistFile(shortList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "1"}});
+    ASSERT_TRUE(playlist::savePlaylistFile(shortList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "1"}}));
     const ToolRun run = startTool(f, shortList, "");
     EXPECT_EQ(waitForExit(run.pid, 20s), 0) << readAll(run.out);
     const auto runs = readStandInLog(f.log);
@@ -380,7 +380,7 @@ TEST_F(ToolPlay, ASettingsFileThatIsAFifoIsPassedOverWithOneLine) {
     const fs::path settings = f.root / "quillmar" / "quillmar.conf";
     ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
     const fs::path shortList = f.root / "short.ply";
-    playlist::savePlaylistFile(shortList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "1"}});
+    ASSERT_TRUE(playlist::savePlaylistFile(shortList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "1"}}));
     const fs::path err = f.root / "stderr";
     // Only the emulator given: its options would come from the settings.
     const int rc = std::system(("XDG_CONFIG_HOME='" + f.root.string() + "' XDG_STATE_HOME='" + f.root.string() +
@@ -398,9 +398,9 @@ TEST_F(ToolPlay, StandardInputSkipsAndStops) {
     TwoEntryFixture f;
     const std::string image = (f.root / "first" / "One.d64").string();
     const fs::path list = f.root / "long3.ply";
-    playlist::savePlaylistFile(list, {{image, "A", "1", "NO", "1", "600"},
+    ASSERT_TRUE(playlist::savePlaylistFile(list, {{image, "A", "1", "NO", "1", "600"},
                                       {image, "B", "1", "NO", "1", "600"},
-                                      {image, "C", "1", "NO", "1", "600"}});
+                                      {image, "C", "1", "NO", "1", "600"}}));
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     const ToolRun run = startTool(f, list, kStandIn, {"--from", "2", "--repeat"}, pipeFds[0]);
@@ -432,9 +432,9 @@ TEST_F(ToolPlay, ShufflePlaysEveryEntryOnce) {
     TwoEntryFixture f;
     const std::string image = (f.root / "first" / "One.d64").string();
     const fs::path list = f.root / "shuffle.ply";
-    playlist::savePlaylistFile(list, {{image, "A", "1", "NO", "1", "600"},
+    ASSERT_TRUE(playlist::savePlaylistFile(list, {{image, "A", "1", "NO", "1", "600"},
                                       {image, "B", "1", "NO", "1", "600"},
-                                      {image, "C", "1", "NO", "1", "600"}});
+                                      {image, "C", "1", "NO", "1", "600"}}));
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     const ToolRun run = startTool(f, list, kStandIn, {"--shuffle"}, pipeFds[0]);
@@ -454,16 +454,20 @@ TEST_F(ToolPlay, ShufflePlaysEveryEntryOnce) {
 
 // Every entry fails, one by a bad number, one because the emulator cannot run: repeat ends
 // after the round and says so. Standard input ends at once; that changes nothing and the
-// tool does not spin.
+// tool does not spin. Under a German locale the number's message is the catalogue's.
 TEST_F(ToolPlay, RepeatWithNothingStartingStopsAfterARound) {
     TwoEntryFixture f;
     const std::string image = (f.root / "first" / "One.d64").string();
     const fs::path list = f.root / "failing.ply";
-    playlist::savePlaylistFile(list, {{image, "A", "x", "NO", "1", "1"}, {image, "B", "2", "NO", "1", "1"}});
+    ASSERT_TRUE(playlist::savePlaylistFile(list, {{image, "A", "x", "NO", "1", "1"}, {image, "B", "2", "NO", "1", "1"}}));
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     ::close(pipeFds[1]);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", "de_DE.UTF-8", 1);
     const ToolRun run = startTool(f, list, (f.root / "no-such-emulator").string(), {"--repeat"}, pipeFds[0]);
+    ::unsetenv("LANG");
     ::close(pipeFds[0]);
     double cpu = -1;
     ASSERT_EQ(waitForExit(run.pid, 20s, &cpu), 1) << readAll(run.out);

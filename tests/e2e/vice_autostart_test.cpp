@@ -66,9 +66,9 @@ TEST(ViceAutostart, ZippedDiskGcrDiskAndProgramFileRun) {
         std::ofstream(zip, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                    static_cast<std::streamsize>(bytes.size()));
     }
-    std::string unpacked;
-    std::string message;
-    ASSERT_TRUE(sources::playablePath(zip.string(), unpacked, message, scratch / "cache")) << message;
+    const Result<std::string> playable = sources::playablePath(zip.string(), scratch / "cache");
+    ASSERT_TRUE(playable) << failureText(playable.failure());
+    const std::string unpacked = playable.value();
     const fs::path prg = scratch / "KeyTest.PRG";
     fs::copy_file(program, prg);
     const fs::path gcr = scratch / "Key Test.g64";

@@ -165,7 +165,7 @@ std::optional<std::vector<std::uint8_t>> memoryWhen(vm::MonitorSession& s, std::
                                                     Done done, std::chrono::milliseconds limit = 20s) {
     const auto deadline = Clock::now() + limit;
     for (;;) {
-        vm::Result<std::vector<std::uint8_t>> bytes = s.readMemory(start, end);
+        Result<std::vector<std::uint8_t>> bytes = s.readMemory(start, end);
         if (!bytes) return std::nullopt;
         if (done(bytes.value())) return std::move(bytes).value();
         if (Clock::now() > deadline) return std::nullopt;
@@ -185,7 +185,7 @@ TEST_F(ViceMonitorTest, OneEmulatorPlaysThroughTheMonitorAlone) {
     ViceProcess process(argv, environment(), home_ / "vice.out");
     ASSERT_TRUE(process.started());
     vm::MonitorSession session(*port);
-    const vm::Result<vm::Done> up = session.waitForMonitor(10s);
+    const Result<Done> up = session.waitForMonitor(10s);
     ASSERT_TRUE(up) << up.failure().detail << "\n" << viceLog();
     std::cout << vice_ << ": monitor answered " << secondsSince(started) << " s after the start" << std::endl;
 
@@ -223,7 +223,7 @@ TEST_F(ViceMonitorTest, OneEmulatorPlaysThroughTheMonitorAlone) {
     EXPECT_EQ(c[0], 0) << "no RUN/STOP";
 
     t = Clock::now();
-    const vm::Result<pictures::Picture> keytest = session.screen();
+    const Result<pictures::Picture> keytest = session.screen();
     ASSERT_TRUE(keytest) << keytest.failure().detail;
     std::cout << "  screen: " << secondsSince(t) << " s" << std::endl;
     keepScreen(keytest.value(), "keytest");
@@ -236,7 +236,7 @@ TEST_F(ViceMonitorTest, OneEmulatorPlaysThroughTheMonitorAlone) {
     // COLOURS, the disk's second file, by index.
     ASSERT_TRUE(session.autostart(disks_[0], 2));
     ASSERT_TRUE(memoryWhen(session, 0xc020, 0xc020, [](const std::vector<std::uint8_t>& m) { return m[0] == 0xc5; }));
-    const vm::Result<pictures::Picture> colours = session.screen();
+    const Result<pictures::Picture> colours = session.screen();
     ASSERT_TRUE(colours);
     keepScreen(colours.value(), "colours");
     const pictures::Picture& p = colours.value();
@@ -261,7 +261,7 @@ TEST_F(ViceMonitorTest, OneEmulatorPlaysThroughTheMonitorAlone) {
     ASSERT_TRUE(session.autostart(disks_[0], 3));
     ASSERT_TRUE(memoryWhen(session, 0xc030, 0xc030, [](const std::vector<std::uint8_t>& m) { return m[0] == 0x5a; }));
     t = Clock::now();
-    const vm::Result<vm::Done> attached = session.attachDisk(disks_[1]);
+    const Result<Done> attached = session.attachDisk(disks_[1]);
     ASSERT_TRUE(attached) << attached.failure().detail;
     std::cout << "  attach: " << secondsSince(t) << " s" << std::endl;
     // The drive sees the new disk about 1.8 s after the attach (VICE's disk change), so a
@@ -294,7 +294,7 @@ TEST_F(ViceMonitorTest, OneEmulatorPlaysThroughTheMonitorAlone) {
     ASSERT_TRUE(status) << "VICE still runs after quit";
     EXPECT_EQ(*status, 0);
     std::cout << "  quit to exit: " << secondsSince(t) << " s, status " << *status << std::endl;
-    EXPECT_EQ(session.reset().failure().kind, vm::FailureKind::PeerDead);
+    EXPECT_EQ(session.reset().failure().kind, FailureKind::peerDead);
 }
 
 }  // namespace

@@ -204,13 +204,12 @@ TEST(KeySender, WithoutASystemDoesNothing) {
     s.key.titleText = "VICE:";
     s.key.keys = "Hi";
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(s.key.send().outcome, SendReport::Outcome::NoSystem);
-    s.key.send();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const SendReport report = s.key.send();
+    EXPECT_EQ(report.outcome, SendReport::Outcome::NoSystem);
+    EXPECT_EQ(report.systemDetail, "no display") << "the backend's reason, for the host to show";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the core prints nothing";
     EXPECT_TRUE(s.rec.events.empty());
     EXPECT_TRUE(s.rec.activated.empty());
-    EXPECT_NE(err.find("no display"), std::string::npos);
-    EXPECT_EQ(err.find("no display"), err.rfind("no display")) << "said once";
 
     KeySender none(nullptr);
     none.keys = "x";

@@ -29,7 +29,7 @@ TEST(CollectionScan, RecordsTheImageFactsAndEachFileWithItsHash) {
     const auto bytes = buildD64("MY DISK", "AB 2A",
                                 {file("FIRST", 600, 1), file("SECOND", 10, 2, 0x81), file("LOCKED", 300, 3, 0xC2)});
     const ScannedImage scan = scanImageBytes(bytes);
-    ASSERT_EQ(scan.error, "");
+    ASSERT_FALSE(scan.failure);
     EXPECT_EQ(scan.kind, "D64");
     EXPECT_EQ(scan.diskName, "MY DISK\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0");
     EXPECT_EQ(scan.diskId, "AB 2A");
@@ -50,11 +50,11 @@ TEST(CollectionScan, RecordsTheImageFactsAndEachFileWithItsHash) {
 }
 
 TEST(CollectionScan, DamagedImagesGiveAReasonOrWhatCanBeRead) {
-    EXPECT_EQ(scanImageBytes(std::vector<std::uint8_t>(1000)).error, "1000 bytes, matches no D64/D71/D81 size");
+    EXPECT_EQ(scanImageBytes(std::vector<std::uint8_t>(1000)).failure->detail, "1000 bytes, matches no D64/D71/D81 size");
     // Noise of a D64's size and a directory chain that loops: read, never a crash.
     for (unsigned variant = 0; variant < 20; ++variant) {
         const ScannedImage noise = scanImageBytes(fileBytes(cbm::testing::kD64Size, variant));
-        EXPECT_EQ(noise.error, "");
+        EXPECT_FALSE(noise.failure);
     }
     auto looping = buildD64("LOOP", "ID", {file("A", 10, 1)});
     cbm::testing::ImageBuilder b(cbm::testing::kD64Size);
@@ -67,7 +67,7 @@ TEST(CollectionScan, AG64RecordsWhatItsD64RecordsUnderItsOwnKindAndHash) {
     const auto d64 = buildD64("GCR DISK", "GC 2A", {file("FIRST", 600, 1), file("SECOND", 3000, 2)});
     const auto g64 = cbm::testing::makeGcrImage(d64);
     const ScannedImage twin = scanImageBytes(d64), scan = scanImageBytes(g64);
-    ASSERT_EQ(scan.error, "");
+    ASSERT_FALSE(scan.failure);
     EXPECT_EQ(scan.kind, "G64");
     EXPECT_EQ(scan.hash, contentHash(g64));
     EXPECT_EQ(scan.diskName, twin.diskName);
@@ -81,7 +81,7 @@ TEST(CollectionScan, AG64RecordsWhatItsD64RecordsUnderItsOwnKindAndHash) {
     }
     auto damaged = g64;
     damaged[9] = 200;
-    EXPECT_EQ(scanImageBytes(damaged).error, "G64: 200 track entries, more than 84");
+    EXPECT_EQ(scanImageBytes(damaged).failure->detail, "G64: 200 track entries, more than 84");
 }
 
 TEST(CollectionScan, SearchFormFoldsBothLetterCasesAndShowsGraphicsAsText) {
@@ -128,11 +128,14 @@ TEST(CollectionIndex, AnArchiveIsIndexedByItsFirstDiskImage) {
     writeFile(dir / "c" / "demo.zip",
               archive::testing::makeZip({{"readme.txt", {'h', 'i'}}, {"disk1.d64", inner}, {"disk2.d64", inner}}));
     writeFile(dir / "c" / "bad.zip", {'P', 'K', 3, 4, 0});
-    Library library(dir / "library.sqlite");
-    const IndexReport report = library.index({dir / "c"});
+    Library library = openLibrary(dir / "library.sqlite");
+    const IndexReport report = must(library.index({dir / "c"}));
     ASSERT_EQ(report.problems.size(), 1u);
-    EXPECT_NE(report.problems[0].find("bad.zip"), std::string::npos) << "a damaged archive is recorded with its reason";
-    const std::vector<FoundFile> found = library.find("inside");
+    // A damaged archive is recorded with its reason, named once.
+    EXPECT_EQ(report.problems[0].kind, FailureKind::malformed);
+    EXPECT_EQ(report.problems[0].path, (dir / "c" / "bad.zip").string());
+    EXPECT_EQ(report.problems[0].detail.rfind("damaged archive (", 0), 0u) << report.problems[0].detail;
+    const std::vector<FoundFile> found = must(library.find("inside"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(fs::path(found[0].imagePath).filename(), "demo.zip") << "the archive's path names its first image";
     EXPECT_EQ(found[0].slot, 1);
@@ -149,8 +152,8 @@ protected:
                     file("PART 10", 10, 5), file("PART 1", 10, 6), file("X", 10, 7), file("\x5C\x5E", 10, 8),
                     file("100%", 10, 9)});
         writeImage(dir_ / "c" / "crest.d64", "CREST DEMOS", {file("ONE", 10, 10), file("TWO", 10, 11)});
-        library_.emplace(dir_ / "library.sqlite");
-        library_->index({dir_ / "c"});
+        library_.emplace(openLibrary(dir_ / "library.sqlite"));
+        must(library_->index({dir_ / "c"}));
     }
     fs::path dir_;
     std::optional<Library> library_;
@@ -180,18 +183,18 @@ TEST_F(CollectionFind, WildcardTable) {
         {"nothing", {}},
         {"", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(names(library_->find(c.pattern)), c.expected) << c.pattern;
-    EXPECT_EQ(library_->find("*").size(), 11u);
+    for (const Case& c : cases) EXPECT_EQ(names(must(library_->find(c.pattern))), c.expected) << c.pattern;
+    EXPECT_EQ(must(library_->find("*")).size(), 11u);
 }
 
 TEST_F(CollectionFind, KeepsOnlyTheTypesAsked) {
     FindOptions seq;
     seq.typeCodes = {*fileTypeCode("seq")};
-    EXPECT_EQ(names(library_->find("*", seq)), (std::vector<std::string>{"names.d64:DEMO PART 2"}));
+    EXPECT_EQ(names(must(library_->find("*", seq))), (std::vector<std::string>{"names.d64:DEMO PART 2"}));
     EXPECT_FALSE(fileTypeCode("XYZ"));
     FindOptions limited;
     limited.limit = 2;
-    EXPECT_EQ(library_->find("*", limited).size(), 2u);
+    EXPECT_EQ(must(library_->find("*", limited)).size(), 2u);
 }
 
 TEST(CollectionIndex, NamesWithAnyBytesRoundTrip) {
@@ -200,9 +203,9 @@ TEST(CollectionIndex, NamesWithAnyBytesRoundTrip) {
     for (const int b : {0x00, 0x0D, 0x22, 0x27, 0x2A, 0x3F, 0x80, 0xFF, 0xC1, 0x5C, 0x25, 0x5F}) every += static_cast<char>(b);
     const std::string hostName = std::string("caf\xE9 \x01\x7F") + ".d64";  // not UTF-8
     writeImage(dir / "c" / hostName, std::string("\xFF\x00\x22", 3), {file(every, 10, 1)});
-    Library library(dir / "library.sqlite");
-    library.index({dir / "c"});
-    const auto found = library.find("*");
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({dir / "c"}));
+    const auto found = must(library.find("*"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].imagePath, (fs::canonical(dir / "c") / hostName).string());
     std::string raw = every;
@@ -220,19 +223,23 @@ TEST(CollectionIndex, FollowsTouchedDeletedReplacedAndDamagedImages) {
     writeImage(c / "sub" / "c.d64", "C", {file("THREE", 100, 3)});
     writeFile(c / "short.d64", std::vector<std::uint8_t>(1000));
     writeFile(c / "huge.d81", std::vector<std::uint8_t>(900000));
-    Library library(dir / "library.sqlite");
+    Library library = openLibrary(dir / "library.sqlite");
 
-    IndexReport first = library.index({c});
+    IndexReport first = must(library.index({c}));
     EXPECT_EQ(first.imagesFound, 5u);
     EXPECT_EQ(first.added, 5u);
-    EXPECT_EQ(first.problems.size(), 2u) << "the two unreadable images, with their reasons";
-    const auto recorded = library.images();
+    std::set<std::string> problems;
+    for (const Failure& f : first.problems) problems.insert(failureText(f));
+    EXPECT_EQ(problems, (std::set<std::string>{(c / "huge.d81").string() + ": larger than 822400 bytes",
+                                               (c / "short.d64").string() + ": 1000 bytes, matches no D64/D71/D81 size"}))
+        << "the two unreadable images, with their reasons";
+    const auto recorded = must(library.images());
     ASSERT_EQ(recorded.size(), 5u);
     EXPECT_EQ(recorded[2].kind, "");
     EXPECT_EQ(recorded[2].error, "larger than 822400 bytes");
     EXPECT_EQ(recorded[3].error, "1000 bytes, matches no D64/D71/D81 size");
 
-    IndexReport still = library.index({c});
+    IndexReport still = must(library.index({c}));
     EXPECT_EQ(still.unchanged, 5u);
     EXPECT_EQ(still.added + still.replaced + still.dropped, 0u);
     EXPECT_TRUE(still.problems.empty()) << "an unreadable image already recorded is not read again";
@@ -243,24 +250,24 @@ TEST(CollectionIndex, FollowsTouchedDeletedReplacedAndDamagedImages) {
     fs::last_write_time(c / "a.d64", fs::last_write_time(c / "a.d64") + std::chrono::seconds(5));
     fs::remove(c / "sub" / "c.d64");
     writeImage(c / "d.d64", "D", {file("FOUR", 100, 4)});
-    IndexReport next = library.index({c});
+    IndexReport next = must(library.index({c}));
     EXPECT_EQ(next.added, 1u);
     EXPECT_EQ(next.replaced, 2u);
     EXPECT_EQ(next.dropped, 1u);
     EXPECT_EQ(next.unchanged, 2u);
-    EXPECT_EQ(names(library.find("*")), (std::vector<std::string>{"a.d64:ONE", "b.d64:NEW TWO", "b.d64:MORE",
+    EXPECT_EQ(names(must(library.find("*"))), (std::vector<std::string>{"a.d64:ONE", "b.d64:NEW TWO", "b.d64:MORE",
                                                                    "d.d64:FOUR"}));
 
     // Indexing another folder leaves this one's images alone; a folder that is gone is
     // reported and nothing under it dropped.
     writeImage(dir / "other" / "e.d64", "E", {file("FIVE", 100, 5)});
-    EXPECT_EQ(library.index({dir / "other"}).dropped, 0u);
+    EXPECT_EQ(must(library.index({dir / "other"})).dropped, 0u);
     fs::rename(c, dir / "moved");
-    IndexReport gone = library.index({c});
+    IndexReport gone = must(library.index({c}));
     EXPECT_EQ(gone.foldersMissing, 1u);
     EXPECT_EQ(gone.dropped, 0u);
-    EXPECT_EQ(library.find("*").size(), 5u);
-    EXPECT_EQ(library.folders().size(), 2u);
+    EXPECT_EQ(must(library.find("*")).size(), 5u);
+    EXPECT_EQ(must(library.folders()).size(), 2u);
 }
 
 // A few hundred images: originals, copies under other names, copies with other contents,
@@ -291,8 +298,8 @@ void writeCollection(const fs::path& folder) {
 
 // What a run of its own records of the collection, to compare others with.
 std::vector<std::string> indexedAlone(const fs::path& collection, const fs::path& db) {
-    Library whole(db);
-    whole.index({collection});
+    Library whole = openLibrary(db);
+    must(whole.index({collection}));
     return everything(whole);
 }
 
@@ -303,9 +310,9 @@ TEST(CollectionIndex, DupesAreTheSameContentsOnSeveralImagesLargestFirst) {
     writeImage(dir / "c" / "c.d64", "C", {file("SMALL COPY", 300, 2), file("SMALL AGAIN", 300, 2)});
     // Twice on one image only is no duplicate across images.
     writeImage(dir / "c" / "d.d64", "D", {file("TWICE", 700, 4), file("TWICE", 700, 4)});
-    Library library(dir / "library.sqlite");
-    library.index({dir / "c"});
-    const auto groups = library.duplicates();
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({dir / "c"}));
+    const auto groups = must(library.duplicates());
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].size, 5000u);
     EXPECT_EQ(names(groups[0].copies), (std::vector<std::string>{"a.d64:BIG", "b.d64:OTHER NAME"}));
@@ -318,13 +325,13 @@ TEST(CollectionIndex, DupesAreTheSameContentsOnSeveralImagesLargestFirst) {
 TEST(CollectionIndex, AGeneratedCollectionIndexesWithItsDuplicates) {
     const fs::path dir = freshDir("library-collection");
     writeCollection(dir / "c");
-    Library library(dir / "library.sqlite");
-    const IndexReport report = library.index({dir / "c"});
+    Library library = openLibrary(dir / "library.sqlite");
+    const IndexReport report = must(library.index({dir / "c"}));
     EXPECT_EQ(report.imagesFound, 150u + 50 + 30 + 22 + 14);
-    EXPECT_EQ(library.find("demo 4?").size(), 14u) << "ten originals, two changed and two identical copies";
-    EXPECT_EQ(library.find("renamed *").size(), 50u);
+    EXPECT_EQ(must(library.find("demo 4?")).size(), 14u) << "ten originals, two changed and two identical copies";
+    EXPECT_EQ(must(library.find("renamed *")).size(), 50u);
     // Each renamed copy duplicates its original's demo; identical copies add the note.
-    const auto groups = library.duplicates();
+    const auto groups = must(library.duplicates());
     std::size_t renamedDemos = 0;
     for (const auto& g : groups) {
         for (const auto& f : g.copies) renamedDemos += f.caption.rfind("RENAMED", 0) == 0;
@@ -338,7 +345,7 @@ TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
     const fs::path dir = freshDir("library-interrupted");
     writeCollection(dir / "c");
     const std::vector<std::string> reference = indexedAlone(dir / "c", dir / "whole.sqlite");
-    Library library(dir / "library.sqlite");
+    Library library = openLibrary(dir / "library.sqlite");
     std::stop_source stop;
     IndexOptions options;
     options.threads = 3;
@@ -347,9 +354,9 @@ TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
     options.progress = [&](const IndexProgress& p) {
         if (p.imagesRead > 0) stop.request_stop();
     };
-    const IndexReport cut = library.index({dir / "c"}, options);
+    const IndexReport cut = must(library.index({dir / "c"}, options));
     EXPECT_TRUE(cut.cancelled);
-    const auto partial = library.images();
+    const auto partial = must(library.images());
     EXPECT_GT(partial.size(), 0u);
     EXPECT_LT(partial.size(), 266u);
     // Every image recorded has all its files.
@@ -357,8 +364,8 @@ TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
         if (!image.error.empty()) continue;
         EXPECT_EQ(image.files, scanImageFile(image.path).files.size()) << image.path;
     }
-    EXPECT_TRUE(library.folders().empty()) << "a folder counts as indexed once a run has finished it";
-    const IndexReport rest = library.index({dir / "c"});
+    EXPECT_TRUE(must(library.folders()).empty()) << "a folder counts as indexed once a run has finished it";
+    const IndexReport rest = must(library.index({dir / "c"}));
     EXPECT_EQ(rest.unchanged, partial.size());
     EXPECT_EQ(everything(library), reference);
 }
@@ -384,63 +391,64 @@ TEST(CollectionIndex, RecordsGeosTypesAndUnknownFreeCountsAndReadsOldIndexesAgai
 
     const fs::path db = dir / "library.sqlite";
     const auto check = [&](Library& library) {
-        const std::vector<FoundFile> found = library.find("*");
+        const std::vector<FoundFile> found = must(library.find("*"));
         ASSERT_EQ(found.size(), 2u);
         EXPECT_EQ(found[0].caption, "FAR OUT");
         EXPECT_EQ(found[0].geosType, 0);
         EXPECT_EQ(found[1].caption, "GeoDesk64_en");
         EXPECT_EQ(found[1].geosType, 6);
-        const std::vector<RecordedImage> images = library.images();
+        const std::vector<RecordedImage> images = must(library.images());
         ASSERT_EQ(images.size(), 2u);
         EXPECT_EQ(images[0].kind, "D64 (42 tracks)");
         EXPECT_EQ(images[0].freeBlocks, std::nullopt);
         EXPECT_EQ(images[1].freeBlocks, 0);
     };
     {
-        Library library(db);
-        EXPECT_EQ(library.index({c}).added, 2u);
+        Library library = openLibrary(db);
+        EXPECT_EQ(must(library.index({c})).added, 2u);
         check(library);
         library.database().exec("ALTER TABLE files DROP COLUMN geos_type");
         library.database().setUserVersion(1);
     }
-    Library again(db);
+    Library again = openLibrary(db);
     EXPECT_EQ(again.database().userVersion(), kSchemaVersion);
-    EXPECT_EQ(again.index({c}).replaced, 2u);
+    EXPECT_EQ(must(again.index({c})).replaced, 2u);
     check(again);
 }
 
 TEST(CollectionDatabase, CarriesItsVersionRunsInWalAndRefusesNewerOnesAndLinks) {
     const fs::path dir = freshDir("library-schema");
     {
-        Library library(dir / "new" / "library.sqlite");  // the folder is made too
+        Library library = openLibrary(dir / "new" / "library.sqlite");  // the folder is made too
         Statement mode = library.database().prepare("PRAGMA journal_mode");
         ASSERT_TRUE(mode.step());
         EXPECT_EQ(mode.text(0), "wal");
         EXPECT_EQ(library.database().userVersion(), kSchemaVersion);
         library.database().setUserVersion(kSchemaVersion + 1);
     }
-    try {
-        Library newer(dir / "new" / "library.sqlite");
-        ADD_FAILURE() << "a newer schema was opened";
-    } catch (const DatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
-    }
+    const Result<Library> newer = Library::open(dir / "new" / "library.sqlite");
+    ASSERT_FALSE(newer) << "a newer schema was opened";
+    EXPECT_EQ(newer.failure().kind, FailureKind::unsupported);
+    EXPECT_NE(newer.failure().detail.find("newer"), std::string::npos) << newer.failure().detail;
     // A version-0 database (an empty file) is brought up to date.
     writeFile(dir / "empty.sqlite", {});
-    EXPECT_EQ(Library(dir / "empty.sqlite").database().userVersion(), kSchemaVersion);
+    EXPECT_EQ(openLibrary(dir / "empty.sqlite").database().userVersion(), kSchemaVersion);
 
     writeFile(dir / "victim", {'k', 'e', 'e', 'p'});
     fs::create_symlink(dir / "victim", dir / "planted.sqlite");
-    EXPECT_THROW(Library(dir / "planted.sqlite"), DatabaseError);
+    EXPECT_EQ(Library::open(dir / "planted.sqlite").failure().kind, FailureKind::notRegular);
     EXPECT_EQ(cbm::testing::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
     // Nor is a link planted where the write-ahead log goes written through.
     fs::create_symlink(dir / "victim", dir / "wal.sqlite-wal");
     {
-        Library library(dir / "wal.sqlite");
+        Library library = openLibrary(dir / "wal.sqlite");
         library.database().exec("CREATE TABLE scratch(x); INSERT INTO scratch VALUES (1)");
     }
     EXPECT_EQ(cbm::testing::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
-    EXPECT_THROW(Library(dir / "missing.sqlite", Library::Mode::ExistingOnly), DatabaseError);
+    const Result<Library> missing = Library::open(dir / "missing.sqlite", Library::Mode::ExistingOnly);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(failureText(missing.failure()),
+              (dir / "missing.sqlite").string() + ": no collection index here yet (index a folder first)");
     EXPECT_FALSE(fs::exists(dir / "missing.sqlite"));
 }
 
@@ -451,16 +459,17 @@ TEST(CollectionDatabase, TwoIndexersOfOneDatabaseBothFinishWithEveryImageOnce) {
     const fs::path db = dir / "library.sqlite";
     {
         // The second indexer runs whole between the first one's walk and its writing.
-        Library first(db);
+        Library first = openLibrary(db);
         IndexOptions options;
         bool once = false;
         options.progress = [&](const IndexProgress& p) {
             if (p.walking || once) return;
             once = true;
-            EXPECT_EQ(Library(db).index({dir / "c"}).added, 266u);
+            EXPECT_EQ(must(openLibrary(db).index({dir / "c"})).added, 266u);
         };
-        IndexReport report;
-        EXPECT_NO_THROW(report = first.index({dir / "c"}, options));
+        const Result<IndexReport> indexed = first.index({dir / "c"}, options);
+        ASSERT_TRUE(indexed) << failureText(indexed.failure());
+        const IndexReport& report = indexed.value();
         EXPECT_TRUE(once);
         EXPECT_EQ(report.replaced, 266u);
         EXPECT_EQ(everything(first), reference);
@@ -470,29 +479,27 @@ TEST(CollectionDatabase, TwoIndexersOfOneDatabaseBothFinishWithEveryImageOnce) {
     std::vector<std::string> errors;
     std::mutex mutex;
     const auto run = [&] {
-        try {
-            Library library(db);
-            IndexOptions options;
-            options.threads = 2;
-            options.batchImages = 8;
-            library.index({dir / "c"}, options);
-        } catch (const DatabaseError& e) {
-            std::lock_guard lock(mutex);
-            errors.push_back(e.what());
-        }
+        Result<Library> library = Library::open(db);
+        IndexOptions options;
+        options.threads = 2;
+        options.batchImages = 8;
+        const Result<Done> indexed = library ? withoutValue(library->index({dir / "c"}, options)) : library.failure();
+        if (indexed) return;
+        std::lock_guard lock(mutex);
+        errors.push_back(failureText(indexed.failure()));
     };
     {
         std::jthread a(run), b(run);
     }
     EXPECT_EQ(errors, std::vector<std::string>{});
-    Library library(db);
+    Library library = openLibrary(db);
     EXPECT_EQ(everything(library), reference);
 }
 
 // A database made by this program, changed by hand afterwards.
 fs::path changedDatabase(const fs::path& dir, const std::string& name, const std::string& sql) {
     const fs::path path = dir / name;
-    { Library made(path); }
+    { Library made = openLibrary(path); }
     Database db(path, Database::Mode::ReadWrite);
     db.exec(sql);
     return path;
@@ -524,15 +531,16 @@ TEST(CollectionDatabase, ADatabaseWhoseSchemaIsNotOursIsRefusedNamingTheFile) {
         SCOPED_TRACE(c.what);
         const fs::path path = changedDatabase(dir, std::string(c.what) + ".sqlite", c.sql);
         for (const Library::Mode mode : {Library::Mode::Create, Library::Mode::ReadOnly}) {
-            try {
-                Library library(path, mode);
+            Result<Library> library = Library::open(path, mode);
+            if (library) {
                 EXPECT_STREQ(c.message, "") << "opened";
-                EXPECT_TRUE(library.find("*").empty());
-            } catch (const DatabaseError& e) {
-                EXPECT_EQ(std::string(e.what()).rfind(path.string() + ": ", 0), 0u) << e.what();
-                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-                EXPECT_STRNE(c.message, "") << e.what();
+                EXPECT_TRUE(must(library->find("*")).empty());
+                continue;
             }
+            const Failure& why = library.failure();
+            EXPECT_EQ(why.path, path.string());
+            EXPECT_NE(why.detail.find(c.message), std::string::npos) << why.detail;
+            EXPECT_STRNE(c.message, "") << why.detail;
         }
     }
 }
@@ -564,16 +572,14 @@ TEST(CollectionDatabase, OnlyARegularFileOrNoneIsADatabase) {
     if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) paths.push_back(dir / "null");
     for (const fs::path& path : paths) {
         for (const Library::Mode mode : {Library::Mode::Create, Library::Mode::ExistingOnly, Library::Mode::ReadOnly}) {
-            try {
-                Library library(path, mode);
-                ADD_FAILURE() << path << " opened";
-            } catch (const DatabaseError& e) {
-                EXPECT_EQ(std::string(e.what()), path.string() + ": not a regular file; a database must be one");
-            }
+            const Result<Library> library = Library::open(path, mode);
+            ASSERT_FALSE(library) << path << " opened";
+            EXPECT_EQ(library.failure().kind, FailureKind::notRegular);
+            EXPECT_EQ(failureText(library.failure()), path.string() + ": not a regular file; a database must be one");
         }
         for (const char* beside : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(path.string() + beside));
     }
-    EXPECT_THROW(Library(fs::path()), DatabaseError);
+    EXPECT_EQ(Library::open(fs::path()).failure().kind, FailureKind::noUserFolder);
 }
 
 }  // namespace

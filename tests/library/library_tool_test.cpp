@@ -283,31 +283,30 @@ TEST(CollectionToolKilled, AKilledRunLeavesAConsistentIndexThatTheNextRunComplet
     for (int i = 0; i < 20000 && seen == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!fs::exists(db)) continue;
-        try {
-            seen = Library(db, Library::Mode::ExistingOnly).images().size();
-        } catch (const DatabaseError&) {
-            // not yet created
-        }
+        // Not yet created, or not yet made an index: try again.
+        Result<Library> library = Library::open(db, Library::Mode::ExistingOnly);
+        const Result<std::vector<RecordedImage>> images = library ? library->images() : library.failure();
+        if (images) seen = images->size();
     }
     ::kill(pid, SIGKILL);
     finish(pid, dir);
 
     {
-        Library library(db);
+        Library library = openLibrary(db);
         Statement check = library.database().prepare("PRAGMA integrity_check");
         ASSERT_TRUE(check.step());
         EXPECT_EQ(check.text(0), "ok");
-        const auto images = library.images();
+        const auto images = must(library.images());
         EXPECT_GE(images.size(), seen);
         EXPECT_LT(images.size(), 1500u) << "killed after the run";
         for (const RecordedImage& image : images) EXPECT_EQ(image.files, 3u) << image.path;
     }
     const ToolRun again = tool({"index", "--db", db, (dir / "c").string()}, dir);
     EXPECT_EQ(again.status, 0) << again.err;
-    Library library(db);
-    EXPECT_EQ(library.images().size(), 1500u);
-    EXPECT_EQ(library.find("*").size(), 4500u);
-    EXPECT_EQ(library.find("a 1499").size(), 1u);
+    Library library = openLibrary(db);
+    EXPECT_EQ(must(library.images()).size(), 1500u);
+    EXPECT_EQ(must(library.find("*")).size(), 4500u);
+    EXPECT_EQ(must(library.find("a 1499")).size(), 1u);
 }
 
 }  // namespace

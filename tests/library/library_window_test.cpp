@@ -24,8 +24,8 @@ TEST(LibrarySearchInTheWindow, AChosenRowListsItsImageAndAddTakesIt) {
     const fs::path dir = freshDir("library-window");
     writeImage(dir / "c" / "demo.d64", "DEMOS", {file("INTRO", 300, 1), file("MAIN PART", 600, 2)});
     {
-        library::Library library(library::defaultLibraryPath());  // the window's, in the test's data folder
-        library.index({dir / "c"});
+        library::Library library = library::testing::openLibrary(library::defaultLibraryPath());  // the window's, in the test's data folder
+        must(library.index({dir / "c"}));
     }
     MainWindow form({"quillmar"});
     auto* directory = ui::testing::child<DirectoryView>(form, "directory");

@@ -102,13 +102,26 @@ TEST_F(DecodeTool, ExitStatuses) {
     }
 }
 
-TEST_F(DecodeTool, AMalformedDefinitionIsReportedNotFatal) {
+// The message comes from the window's catalogue: English, German under a German locale
+// (LC_ALL before LC_MESSAGES before LANG).
+TEST_F(DecodeTool, AMalformedDefinitionIsReportedNotFatalInTheUsersLanguage) {
     std::ofstream(dir_ / "tarvex.ini") << "[Formats]\nNum=1\n[Format1]\nFileExt=.k\nFileLengthYes=1\nFileLength=12x\n";
     const fs::path in = write("any.bin", testing::ByteVector(12, 0));
-    EXPECT_EQ(run("--decoder TIniPicL --ext .k '" + in.string() + "' -o '" + (dir_ / "o.png").string() + "'",
-                  "QUILLMAR_DATA_DIR='" + dir_.string() + "'"),
-              1);
-    EXPECT_NE(errors().find("'12x' ist kein g\xC3\xBCltiger Integerwert"), std::string::npos) << errors();
+    const struct {
+        const char* locale;
+        const char* message;
+    } cases[] = {
+        {"LC_ALL= LC_MESSAGES= LANG=C", "TIniPicL cannot use format .k: '12x' is not a valid integer value\n"},
+        {"LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8", "TIniPicL cannot use format .k: '12x' ist kein g\xC3\xBCltiger Integerwert\n"},
+        {"LC_ALL= LC_MESSAGES=de_AT LANG=C", "'12x' ist kein g\xC3\xBCltiger Integerwert\n"},
+        {"LC_ALL=C LC_MESSAGES=de_DE LANG=de_DE", "'12x' is not a valid integer value\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run("--decoder TIniPicL --ext .k '" + in.string() + "' -o '" + (dir_ / "o.png").string() + "'",
+                      std::string(c.locale) + " QUILLMAR_DATA_DIR='" + dir_.string() + "'"),
+                  1);
+        EXPECT_TRUE(errors().ends_with(c.message)) << c.locale << ": " << errors();
+    }
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(DefinitionsFile, AMalformedNumberNamesItsText) {
         parseDefinitionNumber("$ZZ");
         ADD_FAILURE();
     } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "'$ZZ' ist kein gültiger Integerwert");
+        EXPECT_STREQ(e.what(), "$ZZ");
+        EXPECT_EQ(e.failure().kind, FailureKind::notAnInteger);
     }
 }
 
@@ -260,7 +261,7 @@ TEST_F(DefinitionDecoder, MissingNumberFailsWhenItsDefinitionIsUsed) {
         decodeDefinition(ByteVector(10, 0), {".bad"}, definitions, scratch);
         ADD_FAILURE();
     } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "'' ist kein gültiger Integerwert");
+        EXPECT_STREQ(e.what(), "");  // the missing number's text
     }
     EXPECT_THROW(definitions.decoding.find(".bad"), ConversionError);
     // The other definitions of the files are not touched by it.

@@ -43,7 +43,7 @@ TEST(kC64Palette, ColoursRanksAndMixing) {
     EXPECT_EQ(lumaPalette()[12], 0xAAFFEEu);
 }
 
-TEST(Picture, IsBottomUpWithPaddedRowsAndClipsEveryAccess) {
+TEST(Picture, KeepsRowsLastFirstPaddedAndClipsEveryAccess) {
     Picture p(5, 3);
     EXPECT_EQ(p.stride(), 16u);  // 15 bytes padded to 16
     p.setPixel(1, 0, 0x112233);

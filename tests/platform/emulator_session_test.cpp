@@ -125,18 +125,20 @@ TEST(KeyPressResult, SaysWhatWasDoneOrWhyNot) {
     struct Case {
         keys::SendReport report;
         bool pressed;
-        std::string note;
+        std::string note, detail;
     };
     const Case cases[] = {
-        {{Outcome::Sent, {}}, true, ""},
-        {{Outcome::Sent, {"VICE Error", "Exit VICE"}}, true, "closed dialog \"VICE Error\", closed dialog \"Exit VICE\""},
-        {{Outcome::NoWindow, {}}, false, "no emulator window found"},
-        {{Outcome::NoFocus, {"VICE Error"}}, false, "the emulator window did not take the focus; closed dialog \"VICE Error\""},
+        {{Outcome::Sent, {}, ""}, true, "", ""},
+        {{Outcome::Sent, {"VICE Error", "Exit VICE"}, ""}, true, "closed dialog \"VICE Error\", closed dialog \"Exit VICE\"", ""},
+        {{Outcome::NoWindow, {}, ""}, false, "no emulator window found", ""},
+        {{Outcome::NoFocus, {"VICE Error"}, ""}, false, "the emulator window did not take the focus; closed dialog \"VICE Error\"", ""},
+        {{Outcome::NoSystem, {}, "cannot open display :9"}, false, "no window system", "cannot open display :9"},
     };
     for (const auto& c : cases) {
         const auto result = keyPressResult(c.report);
         EXPECT_EQ(result.pressed, c.pressed) << c.note;
         EXPECT_EQ(result.note, c.note);
+        EXPECT_EQ(result.detail, c.detail);
     }
 }
 

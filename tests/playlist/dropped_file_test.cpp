@@ -66,7 +66,8 @@ TEST(DroppedFiles, TheFirstProgramOfTheFirstImageOrWhyNone) {
         EXPECT_EQ(dropped.outcome, c.outcome);
         EXPECT_EQ(dropped.entry, c.entry);
         if (!c.message.empty()) {
-            EXPECT_EQ(dropped.message, c.message);
+            ASSERT_TRUE(dropped.failure);
+            EXPECT_EQ(failureText(*dropped.failure), c.message);
         }
     }
     fs::remove_all(dir);

@@ -1,12 +1,15 @@
 #include "core/playlist/playlist_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillmar::playlist {
 namespace {
@@ -138,15 +141,15 @@ TEST_F(PlaylistFileTest, SaveAndLoadGiveBackTheSameBytes) {
     }
     const Playlist playlist{kEntry, {"/x/\xA0\xC1.d64", raw, "", "Fire Joy 2", " 7 ", "abc"}};
     const fs::path file = folder_ / "list.ply";
-    savePlaylistFile(file, playlist);
+    ASSERT_TRUE(savePlaylistFile(file, playlist));
     EXPECT_EQ(readAll(file), formatPlaylist(playlist));
-    EXPECT_EQ(loadPlaylistFile(file), playlist);
+    EXPECT_EQ(loadPlaylistFile(file).value(), playlist);
 }
 
 TEST_F(PlaylistFileTest, SaveReplacesAnOldFileAndWritesAnEmptyList) {
     const fs::path file = folder_ / "list.ply";
     std::ofstream(file) << "an older and longer text";
-    savePlaylistFile(file, {});
+    ASSERT_TRUE(savePlaylistFile(file, {}));
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(fs::file_size(file), 0u);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);  // no leftovers
@@ -157,21 +160,43 @@ TEST_F(PlaylistFileTest, AFailedSaveKeepsTheOldFile) {
     std::ofstream(file) << "old";
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
     if (std::ofstream(folder_ / "probe")) GTEST_SKIP() << "running with rights that ignore permissions";
-    EXPECT_THROW(savePlaylistFile(file, {kEntry}), PlaylistFileError);
+    const Result<Done> saved = savePlaylistFile(file, {kEntry});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(failureText(saved.failure()), file.string() + ": Permission denied");
     EXPECT_EQ(readAll(file), "old");
 }
 
-TEST_F(PlaylistFileTest, SavingWhereNoFileCanBeMadeNamesTheFile) {
+// The save names the file and says why; what stands under a name and is no regular file is
+// never replaced: a device or a FIFO someone reads takes the text, a FIFO nobody reads (which
+// would hang the window) and a folder are refused.
+TEST_F(PlaylistFileTest, SavingWhereNoFileCanBeMadeSaysWhyAndReplacesNothingElse) {
     const fs::path nowhere = folder_ / "no-such-folder" / "list.ply";
-    try {
-        savePlaylistFile(nowhere, {kEntry});
-        FAIL() << "no error";
-    } catch (const PlaylistFileError& e) {
-        EXPECT_EQ(e.kind(), PlaylistFileError::Kind::Create);
-        EXPECT_EQ(std::string(e.what()), "Datei " + nowhere.string() + " kann nicht erstellt werden");
+    const fs::path fifo = folder_ / "pipe.ply";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<fs::path, std::string> refused[] = {
+        {nowhere, "No such file or directory"},
+        {folder_, "a folder, not a file"},
+        {fifo, "a FIFO that no program reads"},
+    };
+    for (const auto& [file, why] : refused) {
+        const Result<Done> saved = savePlaylistFile(file, {kEntry});
+        ASSERT_FALSE(saved) << file;
+        EXPECT_EQ(saved.failure().kind, FailureKind::unwritable);
+        EXPECT_EQ(failureText(saved.failure()), file.string() + ": " + why);
     }
-    EXPECT_THROW(savePlaylistFile(folder_, {kEntry}), PlaylistFileError);  // onto a folder
     EXPECT_TRUE(fs::is_directory(folder_));
+
+    EXPECT_TRUE(savePlaylistFile("/dev/null", {kEntry}));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(savePlaylistFile(fifo, {kEntry}));
+    std::string got(200, '\0');
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, got.data(), got.size()))));
+    ::close(reader);
+    EXPECT_EQ(got, formatPlaylist({kEntry}));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);  // no temporary left
 }
 
 // What cannot be read is refused with the file's name and the reason, never read in part.
@@ -200,16 +225,13 @@ TEST_F(PlaylistFileTest, LoadRefusesWhatIsNoReadablePlaylist) {
         {longField, "a field is longer than 4096 bytes"},
     };
     for (const auto& [file, why] : cases) {
-        try {
-            loadPlaylistFile(file);
-            ADD_FAILURE() << file << ": no error";
-        } catch (const PlaylistFileError& e) {
-            EXPECT_EQ(e.kind(), PlaylistFileError::Kind::Open);
-            EXPECT_EQ(std::string(e.what()), "Datei " + file.string() + " kann nicht geöffnet werden (" + why + ")");
-        }
+        const Result<Playlist> loaded = loadPlaylistFile(file);
+        ASSERT_FALSE(loaded) << file;
+        EXPECT_EQ(failureText(loaded.failure()), file.string() + ": " + why);
     }
-    EXPECT_THROW(loadPlaylistFile(""), PlaylistFileError);
-    EXPECT_EQ(loadPlaylistFile(longestField), Playlist{longest}) << "a field as long as a path can be is read";
+    EXPECT_EQ(loadPlaylistFile(longField).failure().kind, FailureKind::malformed);
+    EXPECT_FALSE(loadPlaylistFile(""));
+    EXPECT_EQ(loadPlaylistFile(longestField).value(), Playlist{longest}) << "a field as long as a path can be is read";
 }
 
 TEST_F(PlaylistFileTest, SaveThroughALinkReplacesItsTargetAndKeepsTheMode) {
@@ -218,7 +240,7 @@ TEST_F(PlaylistFileTest, SaveThroughALinkReplacesItsTargetAndKeepsTheMode) {
     std::ofstream(target) << "old";
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink(target.filename(), link);
-    savePlaylistFile(link, {kEntry});
+    ASSERT_TRUE(savePlaylistFile(link, {kEntry}));
     EXPECT_TRUE(fs::is_symlink(link)) << "the user's link stays";
     EXPECT_EQ(readAll(target), formatPlaylist({kEntry}));
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -229,13 +251,10 @@ TEST_F(PlaylistFileTest, AnUnreadableFileReportsTheOpenError) {
     std::ofstream(file) << formatPlaylist({kEntry});
     fs::permissions(file, fs::perms::none);
     if (std::ifstream(file)) GTEST_SKIP() << "running with rights that ignore permissions";
-    try {
-        loadPlaylistFile(file);
-        FAIL() << "no error";
-    } catch (const PlaylistFileError& e) {
-        EXPECT_EQ(e.kind(), PlaylistFileError::Kind::Open);
-        EXPECT_EQ(std::string(e.what()), "Datei " + file.string() + " kann nicht geöffnet werden (Permission denied)");
-    }
+    const Result<Playlist> loaded = loadPlaylistFile(file);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.failure().kind, FailureKind::unreadable);
+    EXPECT_EQ(failureText(loaded.failure()), file.string() + ": Permission denied");
 }
 
 }  // namespace

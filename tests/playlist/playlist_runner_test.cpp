@@ -78,15 +78,15 @@ struct Recorder : KeyPresser, RunnerObserver {
     void answer() { std::exchange(pending, nullptr)(pressResult); }
     void playingChanged(bool on) override { playing = on; }
     void notAnInteger(int number, std::string_view text) override {
-        errors.push_back(notAnIntegerMessage(text));
+        errors.push_back("not an integer: " + std::string(text));
         events.push_back("bad number " + std::to_string(number));
     }
     void playTimeOutOfRange(int number, std::string_view text) override {
-        errors.push_back(notSecondsMessage(text));
+        errors.push_back("not seconds: " + std::string(text));
         events.push_back("bad seconds " + std::to_string(number));
     }
-    void imageUnplayable(int number, std::string_view why) override {
-        events.push_back("unplayable " + std::to_string(number) + " " + std::string(why) + " @" +
+    void imageUnplayable(int number, const Failure& why) override {
+        events.push_back("unplayable " + std::to_string(number) + " " + failureText(why) + " @" +
                          std::to_string(schedule.now().count()));
     }
     void entryStartFailed(int number, std::string_view why) override {
@@ -261,7 +261,7 @@ TEST(PlaylistRunner, APlayTimeOutOfRangeIsRefusedAndTheListGoesOn) {
         h.runner.start();
         EXPECT_EQ(h.runner.state(), RunnerState::Halted);
         EXPECT_EQ(h.recorder.errors,
-                  std::vector<std::string>{"'" + std::string(playtime) + "' is not a number of seconds from 1 to 2147483"});
+                  std::vector<std::string>{"not seconds: " + std::string(playtime)});
         EXPECT_FALSE(h.anyTimerOn());
         EXPECT_EQ(h.process.starts, 0);
         h.runner.start();
@@ -299,8 +299,8 @@ TEST(PlaylistRunner, BadProgramIdOrPlaytimeStopsRunWithTheBannerUp) {
         SCOPED_TRACE(badId ? "Program-ID" : "Playtime");
         Harness h({entry("A", "Escape", "1", badId ? "2" : "2s", badId ? "x1" : "1"), entry("B", "NO", "1", "2")});
         h.runner.start();
-        EXPECT_EQ(h.recorder.errors, std::vector<std::string>{badId ? "'x1' ist kein g\xC3\xBCltiger Integerwert"
-                                                                     : "'2s' ist kein g\xC3\xBCltiger Integerwert"});
+        EXPECT_EQ(h.recorder.errors, std::vector<std::string>{badId ? "not an integer: x1"
+                                                                     : "not an integer: 2s"});
         EXPECT_EQ(h.runner.currentEntry(), 1);
         EXPECT_TRUE(h.runner.banner().visible);
         EXPECT_EQ(h.runner.banner().caption, "PLAYING:") << "the caption is set only after the play time";
@@ -318,7 +318,7 @@ TEST(PlaylistRunner, BadProgramIdOrPlaytimeStopsRunWithTheBannerUp) {
 TEST(PlaylistRunner, BadKeyIntervalPlaysTheTimeWithoutEmulatorAndGoesOn) {
     Harness h({entry("A", "Escape", "often", "2"), entry("B", "NO", "1", "2")});
     h.runner.start();
-    EXPECT_EQ(h.recorder.errors, std::vector<std::string>{"'often' ist kein g\xC3\xBCltiger Integerwert"});
+    EXPECT_EQ(h.recorder.errors, std::vector<std::string>{"not an integer: often"});
     EXPECT_TRUE(h.demo.enabled());
     EXPECT_TRUE(h.slide.enabled());
     EXPECT_FALSE(h.click.enabled());
@@ -346,7 +346,7 @@ TEST(PlaylistRunner, AnEmulatorThatCannotStartIsReportedAndPlaysItsTime) {
 TEST(PlaylistRunner, KeysGoToTheEmulatorsProgramAndTheirOutcomeIsPassedOn) {
     Harness h({entry("A", "Escape", "1", "3")});
     h.runner.emulatorPath = "/opt/vice-gtk/bin/x64sc";
-    h.recorder.pressResult = {false, "no emulator window found"};
+    h.recorder.pressResult = {false, "no emulator window found", ""};
     h.runner.start();
     h.at(1000);
     EXPECT_EQ(h.recorder.programName, "x64sc") << "the class its windows carry";
@@ -356,7 +356,7 @@ TEST(PlaylistRunner, KeysGoToTheEmulatorsProgramAndTheirOutcomeIsPassedOn) {
 TEST(PlaylistRunner, APressThatAnswersLaterIsReportedThenAndNoSecondPressQueuesBehindIt) {
     Harness h({entry("A", "Escape", "1", "10"), entry("B", "Escape", "1", "10")});
     h.recorder.answerLater = true;
-    h.recorder.pressResult = {true, "closed dialog \"VICE Error\""};
+    h.recorder.pressResult = {true, "closed dialog \"VICE Error\"", ""};
     h.runner.start();
     h.at(2500);
     EXPECT_EQ(h.recorder.presses.size(), 1u) << "the press due at 2 s is passed over";
@@ -705,9 +705,11 @@ struct FakePreparer : ImagePreparer {
         const std::string& image = images.front();
         asked.push_back(image);
         tickets.push_back(ticket);
-        PreparedImage answer{image != refuse, image.ends_with("//IN.d64") ? "/cache/IN.d64" : image, {},
-                             image == refuse ? image + ": No such file or directory" : ""};
-        for (std::size_t i = 1; i < images.size(); ++i) answer.moreDisks.push_back(images[i] + ".ready");
+        std::vector<std::string> ready{image.ends_with("//IN.d64") ? "/cache/IN.d64" : image};
+        for (std::size_t i = 1; i < images.size(); ++i) ready.push_back(images[i] + ".ready");
+        PreparedImage answer = image == refuse
+                                   ? PreparedImage(fileFailure(FailureKind::missing, image, "No such file or directory"))
+                                   : PreparedImage(std::move(ready));
         if (later) {
             pending.push_back(std::move(answer));
             return std::nullopt;

@@ -69,9 +69,9 @@ TEST_F(Sources, EachKindOpensToAnImageOrToRows) {
         {put("x.p00", p00), SourceKind::p00File, "x.p00", 0, 0, {"P"}},
     };
     for (const auto& c : cases) {
-        Source source;
-        std::string message;
-        ASSERT_TRUE(openSource(c.path, source, message)) << c.path << ": " << message;
+        const Result<Source> opened = openSource(c.path);
+        ASSERT_TRUE(opened) << failureText(opened.failure());
+        const Source& source = opened.value();
         EXPECT_EQ(source.kind, c.kind) << c.path;
         EXPECT_EQ(source.displayName, c.displayName) << c.path;
         EXPECT_EQ(source.image.imageSize(), c.imageSize) << c.path;
@@ -80,35 +80,34 @@ TEST_F(Sources, EachKindOpensToAnImageOrToRows) {
         for (const auto& row : source.programs.rows) rows.push_back(row.name);
         EXPECT_EQ(rows, c.rows) << c.path;
     }
-    Source source;
-    std::string message;
-    ASSERT_TRUE(openSource(zip, source, message));
-    EXPECT_EQ(source.archivePath, zip);
-    EXPECT_EQ(source.archiveImages, (std::vector<std::string>{"A.D64", "b/B.D81"}));
+    const Result<Source> archive = openSource(zip);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->archivePath, zip);
+    EXPECT_EQ(archive->archiveImages, (std::vector<std::string>{"A.D64", "b/B.D81"}));
 }
 
 TEST_F(Sources, RefusesFifosAndOversizedFilesWithoutWaiting) {
     for (const char* name : {"pipe.zip", "pipe.t64", "pipe.prg", "pipe.d64.gz"}) {
         ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0600), 0);
-        Source source;
-        std::string message;
-        EXPECT_FALSE(openSource((dir_ / name).string(), source, message)) << name;
-        EXPECT_EQ(message, (dir_ / name).string() + ": not a regular file");
+        const Result<Source> opened = openSource((dir_ / name).string());
+        ASSERT_FALSE(opened) << name;
+        EXPECT_EQ(opened.failure().kind, FailureKind::notRegular);
+        EXPECT_EQ(failureText(opened.failure()), (dir_ / name).string() + ": not a regular file");
     }
-    Source source;
-    std::string message;
     const std::string big = put("big.prg", std::vector<std::uint8_t>(tape::kPrgReadCap + 1));
-    EXPECT_FALSE(openSource(big, source, message));
-    EXPECT_EQ(message, big + ": larger than 65538 bytes");
+    const Result<Source> opened = openSource(big);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.failure().kind, FailureKind::tooLarge);
+    EXPECT_EQ(failureText(opened.failure()), big + ": larger than 65538 bytes");
+    const std::string shortTape = put("short.t64", {'C', '6', '4'});
+    EXPECT_EQ(failureText(openSource(shortTape).failure()), shortTape + ": T64: 3 bytes, shorter than its 64-byte header");
 }
 
 TEST_F(Sources, ProgramRowsListLikeADirectory) {
-    Source source;
-    std::string message;
-    ASSERT_TRUE(openSource(put("t.t64", tape::testing::makeT64({{1, 0x0801, 0, "A\x01Z", std::vector<std::uint8_t>(300)}}, 1, "MY TAPE")),
-                           source, message))
-        << message;
-    const cbm::DirectoryListing listing = programsAsDirectory(source);
+    const Result<Source> source =
+        openSource(put("t.t64", tape::testing::makeT64({{1, 0x0801, 0, "A\x01Z", std::vector<std::uint8_t>(300)}}, 1, "MY TAPE")));
+    ASSERT_TRUE(source) << failureText(source.failure());
+    const cbm::DirectoryListing listing = programsAsDirectory(source.value());
     EXPECT_EQ(listing.diskName, "MY TAPE");
     EXPECT_EQ(listing.diskId, "T64");
     ASSERT_EQ(listing.entries.size(), 1u);
@@ -126,20 +125,19 @@ TEST_F(Sources, ProgramRowsListLikeADirectory) {
 TEST_F(Sources, PlayablePathsArePlainFiles) {
     const std::string zip = put("demo.zip", makeZip({{"disk.d64", diskBytes(4)}}));
     const fs::path cache = dir_ / "cache";
-    std::string playable, message;
-    ASSERT_TRUE(playablePath(zip, playable, message, cache)) << message;
+    const Result<std::string> unpacked = playablePath(zip, cache);
+    ASSERT_TRUE(unpacked) << failureText(unpacked.failure());
+    const std::string playable = unpacked.value();
     EXPECT_EQ(fs::path(playable).parent_path().parent_path().parent_path(), cache / "quillmar" / "unpacked");
     EXPECT_EQ(fs::path(playable).filename(), "disk.d64");
     EXPECT_EQ(readFile(playable), diskBytes(4));
-    std::string again;
-    ASSERT_TRUE(playablePath(zip + "//disk.d64", again, message, cache)) << message;
-    EXPECT_EQ(again, playable);
+    const Result<std::string> again = playablePath(zip + "//disk.d64", cache);
+    ASSERT_TRUE(again) << failureText(again.failure());
+    EXPECT_EQ(again.value(), playable);
 
     const std::string plain = put("plain.d64", diskBytes(1));
-    ASSERT_TRUE(playablePath(plain, playable, message, cache));
-    EXPECT_EQ(playable, plain);
-    EXPECT_FALSE(playablePath(zip + "//none.d64", playable, message, cache));
-    EXPECT_EQ(message, zip + "//none.d64: no such member");
+    EXPECT_EQ(playablePath(plain, cache).value(), plain);
+    EXPECT_EQ(failureText(playablePath(zip + "//none.d64", cache).failure()), zip + "//none.d64: no such member");
 
     // What the emulator could not read is refused before it starts.
     const std::string missing = (dir_ / "missing.d64").string();
@@ -151,8 +149,9 @@ TEST_F(Sources, PlayablePathsArePlainFiles) {
                    {fifo, fifo + ": not a regular file"},
                    {dir_.string(), dir_.string() + ": not a regular file"}};
     for (const auto& r : refused) {
-        EXPECT_FALSE(playablePath(r.path, playable, message, cache)) << r.path;
-        EXPECT_EQ(message, r.message);
+        const Result<std::string> refusedPath = playablePath(r.path, cache);
+        ASSERT_FALSE(refusedPath) << r.path;
+        EXPECT_EQ(failureText(refusedPath.failure()), r.message);
     }
 }
 

@@ -21,9 +21,9 @@ TEST(T64Tape, ListsEachUsedEntryAsAProgramRow) {
                                {0, 0x1000, 0, "FREED", bytesOf(10, 2)},
                                {1, 0xC000, 0, "MUSIC\xA0", bytesOf(253, 3)}},
                               5);
-    ProgramListing listing;
-    std::string error;
-    ASSERT_TRUE(readT64Directory(tape, listing, error)) << error;
+    const Result<ProgramListing> read = readT64Directory(tape);
+    ASSERT_TRUE(read) << read.failure().detail;
+    const ProgramListing& listing = read.value();
     EXPECT_EQ(listing.title, "TEST TAPE");
     ASSERT_EQ(listing.rows.size(), 2u);
     const struct { const char* name; std::uint16_t load; std::size_t size; int blocks, number; } expected[] = {
@@ -36,16 +36,16 @@ TEST(T64Tape, ListsEachUsedEntryAsAProgramRow) {
         EXPECT_EQ(listing.rows[i].number, expected[i].number);
     }
 
-    Data program;
-    ASSERT_TRUE(extractT64Entry(tape, listing.rows[1], program, error)) << error;
     Data wanted = {0x00, 0xC0};
     const Data music = bytesOf(253, 3);
     wanted.insert(wanted.end(), music.begin(), music.end());
-    EXPECT_EQ(program, wanted);
+    EXPECT_EQ(extractT64Entry(tape, listing.rows[1]).value(), wanted);
     ProgramRow beyond = listing.rows[1];
     beyond.size += 1;  // a row that is not this tape's
-    EXPECT_FALSE(extractT64Entry(tape, beyond, program, error));
-    EXPECT_EQ(error, "T64: entry 3 has no data in this tape");
+    const Result<Data> refused = extractT64Entry(tape, beyond);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().kind, FailureKind::malformed);
+    EXPECT_EQ(refused.failure().detail, "T64: entry 3 has no data in this tape");
 }
 
 TEST(T64Tape, SizesComeFromTheDataWhenTheEndAddressLies) {
@@ -62,20 +62,18 @@ TEST(T64Tape, SizesComeFromTheDataWhenTheEndAddressLies) {
     };
     for (const auto& c : cases) {
         const Data tape = makeT64({{1, 0x0801, c.end, "A", bytesOf(200, 0)}, {1, 0x0801, 0, "B", bytesOf(50, 0)}}, 2);
-        ProgramListing listing;
-        std::string error;
-        ASSERT_TRUE(readT64Directory(tape, listing, error)) << c.why;
-        EXPECT_EQ(listing.rows[0].size, c.size) << c.why;
-        Data program;
-        ASSERT_TRUE(extractT64Entry(tape, listing.rows[0], program, error)) << c.why;
-        EXPECT_EQ(program.size(), c.size) << c.why;
+        const Result<ProgramListing> listing = readT64Directory(tape);
+        ASSERT_TRUE(listing) << c.why;
+        EXPECT_EQ(listing->rows[0].size, c.size) << c.why;
+        const Result<Data> program = extractT64Entry(tape, listing->rows[0]);
+        ASSERT_TRUE(program) << c.why;
+        EXPECT_EQ(program->size(), c.size) << c.why;
     }
     // The last entry's data ends with the file.
     const Data tape = makeT64({{1, 0x0801, 0xC3C6, "ONLY", bytesOf(77, 0)}}, 1);
-    ProgramListing listing;
-    std::string error;
-    ASSERT_TRUE(readT64Directory(tape, listing, error));
-    EXPECT_EQ(listing.rows[0].size, 79u);
+    const Result<ProgramListing> listing = readT64Directory(tape);
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->rows[0].size, 79u);
 }
 
 TEST(T64Tape, TheDirectoryIsBoundedByTheFile) {
@@ -88,11 +86,10 @@ TEST(T64Tape, TheDirectoryIsBoundedByTheFile) {
     const struct { const char* why; const Data& tape; std::vector<std::string> names; } cases[] = {
         {"declared 65535", many, {"A"}}, {"declared 0", none, {"A"}}, {"data outside", outside, {"HERE"}}};
     for (const auto& c : cases) {
-        ProgramListing listing;
-        std::string error;
-        ASSERT_TRUE(readT64Directory(c.tape, listing, error)) << c.why;
+        const Result<ProgramListing> listing = readT64Directory(c.tape);
+        ASSERT_TRUE(listing) << c.why;
         std::vector<std::string> names;
-        for (const auto& row : listing.rows) names.push_back(row.name);
+        for (const auto& row : listing->rows) names.push_back(row.name);
         EXPECT_EQ(names, c.names) << c.why;
     }
 }
@@ -105,19 +102,16 @@ TEST(T64Tape, RefusesWhatIsNoTape) {
         {unsigned_, "T64: no \"C64\" tape signature at the start"},
     };
     for (const auto& c : cases) {
-        ProgramListing listing;
-        std::string error;
-        EXPECT_FALSE(readT64Directory(c.bytes, listing, error));
-        EXPECT_EQ(error, c.error);
+        const Result<ProgramListing> listing = readT64Directory(c.bytes);
+        ASSERT_FALSE(listing);
+        EXPECT_EQ(listing.failure().detail, c.error);
     }
 }
 
 TEST(ProgramFile, APrgIsNamedByItsFileAndAP00ByItsHeader) {
     Data prg = {0x01, 0x08};
     prg.resize(254 + 1, 0xEA);
-    ProgramListing listing;
-    std::string error;
-    ASSERT_TRUE(readPrgFile(prg, "my demo_v{2}.final.version", listing, error)) << error;
+    ProgramListing listing = readPrgFile(prg, "my demo_v{2}.final.version").value();
     ASSERT_EQ(listing.rows.size(), 1u);
     EXPECT_EQ(listing.rows[0].name, "MY DEMO_V?2?.FIN");  // the C64's letters, 16 at most
     EXPECT_EQ(listing.title, listing.rows[0].name);
@@ -127,14 +121,14 @@ TEST(ProgramFile, APrgIsNamedByItsFileAndAP00ByItsHeader) {
 
     Data p00 = {'C', '6', '4', 'F', 'i', 'l', 'e', 0, 'G', 'A', 'M', 'E', 0xD3, 0, 0, 0,
                 0,   0,   0,   0,   0,   0,   0,   0, 0,   0,   0x00, 0xC0, 0x60};
-    ASSERT_TRUE(readP00File(p00, "game", listing, error)) << error;
+    listing = readP00File(p00, "game").value();
     EXPECT_EQ(listing.rows[0].name, "GAME\xD3");
     EXPECT_EQ(listing.rows[0].loadAddress, 0xC000);
     EXPECT_EQ(listing.rows[0].size, 3u);
     EXPECT_EQ(p00Program(p00).size(), 3u);
 
     p00[8] = 0;  // no name in the header
-    ASSERT_TRUE(readP00File(p00, "fallback", listing, error)) << error;
+    listing = readP00File(p00, "fallback").value();
     EXPECT_EQ(listing.rows[0].name, "FALLBACK");
 }
 
@@ -144,14 +138,10 @@ TEST(ProgramFile, RefusesFilesWithoutALoadAddress) {
     Data wrongSignature = header;
     wrongSignature[0] = 'X';
     wrongSignature.push_back(1), wrongSignature.push_back(8);
-    ProgramListing listing;
-    std::string error;
-    EXPECT_FALSE(readPrgFile(Data{0x01}, "x", listing, error));
-    EXPECT_EQ(error, "PRG: 1 program bytes, expected a load address and at most 64 KiB");
-    EXPECT_FALSE(readP00File(header, "x", listing, error));
-    EXPECT_EQ(error, "P00: 0 program bytes, expected a load address and at most 64 KiB");
-    EXPECT_FALSE(readP00File(wrongSignature, "x", listing, error));
-    EXPECT_EQ(error, "P00: no \"C64File\" header");
+    EXPECT_EQ(readPrgFile(Data{0x01}, "x").failure().detail,
+              "PRG: 1 program bytes, expected a load address and at most 64 KiB");
+    EXPECT_EQ(readP00File(header, "x").failure().detail, "P00: 0 program bytes, expected a load address and at most 64 KiB");
+    EXPECT_EQ(readP00File(wrongSignature, "x").failure().detail, "P00: no \"C64File\" header");
     EXPECT_TRUE(p00Program(wrongSignature).empty());
 }
 

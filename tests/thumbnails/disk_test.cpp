@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/cbm/directory_listing.h"
+#include "core/common/content_hash.h"
 #include "core/cbm/disk_image.h"
 #include "core/thumbnails/disk_thumbnails.h"
 #include "thumbnails/thumbnail_test_support.h"
@@ -106,7 +107,7 @@ TEST_F(MixedDisk, EveryRowGetsItsThumbnail) {
     EXPECT_EQ(listing.entries[0].name, "LOGO.KOA");
 
     std::vector<Picture> tiles;
-    const std::size_t done = buildDiskThumbnails(
+    const PassOutcome done = buildDiskThumbnails(
         image, listing, 32, 32,
         [&](std::size_t i, const Picture& t) {
             EXPECT_EQ(i, tiles.size());
@@ -114,7 +115,7 @@ TEST_F(MixedDisk, EveryRowGetsItsThumbnail) {
             return true;
         },
         shippedDefinitions());
-    ASSERT_EQ(done, files_.size());
+    ASSERT_EQ(done.tiles, files_.size());
 
     expectQuadrants(layout(".koa"), tiles[0], 0, 6);
     expectQuadrants(layout(".art"), tiles[1], 0, 6);
@@ -250,12 +251,8 @@ TEST_F(RealFilesDisk, ToolIdentifiesAndDrawsThem) {
     EXPECT_TRUE(fs::exists(sheet));
 }
 
-// FNV-1a over a tile's pixels: one number per tile, so a table can hold a whole disk.
-std::uint64_t tileHash(const Picture& tile) {
-    std::uint64_t h = 14695981039346656037u;
-    for (std::uint8_t b : tile.memory()) h = (h ^ b) * 1099511628211u;
-    return h;
-}
+// One number per tile, so a table can hold a whole disk.
+std::uint64_t tileHash(const Picture& tile) { return contentHash(tile.memory()); }
 
 std::vector<std::uint64_t> sampleDiskHashes(const char* disk, int width, int height) {
     cbm::DiskImage image;
@@ -282,37 +279,37 @@ TEST(SampleDisks, ThumbnailsStayAsTheyWere) {
     };
     const std::vector<Case> cases{
         {"pictures.d64", 32, 32,
-         {0xB1C6DE81279EF55Du, 0xCD06590C8F901A09u, 0x1AAD721B19AB295Cu, 0x3A2A0FE851D3A2C0u,
-          0x76FD9BC47E878267u}},
+         {0x79E579172BD26549u, 0xCB800836BD9BDB9Du, 0x68836DA8C2B90BB1u, 0xEB2CA3F0E62D1FD6u,
+          0xE6D4D1B5D8943EF1u}},
         {"pictures.d64", 48, 40,
-         {0x7278581AEC6B3C8Fu, 0xF62A4026E178029Eu, 0xAB76A77DCED0B114u, 0x3A9A55A909F510C7u,
-          0x962233E07B072274u}},
+         {0xCA6E43B0CE540D83u, 0x4000DE5E67FDEB46u, 0x98E03839BDB01E73u, 0xA1E3C71053E84E6Eu,
+          0x1014D6432C594101u}},
         {"geos.d64", 32, 32,
-         {0x3C02C3A0765B9392u, 0x9F6344C840630231u}},
+         {0xEA291D70D1E75E46u, 0xF0115FCC5B1B3C8Cu}},
         {"geos.d64", 48, 40,
-         {0xB9C32AA401778016u, 0x223C5EF2ADE80421u}},
+         {0xF9F873E96E5A6124u, 0x113F808CA4CB50D9u}},
         {"sampler.d64", 32, 32,
-         {0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u,
-          0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u}},
+         {0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu,
+          0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu}},
         {"sampler.d64", 48, 40,
-         {0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u,
-          0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u}},
+         {0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u,
+          0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u}},
         {"double.d71", 32, 32,
-         {0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u,
-          0xB1C6DE81279EF55Du, 0xCD06590C8F901A09u, 0x1AAD721B19AB295Cu, 0x3A2A0FE851D3A2C0u,
-          0x76FD9BC47E878267u}},
+         {0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu,
+          0x79E579172BD26549u, 0xCB800836BD9BDB9Du, 0x68836DA8C2B90BB1u, 0xEB2CA3F0E62D1FD6u,
+          0xE6D4D1B5D8943EF1u}},
         {"double.d71", 48, 40,
-         {0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u,
-          0x7278581AEC6B3C8Fu, 0xF62A4026E178029Eu, 0xAB76A77DCED0B114u, 0x3A9A55A909F510C7u,
-          0x962233E07B072274u}},
+         {0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u,
+          0xCA6E43B0CE540D83u, 0x4000DE5E67FDEB46u, 0x98E03839BDB01E73u, 0xA1E3C71053E84E6Eu,
+          0x1014D6432C594101u}},
         {"large.d81", 32, 32,
-         {0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u, 0x9F6344C840630231u,
-          0xB1C6DE81279EF55Du, 0xCD06590C8F901A09u, 0x1AAD721B19AB295Cu, 0x3A2A0FE851D3A2C0u,
-          0x76FD9BC47E878267u, 0x3C02C3A0765B9392u, 0x9F6344C840630231u}},
+         {0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu, 0xF0115FCC5B1B3C8Cu,
+          0x79E579172BD26549u, 0xCB800836BD9BDB9Du, 0x68836DA8C2B90BB1u, 0xEB2CA3F0E62D1FD6u,
+          0xE6D4D1B5D8943EF1u, 0xEA291D70D1E75E46u, 0xF0115FCC5B1B3C8Cu}},
         {"large.d81", 48, 40,
-         {0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u, 0x223C5EF2ADE80421u,
-          0x7278581AEC6B3C8Fu, 0xF62A4026E178029Eu, 0xAB76A77DCED0B114u, 0x3A9A55A909F510C7u,
-          0x962233E07B072274u, 0xB9C32AA401778016u, 0x223C5EF2ADE80421u}},
+         {0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u, 0x113F808CA4CB50D9u,
+          0xCA6E43B0CE540D83u, 0x4000DE5E67FDEB46u, 0x98E03839BDB01E73u, 0xA1E3C71053E84E6Eu,
+          0x1014D6432C594101u, 0xF9F873E96E5A6124u, 0x113F808CA4CB50D9u}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.disk) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));

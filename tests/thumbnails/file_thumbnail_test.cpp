@@ -200,9 +200,8 @@ TEST(Fitting, WholeZoomsWhereThePictureFitsElseShrunk) {
 #ifdef QUILLMAR_BUILD_DATA_DIR
 TEST(HostPictureFiles, AConvertFileDecodesAsTheSameFileOnADisk) {
     cbm::DiskImage image;
-    std::string message;
-    ASSERT_TRUE(cbm::loadKnownImage((fs::path(QUILLMAR_BUILD_DATA_DIR) / "Demos" / "geos.d64").string(), image, message))
-        << message;
+    const Result<Done> loaded = cbm::loadKnownImage((fs::path(QUILLMAR_BUILD_DATA_DIR) / "Demos" / "geos.d64").string(), image);
+    ASSERT_TRUE(loaded) << failureText(loaded.failure());
     const cbm::DirectoryListing listing = cbm::listDirectory(image);
     const cbm::DirectoryEntry& paint = listing.entries.at(0);
     ASSERT_EQ(cbm::fileClassText(paint).substr(0, 11), "PAINT IMAGE");

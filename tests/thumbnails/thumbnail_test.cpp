@@ -146,7 +146,7 @@ TEST(ThumbnailPass, HandsOutEveryTileInOrder) {
     TempDefinitions folder;
     const std::vector<ThumbnailRow> rows = {{"A", "NONE"}, {"B.BMP", "NONE"}, {"C", "NONE"}};
     std::vector<std::size_t> seen;
-    const std::size_t done = buildThumbnails(
+    const PassOutcome done = buildThumbnails(
         rows,
         [](std::size_t i) { return i == 1 ? bitmapFile(2, 2, 0x00FF00) : std::vector<std::uint8_t>{}; }, 0, 0,
         [&](std::size_t i, const Picture& tile) {
@@ -156,10 +156,12 @@ TEST(ThumbnailPass, HandsOutEveryTileInOrder) {
             return true;
         },
         folder.definitions());
-    EXPECT_EQ(done, 3u);
+    EXPECT_EQ(done.tiles, 3u);
+    EXPECT_FALSE(done.failure);
     EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2}));
 }
 
+// The pass ends at a failing decoder and says why; the callback can stop it too.
 TEST(ThumbnailPass, AFailingDecoderEndsThePassAndTheCallbackCanStopIt) {
     TempDefinitions folder;
     // The decoder needs "Bitmap1" here and finds none: it fails on the second row.
@@ -168,12 +170,18 @@ TEST(ThumbnailPass, AFailingDecoderEndsThePassAndTheCallbackCanStopIt) {
     const FileSource files = [](std::size_t i) { return std::vector<std::uint8_t>(i == 1 ? 10003 : 10, 0); };
     std::size_t calls = 0;
     const auto count = [&](std::size_t, const Picture&) { return ++calls, true; };
-    EXPECT_EQ(buildThumbnails(rows, files, 32, 32, count, folder.definitions()), 1u);
+    const PassOutcome failed = buildThumbnails(rows, files, 32, 32, count, folder.definitions());
+    EXPECT_EQ(failed.tiles, 1u);
+    ASSERT_TRUE(failed.failure);
+    EXPECT_EQ(failed.failure->kind, FailureKind::notAnInteger);
+    EXPECT_EQ(failed.failure->detail, "");  // the missing number's text
     EXPECT_EQ(calls, 1u);
 
     calls = 0;
     const auto once = [&](std::size_t, const Picture&) { return ++calls, false; };
-    EXPECT_EQ(buildThumbnails(rows, files, 32, 32, once, folder.definitions()), 1u);
+    const PassOutcome stopped = buildThumbnails(rows, files, 32, 32, once, folder.definitions());
+    EXPECT_EQ(stopped.tiles, 1u);
+    EXPECT_FALSE(stopped.failure);
     EXPECT_EQ(calls, 1u);
 }
 
@@ -181,9 +189,12 @@ TEST(ThumbnailPass, MalformedDefinitionEndsThePassAtOnce) {
     TempDefinitions folder;
     folder.write("tarvex.ini", "[Formats]\nNum=1\n[Format1]\nLoadAdressYes=1\nLoadAdress=6000\n");
     const std::vector<ThumbnailRow> rows = {{"A", "NONE"}};
-    EXPECT_EQ(buildThumbnails(rows, [](std::size_t) { return std::vector<std::uint8_t>{}; }, 32, 32, nullptr,
-                              folder.definitions()),
-              0u);
+    const PassOutcome outcome = buildThumbnails(rows, [](std::size_t) { return std::vector<std::uint8_t>{}; }, 32, 32,
+                                                nullptr, folder.definitions());
+    EXPECT_EQ(outcome.tiles, 0u);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->kind, FailureKind::notAnInteger);
+    EXPECT_EQ(outcome.failure->detail, "6000");
 }
 
 }  // namespace

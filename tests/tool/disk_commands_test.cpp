@@ -221,6 +221,9 @@ TEST(ToolThumbs, APassEndsAtTheRowWhoseDefinitionCannotBeRead) {
     EXPECT_NE(r.err.find("a decoder failed on row " + std::to_string(kFailing + 1) + "; the pass ends there"),
               std::string::npos)
         << r.err;
+    EXPECT_NE(r.err.find("thumbs: row " + std::to_string(kFailing + 1) + ": '12x' is not a valid integer value\n"),
+              std::string::npos)
+        << "and why: " << r.err;
     for (int i = 0; i < kRows; ++i)
         EXPECT_EQ(fs::exists(each / (std::to_string(i + 1) + "-F.prg.png")), i < kFailing) << "row " << i + 1;
     EXPECT_TRUE(fs::exists(dir / "sheet.png"));

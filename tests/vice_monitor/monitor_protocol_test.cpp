@@ -70,7 +70,7 @@ TEST(MonitorRequests, RefuseWhatTheProtocolCannotCarry) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.result.ok());
-        EXPECT_EQ(c.result.failure().kind, FailureKind::InvalidArgument);
+        EXPECT_EQ(c.result.failure().kind, FailureKind::invalidArgument);
     }
     EXPECT_TRUE(autostartRequest(std::string(255, 'a'), 0).ok());
 }
@@ -137,7 +137,7 @@ TEST(MonitorBodies, DisplayGetChecksItsGeometry) {
         SCOPED_TRACE(c.what);
         const auto r = parseDisplayGet(c.body);
         ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.failure().kind, FailureKind::ProtocolError);
+        EXPECT_EQ(r.failure().kind, FailureKind::protocolError);
     }
 }
 

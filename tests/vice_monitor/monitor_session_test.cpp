@@ -111,8 +111,8 @@ TEST(MonitorSession, ARefusedCommandStillResumesTheMachine) {
     ASSERT_TRUE(session.tryConnect());
     const Result<Done> r = session.autostart("/missing.d64");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.failure().kind, FailureKind::CommandFailed);
-    EXPECT_EQ(r.failure().errorCode, 0x8f);
+    EXPECT_EQ(r.failure().kind, FailureKind::commandFailed);
+    EXPECT_EQ(r.failure().code, 0x8f);
     EXPECT_TRUE(session.connected());
     fake.monitor.finish();
     EXPECT_EQ(afterConnect(fake.monitor), (std::vector<std::uint8_t>{0xdd, 0xaa}));
@@ -154,7 +154,7 @@ TEST(MonitorSession, AttachOpensTheTextMonitorOnlyForTheExchange) {
         const Result<Done> r = session.attachDisk("/d/disk 2.d64");
         EXPECT_EQ(r.ok(), said.empty());
         if (!r) {
-            EXPECT_EQ(r.failure().kind, FailureKind::CommandFailed);
+            EXPECT_EQ(r.failure().kind, FailureKind::commandFailed);
         }
         EXPECT_TRUE(session.connected());
         fake.monitor.finish();
@@ -182,9 +182,9 @@ TEST(MonitorSession, ASilentPeerEndsTheSessionAndLaterCallsFailAtOnce) {
     ASSERT_TRUE(session.tryConnect());
     const Result<Done> r = session.reset();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.failure().kind, FailureKind::PeerDead);
+    EXPECT_EQ(r.failure().kind, FailureKind::peerDead);
     EXPECT_FALSE(session.connected());
-    EXPECT_EQ(session.feedKeys(Bytes{0x20}).failure().kind, FailureKind::PeerDead);
+    EXPECT_EQ(session.feedKeys(Bytes{0x20}).failure().kind, FailureKind::peerDead);
     monitor.finish();
     EXPECT_EQ(monitor.commands(), (std::vector<std::uint8_t>{0x81, 0xaa, 0xcc})) << "nothing sent after the timeout";
 }
@@ -197,11 +197,11 @@ TEST(MonitorSession, APeerThatClosesOrTalksNonsenseEndsTheSession) {
         FailureKind kind;
     } cases[] = {
         {"closed mid-response", testing::cutOff(testing::responseBytes(0x84, 0, 3, display), 70000),
-         FailureKind::PeerDead},
-        {"closed before answering", testing::cutOff({}, 0), FailureKind::PeerDead},
-        {"no STX", testing::sendAll({0x7f, 0x02, 0, 0, 0, 0, 0x84, 0, 3, 0, 0, 0}), FailureKind::ProtocolError},
+         FailureKind::peerDead},
+        {"closed before answering", testing::cutOff({}, 0), FailureKind::peerDead},
+        {"no STX", testing::sendAll({0x7f, 0x02, 0, 0, 0, 0, 0x84, 0, 3, 0, 0, 0}), FailureKind::protocolError},
         {"a 5 MiB answer", testing::sendAll({0x02, 0x02, 0, 0, 0x50, 0, 0x84, 0, 3, 0, 0, 0}),
-         FailureKind::ProtocolError},
+         FailureKind::protocolError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,7 +215,7 @@ TEST(MonitorSession, APeerThatClosesOrTalksNonsenseEndsTheSession) {
         ASSERT_FALSE(screen);
         EXPECT_EQ(screen.failure().kind, c.kind) << screen.failure().detail;
         EXPECT_FALSE(session.connected());
-        EXPECT_EQ(session.reset().failure().kind, FailureKind::PeerDead);
+        EXPECT_EQ(session.reset().failure().kind, FailureKind::peerDead);
     }
 }
 
@@ -234,7 +234,7 @@ TEST(MonitorSession, QuitIsDoneWhenAnsweredOrClosedAndTheSessionEndsEitherWay) {
         const Result<Done> quit = session.quit();
         EXPECT_EQ(quit.ok(), peer != Peer::FallsSilent);
         EXPECT_FALSE(session.connected());
-        EXPECT_EQ(session.reset().failure().kind, FailureKind::PeerDead);
+        EXPECT_EQ(session.reset().failure().kind, FailureKind::peerDead);
     }
 }
 
@@ -244,8 +244,8 @@ TEST(MonitorSession, ConnectsOnceSomethingListensAndSaysNoMonitorUntilThen) {
     MonitorSession session(*port, kQuick);
     const Result<Done> none = session.tryConnect();
     ASSERT_FALSE(none);
-    EXPECT_EQ(none.failure().kind, FailureKind::NoMonitor);
-    EXPECT_EQ(session.waitForMonitor(std::chrono::milliseconds(100)).failure().kind, FailureKind::NoMonitor);
+    EXPECT_EQ(none.failure().kind, FailureKind::noMonitor);
+    EXPECT_EQ(session.waitForMonitor(std::chrono::milliseconds(100)).failure().kind, FailureKind::noMonitor);
 
     const int listener = testing::listenOnLoopback(*port);
     ASSERT_GE(listener, 0);

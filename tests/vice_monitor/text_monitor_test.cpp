@@ -20,7 +20,7 @@ TEST(TextMonitor, AttachCommandQuotesThePathAndRefusesWhatWouldBreakTheLine) {
         SCOPED_TRACE(path + " " + std::to_string(unit));
         const auto r = attachCommand(path, unit);
         ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.failure().kind, FailureKind::InvalidArgument);
+        EXPECT_EQ(r.failure().kind, FailureKind::invalidArgument);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/cbm/disk_image.h"
+#include "core/common/content_hash.h"
 #include "core/common/file_io.h"
 
 namespace quillmar::archive {
@@ -29,17 +30,10 @@ std::string joinArchivePath(std::string_view archive, std::string_view member) {
 
 namespace {
 
-constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
-
-std::uint64_t fnvOver(std::uint64_t hash, Bytes bytes) noexcept {
-    for (const std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3ull;
-    return hash;
-}
-
 // The archive file's hash, read a piece at a time; false when a read fails.
 bool hashFile(int fd, std::uint64_t size, std::uint64_t& hash, std::string& message) {
     std::array<std::uint8_t, 64 * 1024> piece;
-    hash = kFnvStart;
+    ContentHasher hasher;
     for (std::uint64_t at = 0; at < size;) {
         const ssize_t n = ::pread(fd, piece.data(), std::min<std::uint64_t>(piece.size(), size - at),
                                   static_cast<off_t>(at));
@@ -48,46 +42,44 @@ bool hashFile(int fd, std::uint64_t size, std::uint64_t& hash, std::string& mess
             message = n < 0 ? std::strerror(errno) : "shorter than when it was opened";
             return false;
         }
-        hash = fnvOver(hash, {piece.data(), static_cast<std::size_t>(n)});
+        hasher.add({piece.data(), static_cast<std::size_t>(n)});
         at += static_cast<std::uint64_t>(n);
     }
+    hash = hasher.hash();
     return true;
 }
 
 }  // namespace
 
-std::uint64_t archiveHash(Bytes bytes) noexcept { return fnvOver(kFnvStart, bytes); }
-
-ArchiveImage openArchiveImage(const ArchivePath& path) {
+Result<ArchiveImage> openArchiveImage(const ArchivePath& path) {
     ArchiveImage image;
     image.archivePath = path.archive;
-    const auto fail = [&](ArchiveError error, const std::string& where, const std::string& reason) {
-        image.error = error;
-        image.message = where + ": " + reason;
-        image.bytes.clear();
-        return std::move(image);
-    };
     const std::optional<ArchiveFormat> format = archiveFormatOfName(path.archive);
-    if (!format) return fail(ArchiveError::unreadable, path.archive, "not a .zip or .gz archive");
+    if (!format) return fileFailure(FailureKind::unsupported, path.archive, "not a .zip or .gz archive");
     // Read in pieces: only the listing and the one member are ever held.
-    const OpenedFile file = openRegularFile(path.archive, kArchiveReadCap);
-    if (!file) return fail(ArchiveError::unreadable, path.archive, file.message);
+    const Result<OpenedFile> opened = openRegularFile(path.archive, kArchiveReadCap);
+    if (!opened) return opened.failure();
+    const OpenedFile& file = opened.value();
     std::string readError;
     if (!hashFile(file.fd, file.size, image.archiveHash, readError))
-        return fail(ArchiveError::unreadable, path.archive, readError);
+        return fileFailure(FailureKind::unreadable, path.archive, readError);
     const ArchiveSource source = ArchiveSource::file(file.fd, file.size);
+    const auto at = [](Failure f, std::string where) {
+        f.path = std::move(where);
+        return f;
+    };
 
     const std::string fileName(memberFileName(path.archive));
-    const ArchiveContents contents = listArchive(source, *format, fileName);
-    if (!contents) return fail(contents.error, path.archive, contents.message);
-    image.diskImages = contents.diskImages();
+    const Result<ArchiveContents> contents = listArchive(source, *format, fileName);
+    if (!contents) return at(contents.failure(), path.archive);
+    image.diskImages = contents->diskImages();
 
     if (path.member.empty()) {
         if (image.diskImages.empty()) {
             std::string reason = "no disk image inside";
-            for (const ArchiveMember& m : contents.members)
+            for (const ArchiveMember& m : contents->members)
                 if (m.diskImage && m.unsafeName) reason += "; skipped \"" + m.name + "\", whose name leads outside the archive";
-            return fail(ArchiveError::noDiskImage, path.archive, reason);
+            return fileFailure(FailureKind::notFound, path.archive, reason);
         }
         image.memberName = image.diskImages.front();
     } else {
@@ -98,12 +90,12 @@ ArchiveImage openArchiveImage(const ArchivePath& path) {
         if (image.diskImages[i] == image.memberName) image.index = i;
     image.displayName = std::string(memberFileName(image.memberName));
 
-    UnpackedMember unpacked = unpackMember(source, *format, fileName, image.memberName,
-                                           cbm::imageFileCap(image.memberName));
-    if (!unpacked) return fail(unpacked.error, where, unpacked.message);
-    if (const std::string problem = cbm::imageBytesProblem(unpacked.bytes); !problem.empty())
-        return fail(ArchiveError::notDiskImage, where, problem);
-    image.bytes = std::move(unpacked.bytes);
+    Result<std::vector<std::uint8_t>> unpacked =
+        unpackMember(source, *format, fileName, image.memberName, cbm::imageFileCap(image.memberName));
+    if (!unpacked) return at(unpacked.failure(), where);
+    if (const std::string problem = cbm::imageBytesProblem(unpacked.value()); !problem.empty())
+        return fileFailure(FailureKind::malformed, where, problem);
+    image.bytes = std::move(unpacked).value();
     return image;
 }
 

@@ -35,17 +35,13 @@ struct ArchiveImage {
     std::string displayName;              // the member's file name, "NAME.D64"
     std::vector<std::string> diskImages;  // every disk image of the archive, in archive order
     std::size_t index = 0;                // of memberName among them
-    std::uint64_t archiveHash = 0;        // of the archive file's bytes
+    std::uint64_t archiveHash = 0;        // contentHash of the archive file's bytes
     std::vector<std::uint8_t> bytes;      // the unpacked image, of a disk image's size
-    ArchiveError error = ArchiveError::none;
-    // For a failure, "ARCHIVE: reason" or "ARCHIVE//MEMBER: reason".
-    std::string message;
-    explicit operator bool() const noexcept { return error == ArchiveError::none; }
 };
 
-ArchiveImage openArchiveImage(const ArchivePath& path);
-
-// 64-bit FNV-1a: names an archive's unpack folder, not a guard against tampering.
-std::uint64_t archiveHash(Bytes bytes) noexcept;
+// The image, or a failure whose path is the archive or "ARCHIVE//MEMBER": the file's own
+// (missing, notRegular, tooLarge, unreadable), unsupported for a name of no archive kind,
+// notFound for no disk image inside or no such member, and the reader's.
+Result<ArchiveImage> openArchiveImage(const ArchivePath& path);
 
 }  // namespace quillmar::archive

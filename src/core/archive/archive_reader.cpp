@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/common/file_name.h"
+#include "core/common/ascii.h"
 
 namespace quillmar::archive {
 
@@ -119,30 +119,24 @@ public:
 
     struct archive* handle() const noexcept { return handle_.get(); }
 
-    // Calls visit(entry, name) for each file member until it returns false. False with error
-    // and message set when the archive is damaged.
+    // Calls visit(entry, name) for each file member until it returns false; the failure
+    // when the archive is damaged.
     template <typename Visit>
-    bool walk(std::string_view archiveFileName, ArchiveError& error, std::string& message, Visit visit) {
-        if (!handle_ || !opened_) return fail(error, message);
+    std::optional<Failure> walk(std::string_view archiveFileName, Visit visit) {
+        if (!handle_ || !opened_) return damaged();
         std::size_t count = 0;
         for (;;) {
             struct archive_entry* entry = nullptr;
             const int status = archive_read_next_header(handle_.get(), &entry);
-            if (status == ARCHIVE_EOF) return true;
-            if (status < ARCHIVE_WARN) return fail(error, message);
-            if (++count > kMaxArchiveMembers) {
-                error = ArchiveError::damaged;
-                message = "more than " + std::to_string(kMaxArchiveMembers) + " members; refused";
-                return false;
-            }
+            if (status == ARCHIVE_EOF) return std::nullopt;
+            if (status < ARCHIVE_WARN) return damaged();
+            if (++count > kMaxArchiveMembers)
+                return failure(FailureKind::malformed,
+                               "more than " + std::to_string(kMaxArchiveMembers) + " members; refused");
             std::string name;
             if (format_ == ArchiveFormat::gzip) {
                 // Without the gzip filter the raw reader would take any bytes as they are.
-                if (!gzipFiltered()) {
-                    error = ArchiveError::damaged;
-                    message = "damaged archive (not gzip-compressed)";
-                    return false;
-                }
+                if (!gzipFiltered()) return failure(FailureKind::malformed, "damaged archive (not gzip-compressed)");
                 name = gzipMemberName(archiveFileName);
             } else {
                 if (archive_entry_filetype(entry) != AE_IFREG) continue;
@@ -151,15 +145,13 @@ public:
                 // A name that cannot be read at all lists as empty, hence unsafe.
                 if (path != nullptr) name = path;
             }
-            if (!visit(entry, name)) return true;
+            if (!visit(entry, name)) return std::nullopt;
         }
     }
 
-    bool fail(ArchiveError& error, std::string& message) const {
+    Failure damaged() const {
         const char* text = handle_ ? archive_error_string(handle_.get()) : nullptr;
-        error = ArchiveError::damaged;
-        message = std::string("damaged archive (") + (text ? text : "unreadable") + ")";
-        return false;
+        return failure(FailureKind::malformed, std::string("damaged archive (") + (text ? text : "unreadable") + ")");
     }
 
 private:
@@ -213,41 +205,38 @@ std::vector<std::string> ArchiveContents::diskImages() const {
     return names;
 }
 
-ArchiveContents listArchive(const ArchiveSource& archive, ArchiveFormat format, std::string_view archiveFileName) {
+Result<ArchiveContents> listArchive(const ArchiveSource& archive, ArchiveFormat format,
+                                    std::string_view archiveFileName) {
     ArchiveContents contents;
     Reader reader(archive, format);
-    reader.walk(archiveFileName, contents.error, contents.message, [&](struct archive_entry*, const std::string& name) {
+    const std::optional<Failure> failed = reader.walk(archiveFileName, [&](struct archive_entry*, const std::string& name) {
         contents.members.push_back({name, hasDiskImageExtension(name), isUnsafeMemberName(name)});
         return true;
     });
-    if (!contents) contents.members.clear();
+    if (failed) return *failed;
     return contents;
 }
 
-UnpackedMember unpackMember(const ArchiveSource& archive, ArchiveFormat format, std::string_view archiveFileName,
-                            std::string_view memberName, std::size_t maxBytes) {
-    UnpackedMember out;
-    const auto refuse = [&](ArchiveError error, std::string message) {
-        out.error = error;
-        out.message = std::move(message);
-        out.bytes.clear();
-    };
-    const std::string tooLarge = "unpacks to more than " + std::to_string(maxBytes) + " bytes; refused";
-    if (isUnsafeMemberName(memberName)) {
-        refuse(ArchiveError::unsafeName, "member name leads outside the archive; refused");
-        return out;
-    }
+Result<std::vector<std::uint8_t>> unpackMember(const ArchiveSource& archive, ArchiveFormat format,
+                                               std::string_view archiveFileName, std::string_view memberName,
+                                               std::size_t maxBytes) {
+    const Failure tooLarge =
+        failure(FailureKind::tooLarge, "unpacks to more than " + std::to_string(maxBytes) + " bytes; refused");
+    if (isUnsafeMemberName(memberName))
+        return failure(FailureKind::malformed, "member name leads outside the archive; refused");
     Reader reader(archive, format);
     bool found = false;
-    reader.walk(archiveFileName, out.error, out.message, [&](struct archive_entry* entry, const std::string& name) {
+    std::vector<std::uint8_t> bytes;
+    std::optional<Failure> refused;
+    const std::optional<Failure> failed = reader.walk(archiveFileName, [&](struct archive_entry* entry, const std::string& name) {
         if (name != memberName) return true;
         found = true;
         if (archive_entry_is_encrypted(entry)) {
-            refuse(ArchiveError::encrypted, "encrypted; not supported");
+            refused = failure(FailureKind::unsupported, "encrypted; not supported");
             return false;
         }
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > static_cast<la_int64_t>(maxBytes)) {
-            refuse(ArchiveError::tooLarge, tooLarge);
+            refused = tooLarge;
             return false;
         }
         // Whatever the header said, stop at the cap.
@@ -256,20 +245,21 @@ UnpackedMember unpackMember(const ArchiveSource& archive, ArchiveFormat format, 
             const la_ssize_t n = archive_read_data(reader.handle(), chunk.data(), chunk.size());
             if (n == 0) break;
             if (n < 0) {
-                reader.fail(out.error, out.message);
-                out.bytes.clear();
+                refused = reader.damaged();
                 break;
             }
-            if (out.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-                refuse(ArchiveError::tooLarge, tooLarge);
+            if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+                refused = tooLarge;
                 break;
             }
-            out.bytes.insert(out.bytes.end(), chunk.data(), chunk.data() + n);
+            bytes.insert(bytes.end(), chunk.data(), chunk.data() + n);
         }
         return false;
     });
-    if (out && !found) refuse(ArchiveError::noSuchMember, "no such member");
-    return out;
+    if (failed) return *failed;
+    if (refused) return *refused;
+    if (!found) return failure(FailureKind::notFound, "no such member");
+    return bytes;
 }
 
 }  // namespace quillmar::archive

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/common/byte_reader.h"
+#include "core/common/failure.h"
 
 namespace quillmar::archive {
 
@@ -37,8 +38,6 @@ bool isUnsafeMemberName(std::string_view name) noexcept;
 // The part after the last '/' (or '\\').
 std::string_view memberFileName(std::string_view name) noexcept;
 
-enum class ArchiveError { none, unreadable, damaged, noDiskImage, noSuchMember, unsafeName, encrypted, tooLarge, notDiskImage };
-
 struct ArchiveMember {
     std::string name;         // the path inside the archive, UTF-8 where the archive says so
     bool diskImage = false;   // by its extension
@@ -47,9 +46,6 @@ struct ArchiveMember {
 
 struct ArchiveContents {
     std::vector<ArchiveMember> members;  // files only, in archive order
-    ArchiveError error = ArchiveError::none;
-    std::string message;  // for a failure: "damaged archive (...)"
-    explicit operator bool() const noexcept { return error == ArchiveError::none; }
 
     // The members that can be shown as disk images, in archive order.
     std::vector<std::string> diskImages() const;
@@ -72,17 +68,16 @@ struct ArchiveSource {
     }
 };
 
-// For a gzip file the one member is the file's own name without ".gz".
-ArchiveContents listArchive(const ArchiveSource& archive, ArchiveFormat format, std::string_view archiveFileName);
+// For a gzip file the one member is the file's own name without ".gz". Failures carry no
+// path (the caller knows the archive): malformed "damaged archive (...)".
+Result<ArchiveContents> listArchive(const ArchiveSource& archive, ArchiveFormat format,
+                                    std::string_view archiveFileName);
 
-struct UnpackedMember {
-    std::vector<std::uint8_t> bytes;
-    ArchiveError error = ArchiveError::none;
-    std::string message;  // for a failure: "unpacks to more than N bytes; refused", ...
-    explicit operator bool() const noexcept { return error == ArchiveError::none; }
-};
-
-UnpackedMember unpackMember(const ArchiveSource& archive, ArchiveFormat format, std::string_view archiveFileName,
-                            std::string_view memberName, std::size_t maxBytes);
+// The member's bytes. Failures: malformed (damaged, or a name that leads outside the
+// archive), notFound, unsupported (encrypted), tooLarge ("unpacks to more than N bytes;
+// refused").
+Result<std::vector<std::uint8_t>> unpackMember(const ArchiveSource& archive, ArchiveFormat format,
+                                               std::string_view archiveFileName, std::string_view memberName,
+                                               std::size_t maxBytes);
 
 }  // namespace quillmar::archive

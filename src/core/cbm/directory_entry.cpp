@@ -15,32 +15,38 @@ constexpr std::array<std::string_view, 16> kGeosTypeNames = {"C64", "BAS", "ASS"
 }  // namespace
 
 std::array<std::uint8_t, kEntryLength> DirectoryEntry::slotBytes() const noexcept {
+    using namespace slot_field;
+    std::array<std::uint8_t, kSlotSize> bytes{};
+    bytes[kType] = type;
+    bytes[kFirstTrack] = track;
+    bytes[kFirstSector] = sector;
+    std::copy(rawName.begin(), rawName.end(), bytes.begin() + kName);
+    bytes[kInfoTrack] = infoTrack;
+    bytes[kInfoSector] = infoSector;
+    bytes[kStructure] = structure;
+    bytes[kGeosType] = geosType;
+    std::copy(date.begin(), date.end(), bytes.begin() + kDate);
+    bytes[kBlocks] = static_cast<std::uint8_t>(blocks & 0xFF);
+    bytes[kBlocks + 1] = static_cast<std::uint8_t>(blocks >> 8);
     std::array<std::uint8_t, kEntryLength> out{};
-    out[0] = type;
-    out[1] = track;
-    out[2] = sector;
-    std::copy(rawName.begin(), rawName.end(), out.begin() + 3);
-    out[19] = infoTrack;
-    out[20] = infoSector;
-    out[21] = structure;
-    out[22] = geosType;
-    std::copy(date.begin(), date.end(), out.begin() + 23);
-    out[28] = static_cast<std::uint8_t>(blocks & 0xFF);
-    out[29] = static_cast<std::uint8_t>(blocks >> 8);
+    std::copy_n(bytes.begin() + kEntryOffset, kEntryLength, out.begin());
     return out;
 }
 
-void DirectoryEntry::setSlotBytes(const std::uint8_t* b) noexcept {
-    type = b[0];
-    track = b[1];
-    sector = b[2];
-    std::copy_n(b + 3, rawName.size(), rawName.begin());
-    infoTrack = b[19];
-    infoSector = b[20];
-    structure = b[21];
-    geosType = b[22];
-    std::copy_n(b + 23, date.size(), date.begin());
-    blocks = static_cast<std::uint16_t>(b[28] | (b[29] << 8));
+void DirectoryEntry::setSlotBytes(const std::uint8_t* entryBytes) noexcept {
+    using namespace slot_field;
+    // Fields are named by their place in the whole slot; these bytes start at its third.
+    const auto at = [entryBytes](std::size_t field) { return entryBytes + (field - kEntryOffset); };
+    type = *at(kType);
+    track = *at(kFirstTrack);
+    sector = *at(kFirstSector);
+    std::copy_n(at(kName), rawName.size(), rawName.begin());
+    infoTrack = *at(kInfoTrack);
+    infoSector = *at(kInfoSector);
+    structure = *at(kStructure);
+    geosType = *at(kGeosType);
+    std::copy_n(at(kDate), date.size(), date.begin());
+    blocks = static_cast<std::uint16_t>(*at(kBlocks) | (*at(kBlocks + 1) << 8));
 }
 
 std::string_view fileTypeText(std::uint8_t typeByte) noexcept {
@@ -74,12 +80,6 @@ void foldShiftedCodes(std::string& name) noexcept {
     for (char& c : name) {
         const auto b = static_cast<unsigned char>(c);
         if (b > 0xC0) c = static_cast<char>(b - 0x80);
-    }
-}
-
-void upperCaseAscii(std::string& text) noexcept {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     }
 }
 

@@ -13,8 +13,23 @@ namespace quillmar::cbm {
 inline constexpr std::size_t kSlotSize = 32;
 inline constexpr std::size_t kNameLength = 16;
 inline constexpr std::size_t kClassLength = 17;  // a GEOS class string as the info block holds it
+
+// Where a slot's fields lie in its 32 bytes. The first two link the directory chain in a
+// sector's first slot and mean nothing in the others.
+namespace slot_field {
+inline constexpr std::size_t kType = 2;
+inline constexpr std::size_t kFirstTrack = 3, kFirstSector = 4;
+inline constexpr std::size_t kName = 5;  // kNameLength bytes, padded with 0xA0
+inline constexpr std::size_t kInfoTrack = 21, kInfoSector = 22;
+inline constexpr std::size_t kStructure = 23;
+inline constexpr std::size_t kGeosType = 24;
+inline constexpr std::size_t kDate = 25;    // year, month, day, hour, minute
+inline constexpr std::size_t kBlocks = 30;  // 16 bits, low byte first
+}  // namespace slot_field
+
 // Slot bytes 2-31, the part of a slot the GEOS transfer layout copies.
-inline constexpr std::size_t kEntryLength = 30;
+inline constexpr std::size_t kEntryOffset = slot_field::kType;
+inline constexpr std::size_t kEntryLength = kSlotSize - kEntryOffset;
 
 struct DirectoryEntry {
     std::uint8_t type = 0;                 // file type byte (0x80-0x85, locked 0xC0-0xC4)
@@ -39,7 +54,8 @@ struct DirectoryEntry {
     bool isVlir() const noexcept { return structure == 1; }
     // Slot bytes 2-31 as the disk holds them.
     std::array<std::uint8_t, kEntryLength> slotBytes() const noexcept;
-    void setSlotBytes(const std::uint8_t* bytes30) noexcept;
+    // Takes slot bytes 2-31 (the 30 bytes slotBytes() gives).
+    void setSlotBytes(const std::uint8_t* entryBytes) noexcept;
 };
 
 // "DEL", ">PRG" ... for a slot type byte, empty when the slot is not listed.
@@ -57,7 +73,4 @@ std::string_view applicationClassText(const DirectoryEntry& entry) noexcept;
 // Lowers every byte above 0xC0 by 0x80 (0xC0 itself stays): shifted letters as the
 // lower-case set shows them.
 void foldShiftedCodes(std::string& name) noexcept;
-// Upper-cases a-z only; every other byte stays.
-void upperCaseAscii(std::string& text) noexcept;
-
 }  // namespace quillmar::cbm

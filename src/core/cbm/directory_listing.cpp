@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bitset>
 
+#include "core/common/ascii.h"
+
 namespace quillmar::cbm {
 
 namespace {
@@ -105,7 +107,7 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
         for (int n = 0; n < kSlotsPerSector; ++n) {
             ++slotCounter;
             const std::uint8_t* slot = block.data() + n * kSlotSize;
-            if (fileTypeText(slot[2]).empty()) continue;
+            if (fileTypeText(slot[slot_field::kType]).empty()) continue;
             if (used == kMaxListedFiles) {
                 out.cut = true;
                 break;
@@ -113,7 +115,7 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
 
             if (used == out.entries.size()) out.entries.emplace_back();
             DirectoryEntry& entry = out.entries[used++];
-            entry.setSlotBytes(slot + 2);
+            entry.setSlotBytes(slot + kEntryOffset);
             entry.slot = slotCounter;
             entry.iconIndex = 0;
 
@@ -136,8 +138,8 @@ void listDirectory(const DiskImage& image, ListOptions options, DirectoryListing
             if (!infoRead) info.fill(0);
             assignBytes(entry.geosClass, info.data() + kClassOffset, kClassLength);
             assignBytes(entry.applicationClass, info.data() + kAppClassOffset, kClassLength);
-            upperCaseAscii(entry.geosClass);
-            upperCaseAscii(entry.applicationClass);
+            makeAsciiUpper(entry.geosClass);
+            makeAsciiUpper(entry.applicationClass);
             if (infoRead) {
                 entry.iconIndex = static_cast<int>(out.largeIcons.size());
                 out.largeIcons.push_back(geosLargeIcon(info.data() + kIconOffset));

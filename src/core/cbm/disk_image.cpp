@@ -1,25 +1,43 @@
 #include "core/cbm/disk_image.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/cbm/speed_zones.h"
 #include "core/common/file_io.h"
-#include "core/common/file_name.h"
+#include "core/common/ascii.h"
 
 namespace quillmar::cbm {
+namespace {
+// Sectors of each kind, from the zone table: 35, 40 and 42 tracks of a 1541, two sides of
+// 35, and a 1581's 80 tracks of 40.
+constexpr int k35TrackSectors = blocksBefore1541Track(36);
+constexpr int k40TrackSectors = blocksBefore1541Track(41);
+constexpr int k42TrackSectors = blocksBefore1541Track(43);
+constexpr int k1571Sectors = 2 * k35TrackSectors;
+constexpr int k1581Tracks = 80, k1581TrackSectors = 40;
+constexpr int k1581Sectors = k1581Tracks * k1581TrackSectors;
+// The sector bound of the 1541 and 1571: the most sectors a track of theirs has.
+constexpr int k1541SectorBound = k1541Zones.front().sectors;
+
+// An image's bytes: its sectors, and with error bytes one more byte per sector.
+constexpr std::size_t plain(int sectors) { return static_cast<std::size_t>(sectors) * kSectorSize; }
+constexpr std::size_t withErrors(int sectors) { return static_cast<std::size_t>(sectors) * (kSectorSize + 1); }
+static_assert(withErrors(k1581Sectors) == kMaxImageSize, "a 1581 image with error bytes is the largest");
+}  // namespace
 
 DiskKind diskKindForSize(std::size_t imageSize) noexcept {
     switch (imageSize) {
-        case 174848: return DiskKind::D64;
-        case 175531: return DiskKind::D64Errors;
-        case 196608:
-        case 197376: return DiskKind::D64Track40;
-        case 205312:
-        case 206114: return DiskKind::D64Track42;
-        case 349696: return DiskKind::D71;
-        case 351062: return DiskKind::D71Errors;
-        case 819200: return DiskKind::D81;
-        case 822400: return DiskKind::D81Errors;
+        case plain(k35TrackSectors): return DiskKind::D64;
+        case withErrors(k35TrackSectors): return DiskKind::D64Errors;
+        case plain(k40TrackSectors):
+        case withErrors(k40TrackSectors): return DiskKind::D64Track40;
+        case plain(k42TrackSectors):
+        case withErrors(k42TrackSectors): return DiskKind::D64Track42;
+        case plain(k1571Sectors): return DiskKind::D71;
+        case withErrors(k1571Sectors): return DiskKind::D71Errors;
+        case plain(k1581Sectors): return DiskKind::D81;
+        case withErrors(k1581Sectors): return DiskKind::D81Errors;
         default: return DiskKind::Unknown;
     }
 }
@@ -75,16 +93,16 @@ int sectorCount(DiskKind kind) noexcept {
     switch (kind) {
         case DiskKind::D64:
         case DiskKind::D64Errors:
-        case DiskKind::G64: return 683;
+        case DiskKind::G64: return k35TrackSectors;
         case DiskKind::D64Track40:
-        case DiskKind::G64Track40: return 768;
+        case DiskKind::G64Track40: return k40TrackSectors;
         case DiskKind::D64Track42:
-        case DiskKind::G64Track42: return 802;
+        case DiskKind::G64Track42: return k42TrackSectors;
         case DiskKind::D71:
         case DiskKind::D71Errors:
-        case DiskKind::G71: return 1366;
+        case DiskKind::G71: return k1571Sectors;
         case DiskKind::D81:
-        case DiskKind::D81Errors: return 3200;
+        case DiskKind::D81Errors: return k1581Sectors;
         case DiskKind::Unknown: break;
     }
     return 0;
@@ -112,7 +130,7 @@ int sectorsOnTrack(DiskFamily family, int track) noexcept {
             if (track >= 1 && track <= k1571SideTracks) return sectorsOn1541Track(track);
             if (track > k1571SideTracks && track <= 2 * k1571SideTracks) return sectorsOn1541Track(track - k1571SideTracks);
             return 0;
-        case DiskFamily::cbm1581: return (track >= 1 && track <= 80) ? 40 : 0;
+        case DiskFamily::cbm1581: return (track >= 1 && track <= k1581Tracks) ? k1581TrackSectors : 0;
         case DiskFamily::none: break;
     }
     return 0;
@@ -137,15 +155,22 @@ const char* kindName(DiskKind kind) noexcept {
     return "unknown";
 }
 
-bool DiskImage::loadFile(const std::string& path, std::string* error) {
-    FileRead read = readRegularFile(path, imageFileCap(path));
-    if (!read && read.error != FileReadError::TooLarge) {
-        if (error) *error = read.message;
-        adopt({}, 0);
-        return false;
+Result<Done> DiskImage::loadFile(const std::string& path) {
+    Result<std::vector<std::uint8_t>> read = readRegularFile(path, imageFileCap(path));
+    if (read) {
+        const std::size_t size = read.value().size();
+        adopt(std::move(read).value(), size);
+        return Done{};
     }
-    adopt(std::move(read.bytes), read.fileSize);
-    return true;
+    if (read.failure().kind != FailureKind::tooLarge) {
+        adopt({}, 0);
+        return read.failure();
+    }
+    // Kept as a file of no kind, so the reason names its size.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    adopt({}, ec ? imageFileCap(path) + 1 : size);
+    return Done{};
 }
 
 void DiskImage::loadBytes(std::span<const std::uint8_t> bytes) {
@@ -167,7 +192,10 @@ void DiskImage::adopt(std::vector<std::uint8_t> bytes, std::uintmax_t sourceSize
     gcr_ = GcrDisk{};
     gcrProblem_.clear();
     if (gcrSidesOf(data_) != GcrSides::none) {
-        kind_ = decodeGcrImage(data_, gcr_, gcrProblem_) ? gcrKind(gcr_) : DiskKind::Unknown;
+        Result<GcrDisk> decoded = decodeGcrImage(data_);
+        if (decoded) gcr_ = std::move(decoded).value();
+        else gcrProblem_ = decoded.failure().detail;
+        kind_ = decoded ? gcrKind(gcr_) : DiskKind::Unknown;
         return;
     }
     kind_ = sourceSize > kMaxImageSize ? DiskKind::Unknown : diskKindForSize(data_.size());
@@ -182,15 +210,15 @@ std::int32_t DiskImage::sectorOffset(std::uint8_t track, std::uint8_t sector) co
     const int s = sector;
     switch (family()) {
         case DiskFamily::cbm1541:
-            if (s > 21 || t == 0 || t > trackCount(kind_)) return -1;
+            if (s > k1541SectorBound || t == 0 || t > trackCount(kind_)) return -1;
             return offset1541(t, s);
         case DiskFamily::cbm1571:
-            if (s > 21 || t == 0 || t > 2 * k1571SideTracks) return -1;
+            if (s > k1541SectorBound || t == 0 || t > 2 * k1571SideTracks) return -1;
             if (t <= k1571SideTracks) return offset1541(t, s);
             return offset1541(t - k1571SideTracks, s) + offset1541(k1571SideTracks + 1, 0);
         case DiskFamily::cbm1581:
-            if (s > 40 || t == 0 || t > 80) return -1;
-            return ((t - 1) * 40 + s) * 256;
+            if (s > k1581TrackSectors || t == 0 || t > k1581Tracks) return -1;
+            return ((t - 1) * k1581TrackSectors + s) * static_cast<std::int32_t>(kSectorSize);
         case DiskFamily::none: break;
     }
     return -1;
@@ -218,17 +246,10 @@ bool DiskImage::sectorReadable(std::uint8_t track, std::uint8_t sector) const no
     return !isGcrKind(kind_) || index >= gcr_.readable.size() || gcr_.readable[index];
 }
 
-bool loadKnownImage(const std::string& path, DiskImage& image, std::string& message) {
-    std::string reason;
-    if (!image.loadFile(path, &reason)) {
-        message = path + ": " + reason;
-        return false;
-    }
-    if (image.kind() == DiskKind::Unknown) {
-        message = path + ": " + image.unknownReason();
-        return false;
-    }
-    return true;
+Result<Done> loadKnownImage(const std::string& path, DiskImage& image) {
+    if (Result<Done> loaded = image.loadFile(path); !loaded) return loaded;
+    if (image.kind() == DiskKind::Unknown) return fileFailure(FailureKind::malformed, path, image.unknownReason());
+    return Done{};
 }
 
 std::string unknownSizeMessage(std::uintmax_t size) {
@@ -237,9 +258,8 @@ std::string unknownSizeMessage(std::uintmax_t size) {
 
 std::string imageBytesProblem(std::span<const std::uint8_t> bytes) {
     if (gcrSidesOf(bytes) != GcrSides::none) {
-        GcrDisk disk;
-        std::string reason;
-        return decodeGcrImage(bytes, disk, reason) ? std::string() : reason;
+        const Result<GcrDisk> decoded = decodeGcrImage(bytes);
+        return decoded ? std::string() : decoded.failure().detail;
     }
     return diskKindForSize(bytes.size()) == DiskKind::Unknown ? unknownSizeMessage(bytes.size()) : std::string();
 }

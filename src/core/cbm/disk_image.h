@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/cbm/gcr_image.h"
+#include "core/common/failure.h"
 
 namespace quillmar::cbm {
 
@@ -63,11 +64,11 @@ class DiskImage {
 public:
     DiskImage() = default;
 
-    // Reads the file into memory and decides the kind. Returns false (and fills *error with
-    // the reason) when the file is missing, is not a regular file or cannot be read; the
-    // image is then empty and of kind Unknown. A file larger than imageFileCap(path) is not
-    // read: the load succeeds with an empty image of kind Unknown.
-    bool loadFile(const std::string& path, std::string* error = nullptr);
+    // Reads the file into memory and decides the kind. Fails as readRegularFile does when
+    // the file is missing, is not a regular file or cannot be read; the image is then empty
+    // and of kind Unknown. A file larger than imageFileCap(path) is not read: the load
+    // succeeds with an empty image of kind Unknown.
+    Result<Done> loadFile(const std::string& path);
     // Takes a copy of the bytes and decides the kind; more than kMaxImageSize bytes (more
     // than kMaxG71Size for a G71) give an empty image of kind Unknown.
     void loadBytes(std::span<const std::uint8_t> bytes);
@@ -107,10 +108,10 @@ private:
     std::string gcrProblem_;  // why a G64/G71 could not be read
 };
 
-// Loads an image for a front end that reports errors: false with a one-line message
-// "PATH: reason" when the file is missing, unreadable or not a regular file, or when it is
-// of no kind ("PATH: 1234 bytes, matches no D64/D71/D81 size", or a damaged G64's reason).
-bool loadKnownImage(const std::string& path, DiskImage& image, std::string& message);
+// Loads an image for a front end that reports errors: fails as loadFile does, and as
+// malformed when the file is of no kind (detail "1234 bytes, matches no D64/D71/D81 size",
+// or a damaged G64's reason).
+Result<Done> loadKnownImage(const std::string& path, DiskImage& image);
 
 // "1234 bytes, matches no D64/D71/D81 size": the reason given for bytes of no known kind.
 std::string unknownSizeMessage(std::uintmax_t size);

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "core/cbm/geos_transfer_layout.h"
+#include "core/common/ascii.h"
+#include "core/common/file_name.h"
 
 namespace quillmar::cbm {
 
@@ -173,7 +175,7 @@ std::optional<DirectoryEntry> readConvertFile(std::vector<std::uint8_t>& bytes) 
     entry.setSlotBytes(bytes.data());
     if (!entry.isGeos()) return std::nullopt;
     entry.geosClass.assign(reinterpret_cast<const char*>(bytes.data()) + kClassTagOffset, kClassLength);
-    upperCaseAscii(entry.geosClass);
+    makeAsciiUpper(entry.geosClass);
     if (usesRecordPath(entry) && bytes.size() > kClassVersionOffset) writeKindTag(classOf(entry), bytes);
     return entry;
 }
@@ -193,6 +195,24 @@ std::vector<std::uint8_t> extractFile(const DiskImage& image, const DirectoryLis
 std::vector<std::uint8_t> extractFileBySlot(const DiskImage& image, const DirectoryListing& listing, int slot) {
     const DirectoryEntry* entry = listing.findBySlot(slot);
     return entry ? extractFile(image, *entry) : std::vector<std::uint8_t>{};
+}
+
+namespace {
+std::string_view extensionOf(const DirectoryEntry& row) noexcept {
+    if (row.isGeos()) return ".cvt";
+    switch (row.type & 0x0F) {
+        case 0: return ".del";
+        case 1: return ".seq";
+        case 2: return ".prg";
+        case 3: return ".usr";
+        case 4: return ".rel";
+        default: return ".cbm";
+    }
+}
+}  // namespace
+
+std::string hostFileName(const DirectoryEntry& row) {
+    return std::to_string(row.slot) + '-' + percentEncoded(row.name, "-_. ") + std::string(extensionOf(row));
 }
 
 }  // namespace quillmar::cbm

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,11 @@ std::vector<std::uint8_t> extractFileBySlot(const DiskImage& image, const Direct
 // True when the entry's extraction takes the record path (VLIR structure or a PHOTO SCRAP class).
 bool usesRecordPath(const DirectoryEntry& entry) noexcept;
 
+// The name an extracted entry gets on the host: "ENUM-name.ext", the name in host-safe
+// characters (letters, digits, '-', '_', '.', ' ' kept; '/', '\\' and every other byte as
+// "%XX"), never "." or ".." nor empty. The ENUM prefix makes every entry's file name unique
+// within a listing. The extension is .prg/.seq/.usr/.rel/.del/.cbm, .cvt for GEOS entries.
+std::string hostFileName(const DirectoryEntry& row);
 // A GEOS convert file (.cvt, the transfer layout on a host's disk) read back: its directory
 // entry with the class, as a listing gives them. The kind tag is set in `bytes` as extractFile
 // sets it, so the file decodes as the same file extracted from a disk. Nothing when the bytes

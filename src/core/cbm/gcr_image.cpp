@@ -127,21 +127,15 @@ GcrSides gcrSidesOf(std::span<const std::uint8_t> file) noexcept {
     return GcrSides::none;
 }
 
-bool decodeGcrImage(std::span<const std::uint8_t> file, GcrDisk& disk, std::string& reason) {
-    disk = GcrDisk{};
+Result<GcrDisk> decodeGcrImage(std::span<const std::uint8_t> file) {
+    GcrDisk disk;
     const GcrSides sides = gcrSidesOf(file);
-    if (sides == GcrSides::none) {
-        reason = "no G64 or G71 signature";
-        return false;
-    }
+    if (sides == GcrSides::none) return failure(FailureKind::malformed, "no G64 or G71 signature");
     const bool twoSides = sides == GcrSides::two;
     const char* format = twoSides ? "G71" : "G64";
     const std::size_t cap = twoSides ? kMaxG71Size : kMaxG64Size;
     const std::size_t maxEntries = (twoSides ? 2u : 1u) * kG64TrackEntries;
-    const auto fail = [&](std::string why) {
-        reason = std::string(format) + ": " + std::move(why);
-        return false;
-    };
+    const auto fail = [&](std::string why) { return failure(FailureKind::malformed, std::string(format) + ": " + std::move(why)); };
     if (file.size() > cap)
         return fail(std::to_string(file.size()) + " bytes, more than the " + std::to_string(cap) + " a " + format +
                     " can hold");
@@ -210,7 +204,7 @@ bool decodeGcrImage(std::span<const std::uint8_t> file, GcrDisk& disk, std::stri
         disk.sectors.resize(kept * kSectorSize);
         disk.readable.resize(kept);
     }
-    return true;
+    return disk;
 }
 
 }  // namespace quillmar::cbm

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/cbm/speed_zones.h"
+#include "core/common/failure.h"
 
 namespace quillmar::cbm {
 
@@ -69,8 +70,8 @@ struct GcrDisk {
     std::vector<bool> readable;  // one per sector
 };
 
-// Decodes every sector. False, with reason saying what and where ("G64: track 3 lies past
-// the end of the file"), for a file of no G64/G71 signature or with a damaged table.
-bool decodeGcrImage(std::span<const std::uint8_t> file, GcrDisk& disk, std::string& reason);
+// Decodes every sector. Malformed, saying what and where ("G64: track 3 lies past the end
+// of the file"), for a file of no G64/G71 signature or with a damaged table.
+Result<GcrDisk> decodeGcrImage(std::span<const std::uint8_t> file);
 
 }  // namespace quillmar::cbm

@@ -1,9 +1,6 @@
 #include "core/cbm/petscii_text.h"
 
-#include "core/common/printable_text.h"
-
 #include <array>
-#include <cstdio>
 
 namespace quillmar::cbm {
 
@@ -54,47 +51,6 @@ std::string geosAsciiText(std::string_view raw) {
         const auto b = static_cast<unsigned char>(c);
         out += b >= 0x20 && b <= 0x7E ? c : '?';
     }
-    return out;
-}
-
-std::string tsvEscape(std::string_view raw) { return escapeText(raw, TextEscape::tsv); }
-
-std::optional<std::string> tsvUnescape(std::string_view escaped) { return unescapeTsv(escaped); }
-
-namespace {
-std::string_view extensionOf(const DirectoryEntry& row) noexcept {
-    if (row.isGeos()) return ".cvt";
-    switch (row.type & 0x0F) {
-        case 0: return ".del";
-        case 1: return ".seq";
-        case 2: return ".prg";
-        case 3: return ".usr";
-        case 4: return ".rel";
-        default: return ".cbm";
-    }
-}
-
-bool hostSafe(unsigned char c) noexcept {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.' || c == ' ';
-}
-}  // namespace
-
-std::string hostFileName(const DirectoryEntry& row) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = std::to_string(row.slot);
-    out += '-';
-    for (char c : row.name) {
-        const auto b = static_cast<unsigned char>(c);
-        if (hostSafe(b)) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        }
-    }
-    out += extensionOf(row);
     return out;
 }
 

@@ -72,75 +72,62 @@ OpenedFile::~OpenedFile() {
     if (fd >= 0) ::close(fd);
 }
 
-OpenedFile::OpenedFile(OpenedFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), size(other.size), error(other.error), message(std::move(other.message)) {}
+OpenedFile::OpenedFile(OpenedFile&& other) noexcept : fd(std::exchange(other.fd, -1)), size(other.size) {}
 
-OpenedFile openRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+namespace {
+Failure tooLarge(const std::filesystem::path& path, std::size_t maxBytes) {
+    return fileFailure(FailureKind::tooLarge, path.string(), "larger than " + std::to_string(maxBytes) + " bytes");
+}
+}  // namespace
+
+Result<OpenedFile> openRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
     OpenedFile file;
-    const auto fail = [&](FileReadError error, std::string message) {
-        if (file.fd >= 0) ::close(file.fd);
-        file.fd = -1;
-        file.error = error;
-        file.message = std::move(message);
-        return std::move(file);
-    };
     file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file.fd < 0) {
         const int error = errno;
-        return fail(error == ENOENT ? FileReadError::Missing : FileReadError::Unreadable, errnoText(error));
+        return fileFailure(error == ENOENT ? FailureKind::missing : FailureKind::unreadable, path.string(),
+                           errnoText(error));
     }
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0) return fail(FileReadError::Unreadable, errnoText(errno));
-    if (!S_ISREG(st.st_mode)) return fail(FileReadError::NotRegular, "not a regular file");
+    if (::fstat(file.fd, &st) != 0) return fileFailure(FailureKind::unreadable, path.string(), errnoText(errno));
+    if (!S_ISREG(st.st_mode)) return fileFailure(FailureKind::notRegular, path.string(), "not a regular file");
     file.size = st.st_size < 0 ? 0 : static_cast<std::uintmax_t>(st.st_size);
-    if (st.st_size < 0 || file.size > maxBytes)
-        return fail(FileReadError::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+    if (st.st_size < 0 || file.size > maxBytes) return tooLarge(path, maxBytes);
     return file;
 }
 
-FileRead checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
-    OpenedFile file = openRegularFile(path, maxBytes);
-    FileRead result;
-    result.fileSize = file.size;
-    if (file.error != FileReadError::Missing) {
-        result.error = file.error;
-        result.message = std::move(file.message);
-    }
-    return result;
+Result<Done> checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    const Result<OpenedFile> file = openRegularFile(path, maxBytes);
+    if (!file && file.failure().kind != FailureKind::missing) return file.failure();
+    return Done{};
 }
 
-FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
-    FileRead result;
-    const auto fail = [&](FileReadError error, std::string message) {
-        result.bytes.clear();
-        result.error = error;
-        result.message = std::move(message);
-        return std::move(result);
-    };
-    OpenedFile file = openRegularFile(path, maxBytes);
-    result.fileSize = file.size;
-    if (!file) return fail(file.error, std::move(file.message));
+Result<std::vector<std::uint8_t>> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    const Result<OpenedFile> opened = openRegularFile(path, maxBytes);
+    if (!opened) return opened.failure();
+    const OpenedFile& file = opened.value();
 
     // One byte more than the size, to see the end in one read; a file that grows while we
     // read is still held to the cap.
-    sizeBuffer(result.bytes, static_cast<std::size_t>(file.size) + 1);
+    std::vector<std::uint8_t> bytes;
+    sizeBuffer(bytes, static_cast<std::size_t>(file.size) + 1);
     std::size_t got = 0;
     for (;;) {
-        if (got == result.bytes.size()) {
-            if (got > maxBytes) return fail(FileReadError::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
-            result.bytes.resize(std::min(maxBytes + 1, got * 2 + 1));
+        if (got == bytes.size()) {
+            if (got > maxBytes) return tooLarge(path, maxBytes);
+            bytes.resize(std::min(maxBytes + 1, got * 2 + 1));
         }
-        const ssize_t n = ::read(file.fd, result.bytes.data() + got, result.bytes.size() - got);
+        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(FileReadError::Unreadable, errnoText(errno));
+            return fileFailure(FailureKind::unreadable, path.string(), errnoText(errno));
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    if (got > maxBytes) return fail(FileReadError::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
-    result.bytes.resize(got);
-    return result;
+    if (got > maxBytes) return tooLarge(path, maxBytes);
+    bytes.resize(got);
+    return bytes;
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path, FileWriteOptions options)
@@ -221,12 +208,11 @@ bool AtomicFileWriter::commit() {
     return true;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                         std::string& errorText, FileWriteOptions options) {
+Result<Done> writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                 FileWriteOptions options) {
     AtomicFileWriter out(path, options);
-    if (out.write(bytes) && out.commit()) return true;
-    errorText = out.errorText();
-    return false;
+    if (out.write(bytes) && out.commit()) return Done{};
+    return fileFailure(FailureKind::unwritable, path.string(), out.errorText());
 }
 
 OutputFile::OutputFile(const std::filesystem::path& path, FileWriteOptions options) {
@@ -240,12 +226,14 @@ OutputFile::OutputFile(const std::filesystem::path& path, FileWriteOptions optio
         return;
     }
     // Never created, never truncated: it is there and is no file we could replace.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (options.noWait ? O_NONBLOCK : 0));
     if (fd_ < 0) {
-        error_ = errnoText(errno);
+        error_ = options.noWait && errno == ENXIO ? "a FIFO that no program reads" : errnoText(errno);
         return;
     }
     ownsFd_ = true;
+    // Opened without waiting; the writes may wait for the reader like any stream's.
+    if (options.noWait) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 OutputFile OutputFile::stream(int fd) {

@@ -16,43 +16,33 @@
 #include <string>
 #include <vector>
 
+#include "core/common/failure.h"
+
 namespace quillmar {
 
-enum class FileReadError { None, Missing, NotRegular, TooLarge, Unreadable };
-
-struct FileRead {
-    std::vector<std::uint8_t> bytes;
-    FileReadError error = FileReadError::None;
-    std::string message;  // for a failure: "not a regular file", "larger than N bytes", strerror
-    std::uintmax_t fileSize = 0;  // the size the file had when opened (also when refused as too large)
-    explicit operator bool() const noexcept { return error == FileReadError::None; }
-};
-
-// The whole file when it is a regular file of at most maxBytes bytes.
-FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+// The whole file when it is a regular file of at most maxBytes bytes. A failure names the
+// path and is missing, notRegular, tooLarge ("larger than N bytes") or unreadable (strerror).
+Result<std::vector<std::uint8_t>> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 // A file opened by the same rules, for a reader that takes it in pieces (an archive far
 // larger than what it unpacks). The descriptor is closed with it.
 struct OpenedFile {
     int fd = -1;
-    std::uintmax_t size = 0;  // when opened (also when refused as too large)
-    FileReadError error = FileReadError::None;
-    std::string message;
-    explicit operator bool() const noexcept { return error == FileReadError::None; }
+    std::uintmax_t size = 0;  // when opened
 
     OpenedFile() = default;
     ~OpenedFile();
     OpenedFile(OpenedFile&& other) noexcept;
     OpenedFile& operator=(OpenedFile&&) = delete;
 };
-OpenedFile openRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+Result<OpenedFile> openRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 // Whether path names a regular file, without following it into a FIFO or opening it.
 bool isRegularFile(const std::filesystem::path& path);
 
 // Whether path, when it exists, is a regular file of at most maxBytes bytes, found the way
-// readRegularFile would open it (never blocking), without reading it. Missing is no error.
-FileRead checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+// readRegularFile would open it (never blocking), without reading it. Missing is no failure.
+Result<Done> checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 // Which file a name or a descriptor reaches, links followed: two names of one file (a
 // link, a hard link, /proc/self/fd/N) have one identity.
@@ -73,6 +63,9 @@ struct FileWriteOptions {
     // or the whole new one. Writers of many small files that can be made again (one per
     // directory entry) leave it to the file system.
     bool sync = true;
+    // OutputFile: a FIFO that no program reads yet is refused at once rather than waited
+    // for, as a window's thread must never wait.
+    bool noWait = false;
 };
 
 // A file written piece by piece and put in place only by commit(): the bytes go to a new
@@ -101,10 +94,10 @@ private:
     bool sync_ = true;
 };
 
-// Writes bytes to path through a temporary file and a rename. False with errorText set when
-// anything failed; the old file is then untouched and no temporary file is left.
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                         std::string& errorText, FileWriteOptions options = {});
+// Writes bytes to path through a temporary file and a rename. On failure (unwritable, the
+// path and why) the old file is untouched and no temporary file is left.
+Result<Done> writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                 FileWriteOptions options = {});
 
 // A file a user names as an output. A regular file, a link to one, or a name not taken yet
 // is written through an AtomicFileWriter, so it is replaced only when complete. Anything

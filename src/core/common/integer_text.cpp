@@ -43,8 +43,4 @@ std::optional<std::int32_t> parseIntegerText(std::string_view text) noexcept {
     return static_cast<std::int32_t>(value);
 }
 
-std::string notAnIntegerMessage(std::string_view text) {
-    return "'" + std::string(text) + "' ist kein g\xC3\xBCltiger Integerwert";
-}
-
 }  // namespace quillmar

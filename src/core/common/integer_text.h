@@ -13,7 +13,4 @@ namespace quillmar {
 
 std::optional<std::int32_t> parseIntegerText(std::string_view text) noexcept;
 
-// The message for a text that is no such number: "'TEXT' ist kein gültiger Integerwert".
-std::string notAnIntegerMessage(std::string_view text);
-
 }  // namespace quillmar

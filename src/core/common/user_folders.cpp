@@ -31,6 +31,8 @@ const char* absoluteVariable(const char* name) {
     return value != nullptr && value[0] == '/' ? value : nullptr;
 }
 
+}  // namespace
+
 std::filesystem::path homeFolder() {
     if (const char* home = absoluteVariable("HOME")) return home;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -43,7 +45,18 @@ std::filesystem::path homeFolder() {
     return {};
 }
 
-}  // namespace
+std::vector<std::filesystem::path> machineConfigFolders() {
+    std::vector<std::filesystem::path> folders;
+    const char* list = std::getenv("XDG_CONFIG_DIRS");
+    for (std::string_view rest = list ? list : ""; !rest.empty();) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        if (!entry.empty() && entry.front() == '/') folders.emplace_back(entry);
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    if (folders.empty()) folders.emplace_back("/etc/xdg");
+    return folders;
+}
 
 std::filesystem::path userFolder(UserFolder which) {
     const FolderRule rule = ruleFor(which);

@@ -7,12 +7,20 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace quillmar {
 
 enum class UserFolder { config, data, state, cache };
 
 std::filesystem::path userFolder(UserFolder which);
+
+// The home folder by the same rule; empty when there is none.
+std::filesystem::path homeFolder();
+
+// The machine-wide config folders, most important first: the absolute paths of
+// $XDG_CONFIG_DIRS, else /etc/xdg.
+std::vector<std::filesystem::path> machineConfigFolders();
 
 // "no per-user data folder: XDG_DATA_HOME and HOME are not set and the user has no home
 // folder in the passwd database".

@@ -1,20 +1,12 @@
 #include "core/keys/key_sender.h"
 
 #include <algorithm>
-#include <iostream>
 #include <thread>
 
+#include "core/common/ascii.h"
 #include "core/keys/key_text.h"
 
 namespace quillmar::keys {
-
-std::string asciiLowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 TargetChoice chooseTargetWindow(const std::vector<WindowFacts>& windows, std::string_view titleText,
                                 std::optional<std::int64_t> pid, std::string_view programName) {
@@ -74,10 +66,7 @@ SendReport KeySender::send() {
         report.outcome = SendReport::Outcome::NoSystem;
         return report;
     }
-    std::string whyNot;
-    if (!backend_->open(whyNot)) {
-        if (!reportedUnavailable_) std::cerr << "quillmar: keys not sent: " << whyNot << '\n';
-        reportedUnavailable_ = true;
+    if (!backend_->open(report.systemDetail)) {
         report.outcome = SendReport::Outcome::NoSystem;
         return report;
     }

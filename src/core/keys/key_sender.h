@@ -86,6 +86,7 @@ struct SendReport {
     };
     Outcome outcome = Outcome::Sent;
     std::vector<std::string> closedDialogs;  // their titles
+    std::string systemDetail;                // for NoSystem: what the window system said
     bool sent() const { return outcome == Outcome::Sent; }
     // Why nothing was sent, for a report line; empty when the keys were sent.
     std::string whyNotSent() const;
@@ -126,10 +127,6 @@ private:
     bool pause(std::chrono::milliseconds time);
 
     std::unique_ptr<KeySenderBackend> backend_;
-    bool reportedUnavailable_ = false;
 };
-
-// ASCII letters lower-cased, other bytes kept.
-std::string asciiLowerCase(std::string_view text);
 
 }  // namespace quillmar::keys

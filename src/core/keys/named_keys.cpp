@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/common/ascii.h"
+
 namespace quillmar::keys {
 
 // The X keysyms, from keysymdef.h.
@@ -30,11 +32,7 @@ std::string normalizedKeyName(std::string_view name) {
     auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     while (!name.empty() && isTrimmed(name.front())) name.remove_prefix(1);
     while (!name.empty() && isTrimmed(name.back())) name.remove_suffix(1);
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
+    return asciiLowerCase(name);
 }
 
 std::vector<Keysym> findNamedKeys(std::string_view name) {

@@ -4,8 +4,6 @@
 
 #include "core/sources/open_source.h"
 
-#include <xxhash.h>
-
 #include <algorithm>
 
 #include "core/cbm/directory_listing.h"
@@ -19,10 +17,6 @@ namespace {
 constexpr int kTypeCodeMask = 0x07;
 
 }  // namespace
-
-std::uint64_t contentHash(std::span<const std::uint8_t> bytes) noexcept {
-    return XXH3_64bits(bytes.data(), bytes.size());
-}
 
 std::string searchForm(std::string_view raw) {
     std::string out;
@@ -46,7 +40,7 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
     cbm::DiskImage image;
     image.loadBytes(bytes);
     if (image.kind() == cbm::DiskKind::Unknown) {
-        result.error = image.unknownReason();
+        result.failure = failure(FailureKind::malformed, image.unknownReason());
         return result;
     }
     result.kind = cbm::kindName(image.kind());
@@ -77,23 +71,22 @@ ScannedImage scanImageBytes(std::span<const std::uint8_t> bytes) {
 ScannedImage scanImageFile(const std::filesystem::path& path) {
     // An archive is indexed under its own path by its first disk image, the one that path
     // names everywhere else (dir, the window).
-    if (sources::sourceKindOfName(path.filename().string()) != sources::SourceKind::diskImage) {
-        sources::Source source;
-        std::string message;
-        if (!sources::openSource(path.string(), source, message)) {
-            ScannedImage result;
-            result.error = message;
-            return result;
-        }
-        return scanImageBytes(source.image.bytes());
-    }
-    const FileRead read = readRegularFile(path, cbm::imageFileCap(path.filename().string()));
-    if (!read) {
+    const auto failed = [&](const Failure& why) {
         ScannedImage result;
-        result.error = read.message;
+        result.failure = why;
+        if (result.failure->path.empty()) result.failure->path = path.string();
         return result;
+    };
+    if (sources::sourceKindOfName(path.filename().string()) != sources::SourceKind::diskImage) {
+        const Result<sources::Source> source = sources::openSource(path.string());
+        if (!source) return failed(source.failure());
+        return scanImageBytes(source->image.bytes());
     }
-    return scanImageBytes(read.bytes);
+    const Result<std::vector<std::uint8_t>> read = readRegularFile(path, cbm::imageFileCap(path.filename().string()));
+    if (!read) return failed(read.failure());
+    ScannedImage scanned = scanImageBytes(read.value());
+    if (scanned.failure) scanned.failure->path = path.string();
+    return scanned;
 }
 
 std::optional<std::uint8_t> fileTypeCode(std::string_view name) noexcept {

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/content_hash.h"
+#include "core/common/failure.h"
+
 namespace quillmar::library {
 
 struct ScannedFile {
@@ -28,7 +31,7 @@ struct ScannedFile {
 
 struct ScannedImage {
     std::uint64_t hash = 0;   // of the whole file's bytes
-    std::string error;        // why the image could not be read; empty when it was
+    std::optional<Failure> failure;  // why the image could not be read (its path the file's)
     std::string kind;         // "D64", "D71 (error bytes)" ...
     std::string diskName;     // 16 header bytes, raw
     std::string diskId;       // 5 header bytes, raw
@@ -46,9 +49,6 @@ ScannedImage scanImageFile(const std::filesystem::path& path);
 // set the shifted letters 0xC1-0xDA and their copies 0x61-0x7A are the capitals of
 // 0x41-0x5A), then the text as a terminal shows it, in lower case.
 std::string searchForm(std::string_view raw);
-
-// The hash every stored content hash uses, so callers can compare with their own bytes.
-std::uint64_t contentHash(std::span<const std::uint8_t> bytes) noexcept;
 
 // Whether the type byte is one a listing shows as this name ("PRG", "SEQ" ...); the name
 // is compared without regard to case. nullopt for a name no listing shows.

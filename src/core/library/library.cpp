@@ -136,13 +136,13 @@ public:
         dropPath_.run();
         const bool replaced = db_.changes() > 0;
         insertImage_.bindBlob(1, found.path).bind(2, found.size).bind(3, found.mtimeNs).bind(4, stored(scan.hash));
-        if (scan.error.empty()) {
+        if (!scan.failure) {
             insertImage_.bindText(5, scan.kind).bindNull(6);
             insertImage_.bindBlob(7, scan.diskName).bindBlob(8, scan.diskId).bindText(9, scan.diskSearch);
             if (scan.freeBlocks) insertImage_.bind(10, *scan.freeBlocks);
             else insertImage_.bindNull(10);
         } else {
-            insertImage_.bindNull(5).bindText(6, scan.error);
+            insertImage_.bindNull(5).bindText(6, scan.failure->detail);
         }
         insertImage_.run();
         const std::int64_t imageId = db_.lastInsertId();
@@ -188,11 +188,14 @@ fs::path defaultLibraryPath() {
 
 Library::Library(const fs::path& path, Mode mode)
     : db_([&] {
-          if (path.empty()) throw DatabaseError("no collection index: " + noUserFolderMessage(UserFolder::data));
+          if (path.empty())
+              throw DatabaseError(failure(FailureKind::noUserFolder,
+                                          "no collection index: " + noUserFolderMessage(UserFolder::data)));
           if (mode != Mode::Create) {
               std::error_code ec;
               if (!fs::exists(fs::symlink_status(path, ec)))
-                  throw DatabaseError(path.string() + ": no collection index here yet (index a folder first)");
+                  throw DatabaseError(fileFailure(FailureKind::missing, path.string(),
+                                                  "no collection index here yet (index a folder first)"));
           } else if (path.has_parent_path()) {
               std::error_code ec;
               fs::create_directories(path.parent_path(), ec);
@@ -204,7 +207,7 @@ Library::Library(const fs::path& path, Mode mode)
     prepareSchema(db_, kSchemaVersion);
 }
 
-IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOptions& options) {
+IndexReport Library::indexFolders(const std::vector<fs::path>& folders, const IndexOptions& options) {
     IndexReport report;
     IndexProgress progress;
     auto lastProgress = std::chrono::steady_clock::now() - kProgressInterval;
@@ -227,14 +230,16 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
         std::error_code ec;
         const fs::path root = fs::canonical(folder, ec);
         if (ec || !fs::is_directory(root, ec)) {
-            report.problems.push_back(folder.string() + ": " + (ec ? ec.message() : "not a folder"));
+            report.problems.push_back(fileFailure(ec ? FailureKind::missing : FailureKind::notRegular, folder.string(),
+                                                  ec ? ec.message() : "not a folder"));
             ++report.foldersMissing;
             continue;
         }
         roots.push_back(root.string());
         walkCollection(roots.back(), walk, stopWalk);
     }
-    for (const auto& [folder, reason] : walk.unreadableFolders) report.problems.push_back(folder + ": " + reason);
+    for (const auto& [folder, reason] : walk.unreadableFolders)
+        report.problems.push_back(fileFailure(FailureKind::unreadable, folder, reason));
 
     // What the database holds under the folders walked.
     std::unordered_map<std::string, Recorded> recorded;
@@ -306,7 +311,7 @@ IndexReport Library::index(const std::vector<fs::path>& folders, const IndexOpti
                 const auto& [found, scan] = *item;
                 ++(writer.write(*found, scan) ? report.replaced : report.added);
                 report.filesRecorded += scan.files.size();
-                if (!scan.error.empty()) report.problems.push_back(found->path + ": " + scan.error);
+                if (scan.failure) report.problems.push_back(*scan.failure);
                 ++progress.imagesRead;
             } while (++inBatch < options.batchImages && !options.stop.stop_requested() &&
                      (item = queue.take(readers, false)));
@@ -384,7 +389,7 @@ std::string globForPattern(std::string_view pattern) {
     return folded;
 }
 
-std::vector<FoundFile> Library::find(std::string_view pattern, const FindOptions& options) {
+std::vector<FoundFile> Library::findFiles(std::string_view pattern, const FindOptions& options) {
     const std::string glob = globForPattern(pattern);
     // The literal start narrows the name index to a range; a pattern that starts with a
     // wildcard but holds three characters in a row goes through the trigram index.
@@ -426,7 +431,7 @@ std::vector<FoundFile> Library::find(std::string_view pattern, const FindOptions
     return found;
 }
 
-std::vector<DuplicateGroup> Library::duplicates() {
+std::vector<DuplicateGroup> Library::findDuplicates() {
     Statement s = db_.prepare(std::string(
         "WITH groups AS (SELECT hash, size FROM files WHERE size > 0 GROUP BY hash, size"
         " HAVING COUNT(DISTINCT image_id) > 1)"
@@ -444,14 +449,14 @@ std::vector<DuplicateGroup> Library::duplicates() {
     return groups;
 }
 
-std::vector<std::string> Library::folders() {
+std::vector<std::string> Library::knownFolders() {
     Statement s = db_.prepare("SELECT path FROM folders ORDER BY indexed_at DESC, path");
     std::vector<std::string> out;
     while (s.step()) out.push_back(s.blob(0));
     return out;
 }
 
-std::vector<RecordedImage> Library::images() {
+std::vector<RecordedImage> Library::recordedImages() {
     Statement s = db_.prepare(
         "SELECT i.path, i.size, i.mtime_ns, i.hash, i.kind, i.error, i.disk_name, i.disk_id, i.free_blocks,"
         " (SELECT COUNT(*) FROM files f WHERE f.image_id = i.id) FROM images i ORDER BY i.path");
@@ -470,6 +475,41 @@ std::vector<RecordedImage> Library::images() {
         r.files = static_cast<std::size_t>(s.integer(9));
     }
     return out;
+}
+
+namespace {
+template <class F>
+auto caught(F&& run) -> Result<decltype(run())> {
+    try {
+        return run();
+    } catch (const DatabaseError& e) {
+        return e.failure();
+    }
+}
+}  // namespace
+
+Result<Library> Library::open(const fs::path& path, Mode mode) {
+    return caught([&] { return Library(path, mode); });
+}
+
+Result<IndexReport> Library::index(const std::vector<fs::path>& folders, const IndexOptions& options) {
+    return caught([&] { return indexFolders(folders, options); });
+}
+
+Result<std::vector<FoundFile>> Library::find(std::string_view pattern, const FindOptions& options) {
+    return caught([&] { return findFiles(pattern, options); });
+}
+
+Result<std::vector<DuplicateGroup>> Library::duplicates() {
+    return caught([&] { return findDuplicates(); });
+}
+
+Result<std::vector<std::string>> Library::folders() {
+    return caught([&] { return knownFolders(); });
+}
+
+Result<std::vector<RecordedImage>> Library::images() {
+    return caught([&] { return recordedImages(); });
 }
 
 }  // namespace quillmar::library

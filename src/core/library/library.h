@@ -45,9 +45,9 @@ struct IndexReport {
     std::size_t filesRecorded = 0;
     std::size_t foldersMissing = 0;  // given folders that are no folder
     bool cancelled = false;
-    // "PATH: reason" for each image newly recorded as unreadable, and each folder that
-    // could not be walked (what it held is kept).
-    std::vector<std::string> problems;
+    // Each image newly recorded as unreadable, and each folder that could not be walked
+    // (what it held is kept).
+    std::vector<Failure> problems;
 };
 
 struct IndexOptions {
@@ -96,32 +96,42 @@ struct RecordedImage {
     std::size_t files = 0;
 };
 
+// Every call that touches the database gives its value or a failure naming the file:
+// noUserFolder when there is no default index, missing when an index to be read is not
+// there, unsupported for one written by a newer version, malformed for one whose schema is
+// not this program's (or a damaged file), and the file's and SQLite's own.
 class Library {
 public:
     // ReadOnly: for searches; the file and its folder are never written (see Database).
     enum class Mode { Create, ExistingOnly, ReadOnly };
     // Opens (or creates, with its folder) the database and brings its schema up to date.
-    // Throws DatabaseError naming the file, also for a database written by a newer version
-    // and for one whose schema is not this program's.
-    explicit Library(const std::filesystem::path& path, Mode mode = Mode::Create);
+    static Result<Library> open(const std::filesystem::path& path, Mode mode = Mode::Create);
 
     // Indexes the folders (each must be a folder) incrementally: an image whose size and
     // mtime are recorded unchanged is kept, a changed one replaced, one gone from under a
     // folder dropped. The folders are remembered for later runs.
-    IndexReport index(const std::vector<std::filesystem::path>& folders, const IndexOptions& options = {});
+    Result<IndexReport> index(const std::vector<std::filesystem::path>& folders, const IndexOptions& options = {});
 
     // Files whose name, or whose disk's name, matches the C64 pattern, by path and slot.
-    std::vector<FoundFile> find(std::string_view pattern, const FindOptions& options = {});
+    Result<std::vector<FoundFile>> find(std::string_view pattern, const FindOptions& options = {});
     // Files with identical contents on more than one image, the largest first.
-    std::vector<DuplicateGroup> duplicates();
+    Result<std::vector<DuplicateGroup>> duplicates();
 
     // The folders indexed so far, most recently indexed first.
-    std::vector<std::string> folders();
-    std::vector<RecordedImage> images();
+    Result<std::vector<std::string>> folders();
+    Result<std::vector<RecordedImage>> images();
 
     Database& database() { return db_; }
 
 private:
+    // These throw DatabaseError; the public calls turn it into their failure.
+    Library(const std::filesystem::path& path, Mode mode);
+    IndexReport indexFolders(const std::vector<std::filesystem::path>& folders, const IndexOptions& options);
+    std::vector<FoundFile> findFiles(std::string_view pattern, const FindOptions& options);
+    std::vector<DuplicateGroup> findDuplicates();
+    std::vector<std::string> knownFolders();
+    std::vector<RecordedImage> recordedImages();
+
     Database db_;
 };
 

@@ -131,7 +131,8 @@ void checkVersion(Database& db, int version) {
         db.fail("schema version " + std::to_string(version) + ", which no version of this program writes; refused");
     if (version > static_cast<int>(kSteps.size()))
         db.fail("the database has schema version " + std::to_string(version) + ", newer than this program's " +
-                std::to_string(kSteps.size()));
+                    std::to_string(kSteps.size()),
+                FailureKind::unsupported);
 }
 
 // The database's version once its objects are checked, both read from one snapshot (an
@@ -158,17 +159,18 @@ int checkedVersion(Database& db) {
 
 void prepareSchema(Database& db, int targetVersion) {
     if (targetVersion < 0 || targetVersion > static_cast<int>(kSteps.size()))
-        throw DatabaseError("no schema version " + std::to_string(targetVersion) + " in this program");
+        throw DatabaseError(failure(FailureKind::unsupported, "no schema version " + std::to_string(targetVersion) + " in this program"));
     if (db.readOnly()) {
         const int version = checkedVersion(db);
         if (version != targetVersion)
             db.fail("schema version " + std::to_string(version) + " cannot be brought to " +
-                    std::to_string(targetVersion) + " while it is only read (index once to update it)");
+                        std::to_string(targetVersion) + " while it is only read (index once to update it)",
+                    FailureKind::unsupported);
         return;
     }
     // Checked first: a database that is not ours is refused as it is, not switched to WAL.
     int version = checkedVersion(db);
-    if (!db.switchToWal()) db.fail("the database cannot run in WAL mode");
+    if (!db.switchToWal()) db.fail("the database cannot run in WAL mode", FailureKind::unsupported);
     // In WAL mode a commit stays consistent without a sync per transaction.
     db.exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
     while (version < targetVersion) {

@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "core/common/file_name.h"
+
 namespace quillmar::library {
 
 using Clock = std::chrono::steady_clock;
@@ -51,44 +53,41 @@ int onProgress(void* context) {
     return 1;
 }
 
+// What a caller makes of SQLite's result code.
+FailureKind kindOf(sqlite3* db) {
+    switch (db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return FailureKind::malformed;
+        case SQLITE_READONLY:
+        case SQLITE_FULL: return FailureKind::unwritable;
+        case SQLITE_TOOBIG: return FailureKind::tooLarge;
+        default: return FailureKind::unreadable;
+    }
+}
+
 [[noreturn]] void fail(sqlite3* db, const ConnectionState& state, std::string_view what) {
-    std::string message = state.path + ": ";
     if (state.timedOut) {
         const auto ms = state.limit.count();
-        message += "stopped a query that ran longer than " +
-                   (ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms") +
-                   " (a damaged database, or none of ours?)";
-    } else {
-        message += what;
-        message += ": ";
-        message += db ? sqlite3_errmsg(db) : "out of memory";
+        throw DatabaseError(fileFailure(FailureKind::malformed, state.path,
+                                        "stopped a query that ran longer than " +
+                                            (ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds"
+                                                            : std::to_string(ms) + " ms") +
+                                            " (a damaged database, or none of ours?)"));
     }
-    throw DatabaseError(message);
+    throw DatabaseError(fileFailure(kindOf(db), state.path,
+                                    std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory")));
 }
 
 int checkedLength(const ConnectionState& state, std::size_t size) {
-    if (size > static_cast<std::size_t>(INT_MAX)) throw DatabaseError(state.path + ": value too large for the database");
+    if (size > static_cast<std::size_t>(INT_MAX))
+        throw DatabaseError(fileFailure(FailureKind::tooLarge, state.path, "value too large for the database"));
     return static_cast<int>(size);
 }
 
 std::string quoted(std::string_view sql) { return "\"" + std::string(sql.substr(0, 60)) + "\""; }
 
 // A file: URI for SQLite, every byte but the plain ones percent-encoded.
-std::string fileUri(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file:";
-    for (const char c : path) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || std::strchr("/._-~", c)) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += kHex[b >> 4];
-            uri += kHex[b & 15];
-        }
-    }
-    return uri;
-}
+std::string fileUri(const std::string& path) { return "file:" + percentEncoded(path, "/._-~"); }
 
 }  // namespace
 
@@ -169,14 +168,14 @@ std::string Statement::blob(int column) const {
 
 Database::Database(const std::filesystem::path& path, Mode mode) : state_(std::make_shared<ConnectionState>()) {
     state_->path = path.string();
-    if (state_->path.empty()) throw DatabaseError("no database file named");
+    if (state_->path.empty()) throw DatabaseError(failure(FailureKind::missing, "no database file named"));
     struct stat st {};
     if (::lstat(state_->path.c_str(), &st) == 0) {
         // SQLite would put its journal beside whatever stands here, a device node included.
-        if (S_ISLNK(st.st_mode)) fail("a symbolic link; refused, not followed");
-        if (!S_ISREG(st.st_mode)) fail("not a regular file; a database must be one");
+        if (S_ISLNK(st.st_mode)) fail("a symbolic link; refused, not followed", FailureKind::notRegular);
+        if (!S_ISREG(st.st_mode)) fail("not a regular file; a database must be one", FailureKind::notRegular);
     } else if (errno != ENOENT) {
-        fail(std::strerror(errno));
+        fail(std::strerror(errno), FailureKind::unreadable);
     }
     const int common = SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     if (mode != Mode::ReadOnly) {
@@ -203,9 +202,10 @@ Database::Database(const std::filesystem::path& path, Mode mode) : state_(std::m
         return;
     }
     fail(std::string("cannot be read: ") + sqlite3_errstr(rc) +
-         (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN
-              ? " (its write-ahead log needs a folder this user may write)"
-              : ""));
+             (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN
+                  ? " (its write-ahead log needs a folder this user may write)"
+                  : ""),
+         primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? FailureKind::malformed : FailureKind::unreadable);
 }
 
 Database Database::inMemory() {
@@ -218,10 +218,10 @@ Database Database::inMemory() {
 
 void Database::open(const std::string& name, int flags) {
     if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        const std::string message = state_->path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+        Failure failed = fileFailure(kindOf(db_), state_->path, db_ ? sqlite3_errmsg(db_) : "out of memory");
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DatabaseError(message);
+        throw DatabaseError(std::move(failed));
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, onBusy, state_.get());
@@ -237,7 +237,9 @@ const std::string& Database::path() const noexcept { return state_->path; }
 
 void Database::setQueryLimit(std::chrono::milliseconds limit) { state_->limit = limit; }
 
-void Database::fail(const std::string& what) const { throw DatabaseError(state_->path + ": " + what); }
+void Database::fail(const std::string& what, FailureKind kind) const {
+    throw DatabaseError(fileFailure(kind, state_->path, what));
+}
 
 void Database::exec(std::string_view sql) {
     const std::string text(sql);

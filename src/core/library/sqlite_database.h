@@ -1,6 +1,7 @@
 // A small C++ face for the SQLite C API: a connection, prepared statements and a scoped
-// transaction. Failures throw DatabaseError carrying the database file's name and SQLite's
-// own message, so a caller handles them in one place instead of after every call.
+// transaction. Failures throw DatabaseError carrying a Failure whose path is the database
+// file and whose detail is SQLite's own message, so the library turns them into its results
+// in one place instead of after every call.
 //
 // The file must be a regular file or not exist yet; a link standing at its name is refused,
 // not followed. Every statement is bounded in time: one that runs longer than the
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/common/failure.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -23,7 +26,12 @@ namespace quillmar::library {
 
 class DatabaseError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(Failure failure)
+        : std::runtime_error(failureText(failure)), failure_(std::move(failure)) {}
+    const Failure& failure() const noexcept { return failure_; }
+
+private:
+    Failure failure_;
 };
 
 // Far beyond any search or batch of a real collection.
@@ -98,8 +106,8 @@ public:
     // Puts the file in WAL mode; false when it cannot run in it.
     bool switchToWal();
 
-    // Throws DatabaseError("PATH: what").
-    [[noreturn]] void fail(const std::string& what) const;
+    // Throws DatabaseError naming the file, with `what` as the detail.
+    [[noreturn]] void fail(const std::string& what, FailureKind kind = FailureKind::malformed) const;
 
     // BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless committed, so an
     // exception between leaves nothing half-written.

@@ -1,8 +1,8 @@
 #include "core/pictures/decoder_registry.h"
 
 #include <array>
-#include <cctype>
 
+#include "core/common/ascii.h"
 #include "core/pictures/afli_decoder.h"
 #include "core/pictures/amica_decoder.h"
 #include "core/pictures/bfli_decoder.h"
@@ -53,10 +53,7 @@ constexpr std::array<DecoderRow, 16> kDecoders{{
 }  // namespace
 
 bool FormatHint::is(std::string_view ext) const noexcept {
-    return extension.size() == ext.size() &&
-           std::equal(extension.begin(), extension.end(), ext.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
+    return equalsNoCase(extension, ext);
 }
 
 std::span<const DecoderRow> decoders() { return kDecoders; }

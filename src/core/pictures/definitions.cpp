@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "core/common/ascii.h"
 #include "core/common/file_io.h"
 #include "core/common/integer_text.h"
 
@@ -18,12 +19,6 @@ namespace {
 // every thumbnail loop for minutes. Real files hold a few dozen.
 constexpr int kMaxDetectionEntries = 4096;
 
-bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // Two hexadecimal digits, nothing else (no sign, no blank).
 bool hexByte(std::string_view digits, std::uint8_t& out) {
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), out, 16);
@@ -31,12 +26,15 @@ bool hexByte(std::string_view digits, std::uint8_t& out) {
 }
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
-    FileRead read = readRegularFile(path, kDefinitionsFileCap);
+    const Result<std::vector<std::uint8_t>> read = readRegularFile(path, kDefinitionsFileCap);
     // No file there: the other file's definitions serve. One that cannot be read, or is too
     // large to be one, holds no definitions.
-    if (read.error == FileReadError::Missing || read.error == FileReadError::NotRegular) return std::nullopt;
-    if (!read) return std::string();
-    return std::string(read.bytes.begin(), read.bytes.end());
+    if (!read) {
+        const FailureKind kind = read.failure().kind;
+        if (kind == FailureKind::missing || kind == FailureKind::notRegular) return std::nullopt;
+        return std::string();
+    }
+    return std::string(read.value().begin(), read.value().end());
 }
 
 // Runs a callable the first time it is asked to, whichever thread asks; the others wait
@@ -151,7 +149,7 @@ std::optional<FormatDefinition> FormatTable::find(std::string_view ext) const {
     const auto& sections = table_->list();
     const FormatDefinition* found = nullptr;
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (!sameText(sections[i]->fileExt, ext)) continue;
+        if (!equalsNoCase(sections[i]->fileExt, ext)) continue;
         const Table::Section& s = table_->converted(i);
         if (!s.definition) throw ConversionError(s.error);
         found = &*s.definition;
@@ -163,7 +161,7 @@ struct Definitions::Detection {
     std::shared_ptr<const DefinitionsText> selection, decoding;
     mutable Once found;
     mutable std::vector<DetectionEntry> entries;
-    mutable std::string error;
+    mutable std::optional<std::string> error;  // the text that is no number
 
     const Detection& ready() const {
         found([this] {
@@ -189,7 +187,7 @@ struct Definitions::Detection {
 LoadAddressBytes parseLoadAddress(std::string_view text) {
     LoadAddressBytes b{};
     if (text.size() < 5 || text[0] != '$' || !hexByte(text.substr(1, 2), b.high) || !hexByte(text.substr(3, 2), b.low))
-        throw ConversionError(notAnIntegerMessage(text));
+        throw ConversionError(std::string(text));
     return b;
 }
 
@@ -221,8 +219,8 @@ const std::vector<DetectionEntry>& Definitions::detection() const {
     return detection_ ? detection_->ready().entries : none;
 }
 
-const std::string& Definitions::detectionError() const {
-    static const std::string none;
+const std::optional<std::string>& Definitions::detectionError() const {
+    static const std::optional<std::string> none;
     return detection_ ? detection_->ready().error : none;
 }
 

@@ -65,10 +65,10 @@ struct Definitions {
     FormatTable selection;
     FormatTable decoding;
 
-    // The entries detection compares a file with, and the message it fails with when not
-    // empty.
+    // The entries detection compares a file with, and the text that is no number when it
+    // fails with a ConversionError.
     const std::vector<DetectionEntry>& detection() const;
-    const std::string& detectionError() const;
+    const std::optional<std::string>& detectionError() const;
 
     // The texts of the two files; nothing for a missing file.
     static Definitions fromTexts(std::optional<std::string_view> selectionText,

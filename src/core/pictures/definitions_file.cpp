@@ -6,23 +6,19 @@
 #include <cctype>
 #include <cstdint>
 
+#include "core/common/ascii.h"
 #include "core/common/integer_text.h"
 
 namespace quillmar::pictures {
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
+std::string lowered(std::string_view text) { return asciiLowerCase(text); }
 
 }  // namespace
 
 int parseDefinitionNumber(std::string_view text) {
     if (auto v = parseIntegerText(text)) return *v;
-    throw ConversionError(notAnIntegerMessage(text));
+    throw ConversionError(std::string(text));
 }
 
 namespace {

@@ -1,8 +1,8 @@
 // Picture format definitions files ("tarvex.ini", "tarvexshell.ini").
 //
-// The files are Windows-style initialisation files read through inih. Section and key names
-// compare without regard to case; when a key occurs twice in a section the first one counts,
-// as the Windows profile functions do. This is only the text's reading; definitions.h turns
+// The files are INI files read through inih. Section and key names compare without regard
+// to case; when a key occurs twice in a section the first one counts, as the program that
+// wrote them read them. This is only the text's reading; definitions.h turns
 // the two files into the value the decoders are given.
 #pragma once
 
@@ -14,17 +14,20 @@
 #include <utility>
 #include <vector>
 
+#include "core/common/failure.h"
+
 namespace quillmar::pictures {
 
-// A text that should be an integer but is not (the platform's conversion error).
+// A text that should be an integer but is not; what() is that text, which the front ends
+// put into their sentence for it.
 struct ConversionError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    Failure failure() const { return quillmar::failure(FailureKind::notAnInteger, what()); }
 };
 
 // Converts a definition number: optional sign, then decimal digits, or "$" (or "0x")
 // followed by hexadecimal digits; the whole text must be used and the value must fit in 32
-// bits. Leading blanks are allowed. Throws ConversionError with the message
-// "'TEXT' ist kein gültiger Integerwert".
+// bits. Leading blanks are allowed. Throws ConversionError with the text.
 int parseDefinitionNumber(std::string_view text);
 
 class DefinitionsFile {

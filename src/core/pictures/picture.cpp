@@ -40,7 +40,7 @@ void Picture::clearAround(int width, int height) {
         clear();
         return;
     }
-    // Bottom-up memory: the rows below the kept part come first.
+    // The rows lie last first: those below the kept part come first.
     std::fill_n(pixels_.begin(), static_cast<std::size_t>(height_ - height) * stride_, std::uint8_t{0});
     if (width == width_) return;  // row padding is never written: it is zero already
     for (int y = 0; y < height; ++y) {

@@ -1,9 +1,8 @@
 // A 24-bit picture with row access: what every decoder returns and every tile is.
 //
-// Memory layout is that of a bottom-up device-independent bitmap: rows padded to a multiple
-// of 4 bytes, 3 bytes per pixel in the order blue, green, red, picture row y (0 = top) of an
-// H-row picture stored as memory row H - 1 - y. `row(y)` hides that and answers picture row
-// y. Pixel access by coordinates ignores positions outside the picture; the row spans are
+// In memory the rows lie last first: picture row y (0 = top) of an H-row picture is memory
+// row H - 1 - y, each padded to a multiple of 4 bytes, 3 bytes per pixel in the order blue,
+// green, red. `row(y)` hides that and answers picture row y. Pixel access by coordinates ignores positions outside the picture; the row spans are
 // exactly one row long, so a decoder writing through them cannot leave its row.
 #pragma once
 
@@ -64,7 +63,7 @@ public:
     // The top-left width x height part (clipped to the picture).
     Picture cropped(int width, int height) const;
 
-    // The raw bottom-up memory, stride() bytes per row.
+    // The raw memory, last row first, stride() bytes per row.
     std::span<const std::uint8_t> memory() const noexcept { return pixels_; }
 
 private:

@@ -7,8 +7,12 @@ namespace quillmar::playlist {
 DroppedFile firstProgramEntry(const std::filesystem::path& demosFolder, const std::string& path,
                               const EntrySettings& settings) {
     DroppedFile dropped;
-    sources::Source source;
-    if (!sources::openSource(path, source, dropped.message)) return dropped;
+    const Result<sources::Source> opened = sources::openSource(path);
+    if (!opened) {
+        dropped.failure = opened.failure();
+        return dropped;
+    }
+    const sources::Source& source = opened.value();
     const cbm::DirectoryListing listing = sources::yieldsDiskImage(source.kind) ? cbm::listDirectory(source.image)
                                                                                 : sources::programsAsDirectory(source);
     const std::string listed = sources::listedFilePath(source.kind, path, source.archiveImages, source.imageIndex);

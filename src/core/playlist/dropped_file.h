@@ -4,7 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "core/common/failure.h"
 
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_entry.h"
@@ -13,14 +16,14 @@ namespace quillmar::playlist {
 
 enum class DropOutcome {
     added,       // `entry` holds the first program's entry
-    unreadable,  // the file cannot be read as what its name says; `message` says why
+    unreadable,  // the file cannot be read as what its name says; `failure` says why
     noProgram,   // it lists no file that qualifies for the playlist
 };
 
 struct DroppedFile {
     DropOutcome outcome = DropOutcome::unreadable;
     PlaylistEntry entry;
-    std::string message;
+    std::optional<Failure> failure;
 };
 
 DroppedFile firstProgramEntry(const std::filesystem::path& demosFolder, const std::string& path,

@@ -4,16 +4,11 @@
 #include <charconv>
 #include <limits>
 
+#include "core/common/ascii.h"
 #include "core/sources/source_kind.h"
 
 namespace quillmar::playlist {
 namespace {
-
-void lowerCaseAscii(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-}
 
 // Characters of a lower-cased name that a tape search finds as typed, seen with VICE: the
 // letters (the C64's capitals) and the signs up to '_' that VICE types as the same byte,
@@ -25,8 +20,7 @@ bool tapeFindsAsTyped(char c) {
 
 // The name part of the autostart argument for an image of this kind.
 std::string autostartName(sources::SourceKind kind, std::string_view programName) {
-    std::string name(programName);
-    lowerCaseAscii(name);
+    std::string name = asciiLowerCase(programName);
     switch (kind) {
         case sources::SourceKind::prgFile:
         case sources::SourceKind::p00File: return {};  // the file is the program; a name is passed over

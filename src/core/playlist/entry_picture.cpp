@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/archive/archive_path.h"
+#include "core/common/content_hash.h"
 #include "core/common/file_io.h"
 #include "core/common/user_folders.h"
 
@@ -31,21 +32,21 @@ Bytes bytesOf(std::string_view text) { return {reinterpret_cast<const std::uint8
 
 std::string entryPictureName(Bytes image, std::string_view programName) {
     char digits[32];
-    const std::uint64_t name = archive::archiveHash(bytesOf(programName));
-    std::snprintf(digits, sizeof digits, "%016llx-%08x-", static_cast<unsigned long long>(archive::archiveHash(image)),
+    const std::uint64_t name = contentHash(bytesOf(programName));
+    std::snprintf(digits, sizeof digits, "%016llx-%08x-", static_cast<unsigned long long>(contentHash(image)),
                   static_cast<unsigned>((name >> 32) ^ (name & 0xffffffffu)));
     return digits + readablePart(programName) + ".png";
 }
 
 std::optional<std::string> entryPictureNameOfFile(const std::string& imagePath, std::string_view programName) {
     if (const auto inArchive = archive::parseArchivePath(imagePath)) {
-        const archive::ArchiveImage image = archive::openArchiveImage(*inArchive);
+        const Result<archive::ArchiveImage> image = archive::openArchiveImage(*inArchive);
         if (!image) return std::nullopt;
-        return entryPictureName(image.bytes, programName);
+        return entryPictureName(image->bytes, programName);
     }
-    const FileRead read = readRegularFile(imagePath, kMaxNamedImage);
+    const Result<std::vector<std::uint8_t>> read = readRegularFile(imagePath, kMaxNamedImage);
     if (!read) return std::nullopt;
-    return entryPictureName(read.bytes, programName);
+    return entryPictureName(read.value(), programName);
 }
 
 std::filesystem::path entryPictureFolder() {

@@ -42,10 +42,6 @@ std::optional<std::int32_t> secondsOfText(std::string_view text) {
     return seconds;
 }
 
-std::string notSecondsMessage(std::string_view text) {
-    return "'" + std::string(text) + "' is not a number of seconds from 1 to " + std::to_string(kMaxSeconds);
-}
-
 SettingsCheck checkSettings(const EntrySettings& settings) {
     return {!keyFieldPressesKeys(settings.key) || secondsOfText(settings.keyInterval).has_value(),
             secondsOfText(settings.playtime).has_value()};

@@ -43,8 +43,6 @@ inline constexpr std::int32_t kMaxSeconds = static_cast<std::int32_t>(kMaxTimerI
 // A play time or key interval the runner takes: an integer text (as parseIntegerText reads
 // it) from 1 to kMaxSeconds; none for anything else.
 std::optional<std::int32_t> secondsOfText(std::string_view text);
-// "'TEXT' is not a number of seconds from 1 to 2147483".
-std::string notSecondsMessage(std::string_view text);
 
 // The settings fields Add and the entry editor refuse: a play time that is no number of
 // seconds, and a key interval that is none while the key presses keys (with "NO" the

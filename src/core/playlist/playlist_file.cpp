@@ -1,7 +1,6 @@
 #include "core/playlist/playlist_file.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "core/common/file_io.h"
 #include "core/common/integer_text.h"
@@ -10,14 +9,6 @@ namespace quillmar::playlist {
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
-
-std::string fileMessage(PlaylistFileError::Kind kind, const std::filesystem::path& file, const std::string& why) {
-    const std::string name = file.string();
-    std::string message = kind == PlaylistFileError::Kind::Create ? "Datei " + name + " kann nicht erstellt werden"
-                                                                  : "Datei " + name + " kann nicht geöffnet werden";
-    if (!why.empty()) message += " (" + why + ")";
-    return message;
-}
 
 }  // namespace
 
@@ -142,20 +133,17 @@ std::string formatPlaylist(const Playlist& playlist) {
     return text;
 }
 
-PlaylistFileError::PlaylistFileError(Kind kind, const std::filesystem::path& file, const std::string& why)
-    : std::runtime_error(fileMessage(kind, file, why)), kind_(kind), why_(why) {}
-
 bool playlistFileExists(const std::filesystem::path& file) { return !file.empty() && isRegularFile(file); }
 
-Playlist loadPlaylistFile(const std::filesystem::path& file) {
-    const auto fail = [&](const std::string& why) { throw PlaylistFileError(PlaylistFileError::Kind::Open, file, why); };
-    if (file.empty()) fail("no file name");
+Result<Playlist> loadPlaylistFile(const std::filesystem::path& file) {
+    if (file.empty()) return failure(FailureKind::missing, "no file name");
     // Only a regular file is read, and only up to the cap: reading a pipe could wait for
     // ever, a huge file would take the memory.
-    const FileRead read = readRegularFile(file, kMaxPlaylistBytes);
-    if (!read) fail(read.message);
-    if (const std::string why = playlistTextProblem(read.bytes); !why.empty()) fail(why);
-    return parsePlaylist(read.bytes);
+    const Result<std::vector<std::uint8_t>> read = readRegularFile(file, kMaxPlaylistBytes);
+    if (!read) return read.failure();
+    if (std::string why = playlistTextProblem(read.value()); !why.empty())
+        return fileFailure(FailureKind::malformed, file.string(), std::move(why));
+    return parsePlaylist(read.value());
 }
 
 std::string playlistTextProblem(Bytes text) {
@@ -165,18 +153,13 @@ std::string playlistTextProblem(Bytes text) {
     return fieldTooLong ? "a field is longer than " + std::to_string(kMaxFieldBytes) + " bytes" : std::string();
 }
 
-void savePlaylistFile(const std::filesystem::path& file, const Playlist& playlist) {
-    const auto fail = [&](const std::string& why) { throw PlaylistFileError(PlaylistFileError::Kind::Create, file, why); };
-    if (file.empty()) fail({});
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) fail({});
+Result<Done> savePlaylistFile(const std::filesystem::path& file, const Playlist& playlist) {
+    if (file.empty()) return failure(FailureKind::unwritable, "no file name");
     const std::string text = formatPlaylist(playlist);
-    std::string why;
     // Saving onto a link replaces the list it points to; the user's file keeps its rights.
-    const bool written = writeFileAtomically(
-        file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, why,
-        {.followSymlink = true, .keepMode = true});
-    if (!written) fail({});
+    OutputFile out(file, {.followSymlink = true, .keepMode = true, .noWait = true});
+    if (out.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) && out.commit()) return Done{};
+    return fileFailure(FailureKind::unwritable, file.string(), out.errorText());
 }
 
 }  // namespace quillmar::playlist

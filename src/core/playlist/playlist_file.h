@@ -23,12 +23,12 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/common/byte_reader.h"
+#include "core/common/failure.h"
 #include "core/playlist/playlist_entry.h"
 
 namespace quillmar::playlist {
@@ -49,32 +49,19 @@ Playlist parsePlaylist(Bytes text);
 std::string playlistTextProblem(Bytes text);
 std::string formatPlaylist(const Playlist& playlist);
 
-// A playlist file that could not be written or read. what() is the message the user sees,
-// naming the file and, where known, why.
-class PlaylistFileError : public std::runtime_error {
-public:
-    enum class Kind { Create, Open };
-    PlaylistFileError(Kind kind, const std::filesystem::path& file, const std::string& why = {});
-    Kind kind() const noexcept { return kind_; }
-    // Why, when known (say "not a regular file"); empty otherwise.
-    const std::string& why() const noexcept { return why_; }
-
-private:
-    Kind kind_;
-    std::string why_;
-};
-
 // True when `file` names a file the loader would read (a regular file, links followed).
 bool playlistFileExists(const std::filesystem::path& file);
 
-// Reads the file. Throws PlaylistFileError (Open), saying why, when it is missing, no
-// regular file, larger than kMaxPlaylistBytes, unreadable, or holds a line longer than
-// kMaxFieldBytes; the caller's list is then to stay as it is.
-Playlist loadPlaylistFile(const std::filesystem::path& file);
+// Reads the file. Fails, naming the file, when it is missing, no regular file, larger than
+// kMaxPlaylistBytes, unreadable, or holds a line longer than kMaxFieldBytes (malformed); the
+// caller's list is then to stay as it is.
+Result<Playlist> loadPlaylistFile(const std::filesystem::path& file);
 
-// Replaces the file with the playlist, without asking. The new text goes to a temporary file
-// beside it first, so a failed write leaves the old file as it was; a symbolic link stays
-// and its target is replaced, with the old file's mode. Throws PlaylistFileError (Create).
-void savePlaylistFile(const std::filesystem::path& file, const Playlist& playlist);
+// Replaces the file with the playlist, without asking, by the rules of OutputFile: the new
+// text goes to a temporary file beside it first, so a failed write leaves the old file as
+// it was; a symbolic link stays and its target is replaced, with the old file's mode. A
+// FIFO or a device under the name takes the text as a stream (refused at once when no
+// program reads the FIFO); a folder is refused. Failures are unwritable.
+Result<Done> savePlaylistFile(const std::filesystem::path& file, const Playlist& playlist);
 
 }  // namespace quillmar::playlist

@@ -29,19 +29,13 @@ PlaylistRunner::~PlaylistRunner() {
 }
 
 PreparedImage prepareImages(const std::vector<std::string>& imagePaths) {
-    PreparedImage prepared;
-    for (std::size_t i = 0; i < imagePaths.size(); ++i) {
-        std::string path;
-        if (!sources::playablePath(imagePaths[i], path, prepared.why)) {
-            prepared.playable = false;
-            prepared.moreDisks.clear();
-            return prepared;
-        }
-        if (i == 0) prepared.path = std::move(path);
-        else prepared.moreDisks.push_back(std::move(path));
+    std::vector<std::string> ready;
+    for (const std::string& path : imagePaths) {
+        Result<std::string> one = sources::playablePath(path);
+        if (!one) return one.failure();
+        ready.push_back(std::move(one).value());
     }
-    prepared.playable = !imagePaths.empty();
-    return prepared;
+    return ready;
 }
 
 void PlaylistRunner::setBanner(Banner banner) {
@@ -302,17 +296,19 @@ void PlaylistRunner::playEntry(std::size_t position) {
 
 void PlaylistRunner::imagePrepared(std::uint64_t ticket, PreparedImage image) {
     if (ticket != ticket_ || state_ != RunnerState::Preparing) return;
-    if (!image.playable) {
-        skipUnplayable(image.why);
+    if (!image) {
+        skipUnplayable(image.failure());
         return;
     }
     PlaylistEntry entry = std::move(preparing_);
-    entry.d64 = std::move(image.path);
-    if (!entry.moreDisks.empty()) entry.moreDisks = std::move(image.moreDisks);
+    std::vector<std::string> disks = std::move(image).value();
+    if (disks.empty()) disks.push_back(entry.d64);
+    entry.d64 = disks.front();
+    if (!entry.moreDisks.empty()) entry.moreDisks.assign(disks.begin() + 1, disks.end());
     startEntry(std::move(entry));
 }
 
-void PlaylistRunner::skipUnplayable(const std::string& why) {
+void PlaylistRunner::skipUnplayable(const Failure& why) {
     ++failuresInARow_;
     state_ = RunnerState::Pause;
     timers_.pause.setEnabled(true);

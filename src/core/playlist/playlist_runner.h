@@ -50,6 +50,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/failure.h"
 #include "core/playlist/emulator_command.h"
 #include "core/playlist/playlist_entry.h"
 #include "core/playlist/runner_timer.h"
@@ -127,6 +128,7 @@ struct KeyTarget {
 struct KeyPressResult {
     bool pressed = true;
     std::string note;
+    std::string detail{};  // why the window system could not be reached, when it could not
     bool fed = false;
     std::string pressedAs{};
 };
@@ -146,12 +148,7 @@ public:
 
 // The files the emulator gets for an entry's images (its first, then its further disks), or
 // why there are none.
-struct PreparedImage {
-    bool playable = false;
-    std::string path;
-    std::vector<std::string> moreDisks;
-    std::string why;  // "PATH: reason"
-};
+using PreparedImage = Result<std::vector<std::string>>;
 
 // Makes an entry's images ready before its emulator starts: checks that each can be read,
 // unpacks an archive's image.
@@ -185,15 +182,15 @@ public:
     // The pause after an entry is over: Run may go on.
     virtual void pauseOver() {}
     virtual void bannerChanged(const Banner& /*banner*/) {}
-    // Entry `number` holds a number that is no integer; the host shows
-    // notAnIntegerMessage(text) in its error box.
+    // Entry `number` holds a number that is no integer; the host shows its message for
+    // `text` in its error box.
     virtual void notAnInteger(int /*number*/, std::string_view /*text*/) {}
     // Entry `number`'s play time is an integer outside 1 to kMaxSeconds; the entry is halted
-    // as after notAnInteger, and the host shows notSecondsMessage(text).
+    // as after notAnInteger, and the host says so for `text`.
     virtual void playTimeOutOfRange(int /*number*/, std::string_view /*text*/) {}
     // Entry `number`'s image cannot be played (missing, unreadable, a bad archive): the
     // entry is skipped without starting the emulator; the pause follows.
-    virtual void imageUnplayable(int /*number*/, std::string_view /*why*/) {}
+    virtual void imageUnplayable(int /*number*/, const Failure& /*why*/) {}
     virtual void entryStarted(int /*number*/, const std::string& /*appName*/, const EmulatorCommand& /*command*/) {}
     virtual void entryStartFailed(int /*number*/, std::string_view /*why*/) {}
     virtual void keysPressed(int /*number*/, std::string_view /*keys*/, const KeyPressResult& /*result*/) {}
@@ -320,7 +317,7 @@ private:
     std::optional<std::size_t> nextInRound();
     void playEntry(std::size_t position);
     void startEntry(PlaylistEntry entry);
-    void skipUnplayable(const std::string& why);
+    void skipUnplayable(const Failure& why);
     void endPlay();
     void cutEntry();
     void finish();

@@ -19,55 +19,51 @@ namespace {
 
 constexpr std::uint8_t kPrgType = 0x82;
 
-bool openArchive(const archive::ArchivePath& where, Source& source, std::string& message) {
-    archive::ArchiveImage opened = archive::openArchiveImage(where);
-    if (!opened) {
-        message = opened.message;
-        return false;
-    }
+Result<Source> openArchive(const archive::ArchivePath& where) {
+    Result<archive::ArchiveImage> opened = archive::openArchiveImage(where);
+    if (!opened) return opened.failure();
+    Source source;
     source.kind = archive::archiveFormatOfName(where.archive) == archive::ArchiveFormat::zip ? SourceKind::zipArchive
                                                                                             : SourceKind::gzipImage;
-    source.displayName = opened.displayName;
-    source.archivePath = opened.archivePath;
-    source.archiveImages = std::move(opened.diskImages);
-    source.imageIndex = opened.index;
-    source.image.loadBytes(opened.bytes);
-    return true;
+    source.displayName = opened->displayName;
+    source.archivePath = opened->archivePath;
+    source.archiveImages = std::move(opened->diskImages);
+    source.imageIndex = opened->index;
+    source.image.loadBytes(opened->bytes);
+    return source;
 }
 
-bool openPrograms(const std::string& path, SourceKind kind, Source& source, std::string& message) {
+Result<Source> openPrograms(const std::string& path, SourceKind kind) {
     const std::filesystem::path file(path);
     const std::size_t cap = kind == SourceKind::t64Tape  ? tape::kT64ReadCap
                             : kind == SourceKind::prgFile ? tape::kPrgReadCap
                                                           : tape::kP00ReadCap;
-    const FileRead read = readRegularFile(file, cap);
-    std::string error;
+    const Result<std::vector<std::uint8_t>> read = readRegularFile(file, cap);
+    if (!read) return read.failure();
     const std::string stem = file.stem().string();
-    const bool ok = !read ? (error = read.message, false)
-                    : kind == SourceKind::t64Tape ? tape::readT64Directory(read.bytes, source.programs, error)
-                    : kind == SourceKind::prgFile ? tape::readPrgFile(read.bytes, stem, source.programs, error)
-                                                  : tape::readP00File(read.bytes, stem, source.programs, error);
-    if (!ok) {
-        message = path + ": " + error;
-        return false;
-    }
+    Result<tape::ProgramListing> listed = kind == SourceKind::t64Tape ? tape::readT64Directory(read.value())
+                                          : kind == SourceKind::prgFile ? tape::readPrgFile(read.value(), stem)
+                                                                        : tape::readP00File(read.value(), stem);
+    if (!listed) return fileFailure(listed.failure().kind, path, listed.failure().detail);
+    Source source;
     source.kind = kind;
     source.displayName = file.filename().string();
-    return true;
+    source.programs = std::move(listed).value();
+    return source;
 }
 
 // Opened without blocking, so a FIFO in the list never hangs the player.
-bool readableRegularFile(const std::string& path, std::string& message) {
+Result<Done> readableRegularFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        message = path + ": " + std::strerror(errno);
-        return false;
+        const int error = errno;
+        return fileFailure(error == ENOENT ? FailureKind::missing : FailureKind::unreadable, path, std::strerror(error));
     }
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    if (!regular) message = path + ": not a regular file";
-    return regular;
+    if (!regular) return fileFailure(FailureKind::notRegular, path, "not a regular file");
+    return Done{};
 }
 
 std::string_view formatTag(SourceKind kind) noexcept {
@@ -81,36 +77,28 @@ std::string_view formatTag(SourceKind kind) noexcept {
 
 }  // namespace
 
-bool openSource(const std::string& path, Source& source, std::string& message) {
-    source = Source{};
-    if (const auto where = archive::parseArchivePath(path)) return openArchive(*where, source, message);
+Result<Source> openSource(const std::string& path) {
+    if (const auto where = archive::parseArchivePath(path)) return openArchive(*where);
     const SourceKind kind = sourceKindOfName(std::filesystem::path(path).filename().string());
-    if (yieldsDiskImage(kind) || kind == SourceKind::none) {
-        if (!cbm::loadKnownImage(path, source.image, message)) return false;
-        source.kind = SourceKind::diskImage;
-        source.displayName = std::filesystem::path(path).filename().string();
-        return true;
-    }
-    return openPrograms(path, kind, source, message);
+    if (!yieldsDiskImage(kind) && kind != SourceKind::none) return openPrograms(path, kind);
+    Source source;
+    if (Result<Done> loaded = cbm::loadKnownImage(path, source.image); !loaded) return loaded.failure();
+    source.kind = SourceKind::diskImage;
+    source.displayName = std::filesystem::path(path).filename().string();
+    return source;
 }
 
-bool playablePath(const std::string& path, std::string& playable, std::string& message,
-                  const std::filesystem::path& cacheFolder) {
+Result<std::string> playablePath(const std::string& path, const std::filesystem::path& cacheFolder) {
     const auto where = archive::parseArchivePath(path);
     if (!where) {
-        if (!readableRegularFile(path, message)) return false;
-        playable = path;
-        return true;
+        if (Result<Done> readable = readableRegularFile(path); !readable) return readable.failure();
+        return path;
     }
-    const archive::ArchiveImage opened = archive::openArchiveImage(*where);
-    if (!opened) {
-        message = opened.message;
-        return false;
-    }
-    std::filesystem::path stored;
-    if (!archive::storeUnpackedImage(cacheFolder, opened, stored, message)) return false;
-    playable = stored.string();
-    return true;
+    const Result<archive::ArchiveImage> opened = archive::openArchiveImage(*where);
+    if (!opened) return opened.failure();
+    const Result<std::filesystem::path> stored = archive::storeUnpackedImage(cacheFolder, opened.value());
+    if (!stored) return stored.failure();
+    return stored->string();
 }
 
 std::string listedFilePath(SourceKind kind, const std::string& path, const std::vector<std::string>& archiveImages,

@@ -12,6 +12,7 @@
 #include "core/archive/unpack_cache.h"
 #include "core/cbm/directory_listing.h"
 #include "core/cbm/disk_image.h"
+#include "core/common/failure.h"
 #include "core/sources/source_kind.h"
 #include "core/tape/program_listing.h"
 
@@ -31,15 +32,15 @@ struct Source {
     tape::ProgramListing programs;
 };
 
-// False with message set ("PATH: reason", "ARCHIVE//INNER.d64: reason"). A name of no known
-// kind is tried as a disk image, as a plain image always was.
-bool openSource(const std::string& path, Source& source, std::string& message);
+// The source, or a failure whose path is the file ("ARCHIVE//INNER.d64" inside an archive).
+// A name of no known kind is tried as a disk image, as a plain image always was.
+Result<Source> openSource(const std::string& path);
 
 // The file the emulator gets for path, checked before it starts: a plain file as it is when
 // it is a regular file that can be opened for reading, an archive's image unpacked once into
-// the user's cache (see unpack_cache.h). False with message set ("PATH: reason").
-bool playablePath(const std::string& path, std::string& playable, std::string& message,
-                  const std::filesystem::path& cacheFolder = archive::userCacheFolder());
+// the user's cache (see unpack_cache.h).
+Result<std::string> playablePath(const std::string& path,
+                                 const std::filesystem::path& cacheFolder = archive::userCacheFolder());
 
 // The file a listed source's rows come from, as entries name it: an archive's image listed
 // (archiveImages[imageIndex]) as "ARCHIVE//MEMBER", so it is unpacked when it plays; any

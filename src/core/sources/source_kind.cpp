@@ -1,18 +1,17 @@
 #include "core/sources/source_kind.h"
 
 #include "core/archive/archive_reader.h"
+#include "core/common/ascii.h"
 
 namespace quillmar::sources {
 
 namespace {
-char lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 // The extension after the last '.', lower-cased ASCII; empty when there is none.
 std::string_view extensionOf(std::string_view name, char (&buffer)[8]) noexcept {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || name.size() - dot - 1 >= sizeof buffer) return {};
     const std::string_view ext = name.substr(dot + 1);
-    for (std::size_t i = 0; i < ext.size(); ++i) buffer[i] = lower(ext[i]);
+    for (std::size_t i = 0; i < ext.size(); ++i) buffer[i] = asciiLower(ext[i]);
     return {buffer, ext.size()};
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/common/byte_reader.h"
+#include "core/common/failure.h"
 #include "core/tape/program_listing.h"
 
 namespace quillmar::tape {
@@ -17,13 +18,13 @@ inline constexpr std::size_t kP00HeaderSize = 26;
 inline constexpr std::size_t kPrgReadCap = kMaxProgramSize;
 inline constexpr std::size_t kP00ReadCap = kP00HeaderSize + kMaxProgramSize;
 
-// fileStem is the host file name without its extension. False with error set when the
-// file is too short to hold a load address.
-bool readPrgFile(Bytes file, std::string_view fileStem, ProgramListing& listing, std::string& error);
+// fileStem is the host file name without its extension. Malformed when the file is too
+// short to hold a load address.
+Result<ProgramListing> readPrgFile(Bytes file, std::string_view fileStem);
 
-// False with error set when the header is missing or no load address follows it. An empty
-// name in the header falls back to fileStem.
-bool readP00File(Bytes file, std::string_view fileStem, ProgramListing& listing, std::string& error);
+// Malformed when the header is missing or no load address follows it. An empty name in the
+// header falls back to fileStem.
+Result<ProgramListing> readP00File(Bytes file, std::string_view fileStem);
 
 // The program a .p00 carries (its bytes after the header); empty when it has no header.
 Bytes p00Program(Bytes file) noexcept;

@@ -1,5 +1,7 @@
 #include "core/tape/program_listing.h"
 
+#include "core/common/ascii.h"
+
 namespace quillmar::tape {
 
 namespace {
@@ -22,13 +24,8 @@ std::string trimNameField(std::string_view field) {
 std::string c64NameFromFileName(std::string_view stem) {
     std::string name;
     for (const char c : stem.substr(0, kNameLength)) {
-        if (c >= 'a' && c <= 'z') {
-            name += static_cast<char>(c - 'a' + 'A');
-        } else if (c >= 0x20 && c <= 0x5F) {
-            name += c;
-        } else {
-            name += '?';
-        }
+        const char upper = asciiUpper(c);
+        name += upper >= 0x20 && upper <= 0x5F ? upper : '?';
     }
     return name;
 }

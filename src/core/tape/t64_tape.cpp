@@ -17,26 +17,24 @@ std::string_view chars(Bytes bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-bool readEntries(Bytes tape, std::string& title, std::vector<ProgramRow>& entries, std::string& error) {
-    if (tape.size() < kT64HeaderSize) {
-        error = "T64: " + std::to_string(tape.size()) + " bytes, shorter than its " +
-                std::to_string(kT64HeaderSize) + "-byte header";
-        return false;
-    }
+}  // namespace
+
+Result<ProgramListing> readT64Directory(Bytes tape) {
+    if (tape.size() < kT64HeaderSize)
+        return failure(FailureKind::malformed, "T64: " + std::to_string(tape.size()) + " bytes, shorter than its " +
+                                                   std::to_string(kT64HeaderSize) + "-byte header");
     ByteReader reader(tape);
-    if (chars(reader.bytes(3)) != "C64") {
-        error = "T64: no \"C64\" tape signature at the start";
-        return false;
-    }
+    if (chars(reader.bytes(3)) != "C64") return failure(FailureKind::malformed, "T64: no \"C64\" tape signature at the start");
+    ProgramListing listing;
+    std::vector<ProgramRow>& entries = listing.rows;
     reader.seek(kMaxEntriesOffset);
     // Some tapes declare no entries and still carry one.
     const std::size_t declared = std::max<std::size_t>(reader.u16le(), 1);
     const std::size_t fitting = (tape.size() - kT64HeaderSize) / kT64EntrySize;
     const std::size_t count = std::min(declared, fitting);
     reader.seek(kTapeNameOffset);
-    title = trimNameField(chars(reader.bytes(kTapeNameLength)));
+    listing.title = trimNameField(chars(reader.bytes(kTapeNameLength)));
 
-    entries.clear();
     for (std::size_t i = 0; i < count; ++i) {
         reader.seek(kT64HeaderSize + i * kT64EntrySize);
         const std::uint8_t type = reader.u8();
@@ -71,24 +69,18 @@ bool readEntries(Bytes tape, std::string& title, std::vector<ProgramRow>& entrie
         e.size += 2;  // the load address a program file starts with
         e.blocks = blocksForSize(e.size);
     }
-    return true;
+    return listing;
 }
 
-}  // namespace
-
-bool readT64Directory(Bytes tape, ProgramListing& listing, std::string& error) {
-    return readEntries(tape, listing.title, listing.rows, error);
-}
-
-bool extractT64Entry(Bytes tape, const ProgramRow& row, std::vector<std::uint8_t>& program, std::string& error) {
-    if (row.size < 2 || row.dataOffset > tape.size() || row.size - 2 > tape.size() - row.dataOffset) {
-        error = "T64: entry " + std::to_string(row.number) + " has no data in this tape";
-        return false;
-    }
+Result<std::vector<std::uint8_t>> extractT64Entry(Bytes tape, const ProgramRow& row) {
+    if (row.size < 2 || row.dataOffset > tape.size() || row.size - 2 > tape.size() - row.dataOffset)
+        return failure(FailureKind::malformed, "T64: entry " + std::to_string(row.number) + " has no data in this tape");
     const Bytes data = tape.subspan(row.dataOffset, row.size - 2);
-    program.assign({static_cast<std::uint8_t>(row.loadAddress & 0xFF), static_cast<std::uint8_t>(row.loadAddress >> 8)});
-    program.insert(program.end(), data.begin(), data.end());
-    return true;
+    std::vector<std::uint8_t> program(2 + data.size());
+    program[0] = static_cast<std::uint8_t>(row.loadAddress & 0xFF);
+    program[1] = static_cast<std::uint8_t>(row.loadAddress >> 8);
+    std::copy(data.begin(), data.end(), program.begin() + 2);
+    return program;
 }
 
 }  // namespace quillmar::tape

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/common/byte_reader.h"
+#include "core/common/failure.h"
 #include "core/tape/program_listing.h"
 
 namespace quillmar::tape {
@@ -25,12 +26,12 @@ inline constexpr std::size_t kT64EntrySize = 32;
 // header can declare.
 inline constexpr std::size_t kT64ReadCap = 4u << 20;
 
-// The tape's name and one row per used entry, in directory order. False with error set
-// ("T64: 40 bytes, shorter than its 64-byte header", ...) when the bytes are no tape.
-bool readT64Directory(Bytes tape, ProgramListing& listing, std::string& error);
+// The tape's name and one row per used entry, in directory order. Malformed ("T64: 40
+// bytes, shorter than its 64-byte header", ...) when the bytes are no tape.
+Result<ProgramListing> readT64Directory(Bytes tape);
 
-// The program of a row readT64Directory listed from this tape, load address first. False
-// with error set when the row's data does not lie in the tape.
-bool extractT64Entry(Bytes tape, const ProgramRow& row, std::vector<std::uint8_t>& program, std::string& error);
+// The program of a row readT64Directory listed from this tape, load address first;
+// malformed when the row's data does not lie in the tape.
+Result<std::vector<std::uint8_t>> extractT64Entry(Bytes tape, const ProgramRow& row);
 
 }  // namespace quillmar::tape

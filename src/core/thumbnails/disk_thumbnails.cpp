@@ -12,7 +12,7 @@ std::vector<ThumbnailRow> thumbnailRows(std::span<const cbm::DirectoryEntry> ent
     return rows;
 }
 
-std::size_t buildDiskThumbnails(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
+PassOutcome buildDiskThumbnails(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
                                 int height, const ThumbnailReady& ready, const pictures::Definitions& definitions) {
     const std::vector<ThumbnailRow> rows = thumbnailRows(listing.entries);
     return buildThumbnails(

@@ -16,7 +16,7 @@ namespace quillmar::thumbnails {
 std::vector<ThumbnailRow> thumbnailRows(std::span<const cbm::DirectoryEntry> entries);
 
 // buildThumbnails over the listing's entries; `ready` gets the index into listing.entries.
-std::size_t buildDiskThumbnails(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
+PassOutcome buildDiskThumbnails(const cbm::DiskImage& image, const cbm::DirectoryListing& listing, int width,
                                 int height, const ThumbnailReady& ready, const pictures::Definitions& definitions);
 
 }  // namespace quillmar::thumbnails

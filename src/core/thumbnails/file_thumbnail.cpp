@@ -6,6 +6,7 @@
 #include "core/cbm/directory_screen.h"
 #include "core/cbm/extract.h"
 #include "core/charset/screen_picture.h"
+#include "core/common/ascii.h"
 #include "core/thumbnails/disk_thumbnails.h"
 #include "core/thumbnails/hermite.h"
 #include "core/thumbnails/thumbnail_builder.h"
@@ -31,12 +32,6 @@ std::optional<Picture> decodedPicture(const ThumbnailRow& row, std::span<const s
     }
 }
 
-bool endsWithCaseless(std::string_view text, std::string_view suffix) noexcept {
-    if (text.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) { return (a | 0x20) == (b | 0x20); });
-}
-
 Picture zoomed(const Picture& picture, int zoom) {
     Picture out(picture.width() * zoom, picture.height() * zoom);
     for (int y = 0; y < picture.height(); ++y) {
@@ -54,8 +49,8 @@ Picture zoomed(const Picture& picture, int zoom) {
 
 HostPictureFile hostPictureFile(std::string_view fileName, std::vector<std::uint8_t>& bytes) {
     HostPictureFile file{std::string(fileName), "NONE"};
-    cbm::upperCaseAscii(file.name);
-    if (endsWithCaseless(fileName, ".cvt")) {
+    makeAsciiUpper(file.name);
+    if (endsWithNoCase(fileName, ".cvt")) {
         if (const auto entry = cbm::readConvertFile(bytes)) file.geosClass = cbm::fileClassText(*entry).substr(0, 16);
     }
     return file;

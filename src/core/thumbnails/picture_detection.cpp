@@ -89,7 +89,7 @@ std::vector<Signature> matchingSignatures(std::size_t size, std::string_view nam
 
 Detection detectPictureFormat(const pictures::Definitions& definitions, std::size_t size, std::string_view name,
                               std::uint8_t b0, std::uint8_t b1, Detection d) {
-    if (!definitions.detectionError().empty()) throw pictures::ConversionError(definitions.detectionError());
+    if (const auto& text = definitions.detectionError()) throw pictures::ConversionError(*text);
     for (const pictures::DetectionEntry& e : definitions.detection()) {
         if (e.length >= 0 && static_cast<std::size_t>(e.length) == size && b0 == e.low && b1 == e.high) {
             d.ext = e.ext;

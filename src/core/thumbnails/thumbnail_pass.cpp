@@ -1,6 +1,7 @@
 #include "core/thumbnails/thumbnail_pass.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/pictures/decoder_registry.h"
 #include "core/pictures/geos_decoder.h"
@@ -95,23 +96,28 @@ std::optional<Picture> fullPicture(std::string_view name, std::span<const std::u
     return std::nullopt;
 }
 
-std::size_t buildThumbnails(std::span<const ThumbnailRow> rows, const FileSource& files, int width, int height,
+PassOutcome buildThumbnails(std::span<const ThumbnailRow> rows, const FileSource& files, int width, int height,
                             const ThumbnailReady& ready, const pictures::Definitions& definitions) {
-    std::size_t done = 0;
+    PassOutcome outcome;
     ThumbnailScratch scratch;
+    // A definition whose numbers cannot be read, or memory refused, ends the pass; finished
+    // rows keep their tiles.
     try {
         Picture tile(effectiveThumbnailSize(width), effectiveThumbnailSize(height));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::vector<std::uint8_t> bytes = files ? files(i) : std::vector<std::uint8_t>{};
             drawThumbnail(definitions, rows[i].name, bytes, rows[i].geosClass, tile, scratch);
-            ++done;
+            ++outcome.tiles;
             if (ready && !ready(i, tile)) break;
         }
-    } catch (const std::exception&) {
-        // A definition whose numbers cannot be read (pictures::ConversionError), or memory
-        // refused, ends the pass; finished rows keep their tiles.
+    } catch (const pictures::ConversionError& e) {
+        outcome.failure = e.failure();
+    } catch (const std::bad_alloc&) {
+        outcome.failure = failure(FailureKind::tooLarge, "out of memory");
+    } catch (const std::exception& e) {
+        outcome.failure = failure(FailureKind::tooLarge, e.what());
     }
-    return done;
+    return outcome;
 }
 
 }  // namespace quillmar::thumbnails

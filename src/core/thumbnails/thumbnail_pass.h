@@ -9,7 +9,8 @@
 // several threads at once.
 //
 // A definition whose numbers cannot be read ends the pass where it is used: the rows done so
-// far keep their tiles, the rest get none. That is the pass's only failure; it never throws.
+// far keep their tiles, the rest get none, and the pass says why. That is the pass's only
+// failure (with a picture too large to hold); it never throws.
 // disk_thumbnails.h runs the pass over a disk image's listing.
 #pragma once
 
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/failure.h"
 #include "core/pictures/definitions.h"
 #include "core/pictures/picture.h"
 
@@ -63,8 +65,15 @@ int effectiveThumbnailSize(int requested) noexcept;
 std::optional<Picture> fullPicture(std::string_view name, std::span<const std::uint8_t> bytes,
                                    std::string_view geosClass, const pictures::Definitions& definitions);
 
-// Builds the tiles of all rows in order; returns how many rows got their tile.
-std::size_t buildThumbnails(std::span<const ThumbnailRow> rows, const FileSource& files, int width, int height,
+// How far a pass came: the rows that got their tile, and why it ended before the last one
+// when a failure ended it (notAnInteger with the definition's text, tooLarge).
+struct PassOutcome {
+    std::size_t tiles = 0;
+    std::optional<Failure> failure;
+};
+
+// Builds the tiles of all rows in order.
+PassOutcome buildThumbnails(std::span<const ThumbnailRow> rows, const FileSource& files, int width, int height,
                             const ThumbnailReady& ready, const pictures::Definitions& definitions);
 
 }  // namespace quillmar::thumbnails

@@ -31,8 +31,8 @@ std::uint32_t u32le(ByteReader& in) {
     return low | static_cast<std::uint32_t>(in.u16le()) << 16;
 }
 
-Failure invalid(std::string detail) { return failure(FailureKind::InvalidArgument, std::move(detail)); }
-Failure malformed(std::string detail) { return failure(FailureKind::ProtocolError, std::move(detail)); }
+Failure invalid(std::string detail) { return failure(FailureKind::invalidArgument, std::move(detail)); }
+Failure malformed(std::string detail) { return failure(FailureKind::protocolError, std::move(detail)); }
 
 std::optional<Failure> shortFieldProblem(std::string_view what, std::string_view text) {
     if (text.empty()) return invalid(std::string(what) + " is empty");

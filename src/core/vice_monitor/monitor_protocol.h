@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/pictures/c64_palette.h"
-#include "core/vice_monitor/monitor_result.h"
+#include "core/common/failure.h"
 
 namespace quillmar::vice_monitor {
 

@@ -20,15 +20,15 @@ bool promptAt(std::string_view text, std::size_t at) {
 }  // namespace
 
 Result<std::string> attachCommand(std::string_view path, int unit) {
-    if (unit < 8 || unit > 11) return failure(FailureKind::InvalidArgument, "drive " + std::to_string(unit));
-    if (path.empty()) return failure(FailureKind::InvalidArgument, "the disk image path is empty");
+    if (unit < 8 || unit > 11) return failure(FailureKind::invalidArgument, "drive " + std::to_string(unit));
+    if (path.empty()) return failure(FailureKind::invalidArgument, "the disk image path is empty");
     // A line break would end the command early; the monitor reads C strings.
     if (path.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos)
-        return failure(FailureKind::InvalidArgument, "the disk image path holds a line break or a NUL byte");
+        return failure(FailureKind::invalidArgument, "the disk image path holds a line break or a NUL byte");
     // The monitor takes the longest quoted text as the name, so a '"' inside the path is fine.
     std::string line = "attach \"" + std::string(path) + "\" " + std::to_string(unit) + "\n";
     if (line.size() > kMaxTextCommandBytes)
-        return failure(FailureKind::InvalidArgument, "the disk image path is " + std::to_string(path.size()) +
+        return failure(FailureKind::invalidArgument, "the disk image path is " + std::to_string(path.size()) +
                                                          " bytes, too long for the text monitor's line");
     return line;
 }

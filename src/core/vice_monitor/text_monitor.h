@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/vice_monitor/monitor_result.h"
+#include "core/common/failure.h"
 
 namespace quillmar::vice_monitor {
 

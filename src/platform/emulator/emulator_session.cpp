@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/archive/archive_path.h"
+#include "core/common/content_hash.h"
 #include "core/common/file_io.h"
 #include "core/common/user_folders.h"
 #include "core/vice_monitor/monitor_options.h"
@@ -105,9 +106,12 @@ std::optional<fs::path> writeFliplist(const std::vector<std::string>& disks, std
     if (fs::create_directories(folder, ec)) ::chmod(folder.c_str(), 0700);
     const Bytes bytes{reinterpret_cast<const std::uint8_t*>(text->data()), text->size()};
     char name[32];
-    std::snprintf(name, sizeof name, "%016llx.vfl", static_cast<unsigned long long>(archive::archiveHash(bytes)));
+    std::snprintf(name, sizeof name, "%016llx.vfl", static_cast<unsigned long long>(contentHash(bytes)));
     const fs::path file = folder / name;
-    if (!writeFileAtomically(file, bytes, why, {.sync = false})) return std::nullopt;
+    if (const Result<Done> written = writeFileAtomically(file, bytes, {.sync = false}); !written) {
+        why = failureText(written.failure());
+        return std::nullopt;
+    }
     return file;
 }
 
@@ -192,6 +196,7 @@ playlist::KeyPressResult keyPressResult(const keys::SendReport& report) {
     playlist::KeyPressResult result;
     result.pressed = report.sent();
     result.note = result.pressed ? dialogs : report.whyNotSent() + (dialogs.empty() ? "" : "; " + dialogs);
+    result.detail = report.systemDetail;
     return result;
 }
 

@@ -87,9 +87,8 @@ EmulatorNote keepPicture(const pictures::Picture& picture, const playlist::Emula
     std::error_code ec;
     if (fs::create_directories(pictureFolder, ec)) ::chmod(pictureFolder.c_str(), 0700);
     const fs::path kept = pictureFolder / *name;
-    std::string why;
-    if (!writeFileAtomically(kept, png, why, {.sync = false})) {
-        note.text = kept.string() + ": " + why;
+    if (const Result<quillmar::Done> written = writeFileAtomically(kept, png, {.sync = false}); !written) {
+        note.text = failureText(written.failure());
         return note;
     }
     note.kind = Note::ScreenSaved;
@@ -195,7 +194,7 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
         if (way == Way::Session && session) {
             const std::uint64_t id = session->id;
             session->worker->post([self = weak_from_this(), post = host.post, id, note](vm::MonitorSession& s) {
-                const vm::Result<vm::Done> r = s.attachDisk(note.path);
+                const Result<quillmar::Done> r = s.attachDisk(note.path);
                 post([self, id, note, r] {
                     if (const auto state = self.lock()) state->diskAttached(id, note, r);
                 });
@@ -235,7 +234,7 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
             heldPort = port;
             session->worker->post([self = weak_from_this(), post = host.post, id, generation, port = *port,
                                    done = std::move(done)](vm::MonitorSession& s) {
-                const vm::Result<vm::Done> r = s.pressFire(port);
+                const Result<quillmar::Done> r = s.pressFire(port);
                 post([self, id, generation, port, r, done] {
                     if (const auto state = self.lock()) state->firePressed(id, generation, port, r, done);
                 });
@@ -294,11 +293,11 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
         session->worker->post([self = weak_from_this(), post = host.post, id, cancelled = session->cancelled,
                                wait = options.monitorWait](vm::MonitorSession& s) {
             const auto deadline = Clock::now() + wait;
-            vm::Result<vm::Done> r = vm::failure(vm::FailureKind::NoMonitor, "no answer");
+            Result<quillmar::Done> r = failure(FailureKind::noMonitor, "no answer");
             while (!*cancelled) {
                 r = s.tryConnect();
                 // A connection closed at once may be an emulator still starting.
-                if (r || (r.failure().kind != vm::FailureKind::NoMonitor && r.failure().kind != vm::FailureKind::PeerDead))
+                if (r || (r.failure().kind != FailureKind::noMonitor && r.failure().kind != FailureKind::peerDead))
                     break;
                 if (Clock::now() >= deadline) break;
                 std::this_thread::sleep_for(kConnectRetry);
@@ -319,7 +318,7 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
                 if (const auto fliplist = writeFliplist(c.disks, why))
                     (void)s.setResource(kFliplistResource, fliplist->string());
             }
-            const vm::Result<vm::Done> r = s.autostart(c.argument);
+            const Result<quillmar::Done> r = s.autostart(c.argument);
             post([self, id, entry = c.entry, argument = c.argument, r] {
                 if (const auto state = self.lock()) state->autostarted(id, entry, argument, r);
             });
@@ -333,9 +332,9 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
                                before = options.beforeEntryEnds](vm::MonitorSession& s) {
             if (before) before(s, c.entry);
             std::optional<EmulatorNote> picture;
-            vm::Result<vm::Done> alive = vm::Done{};
+            Result<quillmar::Done> alive = quillmar::Done{};
             if (!pictures.empty()) {
-                const vm::Result<pictures::Picture> screen = s.screen();
+                const Result<pictures::Picture> screen = s.screen();
                 if (screen) {
                     picture = keepPicture(screen.value(), c, pictures, screens);
                 } else {
@@ -343,7 +342,7 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
                     alive = screen.failure();
                 }
             }
-            const vm::Result<vm::Done> reset = alive ? s.reset() : alive;
+            const Result<quillmar::Done> reset = alive ? s.reset() : alive;
             post([self, id, entry = c.entry, picture, reset] {
                 if (const auto state = self.lock()) state->entryEnded(id, entry, picture, reset);
             });
@@ -371,7 +370,7 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
 
     bool current(std::uint64_t id) const { return session && session->id == id; }
 
-    void monitorAnswered(std::uint64_t id, const vm::Result<vm::Done>& r) {
+    void monitorAnswered(std::uint64_t id, const Result<quillmar::Done>& r) {
         if (!current(id)) return;
         if (r) {
             session->connected = true;
@@ -403,13 +402,13 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
     }
 
     // A request that found the monitor dead ends the session; other failures are the call's.
-    bool goneBy(std::uint64_t id, const vm::Failure& failure) {
-        if (failure.kind != vm::FailureKind::PeerDead || !current(id) || !session->connected) return false;
+    bool goneBy(std::uint64_t id, const Failure& failure) {
+        if (failure.kind != FailureKind::peerDead || !current(id) || !session->connected) return false;
         gone("VICE's monitor stopped answering (" + failure.detail + ")");
         return true;
     }
 
-    void autostarted(std::uint64_t id, int entry, const std::string& argument, const vm::Result<vm::Done>& r) {
+    void autostarted(std::uint64_t id, int entry, const std::string& argument, const Result<quillmar::Done>& r) {
         if (!current(id)) return;
         if (!r && goneBy(id, r.failure())) return;
         // A monitor that never answered falls back; its failed autostart says nothing more.
@@ -422,7 +421,7 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
     }
 
     void entryEnded(std::uint64_t id, int entry, const std::optional<EmulatorNote>& picture,
-                    const vm::Result<vm::Done>& reset) {
+                    const Result<quillmar::Done>& reset) {
         if (picture) report(*picture);
         if (!current(id)) return;
         if (!reset) {
@@ -435,14 +434,14 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
         report(note);
     }
 
-    void diskAttached(std::uint64_t id, EmulatorNote note, const vm::Result<vm::Done>& r) {
+    void diskAttached(std::uint64_t id, EmulatorNote note, const Result<quillmar::Done>& r) {
         if (!r && goneBy(id, r.failure())) return;
         if (r) note.kind = Note::DiskInserted;
         else note.text = r.failure().detail;
         report(note);
     }
 
-    void firePressed(std::uint64_t id, std::uint64_t generation, vm::ControlPort port, const vm::Result<vm::Done>& r,
+    void firePressed(std::uint64_t id, std::uint64_t generation, vm::ControlPort port, const Result<quillmar::Done>& r,
                      const Done& done) {
         if (generation != pressGeneration || !current(id)) return;
         if (!r) {
@@ -455,7 +454,7 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
             const auto state = self.lock();
             if (!state || generation != state->pressGeneration || !state->current(id)) return;
             state->session->worker->post([self, post = state->host.post, id, generation, port, done](vm::MonitorSession& s) {
-                const vm::Result<vm::Done> released = s.releaseFire(port);
+                const Result<quillmar::Done> released = s.releaseFire(port);
                 post([self, id, generation, port, released, done] {
                     const auto again = self.lock();
                     if (!again || generation != again->pressGeneration) return;
@@ -489,7 +488,7 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
         }
         session->worker->post([self = weak_from_this(), post = host.post, id, generation, code = *code,
                                why = result.note, done](vm::MonitorSession& s) {
-            const vm::Result<vm::Done> fed = s.feedKeys(std::span(&code, 1));
+            const Result<quillmar::Done> fed = s.feedKeys(std::span(&code, 1));
             post([self, id, generation, fed, why, done] {
                 const auto state = self.lock();
                 if (!state || generation != state->pressGeneration) return;

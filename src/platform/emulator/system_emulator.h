@@ -37,7 +37,7 @@
 #include <string>
 
 #include "core/playlist/playlist_runner.h"
-#include "core/vice_monitor/monitor_result.h"
+#include "core/common/failure.h"
 #include "platform/process/process_windows.h"
 
 namespace quillmar::keys {

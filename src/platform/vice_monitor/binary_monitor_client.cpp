@@ -31,11 +31,11 @@ Failure BinaryMonitorClient::die(FailureKind kind, std::string why) {
 
 Failure BinaryMonitorClient::closed() {
     closedByPeer_ = true;
-    return die(FailureKind::PeerDead, "the emulator closed the monitor connection");
+    return die(FailureKind::peerDead, "the emulator closed the monitor connection");
 }
 
 Result<Response> BinaryMonitorClient::request(const Request& request) {
-    if (dead()) return failure(FailureKind::PeerDead, whyDead_.empty() ? "the session has ended" : whyDead_);
+    if (dead()) return failure(FailureKind::peerDead, whyDead_.empty() ? "the session has ended" : whyDead_);
     if (++lastId_ == kEventRequestId) lastId_ = 1;
     const std::uint32_t id = lastId_;
     const auto deadline = Clock::now() + timeout_;
@@ -43,18 +43,18 @@ Result<Response> BinaryMonitorClient::request(const Request& request) {
     switch (socket_.sendAll(encodeRequest(request, id), deadline)) {
     case IoStatus::Done: break;
     case IoStatus::Closed: return closed();
-    case IoStatus::TimedOut: return die(FailureKind::PeerDead, what + " could not be sent in time");
+    case IoStatus::TimedOut: return die(FailureKind::peerDead, what + " could not be sent in time");
     }
     for (;;) {
         while (std::optional<Response> r = reader_.next())
             if (r->requestId == id) return std::move(*r);
-        if (reader_.failed()) return die(FailureKind::ProtocolError, "monitor protocol: " + reader_.error());
+        if (reader_.failed()) return die(FailureKind::protocolError, "monitor protocol: " + reader_.error());
         std::size_t got = 0;
         switch (socket_.readSome(chunk_, got, deadline)) {
         case IoStatus::Done: reader_.feed(std::span(chunk_).first(got)); break;
         case IoStatus::Closed: return closed();
         case IoStatus::TimedOut:
-            return die(FailureKind::PeerDead,
+            return die(FailureKind::peerDead,
                        "no answer to " + what + " in " + std::to_string(timeout_.count()) + " ms");
         }
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/vice_monitor/monitor_protocol.h"
-#include "core/vice_monitor/monitor_result.h"
+#include "core/common/failure.h"
 #include "core/vice_monitor/response_reader.h"
 #include "platform/vice_monitor/loopback_socket.h"
 

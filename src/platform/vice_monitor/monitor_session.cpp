@@ -33,7 +33,7 @@ MonitorSession::MonitorSession(int port, Settings settings) : port_(port), setti
 Result<Done> MonitorSession::tryConnect() {
     if (connected()) return Done{};
     std::optional<LoopbackSocket> socket = LoopbackSocket::connect(port_, Clock::now() + settings_.requestTimeout);
-    if (!socket) return failure(FailureKind::NoMonitor, "no monitor on port " + std::to_string(port_));
+    if (!socket) return failure(FailureKind::noMonitor, "no monitor on port " + std::to_string(port_));
     client_.emplace(std::move(*socket), settings_.requestTimeout);
     savedDevice_ = {};
     return resumed(withoutValue(send(pingRequest())));
@@ -44,17 +44,17 @@ Result<Done> MonitorSession::waitForMonitor(std::chrono::milliseconds within) {
     for (;;) {
         Result<Done> r = tryConnect();
         // A connection that died on the first ping may be an emulator still starting.
-        if (r || (r.failure().kind != FailureKind::NoMonitor && r.failure().kind != FailureKind::PeerDead)) return r;
-        if (Clock::now() >= deadline) return failure(FailureKind::NoMonitor, r.failure().detail);
+        if (r || (r.failure().kind != FailureKind::noMonitor && r.failure().kind != FailureKind::peerDead)) return r;
+        if (Clock::now() >= deadline) return failure(FailureKind::noMonitor, r.failure().detail);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
 Result<Response> MonitorSession::send(const Request& request) {
-    if (!client_) return failure(FailureKind::PeerDead, "not connected");
+    if (!client_) return failure(FailureKind::peerDead, "not connected");
     Result<Response> r = client_->request(request);
     if (r && r.value().errorCode != 0)
-        return failure(FailureKind::CommandFailed,
+        return failure(FailureKind::commandFailed,
                        "the emulator refused command " + hex(static_cast<unsigned>(request.command)) + " with error " +
                            hex(r.value().errorCode),
                        r.value().errorCode);
@@ -139,13 +139,13 @@ Result<std::vector<std::uint8_t>> MonitorSession::readMemory(std::uint16_t start
 Result<Done> MonitorSession::attachDisk(std::string_view path, int unit) {
     // Refused before the text monitor is opened for nothing.
     if (Result<std::string> command = attachCommand(path, unit); !command) return command.failure();
-    Result<Done> result = failure(FailureKind::NoMonitor, "no free loopback port for the text monitor");
+    Result<Done> result = failure(FailureKind::noMonitor, "no free loopback port for the text monitor");
     for (int attempt = 0; attempt < kTextMonitorPortTries; ++attempt) {
         const std::optional<int> textPort = pickFreeLoopbackPort();
         if (!textPort) break;
         result = attachOnce(path, unit, *textPort);
         // Only a port someone else took is worth another try.
-        if (result || result.failure().kind != FailureKind::NoMonitor || !connected()) break;
+        if (result || result.failure().kind != FailureKind::noMonitor || !connected()) break;
     }
     return result;
 }
@@ -167,7 +167,7 @@ Result<Done> MonitorSession::setResource(std::string_view name, std::string_view
 }
 
 Result<Done> MonitorSession::quit() {
-    if (!connected()) return failure(FailureKind::PeerDead, "not connected");
+    if (!connected()) return failure(FailureKind::peerDead, "not connected");
     Result<Response> r = send(quitRequest());
     // VICE may close the connection before its answer gets out; it quits either way.
     const bool closed = client_->closedByPeer();

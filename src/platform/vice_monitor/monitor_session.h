@@ -24,7 +24,7 @@
 
 #include "core/pictures/picture.h"
 #include "core/vice_monitor/monitor_protocol.h"
-#include "core/vice_monitor/monitor_result.h"
+#include "core/common/failure.h"
 #include "platform/vice_monitor/binary_monitor_client.h"
 
 namespace quillmar::vice_monitor {

@@ -40,14 +40,14 @@ Result<Done> attachThroughTextMonitor(int port, std::string_view path, int unit,
     if (!command) return command.failure();
     const auto deadline = Clock::now() + timeout;
     std::optional<LoopbackSocket> socket = LoopbackSocket::connect(port, deadline);
-    if (!socket) return failure(FailureKind::NoMonitor, "no text monitor on port " + std::to_string(port));
+    if (!socket) return failure(FailureKind::noMonitor, "no text monitor on port " + std::to_string(port));
     TextReplyReader reply;
     if (socket->sendAll(bytesOf(command.value()), deadline) != IoStatus::Done)
-        return failure(FailureKind::CommandFailed, "the text monitor closed before the attach");
+        return failure(FailureKind::commandFailed, "the text monitor closed before the attach");
     // One prompt when the monitor opens, one after the command.
     const IoStatus answered = readUntil(*socket, reply, deadline, [&] { return reply.prompts() >= 2; });
     if (answered != IoStatus::Done)
-        return failure(FailureKind::CommandFailed, answered == IoStatus::TimedOut
+        return failure(FailureKind::commandFailed, answered == IoStatus::TimedOut
                                                   ? "no answer from the text monitor in " +
                                                         std::to_string(timeout.count()) + " ms"
                                                   : "the text monitor closed during the attach");
@@ -58,9 +58,9 @@ Result<Done> attachThroughTextMonitor(int port, std::string_view path, int unit,
     // VICE closes its side once it has read our end.
     TextReplyReader rest;
     if (readUntil(*socket, rest, deadline, [] { return false; }) == IoStatus::TimedOut)
-        return failure(FailureKind::CommandFailed, "the text monitor kept its connection open");
+        return failure(FailureKind::commandFailed, "the text monitor kept its connection open");
     if (!attached)
-        return failure(FailureKind::CommandFailed, "the emulator did not attach " + std::string(path) + ": " +
+        return failure(FailureKind::commandFailed, "the emulator did not attach " + std::string(path) + ": " +
                                                        firstLines(said));
     return Done{};
 }

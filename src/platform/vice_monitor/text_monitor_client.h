@@ -10,7 +10,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "core/vice_monitor/monitor_result.h"
+#include "core/common/failure.h"
 
 namespace quillmar::vice_monitor {
 

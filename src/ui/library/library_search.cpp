@@ -85,6 +85,10 @@ private:
     QFont c64Font_ = skin::directoryFont(kFontPixels);
 };
 
+namespace {
+QString textOf(const Failure& failure) { return QString::fromLocal8Bit(failureText(failure)); }
+}  // namespace
+
 // A thread that runs posted jobs with its own connection to the index, both started on first
 // use: most starts of the window search nothing in their first second.
 class LibraryThread {
@@ -104,11 +108,9 @@ public:
         QMetaObject::invokeMethod(&context_, [this, job = std::move(job)] {
             QString error;
             if (!library_) {
-                try {
-                    library_.emplace(database_, mode_);
-                } catch (const library::DatabaseError& e) {
-                    error = QString::fromLocal8Bit(e.what());
-                }
+                Result<library::Library> opened = library::Library::open(database_, mode_);
+                if (opened) library_.emplace(std::move(opened).value());
+                else error = textOf(opened.failure());
             }
             job(library_ ? &*library_ : nullptr, error);
         });
@@ -196,11 +198,12 @@ void LibrarySearch::startSearch() {
         if (library) {
             library::FindOptions options;
             options.limit = kShownRows;
-            try {
-                found = library->find(library::typedSearchPattern(typed), options);
-            } catch (const library::DatabaseError& e) {
+            Result<std::vector<library::FoundFile>> searched = library->find(library::typedSearchPattern(typed), options);
+            if (searched) {
+                found = std::move(searched).value();
+            } else {
                 failed = true;
-                QMetaObject::invokeMethod(this, [this, message = QString::fromLocal8Bit(e.what())] {
+                QMetaObject::invokeMethod(this, [this, message = textOf(searched.failure())] {
                     emit statusText(tr("Library: %1").arg(message));
                 });
             }
@@ -241,25 +244,30 @@ void LibrarySearch::indexFolders(const QStringList& folders) {
             tell(tr("Library: %1").arg(error));
         } else {
             std::vector<std::filesystem::path> todo = paths;
-            try {
-                if (todo.empty()) {
-                    for (const std::string& known : library->folders()) todo.emplace_back(known);
-                }
-                library::IndexOptions options;
-                options.stop = stop;
-                options.progress = [&tell](const library::IndexProgress& p) {
-                    tell(p.walking ? tr("Library: %1 images found").arg(p.imagesFound)
-                                   : tr("Library: %1 of %2 images read").arg(p.imagesRead).arg(p.imagesToRead));
-                };
-                if (!todo.empty()) {
-                    const library::IndexReport r = library->index(todo, options);
+            std::optional<Failure> failed;
+            if (todo.empty()) {
+                const Result<std::vector<std::string>> known = library->folders();
+                if (known) todo.assign(known->begin(), known->end());
+                else failed = known.failure();
+            }
+            library::IndexOptions options;
+            options.stop = stop;
+            options.progress = [&tell](const library::IndexProgress& p) {
+                tell(p.walking ? tr("Library: %1 images found").arg(p.imagesFound)
+                               : tr("Library: %1 of %2 images read").arg(p.imagesRead).arg(p.imagesToRead));
+            };
+            if (!failed && !todo.empty()) {
+                const Result<library::IndexReport> indexed = library->index(todo, options);
+                if (indexed) {
+                    const library::IndexReport& r = indexed.value();
                     tell(tr("Library: %1 images, %2 added, %3 replaced, %4 dropped%5")
                              .arg(r.imagesFound).arg(r.added).arg(r.replaced).arg(r.dropped)
                              .arg(r.cancelled ? tr(", stopped") : QString()));
+                } else {
+                    failed = indexed.failure();
                 }
-            } catch (const library::DatabaseError& e) {
-                tell(tr("Library: %1").arg(QString::fromLocal8Bit(e.what())));
             }
+            if (failed) tell(tr("Library: %1").arg(textOf(*failed)));
         }
         QMetaObject::invokeMethod(this, [this] {
             if (!field_->text().isEmpty()) startSearch();  // what is found may have changed

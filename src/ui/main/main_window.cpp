@@ -41,7 +41,7 @@
 #include "ui/main/error_box.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 #include "ui/main/messages.h"
 #include "ui/main/name_icon_provider.h"
 #include "ui/main/path_bar.h"
@@ -55,6 +55,8 @@
 #include "ui/view/directory_view.h"
 
 namespace quillmar::ui {
+using namespace quillmar::settings;
+
 namespace {
 
 namespace pl = quillmar::playlist;
@@ -192,8 +194,8 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QWidget(
     if (readWindowMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
     currentFolder_ = readLastFolder();
     viewStyle_ = static_cast<ViewStyle>(readViewStyle(kStyleCount).value_or(static_cast<int>(ViewStyle::Report)));
-    if (const QString problem = settingsProblem(); !problem.isEmpty())
-        statusLine_->showReason(StatusReason::SettingsIgnored, problem);
+    if (const std::optional<Failure> problem = settingsProblem())
+        statusLine_->showReason(StatusReason::SettingsIgnored, settingsIgnoredMessage(*problem));
 }
 
 MainWindow::~MainWindow() { storeWindowPlace(); }
@@ -418,6 +420,9 @@ void MainWindow::buildControls() {
     connect(directory_, &DirectoryView::focusEntered, this, &MainWindow::directoryFocused);
     connect(directory_, &DirectoryView::clicked, this, &MainWindow::directoryClicked);
     connect(directory_, &DirectoryView::rowSelectionChanged, this, &MainWindow::directorySelectionChanged);
+    connect(directory_, &DirectoryView::thumbnailsStopped, this, [this](int row, const Failure& why) {
+        statusLine_->showReason(StatusReason::ThumbnailsStopped, failureMessage(why), row + 1);
+    });
     connect(playlist_, &PlaylistView::viewClicked, this, &MainWindow::playlistClicked);
     connect(playlist_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::playlistSelectionChanged);
@@ -532,7 +537,8 @@ void MainWindow::readStartupState(const QStringList& arguments) {
     startupPlaylist_.clear();
     if (arguments.size() > 1 && pl::playlistFileExists(pathOf(arguments[1]))) startupPlaylist_ = arguments[1];
     const skin::FontInstallResult font = skin::installDirectoryFont();
-    if (!font.failedFile.isEmpty()) showErrorBox(this, cannotCreateFileMessage(font.failedFile));
+    if (font.failure)
+        showErrorBox(this, withReason(cannotCreateFileMessage(QString::fromStdString(font.failure->path)), *font.failure));
 }
 
 void MainWindow::restoreOnFirstShow() {
@@ -645,7 +651,9 @@ void MainWindow::openPath(const QString& path) {
     directory_->setImagePath(p);
     listDisk();
     pathField_->setText(path);
-    if (directory_->sourceKind() == sources::SourceKind::none) statusLine_->showReason(StatusReason::UnreadableImage);
+    if (directory_->sourceKind() == sources::SourceKind::none)
+        statusLine_->showReason(StatusReason::UnreadableImage,
+                                directory_->listingFailure() ? failureMessage(*directory_->listingFailure()) : QString());
     else rememberFolder(currentFolder_);
 }
 
@@ -736,10 +744,8 @@ void MainWindow::moveDroppedEntry(QPoint point) {
 }
 
 bool MainWindow::savePlaylist(const QString& file) {
-    try {
-        pl::savePlaylistFile(pathOf(file), playlist());
-    } catch (const pl::PlaylistFileError&) {
-        showErrorBox(this, cannotCreateFileMessage(file));
+    if (const Result<Done> saved = pl::savePlaylistFile(pathOf(file), playlist()); !saved) {
+        showErrorBox(this, withReason(cannotCreateFileMessage(file), saved.failure()));
         return false;
     }
     savedEntries_ = playlist();
@@ -747,13 +753,13 @@ bool MainWindow::savePlaylist(const QString& file) {
 }
 
 void MainWindow::loadPlaylist(const QString& file) {
-    try {
-        playlist_->playlist()->setEntries(pl::loadPlaylistFile(pathOf(file)));
-        savedEntries_ = playlist();
-    } catch (const pl::PlaylistFileError& e) {
-        const QString why = QString::fromLocal8Bit(e.why());
-        showErrorBox(this, cannotOpenFileMessage(file) + (why.isEmpty() ? QString() : " (" + why + ")"));
+    Result<pl::Playlist> loaded = pl::loadPlaylistFile(pathOf(file));
+    if (!loaded) {
+        showErrorBox(this, withReason(cannotOpenFileMessage(file), loaded.failure()));
+        return;
     }
+    playlist_->playlist()->setEntries(std::move(loaded).value());
+    savedEntries_ = playlist();
 }
 
 int MainWindow::runDialog(QDialog* dialog) {

@@ -27,8 +27,9 @@
 #include "core/sources/source_kind.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 #include "ui/main/main_window.h"
+#include "ui/main/messages.h"
 #include "ui/main/name_icon_provider.h"
 #include "ui/main/path_bar.h"
 #include "ui/main/picture_viewer.h"
@@ -43,6 +44,7 @@
 #include <QLineEdit>
 
 namespace quillmar::ui {
+using namespace quillmar::settings;
 namespace {
 
 namespace pl = quillmar::playlist;
@@ -186,7 +188,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::refreshPlaces() {
-    places_->setPlaces(QDir::homePath(), demosFolder(), recentFolders_);
+    places_->setPlaces(homePath(), demosFolder(), recentFolders_);
     chainTabOrder();
 }
 
@@ -312,7 +314,7 @@ int MainWindow::addDroppedFile(const QString& file, int row) {
     if (!settings) return row;
     const pl::DroppedFile dropped = pl::firstProgramEntry(pathOf(demosFolder()), path, *settings);
     if (dropped.outcome == pl::DropOutcome::unreadable) {
-        statusLine_->showReason(StatusReason::UnreadableImage, QString::fromLocal8Bit(dropped.message));
+        statusLine_->showReason(StatusReason::UnreadableImage, failureMessage(*dropped.failure));
         return row;
     }
     if (dropped.outcome == pl::DropOutcome::noProgram) {
@@ -350,10 +352,10 @@ void MainWindow::extractSelectedFiles(const QString& folder) {
         if (!std::filesystem::is_directory(dir, ec)) error = dir.string() + ": not a folder";
         for (const cbm::DirectoryEntry& file : files) {
             if (!error.empty()) break;
-            std::string why;
             const std::filesystem::path target = dir / cbm::hostFileName(file);
-            if (writeFileAtomically(target, cbm::extractFile(*image, file), why, {.sync = false})) ++written;
-            else error = target.string() + ": " + why;
+            const Result<Done> saved = writeFileAtomically(target, cbm::extractFile(*image, file), {.sync = false});
+            if (saved) ++written;
+            else error = failureText(saved.failure());
         }
         QMetaObject::invokeMethod(qApp, [self, written, error] {
             if (!self) return;

@@ -1,6 +1,7 @@
 #include "ui/main/messages.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -37,6 +38,21 @@ QString cannotOpenFileMessage(const QString& file) {
 
 QString notAnIntegerMessage(const QString& text) {
     return QCoreApplication::translate("Messages", "'%1' is not a valid integer value").arg(text);
+}
+
+QString failureMessage(const Failure& failure) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(failure.path));
+    const QString detail = QString::fromLocal8Bit(failure.detail);
+    const QString sentence = failure.kind == FailureKind::notAnInteger ? notAnIntegerMessage(detail) : detail;
+    return path.isEmpty() ? sentence : path + ": " + sentence;
+}
+
+QString withReason(const QString& message, const Failure& failure) {
+    return failure.detail.empty() ? message : message + " (" + QString::fromLocal8Bit(failure.detail) + ")";
+}
+
+QString settingsIgnoredMessage(const Failure& failure) {
+    return QCoreApplication::translate("Messages", "%1; the settings are neither read nor kept").arg(failureMessage(failure));
 }
 
 QString notSecondsMessage(const QString& text) {

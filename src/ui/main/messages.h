@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QString>
 
+#include "core/common/failure.h"
+
 class QTranslator;
 
 namespace quillmar::ui {
@@ -22,5 +24,12 @@ QString cannotOpenFileMessage(const QString& file);
 QString notAnIntegerMessage(const QString& text);
 // A play time the runner does not take: "'-5' is not a number of seconds from 1 to 2147483".
 QString notSecondsMessage(const QString& text);
+
+// A failure as one line: notAnInteger as its sentence, any other as "PATH: DETAIL".
+QString failureMessage(const Failure& failure);
+// "MESSAGE (DETAIL)": a sentence that names the file, and why.
+QString withReason(const QString& message, const Failure& failure);
+// "PATH: not a regular file; the settings are neither read nor kept".
+QString settingsIgnoredMessage(const Failure& failure);
 
 }  // namespace quillmar::ui

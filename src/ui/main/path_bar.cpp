@@ -1,12 +1,16 @@
 #include "ui/main/path_bar.h"
 
+#include <filesystem>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QUrl>
 
+#include "core/common/user_folders.h"
 #include "ui/skin/directory_font.h"
 
 namespace quillmar::ui {
@@ -27,9 +31,14 @@ const char* const kPlaceStyle =
 QString typedPath(const QString& typed) {
     QString path = typed.trimmed();
     if (path.startsWith("file://")) path = QUrl(path).toLocalFile();
-    if (path == "~") path = QDir::homePath();
-    else if (path.startsWith("~/")) path = QDir::homePath() + path.mid(1);
+    if (path == "~") path = homePath();
+    else if (path.startsWith("~/")) path = homePath() + path.mid(1);
     return path;
+}
+
+QString homePath() {
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? QDir::rootPath() : QFile::decodeName(QByteArray::fromStdString(home.string()));
 }
 
 QStringList withRecentFolder(QStringList recent, const QString& added, int keep) {

@@ -18,6 +18,9 @@ namespace quillmar::ui {
 // decoded; the rest as it stands.
 QString typedPath(const QString& typed);
 
+// The user's home folder as user_folders.h finds it; the root folder when there is none.
+QString homePath();
+
 // The last folders used, latest first: `folder` put in front, once, at most `keep` kept.
 QStringList withRecentFolder(QStringList recent, const QString& folder, int keep);
 

@@ -19,6 +19,10 @@
         <source>'%1' is not a number of seconds from 1 to %2</source>
         <translation>'%1' ist keine Sekundenzahl von 1 bis %2</translation>
     </message>
+    <message>
+        <source>%1; the settings are neither read nor kept</source>
+        <translation>%1; die Einstellungen werden weder gelesen noch gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>quillmar::ui::StatusLine</name>
@@ -105,6 +109,10 @@
     <message>
         <source>NO MATCH</source>
         <translation>KEIN TREFFER</translation>
+    </message>
+    <message>
+        <source>THUMBNAILS STOPPED AT FILE %1</source>
+        <translation>VORSCHAUBILDER BEI DATEI %1 ABGEBROCHEN</translation>
     </message>
 </context>
 <context>

@@ -90,7 +90,7 @@ public:
     void playTimeOutOfRange(int number, std::string_view text) override {
         emit host_.badNumber(number, notSecondsMessage(localText(text)));
     }
-    void imageUnplayable(int number, std::string_view why) override { emit host_.imageSkipped(number, localText(why)); }
+    void imageUnplayable(int number, const Failure& why) override { emit host_.imageSkipped(number, failureMessage(why)); }
     void entryStarted(int number, const std::string&, const playlist::EmulatorCommand&) override {
         // One program played from the directory is a list of its own.
         const playlist::PlaylistRunner& runner = host_.runner_;
@@ -103,7 +103,9 @@ public:
         emit host_.emulatorNotStarted(number, localText(why));
     }
     void keysPressed(int number, std::string_view, const playlist::KeyPressResult& result) override {
-        if (!result.pressed) emit host_.keyPressSkipped(number, QString::fromLocal8Bit(result.note));
+        if (!result.pressed)
+            emit host_.keyPressSkipped(
+                number, QString::fromLocal8Bit(result.detail.empty() ? result.note : result.note + ": " + result.detail));
         else if (result.fed) emit host_.keyFed(number, QString::fromLocal8Bit(result.note));
     }
     void entryEndedEarly(int number, std::string_view why) override {

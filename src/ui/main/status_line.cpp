@@ -36,6 +36,7 @@ QString StatusLine::reasonText(StatusReason reason, int number) {
     case StatusReason::BadPlayTime: return tr("PLAY TIME: WHOLE SECONDS FROM 1 TO %1").arg(playlist::kMaxSeconds);
     case StatusReason::NoMatch: return tr("NO MATCH");
     case StatusReason::SettingsIgnored: return tr("SETTINGS FILE IGNORED, DEFAULTS USED");
+    case StatusReason::ThumbnailsStopped: return tr("THUMBNAILS STOPPED AT FILE %1").arg(number);
     case StatusReason::KeyFed: return tr("KEY FED TO THE C64: NO EMULATOR WINDOW");
     case StatusReason::FellBack: return tr("NO MONITOR: A NEW EMULATOR PER ENTRY");
     case StatusReason::EndedEarly: return tr("ENTRY %1 ENDED EARLY: THE EMULATOR WENT AWAY").arg(number);
@@ -47,6 +48,7 @@ QString StatusLine::reasonText(StatusReason reason, int number) {
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName("statusLine");
+    // Presses go to the skin beneath, which drags the window; the skin shows the tip.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(skin::directoryFont());
     second_.setInterval(kSecondMs);

@@ -25,6 +25,7 @@ enum class StatusReason {
     BadPlayTime,         // Add or OK with a play time that is no number of seconds
     NoMatch,             // a collection search found nothing
     SettingsIgnored,     // the settings file is no regular file of a settings file's size
+    ThumbnailsStopped,   // the thumbnail of file N failed, and the ones after it are not drawn
     KeyFed,              // the key went into the C64's keyboard buffer: no emulator window
     FellBack,            // the emulator did not answer its monitor: one per entry from now on
     EndedEarly,          // entry N's emulator went away while it played

@@ -7,9 +7,14 @@
 #include <filesystem>
 
 #include "core/charset/charset.h"
+#include "core/common/file_io.h"
 #include "core/common/user_folders.h"
 
 namespace quillmar::skin {
+namespace {
+// The font is some kilobytes; a file far larger under its name is none of ours.
+constexpr std::size_t kFontFileCap = 1 << 20;
+}  // namespace
 
 QByteArray directoryFontData() {
     QFile f(QString::fromLatin1(kDirectoryFontResource));
@@ -42,20 +47,25 @@ FontInstallResult installDirectoryFont(const QString& folder) {
         return result;
     }
     const QString path = QDir(dir).filePath(QString::fromLatin1(kDirectoryFontFileName));
-    if (!QFile::exists(path)) {
+    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
         QDir().mkpath(dir);
-        QFile out(path);
         const QByteArray data = directoryFontData();
-        const bool ok = out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.flush();
-        if (!ok) {
-            out.close();
-            out.remove();  // never leave a half-written font behind for the next start
-            result.failedFile = QDir::toNativeSeparators(path);
+        // Put in place whole, never through a link planted under the name.
+        const Result<Done> written = writeFileAtomically(
+            file, {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())});
+        if (!written) {
+            result.failure = written.failure();
+            result.failure->path = QDir::toNativeSeparators(path).toStdString();
             return result;
         }
         result.wroteFile = true;
     }
-    result.fontId = QFontDatabase::addApplicationFont(path);
+    // Read as any outside file: a FIFO or a huge file left under the name is passed over.
+    if (const Result<std::vector<std::uint8_t>> stored = readRegularFile(file, kFontFileCap))
+        result.fontId = QFontDatabase::addApplicationFontFromData(
+            QByteArray(reinterpret_cast<const char*>(stored->data()), static_cast<qsizetype>(stored->size())));
     // A damaged file left behind by someone else: show the names anyway, from the embedded data.
     if (result.fontId < 0) result.fontId = QFontDatabase::addApplicationFontFromData(directoryFontData());
     result.registered = result.fontId >= 0;

@@ -12,9 +12,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "core/charset/charset.h"
+#include "core/common/failure.h"
 
 namespace quillmar::skin {
 
@@ -27,7 +29,8 @@ struct FontInstallResult {
     bool wroteFile = false;  // "cbmdir.fon" was written by this call
     bool registered = false; // this call registered the font
     int fontId = -1;         // the font database's id of what this call registered
-    QString failedFile;      // the font file that could not be written; empty when none
+    // The font file that could not be written, and why; none when it was.
+    std::optional<Failure> failure;
 };
 
 // Steps 4 and 5 of start-up. `folder` defaults to DATA/quillmar (user_folders.h); without a

@@ -15,12 +15,12 @@ namespace quillmar::skin {
 ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
     resize(25, 25);
     setMouseTracking(true);  // the hover look follows every move
-    glyph_.setNumGlyphs(4);
-    glyph_.setPalette(palette());
-    glyph_.onChange = [this] { update(); };
+    frames_.setFrameCount(4);
+    frames_.setPalette(palette());
+    frames_.onChange = [this] { update(); };
 }
 
-ImageButton::~ImageButton() { glyph_.onChange = nullptr; }
+ImageButton::~ImageButton() { frames_.onChange = nullptr; }
 
 // ---- properties ------------------------------------------------------------------------------
 
@@ -60,15 +60,15 @@ void ImageButton::setText(const QString& text) {
 }
 
 void ImageButton::setStrip(const QImage& strip) {
-    glyph_.setGlyph(strip);
+    frames_.setStrip(strip);
     if (strip.height() > 0 && strip.width() % strip.height() == 0) {
         const int n = strip.width() / strip.height();
-        glyph_.setNumGlyphs(n <= kButtonStateCount ? n : 1);
+        frames_.setFrameCount(n <= kButtonStateCount ? n : 1);
     }
     update();
 }
 
-void ImageButton::setFrameCount(int n) { glyph_.setNumGlyphs(n); }
+void ImageButton::setFrameCount(int n) { frames_.setFrameCount(n); }
 
 void ImageButton::setPictureSide(PictureSide side) {
     if (side == side_) return;
@@ -117,14 +117,14 @@ ButtonState ImageButton::paintedState() const {
     return state_ == ButtonState::Pressed ? ButtonState::Pressed : ButtonState::Hot;
 }
 
-void ImageButton::layoutParts(QRect* glyphRect, QRect* textRect) const {
+void ImageButton::layoutParts(QRect* pictureRect, QRect* textRect) const {
     const QSize client = size();
-    const QSize glyph = glyph_.frameSize();
+    const QSize picture = frames_.frameSize();
     const QSize text = text_.isEmpty()
                            ? QSize(0, 0)
                            : fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, text_);
     const bool horizontal = side_ == PictureSide::Left || side_ == PictureSide::Right;
-    QPoint glyphPos(0, 0);
+    QPoint picturePos(0, 0);
     QPoint textPos;
     if (horizontal)
         textPos.setY((client.height() - text.height() + 1) / 2);
@@ -133,44 +133,44 @@ void ImageButton::layoutParts(QRect* glyphRect, QRect* textRect) const {
 
     // Along the layout axis.
     const int clientLen = horizontal ? client.width() : client.height();
-    const int glyphLen = horizontal ? glyph.width() : glyph.height();
+    const int pictureLen = horizontal ? picture.width() : picture.height();
     const int textLen = horizontal ? text.width() : text.height();
     int margin = margin_;
     int spacing = spacing_;
-    if (text.isEmpty() || glyph.isEmpty()) spacing = 0;
+    if (text.isEmpty() || picture.isEmpty()) spacing = 0;
     if (margin == -1) {
         if (spacing == -1) {
-            margin = (clientLen - (glyphLen + textLen)) / 3;
+            margin = (clientLen - (pictureLen + textLen)) / 3;
             spacing = margin;
         } else {
-            margin = (clientLen - (glyphLen + spacing + textLen) + 1) / 2;
+            margin = (clientLen - (pictureLen + spacing + textLen) + 1) / 2;
         }
     } else if (spacing == -1) {
-        spacing = (clientLen - (margin + glyphLen) - textLen) / 2;
+        spacing = (clientLen - (margin + pictureLen) - textLen) / 2;
     }
 
-    int glyphAt = 0;
+    int pictureAt = 0;
     int textAt = 0;
     switch (side_) {
     case PictureSide::Left:
     case PictureSide::Top:
-        glyphAt = margin;
-        textAt = glyphAt + glyphLen + spacing;
+        pictureAt = margin;
+        textAt = pictureAt + pictureLen + spacing;
         break;
     case PictureSide::Right:
     case PictureSide::Bottom:
-        glyphAt = clientLen - margin - glyphLen;
-        textAt = glyphAt - spacing - textLen;
+        pictureAt = clientLen - margin - pictureLen;
+        textAt = pictureAt - spacing - textLen;
         break;
     }
     if (horizontal) {
-        glyphPos.setX(glyphAt);
+        picturePos.setX(pictureAt);
         textPos.setX(textAt);
     } else {
-        glyphPos.setY(glyphAt);
+        picturePos.setY(pictureAt);
         textPos.setY(textAt);
     }
-    *glyphRect = QRect(glyphPos, glyph);
+    *pictureRect = QRect(picturePos, picture);
     *textRect = QRect(textPos, text);
 }
 
@@ -187,10 +187,10 @@ QRect ImageButton::textRect() const {
 }
 
 void ImageButton::paintEvent(QPaintEvent*) {
-    QRect glyphArea, textArea;
-    layoutParts(&glyphArea, &textArea);
+    QRect pictureArea, textArea;
+    layoutParts(&pictureArea, &textArea);
     QPainter p(this);
-    if (const QPixmap* frame = glyph_.frame(paintedState())) p.drawPixmap(glyphArea.topLeft(), *frame);
+    if (const QPixmap* frame = frames_.frame(paintedState())) p.drawPixmap(pictureArea.topLeft(), *frame);
     if (hasFocus()) {
         // Reached by Tab: a dotted frame inside the key's face.
         p.setPen(QPen(QColor(236, 234, 255), 1, Qt::DotLine));
@@ -220,7 +220,7 @@ bool ImageButton::controlUnderCursorIsThis(QPoint local) const {
 }
 
 bool ImageButton::pixelIsDrawn(QPoint local) const {
-    const QImage& strip = glyph_.glyph();
+    const QImage& strip = frames_.strip();
     if (local.x() < 0 || local.y() < 0 || local.x() >= strip.width() || local.y() >= strip.height()) return false;
     return strip.pixel(local) != strip.pixel(0, strip.height() - 1);
 }
@@ -335,7 +335,7 @@ void ImageButton::updateAccelerator() {
 void ImageButton::changeEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::EnabledChange:
-        glyph_.frame(isEnabled() ? ButtonState::Up : ButtonState::Disabled);
+        frames_.frame(isEnabled() ? ButtonState::Up : ButtonState::Disabled);
         // Asking for the cursor waits on the display: only a shown key that opened needs it
         // (a hidden one has no hover look either way, a disabled one keeps its state).
         if (isEnabled() && isVisible()) refreshHoverAt(mapFromGlobal(QCursor::pos()));
@@ -346,8 +346,8 @@ void ImageButton::changeEvent(QEvent* event) {
         update();
         break;
     case QEvent::PaletteChange:
-        glyph_.setPalette(palette());
-        glyph_.frame(paintedState());
+        frames_.setPalette(palette());
+        frames_.frame(paintedState());
         update();
         break;
     default:

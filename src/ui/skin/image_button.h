@@ -18,7 +18,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/skin/button_glyph.h"
+#include "ui/skin/button_frames.h"
 #include "ui/skin/skin_resources.h"
 
 namespace quillmar::skin {
@@ -53,11 +53,11 @@ public:
     QString text() const { return text_; }
     void setText(const QString& text);
 
-    const QImage& strip() const { return glyph_.glyph(); }
+    const QImage& strip() const { return frames_.strip(); }
     // Takes the strip; a width that is a whole multiple of the height sets the frame count
     // to the quotient when that is at most 4, else to 1.
     void setStrip(const QImage& strip);
-    int frameCount() const { return glyph_.numGlyphs(); }
+    int frameCount() const { return frames_.frameCount(); }
     void setFrameCount(int n);
 
     PictureSide pictureSide() const { return side_; }
@@ -81,7 +81,7 @@ public:
     // toggle button its check toggled as a click with the mouse does.
     void press();
 
-    ButtonGlyph& buttonGlyph() { return glyph_; }
+    ButtonFrames& buttonFrames() { return frames_; }
 
 signals:
     void clicked();
@@ -109,9 +109,9 @@ private:
     void refreshHoverAt(QPoint local);
     bool insideForRelease(QPoint local) const;
     void updateAccelerator();
-    void layoutParts(QRect* glyphRect, QRect* textRect) const;
+    void layoutParts(QRect* pictureRect, QRect* textRect) const;
 
-    ButtonGlyph glyph_;
+    ButtonFrames frames_;
     ButtonState state_ = ButtonState::Up;
     bool hovered_ = false;
     bool dragging_ = false;  // a press that started on the button is in progress

@@ -6,22 +6,24 @@
 #include <QEvent>
 #include <QFile>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWindow>
 
-#include "ui/skin/region_data.h"
+#include "core/skin/window_mask.h"
 
 namespace quillmar::skin {
 namespace {
 
-QRegion toQRegion(const std::vector<RegionRect>& rects) {
+QRegion toQRegion(const std::vector<MaskRect>& rects) {
     QRegion region;
-    for (const RegionRect& r : rects) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const MaskRect& r : rects) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
     return region;
 }
 
-std::vector<RegionRect> fromQRegion(const QRegion& region) {
-    std::vector<RegionRect> rects;
+std::vector<MaskRect> fromQRegion(const QRegion& region) {
+    std::vector<MaskRect> rects;
     // QRegion keeps its rectangles in bands, top to bottom and left to right.
     for (const QRect& r : region) rects.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     return rects;
@@ -130,15 +132,15 @@ void SkinnedWindow::applyAutoSize() {
 }
 
 bool SkinnedWindow::readMask2(QByteArrayView block, QString* error) {
-    const Mask2Result parsed =
-        parseMask2(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), static_cast<std::size_t>(block.size())));
-    if (error) *error = QString::fromStdString(parsed.error);
-    if (!parsed.hasRegion) {
+    const Result<MaskBlock> read =
+        readMaskBlock(std::span(reinterpret_cast<const std::uint8_t*>(block.data()), static_cast<std::size_t>(block.size())));
+    if (error) *error = read ? QString() : QString::fromStdString(read.failure().detail);
+    if (!read || !read->hasOutline) {
         mask_.setRegion(std::nullopt);
         return false;
     }
-    regionData_ = QByteArray(block.data() + 4, static_cast<qsizetype>(parsed.consumed - 4));
-    const QRegion region = toQRegion(parsed.rects);
+    maskData_ = QByteArray(block.data() + 4, static_cast<qsizetype>(read->consumed - 4));
+    const QRegion region = toQRegion(read->rects);
     mask_.setRegion(region);
     if (QWidget* p = parentWidget()) {
         p->setMask(region);
@@ -160,7 +162,7 @@ bool SkinnedWindow::readMask2File(const QString& path, QString* error) {
 
 QByteArray SkinnedWindow::writeMask2() const {
     const std::vector<std::uint8_t> block =
-        mask_.hasRegion() ? buildMask2(fromQRegion(*mask_.region())) : buildEmptyMask2();
+        mask_.hasRegion() ? writeMaskBlock(fromQRegion(*mask_.region())) : emptyMaskBlock();
     return QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
 }
 
@@ -175,6 +177,21 @@ void SkinnedWindow::paintEvent(QPaintEvent*) {
     const QSize size = picture_.deviceIndependentSize().toSize();
     const QPoint at = center_ ? QPoint((width() - size.width()) / 2, (height() - size.height()) / 2) : QPoint(0, 0);
     p.drawImage(at, picture_);
+}
+
+bool SkinnedWindow::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !parentWidget()) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint at = mapTo(parentWidget(), help->pos());
+    for (const QObject* child : parentWidget()->children()) {
+        const auto* control = qobject_cast<const QWidget*>(child);
+        if (!control || control == this || !control->isVisible() || control->toolTip().isEmpty() ||
+            !control->testAttribute(Qt::WA_TransparentForMouseEvents) || !control->geometry().contains(at))
+            continue;
+        QToolTip::showText(help->globalPos(), control->toolTip(), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void SkinnedWindow::mousePressEvent(QMouseEvent* event) {

@@ -103,8 +103,9 @@ public:
     bool readMask2File(const QString& path, QString* error = nullptr);
     // The held region as a "Mask2" block; four zero bytes without one.
     QByteArray writeMask2() const;
-    // The region data last read (without the length), kept for the control's lifetime.
-    const QByteArray& storedRegionData() const { return regionData_; }
+    // The outline's rectangle list last read (without the length), kept for the control's
+    // lifetime.
+    const QByteArray& storedMaskData() const { return maskData_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -113,6 +114,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The tip of a control above the skin that lets the mouse through to it (a caption, a
+    // status line): it would show none of its own.
+    bool event(QEvent* event) override;
 
 private:
     void followParent();
@@ -125,7 +129,7 @@ private:
     bool center_ = false;
     bool draggable_ = true;
     WindowRegion mask_;
-    QByteArray regionData_;
+    QByteArray maskData_;
     // Moving by hand where the platform has no system move.
     std::optional<QPoint> dragOffset_;
     const StretchPlan* plan_ = nullptr;

@@ -186,6 +186,7 @@ DirectoryView::DirectoryView(QWidget* parent)
     setFocusProxy(report_);
     connect(report_->header(), &QHeaderView::sectionClicked, this, &DirectoryView::sortByColumn);
     connect(loader_, &ThumbnailLoader::tileReady, this, &DirectoryView::addThumbnail);
+    connect(loader_, &ThumbnailLoader::stopped, this, &DirectoryView::thumbnailsStopped);
     connect(loader_, &ThumbnailLoader::finished, this, [this] {
         icons_->doItemsLayout();
         emit thumbnailsFinished();
@@ -373,8 +374,12 @@ void DirectoryView::sortByColumn(int column) {
 }
 
 bool DirectoryView::readSource(sources::Source& source) {
-    std::string message;  // the view reports no errors: an unreadable file lists nothing
-    const bool read = sources::openSource(imagePath_, source, message);
+    // An unreadable file lists nothing; the window says why.
+    Result<sources::Source> opened = sources::openSource(imagePath_);
+    const bool read = opened.ok();
+    listingFailure_.reset();
+    if (read) source = std::move(opened).value();
+    else listingFailure_ = opened.failure();
     sourceKind_ = read ? source.kind : sources::SourceKind::none;
     archivePath_ = source.archivePath;
     archiveImages_ = source.archiveImages;

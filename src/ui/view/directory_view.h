@@ -8,13 +8,15 @@
 // The listing, the block map, the icons, the sort order and the thumbnails come from the
 // core (core/cbm, core/thumbnails); the models (DirectoryModel, BlockMapModel) make the
 // texts, this widget only shows them. Thumbnails are built on worker threads and arrive
-// one by one (ThumbnailLoader). The view never reports an error: an unreadable image
-// gives an empty listing. Rows are dragged out of the view; only files from outside are
-// dropped on it, and handed on by filesDropped.
+// one by one (ThumbnailLoader). The view shows no error itself: an unreadable image gives
+// an empty listing and listingFailure() says why; a pass a decoder ends says why with
+// thumbnailsStopped. Rows are dragged out of the view; only files from outside are dropped
+// on it, and handed on by filesDropped.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "core/cbm/disk_image.h"
 #include "core/cbm/sort_state.h"
 #include "core/charset/charset.h"
+#include "core/common/failure.h"
 #include "core/sources/source_kind.h"
 #include "ui/view/view_style.h"
 
@@ -64,6 +67,8 @@ public:
     void setImagePath(const std::string& path) { imagePath_ = path; }
     // What the last listing read; none when it could not be read.
     sources::SourceKind sourceKind() const { return sourceKind_; }
+    // Why the last listing could not be read; none when it was.
+    const std::optional<Failure>& listingFailure() const { return listingFailure_; }
     // An archive's disk images (empty for other files) and the one listed.
     const std::vector<std::string>& archiveImages() const { return archiveImages_; }
     int archiveImageIndex() const { return archiveImageIndex_; }
@@ -138,6 +143,8 @@ signals:
     void rowSelectionChanged(int row, bool selected);
     void thumbnailReady(int row);
     void thumbnailsFinished();
+    // The thumbnail of `row` failed, which ended the pass: the rows after it have none.
+    void thumbnailsStopped(int row, const quillmar::Failure& why);
     void characterSetChanged(charset::CharacterSet set);
     // Local files dragged in from a file manager and dropped on the listing, in their order.
     void filesDropped(const QStringList& files);
@@ -167,6 +174,7 @@ private:
     Arrangement arrangement_ = Arrangement::Top;
     std::shared_ptr<cbm::DiskImage> image_;
     sources::SourceKind sourceKind_ = sources::SourceKind::none;
+    std::optional<Failure> listingFailure_;
     std::string archivePath_;
     std::vector<std::string> archiveImages_;
     int archiveImageIndex_ = 0;

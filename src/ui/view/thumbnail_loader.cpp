@@ -48,7 +48,7 @@ void runShare(const std::shared_ptr<Pass>& pass, int worker) {
     const auto listIndex = [&](std::size_t j) { return static_cast<std::size_t>(worker) + j * step; };
     std::vector<std::uint8_t> bytes;
     const std::shared_ptr<const pictures::Definitions> definitions = pass->definitions->current();
-    const std::size_t done = thumbnails::buildThumbnails(
+    const thumbnails::PassOutcome done = thumbnails::buildThumbnails(
         share,
         [&](std::size_t j) {
             cbm::extractFile(*pass->image, pass->entries[listIndex(j)], bytes);
@@ -57,12 +57,14 @@ void runShare(const std::shared_ptr<Pass>& pass, int worker) {
         pass->width, pass->height,
         [&](std::size_t j, const pictures::Picture& tile) {
             if (pass->results.isCanceled()) return false;
-            pass->results.reportResult(ThumbnailLoader::Tile{imageOf(tile), false}, static_cast<int>(listIndex(j)));
+            pass->results.reportResult(ThumbnailLoader::Tile{imageOf(tile), std::nullopt}, static_cast<int>(listIndex(j)));
             return true;
         },
         *definitions);
-    if (done < share.size() && !pass->results.isCanceled())
-        pass->results.reportResult(ThumbnailLoader::Tile{{}, true}, static_cast<int>(listIndex(done)));
+    if (done.tiles < share.size() && !pass->results.isCanceled())
+        pass->results.reportResult(
+            ThumbnailLoader::Tile{{}, done.failure.value_or(failure(FailureKind::malformed, "the pass ended"))},
+            static_cast<int>(listIndex(done.tiles)));
     if (--pass->running == 0) pass->results.reportFinished();
 }
 }  // namespace
@@ -107,9 +109,10 @@ void ThumbnailLoader::deliver() {
     if (!running_) return;
     while (next_ < count_ && future_.isResultReadyAt(next_)) {
         const Tile tile = future_.resultAt(next_);
-        if (tile.failed) {
+        if (tile.failure) {
             future_.cancel();
-            end();
+            emit stopped(next_, *tile.failure);
+            if (running_) end();
             return;
         }
         emit tileReady(next_++, tile.image);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QFutureWatcher>
@@ -18,6 +19,7 @@
 
 #include "core/cbm/directory_entry.h"
 #include "core/cbm/disk_image.h"
+#include "core/common/failure.h"
 
 class QThreadPool;
 
@@ -41,12 +43,14 @@ public:
 
     struct Tile {
         QImage image;
-        bool failed = false;  // the decoder of this entry failed
+        std::optional<Failure> failure;  // why the decoder of this entry failed
     };
 
 signals:
     // The tile of the entry at listIndex of the entries given to start().
     void tileReady(int listIndex, const QImage& tile);
+    // The decoder of the entry at listIndex failed, which ends the pass (finished follows).
+    void stopped(int listIndex, const quillmar::Failure& why);
     // After the last tile of a pass that was not cancelled: how many tiles came.
     void finished(int tiles);
 

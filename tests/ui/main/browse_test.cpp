@@ -29,7 +29,7 @@
 #include "core/playlist/playlist_file.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 #include "ui/main/main_window.h"
 #include "ui/main/path_bar.h"
 #include "ui/main/picture_viewer.h"
@@ -45,6 +45,7 @@
 #include "ui/view/sample_disk.h"
 
 namespace quillmar::ui {
+using namespace quillmar::settings;
 namespace {
 
 namespace fs = std::filesystem;

@@ -182,7 +182,7 @@ TEST_F(EditingTest, ExitAsksBeforeAChangedPlaylistIsLost) {
         form->close();  // closing the window asks the same
         ASSERT_TRUE(testing::modalsClosed());
         EXPECT_FALSE(form->isVisible()) << "saved, then left";
-        EXPECT_EQ(pl::loadPlaylistFile(file("kept.ply").toStdString()).size(), 2u);
+        EXPECT_EQ(pl::loadPlaylistFile(file("kept.ply").toStdString()).value().size(), 2u);
     }
     {
         auto form = changedForm();  // saved with SAVE: nothing to ask

@@ -76,7 +76,7 @@ protected:
     }
     QString file(const QString& name) const { return work_.filePath(name); }
     void writePlaylist(const QString& name, const pl::Playlist& list) const {
-        pl::savePlaylistFile(file(name).toStdString(), list);
+        EXPECT_TRUE(pl::savePlaylistFile(file(name).toStdString(), list));
     }
     std::unique_ptr<MainWindow> shownForm(QStringList arguments = {"quillmar"}) {
         auto form = std::make_unique<MainWindow>(arguments);

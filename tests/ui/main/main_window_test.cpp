@@ -27,7 +27,7 @@
 #include "ui/main/error_box.h"
 #include "ui/main/explorer_tree.h"
 #include "ui/main/filename_edit.h"
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 #include "ui/main/main_window_fixture.h"
 #include "ui/main/messages.h"
 #include "ui/main/playlist_view.h"
@@ -45,6 +45,7 @@
 #include "tape/tape_builder.h"
 
 namespace quillmar::ui {
+using namespace quillmar::settings;
 namespace {
 
 TEST_F(MainWindowTest, OpensBorderlessAtItsFirstPlaceAndReturnsWhereItWas) {
@@ -211,7 +212,7 @@ TEST_F(MainWindowTest, SaveAndLoadThroughTheDialogs) {
     };
     chooseWith("saveButton", file("saved"));  // no extension typed: ".ply" is added
     ASSERT_TRUE(QFile::exists(file("saved.ply")));
-    EXPECT_EQ(pl::loadPlaylistFile(file("saved.ply").toStdString()), form->playlist());
+    EXPECT_EQ(pl::loadPlaylistFile(file("saved.ply").toStdString()).value(), form->playlist());
 
     // What cannot be read leaves the list as it was and says why.
     chooseWith("loadButton", file("nothing-here.ply"));
@@ -257,7 +258,7 @@ TEST_F(MainWindowTest, MessagesFollowTheLocale) {
         errors_.clear();
         auto form = shownForm();
         form->savePlaylist(nowhere);
-        EXPECT_EQ(errors_, QStringList{c.created});
+        EXPECT_EQ(errors_, QStringList{c.created + " (No such file or directory)"}) << "the sentence, and why";
         EXPECT_EQ(cannotOpenFileMessage("/x.ply"), c.opened);
         EXPECT_EQ(notAnIntegerMessage("x1"), c.notANumber);
         EXPECT_EQ(notSecondsMessage("-5"), c.notSeconds);
@@ -467,6 +468,9 @@ TEST_F(MainWindowTest, TheStatusLineSaysWhyNothingHappened) {
 
     openInExplorer(*form, file("broken.d64"));
     EXPECT_EQ(form->statusText(), "CANNOT READ THIS DISK IMAGE");
+    EXPECT_EQ(child<StatusLine>(*form, "statusLine")->toolTip(),
+              file("broken.d64") + ": 10 bytes, matches no D64/D71/D81 size")
+        << "the tip says why";
 
     openInExplorer(*form, QString::fromStdString(disk));
     auto* directory = child<DirectoryView>(*form, "directory");

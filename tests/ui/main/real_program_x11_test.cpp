@@ -105,8 +105,8 @@ TEST(RealProgram, AfterLoadingWithEnterTheNextClickReachesItsButton) {
     if (!display) GTEST_SKIP() << "no X display";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    quillmar::playlist::savePlaylistFile(home.filePath("evening.ply").toStdString(),
-                                         {{"/demos/a.d64", "HELLO", "1", "NO", "60", "300"}});
+    ASSERT_TRUE(quillmar::playlist::savePlaylistFile(home.filePath("evening.ply").toStdString(),
+                                         {{"/demos/a.d64", "HELLO", "1", "NO", "60", "300"}}));
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
@@ -230,10 +230,10 @@ TEST(RealProgram, OpensItsShapedWindowAndListsADisk) {
         prefs << "[Prefs]\nDirLabel_Caption=" << disks.toStdString() << "\n";
     }
     const QString playlist = home.filePath("evening.ply");
-    quillmar::playlist::savePlaylistFile(
+    ASSERT_TRUE(quillmar::playlist::savePlaylistFile(
         playlist.toStdString(), {{disk.toStdString(), "HELLO", "1", "Escape", "60", "300"},
                                  {disk.toStdString(), "RASTER BARS", "2", "NO", "60", "240"},
-                                 {disk.toStdString(), "SCROLLER", "3", "Return", "30", "120"}});
+                                 {disk.toStdString(), "SCROLLER", "3", "Return", "30", "120"}}));
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -17,12 +17,13 @@
 
 #include "ui/main/explorer_tree.h"
 #include "ui/main/main_window.h"
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 #include "ui/main/picture_viewer.h"
 #include "ui/main/ui_test_support.h"
 #include "ui/view/directory_view.h"
 
 namespace quillmar::ui {
+using namespace quillmar::settings;
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // Where the settings live: one file per user, a machine-wide emulator path beneath it, and
 // the values of the old locations carried over once.
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +15,7 @@
 #include "ui/main/ui_test_support.h"
 
 namespace quillmar::ui {
+using namespace quillmar::settings;
 namespace {
 
 QString userFile(const QString& name) { return testing::uiTestEnvironment().userSettings() + "/" + name; }
@@ -112,14 +113,16 @@ TEST_F(SettingsTest, AFileThatIsNoSettingsFileIsPassedOverAndLeftAsItIs) {
         writeLastFolder("/tmp/");
         writeVicePath("/usr/bin/x64sc");
         EXPECT_EQ(readLastFolder(), "") << "nothing is kept";
-        EXPECT_EQ(settingsProblem(), file + ": " + c.problem + "; the settings are neither read nor kept");
+        const std::optional<Failure> problem = settingsProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(QString::fromStdString(failureText(*problem)), file + ": " + c.problem);
         const QFileInfo after(file);
         EXPECT_EQ(after.isDir(), before.isDir());
         EXPECT_EQ(after.size(), before.size());
         EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"quillmar.conf"});
     }
     testing::clearSettings();
-    EXPECT_EQ(settingsProblem(), "");
+    EXPECT_FALSE(settingsProblem());
 }
 
 }  // namespace

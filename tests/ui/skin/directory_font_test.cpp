@@ -27,12 +27,13 @@ TEST(DirectoryFont, InstallsFromTheEmbeddedData) {
     const QString badFolder = tmp.filePath("plain-file/fonts");
     FontInstallResult r = installDirectoryFont(badFolder);
     EXPECT_FALSE(r.available);
-    EXPECT_EQ(r.failedFile, badFolder + "/cbmdir.fon");
+    ASSERT_TRUE(r.failure);
+    EXPECT_EQ(QString::fromStdString(failureText(*r.failure)), badFolder + "/cbmdir.fon: Not a directory");
     EXPECT_FALSE(QFile::exists(badFolder + "/cbmdir.fon"));
 
     // Missing file: written from the embedded data and registered.
     r = installDirectoryFont(tmp.path());
-    EXPECT_TRUE(r.failedFile.isEmpty());
+    EXPECT_FALSE(r.failure);
     EXPECT_TRUE(r.wroteFile);
     EXPECT_TRUE(r.available);
     QFile written(tmp.filePath("cbmdir.fon"));

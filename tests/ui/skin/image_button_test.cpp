@@ -1,5 +1,5 @@
 // ImageButton: frames per state, the per-pixel hover test, press/move/release, groups and the
-// shared glyph cache.
+// shared frame list cache.
 #include "ui/skin/image_button.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ QImage makeStrip(int frames, int frameWidth = 70, int height = 28) {
 }
 
 QRgb frameColour(ImageButton& b, ButtonState s) {
-    const QPixmap* frame = b.buttonGlyph().frame(s);
+    const QPixmap* frame = b.buttonFrames().frame(s);
     return frame ? frame->toImage().pixel(frame->width() / 2, frame->height() / 2) : 0;
 }
 
@@ -105,7 +105,7 @@ TEST(ImageButton, EachStateShowsItsFrame) {
         EXPECT_EQ(frameColour(b, ButtonState::Pressed), kFrameColours[c.pressed].rgb()) << c.frames;
         EXPECT_EQ(frameColour(b, ButtonState::Hot), kFrameColours[c.hot].rgb()) << c.frames;
         // The transparent border stays transparent in every prepared frame.
-        EXPECT_EQ(qAlpha(b.buttonGlyph().frame(ButtonState::Hot)->toImage().pixel(0, 27)), 0);
+        EXPECT_EQ(qAlpha(b.buttonFrames().frame(ButtonState::Hot)->toImage().pixel(0, 27)), 0);
     }
 }
 
@@ -116,7 +116,7 @@ TEST(ImageButton, DisabledFrameTakesTheSystemColours) {
     ImageButton b;
     b.setStrip(strip);
     b.setFrameCount(2);
-    const QImage frame = b.buttonGlyph().frame(ButtonState::Disabled)->toImage();
+    const QImage frame = b.buttonFrames().frame(ButtonState::Disabled)->toImage();
     EXPECT_EQ(frame.pixel(5, 5), b.palette().color(QPalette::Light).rgb());
     EXPECT_EQ(frame.pixel(6, 5), b.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(frame.pixel(30, 14), kFrameColours[1].rgb());
@@ -126,7 +126,7 @@ TEST(ImageButton, DisabledFrameTakesTheSystemColours) {
     ImageButton single;
     single.setStrip(makeStrip(1));
     single.setFrameCount(1);
-    const QImage embossed = single.buttonGlyph().frame(ButtonState::Disabled)->toImage();
+    const QImage embossed = single.buttonFrames().frame(ButtonState::Disabled)->toImage();
     EXPECT_EQ(embossed.pixel(30, 14), single.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(embossed.pixel(69, 27), single.palette().color(QPalette::Light).rgb());
 
@@ -269,8 +269,8 @@ TEST(ImageButton, AToggleGroupHasOneButtonChecked) {
     EXPECT_EQ(plainDoubles.count(), 0);
 }
 
-TEST(ImageButton, SixButtonsShareOneGlyphListFreedWithTheLast) {
-    ASSERT_EQ(GlyphCache::current(), nullptr);
+TEST(ImageButton, SixButtonsShareOneFrameListFreedWithTheLast) {
+    ASSERT_EQ(FrameListCache::current(), nullptr);
     auto window = std::make_unique<QWidget>();
     std::vector<ImageButton*> buttons;
     for (int i = 0; i < 6; ++i) {
@@ -278,31 +278,31 @@ TEST(ImageButton, SixButtonsShareOneGlyphListFreedWithTheLast) {
         b->setGeometry(80 * (i % 2), 32 * (i / 2), 70, 28);
         b->setStrip(makeStrip(4));
         b->setFrameCount(4);
-        b->buttonGlyph().frame(ButtonState::Up);
-        b->buttonGlyph().frame(ButtonState::Hot);
+        b->buttonFrames().frame(ButtonState::Up);
+        b->buttonFrames().frame(ButtonState::Hot);
         buttons.push_back(b);
     }
-    ASSERT_NE(GlyphCache::current(), nullptr);
-    EXPECT_EQ(GlyphCache::current()->listCount(), 1);
-    GlyphList* list = buttons[0]->buttonGlyph().list();
+    ASSERT_NE(FrameListCache::current(), nullptr);
+    EXPECT_EQ(FrameListCache::current()->listCount(), 1);
+    FrameList* list = buttons[0]->buttonFrames().list();
     ASSERT_NE(list, nullptr);
-    for (auto* b : buttons) EXPECT_EQ(b->buttonGlyph().list(), list);
+    for (auto* b : buttons) EXPECT_EQ(b->buttonFrames().list(), list);
     EXPECT_EQ(list->count(), 12);
 
     // A new strip releases the button's slots; preparing again reuses them instead of growing.
     buttons[2]->setStrip(makeStrip(4));
     buttons[2]->setFrameCount(4);
     EXPECT_EQ(list->count(), 10);
-    buttons[2]->buttonGlyph().frame(ButtonState::Up);
-    buttons[2]->buttonGlyph().frame(ButtonState::Pressed);
+    buttons[2]->buttonFrames().frame(ButtonState::Up);
+    buttons[2]->buttonFrames().frame(ButtonState::Pressed);
     EXPECT_EQ(list->count(), 12);
     EXPECT_EQ(list->capacity(), 12);
 
     for (int i = 0; i < 5; ++i) delete buttons[static_cast<std::size_t>(i)];
-    EXPECT_NE(GlyphCache::current(), nullptr);
-    EXPECT_EQ(GlyphCache::current()->listCount(), 1);
+    EXPECT_NE(FrameListCache::current(), nullptr);
+    EXPECT_EQ(FrameListCache::current()->listCount(), 1);
     delete buttons[5];
-    EXPECT_EQ(GlyphCache::current(), nullptr);
+    EXPECT_EQ(FrameListCache::current(), nullptr);
 }
 
 TEST(ImageButton, LayoutOfPictureAndCaption) {

@@ -2,11 +2,13 @@
 #include "ui/skin/skinned_window.h"
 
 #include <QFile>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
-#include "ui/skin/region_data.h"
+#include "core/skin/window_mask.h"
 
 namespace quillmar::skin {
 namespace {
@@ -70,7 +72,7 @@ TEST(SkinnedWindow, Mask2RoundTripShapesTheWindow) {
     EXPECT_TRUE(skin->windowRegion().hasRegion());
     EXPECT_FALSE(window.mask().isEmpty());
     EXPECT_EQ(window.mask(), *skin->windowRegion().region());
-    EXPECT_EQ(skin->storedRegionData(), block.mid(4));
+    EXPECT_EQ(skin->storedMaskData(), block.mid(4));
 
     // Our own artwork's region is already normalised, so it comes back byte for byte.
     EXPECT_EQ(skin->writeMask2(), block);
@@ -84,17 +86,17 @@ TEST(SkinnedWindow, Mask2RoundTripShapesTheWindow) {
 
 TEST(SkinnedWindow, RegionOfOverlappingRectanglesIsNormalised) {
     // Two overlapping squares: the window's region is their union; writing gives its bands.
-    const std::vector<RegionRect> rects{{0, 0, 10, 10}, {5, 5, 15, 15}};
+    const std::vector<MaskRect> rects{{0, 0, 10, 10}, {5, 5, 15, 15}};
     QWidget window;
     auto* skin = new SkinnedWindow(&window);
-    ASSERT_TRUE(skin->readMask2(toBytes(buildMask2(rects))));
+    ASSERT_TRUE(skin->readMask2(toBytes(writeMaskBlock(rects))));
     const QRegion expected = QRegion(0, 0, 10, 10) + QRegion(5, 5, 10, 10);
     EXPECT_EQ(window.mask(), expected);
     const QByteArray written = skin->writeMask2();
-    const Mask2Result back =
-        parseMask2(std::span(reinterpret_cast<const std::uint8_t*>(written.constData()), std::size_t(written.size())));
-    ASSERT_TRUE(back.hasRegion);
-    EXPECT_EQ(back.rects, (std::vector<RegionRect>{{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}));
+    const Result<MaskBlock> back =
+        readMaskBlock(std::span(reinterpret_cast<const std::uint8_t*>(written.constData()), std::size_t(written.size())));
+    ASSERT_TRUE(back && back->hasOutline);
+    EXPECT_EQ(back->rects, (std::vector<MaskRect>{{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}));
 }
 
 TEST(SkinnedWindow, EmptyOrBrokenMask2LeavesTheWindowRectangular) {
@@ -142,6 +144,28 @@ TEST(SkinnedWindow, LeftDragMovesTheWindowOtherButtonsDoNot) {
     QApplication::sendEvent(skin, &leftMove);
     QTest::mouseRelease(skin, Qt::LeftButton, {}, QPoint(30, 40));
     EXPECT_EQ(window.pos(), before);
+}
+
+// A control that lets the mouse through to the skin (so a press on it drags the window) has
+// its tip shown by the skin.
+TEST(SkinnedWindow, ShowsTheTipOfAControlThatLetsTheMouseThrough) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* skin = new SkinnedWindow(&window);
+    skin->setGeometry(0, 0, 200, 100);
+    auto* status = new QWidget(&window);
+    status->setGeometry(100, 80, 90, 12);
+    status->setAttribute(Qt::WA_TransparentForMouseEvents);
+    status->setToolTip("why it failed");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QHelpEvent over(QEvent::ToolTip, QPoint(120, 85), skin->mapToGlobal(QPoint(120, 85)));
+    QCoreApplication::sendEvent(skin, &over);
+    EXPECT_EQ(QToolTip::text(), "why it failed");
+    skin->setToolTip("the skin's own");  // elsewhere the skin's own tip, as before
+    QHelpEvent beside(QEvent::ToolTip, QPoint(20, 20), skin->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(skin, &beside);
+    EXPECT_EQ(QToolTip::text(), "the skin's own");
 }
 
 }  // namespace

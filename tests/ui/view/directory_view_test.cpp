@@ -113,6 +113,8 @@ TEST_F(DirectoryViewTest, MissingAndUnknownImagesKeepOrEmptyTheView) {
     std::ofstream(odd) << "not a disk";
     load(odd);
     EXPECT_EQ(view_->rowCount(), 0);
+    ASSERT_TRUE(view_->listingFailure()) << "the view keeps why, for the window to say";
+    EXPECT_EQ(failureText(*view_->listingFailure()), odd + ": 10 bytes, matches no D64/D71/D81 size");
     EXPECT_EQ(view_->columnCaptions().size(), 11);
     EXPECT_EQ(view_->diskName(), "SAMPLE DISK\xA0\xA0\xA0\xA0\xA0");  // left from the last good load
 }
@@ -292,12 +294,19 @@ TEST_F(DirectoryViewTest, AFailingDecoderEndsThePassWhereItIs) {
     setDataFolder(dir_.path().toStdString());
     view_->setViewStyle(ViewStyle::Thumbnails);
     QSignalSpy finished(view_.get(), &DirectoryView::thumbnailsFinished);
+    std::vector<std::pair<int, Failure>> stopped;
+    QObject::connect(view_.get(), &DirectoryView::thumbnailsStopped,
+                     [&](int row, const Failure& why) { stopped.emplace_back(row, why); });
     load(disk_);
     const bool ended = finished.wait(5000);
     setDataFolder(saved);
     ASSERT_TRUE(ended);
     EXPECT_TRUE(view_->thumbnails().empty());
     EXPECT_EQ(view_->iconIndex(3), -1);
+    ASSERT_EQ(stopped.size(), 1u) << "and says why, once";
+    EXPECT_EQ(stopped[0].first, 0);
+    EXPECT_EQ(stopped[0].second.kind, FailureKind::notAnInteger);
+    EXPECT_EQ(stopped[0].second.detail, "nonsense");
 }
 
 TEST_F(DirectoryViewTest, SortedRowsKeepTheirThumbnails) {

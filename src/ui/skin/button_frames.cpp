@@ -1,4 +1,4 @@
-#include "ui/skin/button_glyph.h"
+#include "ui/skin/button_frames.h"
 
 #include <QPainter>
 
@@ -9,47 +9,47 @@ QRgb bottomLeft(const QImage& image) { return image.pixel(0, image.height() - 1)
 
 }  // namespace
 
-ButtonGlyph::ButtonGlyph() {
-    GlyphCache::instance();
+ButtonFrames::ButtonFrames() {
+    FrameListCache::instance();
     const QPalette palette;
     face_ = palette.color(QPalette::Button);
     highlight_ = palette.color(QPalette::Light);
     shadow_ = palette.color(QPalette::Dark);
 }
 
-ButtonGlyph::~ButtonGlyph() {
+ButtonFrames::~ButtonFrames() {
     invalidate();
-    GlyphCache::releaseIfEmpty();
+    FrameListCache::releaseIfEmpty();
 }
 
-void ButtonGlyph::invalidate() {
+void ButtonFrames::invalidate() {
     for (int& slot : slots_) {
         if (slot != -1 && list_) list_->release(slot);
         slot = -1;
     }
     if (list_) {
-        if (GlyphCache* cache = GlyphCache::current()) cache->returnList(list_);
+        if (FrameListCache* cache = FrameListCache::current()) cache->giveBack(list_);
         list_ = nullptr;
     }
 }
 
-void ButtonGlyph::setGlyph(const QImage& strip) {
+void ButtonFrames::setStrip(const QImage& strip) {
     invalidate();
     strip_ = strip.convertToFormat(QImage::Format_ARGB32);
     if (strip_.height() > 0 && strip_.width() > 0) transparentColour_ = QColor::fromRgba(bottomLeft(strip_));
     if (onChange) onChange();
 }
 
-void ButtonGlyph::setNumGlyphs(int n) {
+void ButtonFrames::setFrameCount(int n) {
     if (n <= 0) return;
     n = std::min(n, kButtonStateCount);
-    if (n == numGlyphs_) return;
+    if (n == frameCount_) return;
     invalidate();
-    numGlyphs_ = n;
+    frameCount_ = n;
     if (onChange) onChange();
 }
 
-void ButtonGlyph::setPalette(const QPalette& palette) {
+void ButtonFrames::setPalette(const QPalette& palette) {
     const QColor face = palette.color(QPalette::Button);
     const QColor highlight = palette.color(QPalette::Light);
     const QColor shadow = palette.color(QPalette::Dark);
@@ -60,19 +60,19 @@ void ButtonGlyph::setPalette(const QPalette& palette) {
     invalidate();
 }
 
-QSize ButtonGlyph::frameSize() const {
+QSize ButtonFrames::frameSize() const {
     if (strip_.isNull()) return {0, 0};
-    return {strip_.width() / numGlyphs_, strip_.height()};
+    return {strip_.width() / frameCount_, strip_.height()};
 }
 
-QImage ButtonGlyph::makeFrame(ButtonState state, QColor* maskColour) const {
+QImage ButtonFrames::makeFrame(ButtonState state, QColor* maskColour) const {
     const QSize size = frameSize();
     const int index = static_cast<int>(state);
-    const int source = index < numGlyphs_ ? index : 0;
+    const int source = index < frameCount_ ? index : 0;
     QImage image(size, QImage::Format_ARGB32);
     image.fill(face_);
 
-    if (state != ButtonState::Disabled || numGlyphs_ >= 2) {
+    if (state != ButtonState::Disabled || frameCount_ >= 2) {
         QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(QPoint(0, 0), strip_, QRect(source * size.width(), 0, size.width(), size.height()));
@@ -110,13 +110,13 @@ QImage ButtonGlyph::makeFrame(ButtonState state, QColor* maskColour) const {
     return image;
 }
 
-const QPixmap* ButtonGlyph::frame(ButtonState state) {
-    if (state == ButtonState::Pressed && numGlyphs_ < 3) state = ButtonState::Up;
+const QPixmap* ButtonFrames::frame(ButtonState state) {
+    if (state == ButtonState::Pressed && frameCount_ < 3) state = ButtonState::Up;
     int& slot = slots_[static_cast<std::size_t>(state)];
     if (slot != -1 && list_) return &list_->image(slot);
     const QSize size = frameSize();
     if (size.isEmpty()) return nullptr;
-    if (!list_) list_ = GlyphCache::instance().getList(size.width(), size.height());
+    if (!list_) list_ = FrameListCache::instance().listFor(size.width(), size.height());
     QColor mask;
     const QImage image = makeFrame(state, &mask);
     slot = list_->add(image, mask);

@@ -1,4 +1,4 @@
-// GlyphList: an image list of button frames of one size, with reusable slots. Taking a slot
+// FrameList: an image list of button frames of one size, with reusable slots. Taking a slot
 // reuses the lowest free one before the list grows.
 #pragma once
 
@@ -10,9 +10,9 @@
 
 namespace quillmar::skin {
 
-class GlyphList {
+class FrameList {
 public:
-    GlyphList(int width, int height) : width_(width), height_(height) {}
+    FrameList(int width, int height) : width_(width), height_(height) {}
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -1,5 +1,6 @@
-#include "ui/main/main_settings.h"
+#include "settings/settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -9,7 +10,7 @@
 #include "core/common/file_io.h"
 #include "core/common/user_folders.h"
 
-namespace quillmar::ui {
+namespace quillmar::settings {
 namespace {
 
 constexpr const char* kFolder = "quillmar";  // the folder under ~/.config and /etc/xdg
@@ -31,24 +32,22 @@ const OldLocation kOldLocations[] = {
 
 QString userConfigFolder() {
     const std::filesystem::path folder = userFolder(UserFolder::config);
-    return folder.empty() ? QString() : QString::fromStdString(folder.string());
+    return folder.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(folder.string()));
 }
 
-// Why the file cannot be read as settings ("not a regular file"); empty when it can, or
-// when there is none yet. Settings files are read as every outside file is: never a FIFO
-// (which would hang the start), a device or anything larger than the cap.
-QString problemWith(const QString& file) {
-    const FileRead check = checkRegularFile(file.toStdString(), kSettingsFileCap);
-    return check ? QString() : QString::fromStdString(check.message);
+// Why the file cannot be read as settings (notRegular); none when it can, or when there is
+// none yet. Settings files are read as every outside file is: never a FIFO (which would
+// hang the start), a device or anything larger than the cap.
+std::optional<Failure> problemWith(const QString& file) {
+    const Result<Done> check = checkRegularFile(QFile::encodeName(file).toStdString(), kSettingsFileCap);
+    if (check) return std::nullopt;
+    return check.failure();
 }
 
-// Why the user's settings cannot be used just now; empty when they can.
-QString currentProblem() {
-    if (userConfigFolder().isEmpty())
-        return QString::fromStdString(noUserFolderMessage(UserFolder::config)) + "; the settings are neither read nor kept";
-    const QString file = settingsFilePath();
-    const QString problem = problemWith(file);
-    return problem.isEmpty() ? problem : file + ": " + problem + "; the settings are neither read nor kept";
+// Why the user's settings cannot be used just now; none when they can.
+std::optional<Failure> currentProblem() {
+    if (userConfigFolder().isEmpty()) return failure(FailureKind::noUserFolder, noUserFolderMessage(UserFolder::config));
+    return problemWith(settingsFilePath());
 }
 
 // The user's file alone: the machine-wide file is consulted only for the emulator path.
@@ -57,7 +56,7 @@ QString currentProblem() {
 class UserSettings {
 public:
     UserSettings() {
-        if (!currentProblem().isEmpty()) return;
+        if (currentProblem()) return;
         const QString file = settingsFilePath();
         const bool fresh = !QFileInfo::exists(file);
         settings_.emplace(file, QSettings::NativeFormat);
@@ -76,7 +75,7 @@ private:
     void carryOverOldSettings(const QString& folder) {
         for (const OldLocation& old : kOldLocations) {
             const QString file = folder + "/" + old.fileName;
-            if (!QFileInfo::exists(file) || !problemWith(file).isEmpty()) continue;
+            if (!QFileInfo::exists(file) || problemWith(file)) continue;
             QSettings from(file, QSettings::NativeFormat);
             for (const char* key : old.keys) {
                 if (from.contains(key)) settings_->setValue(key, from.value(key));
@@ -88,13 +87,11 @@ private:
     std::optional<QSettings> settings_;
 };
 
-// The machine-wide files, by the XDG rule: $XDG_CONFIG_DIRS, else /etc/xdg, first first.
+// The machine-wide files, most important first.
 QStringList machineSettingsFiles() {
-    QStringList folders = qEnvironmentVariable("XDG_CONFIG_DIRS").split(':', Qt::SkipEmptyParts);
-    folders.removeIf([](const QString& f) { return !f.startsWith('/'); });
-    if (folders.isEmpty()) folders = {"/etc/xdg"};
     QStringList files;
-    for (const QString& folder : folders) files << folder + "/" + kFolder + "/" + kFileName;
+    for (const std::filesystem::path& folder : machineConfigFolders())
+        files << QFile::decodeName(QByteArray::fromStdString((folder / kFolder / kFileName).string()));
     return files;
 }
 
@@ -105,13 +102,13 @@ QString settingsFilePath() {
     return folder.isEmpty() ? QString() : folder + "/" + kFolder + "/" + kFileName;
 }
 
-QString settingsProblem() { return currentProblem(); }
+std::optional<Failure> settingsProblem() { return currentProblem(); }
 
 QString readVicePath() {
     const QString own = UserSettings().value(kVicePath).toString();
     if (!own.isEmpty()) return own;
     for (const QString& file : machineSettingsFiles()) {
-        if (!QFileInfo::exists(file) || !problemWith(file).isEmpty()) continue;
+        if (!QFileInfo::exists(file) || problemWith(file)) continue;
         const QString path = QSettings(file, QSettings::NativeFormat).value(kVicePath).toString();
         if (!path.isEmpty()) return path;
     }
@@ -194,4 +191,4 @@ bool readLowerCase() { return UserSettings().value("Prefs/LowerCase", false).toB
 
 void writeLowerCase(bool on) { UserSettings().setValue("Prefs/LowerCase", on); }
 
-}  // namespace quillmar::ui
+}  // namespace quillmar::settings

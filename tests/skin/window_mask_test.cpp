@@ -1,5 +1,5 @@
-// The "Mask2" block: length prefix, rectangle-list header, rectangles; hostile blocks refused.
-#include "ui/skin/region_data.h"
+// The stored outline ("Mask2"): length, the list's header, rectangles; hostile blocks refused.
+#include "core/skin/window_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ std::vector<std::uint8_t> le32(std::initializer_list<std::int32_t> values) {
     return out;
 }
 
-TEST(RegionData, BuildsTheRectangleLayoutWithBounds) {
-    const std::vector<RegionRect> rects{{1, 0, 925, 700}, {36, 700, 886, 768}};
-    const auto block = buildMask2(rects);
+TEST(WindowMask, WritesTheRectangleListWithItsBoundingBox) {
+    const std::vector<MaskRect> rects{{1, 0, 925, 700}, {36, 700, 886, 768}};
+    const auto block = writeMaskBlock(rects);
     ASSERT_EQ(block.size(), 4u + 32 + 2 * 16);
     EXPECT_EQ(block, [] {
         auto expected = le32({64, 32, 1, 2, 32, 1, 0, 925, 768});
@@ -26,23 +26,24 @@ TEST(RegionData, BuildsTheRectangleLayoutWithBounds) {
         return expected;
     }());
 
-    const Mask2Result back = parseMask2(block);
-    EXPECT_TRUE(back.hasRegion);
-    EXPECT_EQ(back.rects, rects);
-    EXPECT_EQ(back.consumed, block.size());
+    const Result<MaskBlock> back = readMaskBlock(block);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasOutline);
+    EXPECT_EQ(back->rects, rects);
+    EXPECT_EQ(back->consumed, block.size());
 }
 
-TEST(RegionData, ZeroLengthMeansNoRegion) {
-    const auto block = buildEmptyMask2();
+TEST(WindowMask, ZeroLengthMeansNoOutline) {
+    const auto block = emptyMaskBlock();
     EXPECT_EQ(block, std::vector<std::uint8_t>(4, 0));
-    const Mask2Result r = parseMask2(block);
-    EXPECT_FALSE(r.hasRegion);
-    EXPECT_TRUE(r.error.empty());
-    EXPECT_EQ(r.consumed, 4u);
+    const Result<MaskBlock> r = readMaskBlock(block);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->hasOutline);
+    EXPECT_EQ(r->consumed, 4u);
 }
 
-TEST(RegionData, RefusesMalformedBlocks) {
-    const auto good = buildMask2(std::vector<RegionRect>{{0, 0, 10, 10}});
+TEST(WindowMask, RefusesMalformedBlocks) {
+    const auto good = writeMaskBlock(std::vector<MaskRect>{{0, 0, 10, 10}});
     auto withField = [&](std::size_t offset, std::int32_t value) {
         auto b = good;
         const auto v = le32({value});
@@ -66,20 +67,20 @@ TEST(RegionData, RefusesMalformedBlocks) {
         {"cut inside a rectangle", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
     };
     for (const Case& c : cases) {
-        const Mask2Result r = parseMask2(c.block);
-        EXPECT_FALSE(r.hasRegion) << c.what;
-        EXPECT_FALSE(r.error.empty()) << c.what;
-        EXPECT_TRUE(r.rects.empty()) << c.what;
+        const Result<MaskBlock> r = readMaskBlock(c.block);
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_EQ(r.failure().kind, FailureKind::malformed) << c.what;
+        EXPECT_FALSE(r.failure().detail.empty()) << c.what;
     }
 }
 
-TEST(RegionData, DropsEmptyRectanglesAndIgnoresTrailingBytes) {
-    auto block = buildMask2(std::vector<RegionRect>{{0, 0, 10, 10}, {5, 10, 5, 12}, {0, 12, 4, 11}});
+TEST(WindowMask, DropsEmptyRectanglesAndIgnoresTrailingBytes) {
+    auto block = writeMaskBlock(std::vector<MaskRect>{{0, 0, 10, 10}, {5, 10, 5, 12}, {0, 12, 4, 11}});
     block.push_back(0xEE);  // a stored block may be followed by other data
-    const Mask2Result r = parseMask2(block);
-    ASSERT_TRUE(r.hasRegion);
-    EXPECT_EQ(r.rects, (std::vector<RegionRect>{{0, 0, 10, 10}}));
-    EXPECT_EQ(r.consumed, block.size() - 1);
+    const Result<MaskBlock> r = readMaskBlock(block);
+    ASSERT_TRUE(r && r->hasOutline);
+    EXPECT_EQ(r->rects, (std::vector<MaskRect>{{0, 0, 10, 10}}));
+    EXPECT_EQ(r->consumed, block.size() - 1);
 }
 
 }  // namespace

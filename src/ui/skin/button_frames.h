@@ -1,5 +1,5 @@
-// ButtonGlyph: one image button's picture strip (up to four frames side by side) and the frame
-// image it paints for each state, prepared once per state and kept in the shared glyph lists.
+// ButtonFrames: one image button's picture strip (up to four frames side by side) and the frame
+// image it paints for each state, prepared once per state and kept in the shared frame lists.
 #pragma once
 
 #include <QColor>
@@ -11,8 +11,8 @@
 #include <array>
 #include <functional>
 
-#include "ui/skin/glyph_cache.h"
-#include "ui/skin/glyph_list.h"
+#include "ui/skin/frame_list_cache.h"
+#include "ui/skin/frame_list.h"
 
 namespace quillmar::skin {
 
@@ -20,20 +20,20 @@ namespace quillmar::skin {
 enum class ButtonState { Up = 0, Disabled = 1, Pressed = 2, Hot = 3 };
 inline constexpr int kButtonStateCount = 4;
 
-class ButtonGlyph {
+class ButtonFrames {
 public:
-    ButtonGlyph();
-    ~ButtonGlyph();
-    ButtonGlyph(const ButtonGlyph&) = delete;
-    ButtonGlyph& operator=(const ButtonGlyph&) = delete;
+    ButtonFrames();
+    ~ButtonFrames();
+    ButtonFrames(const ButtonFrames&) = delete;
+    ButtonFrames& operator=(const ButtonFrames&) = delete;
 
-    const QImage& glyph() const { return strip_; }
+    const QImage& strip() const { return strip_; }
     // Copies the strip, takes its transparent colour (bottom-left pixel) and drops prepared frames.
-    void setGlyph(const QImage& strip);
+    void setStrip(const QImage& strip);
     QColor transparentColour() const { return transparentColour_; }
 
-    int numGlyphs() const { return numGlyphs_; }
-    void setNumGlyphs(int n);  // above 4 counts as 4; 0 and below are ignored
+    int frameCount() const { return frameCount_; }
+    void setFrameCount(int n);  // above 4 counts as 4; 0 and below are ignored
 
     // The colours of the face, highlight and shadow used for the disabled look.
     void setPalette(const QPalette& palette);
@@ -44,7 +44,7 @@ public:
     // Drops every prepared frame and gives the list back to the cache.
     void invalidate();
 
-    GlyphList* list() const { return list_; }
+    FrameList* list() const { return list_; }
     int slotOf(ButtonState state) const { return slots_[static_cast<std::size_t>(state)]; }
 
     // Told whenever the strip or the frame count changes.
@@ -55,9 +55,9 @@ private:
 
     QImage strip_;
     QColor transparentColour_{128, 128, 0};  // olive until a strip says otherwise
-    int numGlyphs_ = 1;
+    int frameCount_ = 1;
     std::array<int, kButtonStateCount> slots_{-1, -1, -1, -1};
-    GlyphList* list_ = nullptr;
+    FrameList* list_ = nullptr;
     QColor face_;
     QColor highlight_;
     QColor shadow_;

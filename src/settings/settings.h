@@ -31,7 +31,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace quillmar::ui {
+#include "core/common/failure.h"
+
+namespace quillmar::settings {
 
 QString readVicePath();
 void writeVicePath(const QString& path);
@@ -78,8 +80,9 @@ void writeLowerCase(bool on);
 
 // The user's settings file, for messages and tests; empty when the user has no config folder.
 QString settingsFilePath();
-// Why the user's settings are not read or kept just now ("PATH: not a regular file; ..."),
-// for the one line a program says about it at its start; empty when they are.
-QString settingsProblem();
+// Why the user's settings are not read or kept just now (noUserFolder, or the file's own
+// failure: notRegular, tooLarge, unreadable), for the one line a program says about it at
+// its start; none when they are.
+std::optional<Failure> settingsProblem();
 
-}  // namespace quillmar::ui
+}  // namespace quillmar::settings

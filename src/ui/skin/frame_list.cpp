@@ -1,10 +1,10 @@
-#include "ui/skin/glyph_list.h"
+#include "ui/skin/frame_list.h"
 
 #include <algorithm>
 
 namespace quillmar::skin {
 
-int GlyphList::takeSlot() {
+int FrameList::takeSlot() {
     const auto freeSlot = std::find(used_.begin(), used_.end(), false);
     if (freeSlot != used_.end()) {
         *freeSlot = true;
@@ -15,7 +15,7 @@ int GlyphList::takeSlot() {
     return static_cast<int>(images_.size()) - 1;
 }
 
-int GlyphList::add(const QImage& image, QColor maskColour) {
+int FrameList::add(const QImage& image, QColor maskColour) {
     const int slot = takeSlot();
     QImage masked = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = maskColour.rgba();
@@ -29,7 +29,7 @@ int GlyphList::add(const QImage& image, QColor maskColour) {
     return slot;
 }
 
-void GlyphList::release(int slot) {
+void FrameList::release(int slot) {
     if (slot < 0 || slot >= capacity() || !used_[static_cast<std::size_t>(slot)]) return;
     used_[static_cast<std::size_t>(slot)] = false;
     --count_;
