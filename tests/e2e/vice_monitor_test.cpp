@@ -392,8 +392,11 @@ public:
         if (!display_) return;
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 100, 0, 0, 0);
         XStoreName(display_, window_, "unrelated editor");
+        XSelectInput(display_, window_, StructureNotifyMask);
         XMapRaised(display_, window_);
-        XSync(display_, False);
+        // The focus can go only to a window that is mapped.
+        for (XEvent event; XWindowEvent(display_, window_, StructureNotifyMask, &event), event.type != MapNotify;) {
+        }
         for (int i = 0; i < 100 && !hasFocus(); ++i) {
             XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
             XSync(display_, False);
