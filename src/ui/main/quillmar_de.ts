@@ -383,6 +383,26 @@
 <context>
     <name>quillmar::ui::EntryEditor</name>
     <message>
+        <source>Further disks</source>
+        <translation>Weitere Disketten</translation>
+    </message>
+    <message>
+        <source>Ticked disks go to VICE&apos;s disk list after the entry&apos;s own, in this order</source>
+        <translation>Angekreuzte Disketten kommen nach der des Eintrags in VICEs Diskettenliste, in dieser Reihenfolge</translation>
+    </message>
+    <message>
+        <source>Next disk every</source>
+        <translation>Nächste Diskette alle</translation>
+    </message>
+    <message>
+        <source>Empty: only by hand (D in the main window)</source>
+        <translation>Leer: nur von Hand (D im Hauptfenster)</translation>
+    </message>
+    <message>
+        <source>Next disk: 1 to %1 seconds, or empty</source>
+        <translation>Nächste Diskette: 1 bis %1 Sekunden, oder leer</translation>
+    </message>
+    <message>
         <source>Whole seconds, 1 to %1</source>
         <translation>Ganze Sekunden, 1 bis %1</translation>
     </message>
