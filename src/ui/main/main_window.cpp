@@ -346,7 +346,11 @@ void MainWindow::buildControls() {
     // One emulator for the whole list unless asked otherwise; read when a list starts.
     perEntryBox_ = placed<QCheckBox>(this, "perEntryBox", {770, 157, 70, 14}, tr("per entry"));
     perEntryBox_->setToolTip(tr("A new emulator per entry (else one VICE plays the whole list through its monitor)"));
-    perEntryBox_->setStyleSheet("QCheckBox { color: white; background: transparent; font-size: 10px; }");
+    // Drawn in the caption's colours, its box outlined so it reads as a switch on the strip.
+    perEntryBox_->setStyleSheet(
+        "QCheckBox { color: white; background: transparent; font-size: 10px; spacing: 3px; }"
+        " QCheckBox::indicator { width: 8px; height: 8px; border: 1px solid white; background: #3a2e8c; }"
+        " QCheckBox::indicator:checked { background: white; }");
     perEntryBox_->setChecked(readEmulatorPerEntry());
     connect(perEntryBox_, &QCheckBox::toggled, this, [this](bool on) {
         writeEmulatorPerEntry(on);
