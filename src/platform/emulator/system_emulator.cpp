@@ -311,7 +311,8 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
 
     void autostartEntry() {
         const std::uint64_t id = session->id;
-        session->worker->post([self = weak_from_this(), post = host.post, id, c = command](vm::MonitorSession& s) {
+        session->worker->post([self = weak_from_this(), post = host.post, id, c = command,
+                               after = options.afterAutostart](vm::MonitorSession& s) {
             if (c.disks.size() > 1) {
                 // The disks as VICE's own list; without it the entry still plays.
                 std::string why;
@@ -319,6 +320,7 @@ struct SystemEmulator::State : playlist::EmulatorProcess,
                     (void)s.setResource(kFliplistResource, fliplist->string());
             }
             const Result<quillmar::Done> r = s.autostart(c.argument);
+            if (r && after) after(s, c.entry);
             post([self, id, entry = c.entry, argument = c.argument, r] {
                 if (const auto state = self.lock()) state->autostarted(id, entry, argument, r);
             });

@@ -71,6 +71,9 @@ public:
         // Runs on the monitor's thread just before an entry's screen is taken (tests read
         // the C64's memory there).
         std::function<void(vice_monitor::MonitorSession&, int entry)> beforeEntryEnds;
+        // Runs on the monitor's thread just after an entry's autostart was taken (the
+        // benchmark waits there until the program runs).
+        std::function<void(vice_monitor::MonitorSession&, int entry)> afterAutostart;
         // The window system; by default X11.
         std::shared_ptr<process::ProcessWindows> windows;
         std::function<std::unique_ptr<keys::KeySenderBackend>()> keyBackend;
