@@ -59,7 +59,9 @@ constexpr std::array kPlayOptions{
     OptionHelp{"--repeat", "",
                "begin again after the last entry; stops when a whole round's worth of entries in a row did not "
                "start the emulator"},
-    OptionHelp{"--per-entry", "", "start a new emulator for each entry instead of one for the whole list"},
+    OptionHelp{"--per-entry", "",
+               "start a new emulator for each entry instead of one for the whole list (also when the desktop "
+               "program stores its per-entry switch on)"},
     OptionHelp{"--screens", "DIR", "also write each entry's last screen as DIR/NNN-NAME.png (made if missing)"},
 };
 
@@ -150,6 +152,17 @@ constexpr std::array kHelps{
                 "quit. An emulator that does not answer its monitor within five seconds, and --per-entry, start "
                 "the emulator for each entry with its autostart argument and end it after the play time. One "
                 "line per event goes to standard output.\n\n"
+                "With one emulator for the list these lines come too: \"session started: COMMAND\" (its port "
+                "shown as PORT), \"fallback: WHY; a new emulator per entry from now on\", \"entry N autostart: "
+                "IMAGE:NAME\" (or \"autostart failed: WHY\"), \"entry N keys [Fire Joy 2] (joystick port 2)\", "
+                "\"entry N keys [Return] fed: WHY\" (Return or Space put into the C64's keyboard buffer, as the "
+                "emulator's window could not be had), \"entry N keys [Escape] skipped: WHY; the monitor cannot "
+                "press it\", \"entry N screen saved: FILE\" (or \"screen not saved: WHY\"), \"entry N reset\", "
+                "\"entry N disk D/COUNT inserted: IMAGE\" (or \"not inserted: WHY\"), and \"entry N ended early: "
+                "WHY\" when the emulator went away (the next entry starts a new one). Each entry's last screen is "
+                "also kept in $XDG_CACHE_HOME/quillmar/screens for the window's playlist. The monitor listens on "
+                "127.0.0.1 only, but any local user could connect to it while the list plays: on a shared "
+                "machine use --per-entry.\n\n"
                 "An entry may name an archive as dir takes it (X.zip, X.zip//INNER.d64, X.d64.gz): its image is "
                 "unpacked into the unpack cache when the entry starts. An image that is missing or cannot be read "
                 "skips the entry (\"entry N skipped: ...\"), as does a number that is no integer or a play time "
