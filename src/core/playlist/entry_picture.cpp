@@ -1,11 +1,13 @@
 #include "core/playlist/entry_picture.h"
 
 #include <cstdio>
+#include <system_error>
 
 #include "core/archive/archive_path.h"
 #include "core/common/content_hash.h"
 #include "core/common/file_io.h"
 #include "core/common/user_folders.h"
+#include "core/playlist/emulator_command.h"
 
 namespace quillmar::playlist {
 namespace {
@@ -52,6 +54,18 @@ std::optional<std::string> entryPictureNameOfFile(const std::string& imagePath, 
 std::filesystem::path entryPictureFolder() {
     const std::filesystem::path cache = userFolder(UserFolder::cache);
     return cache.empty() ? cache : cache / "quillmar" / "screens";
+}
+
+std::optional<std::filesystem::path> keptEntryPicture(const PlaylistEntry& entry, std::string_view programFolder,
+                                                      const std::filesystem::path& folder) {
+    if (folder.empty()) return std::nullopt;
+    const EmulatorCommand command = buildEmulatorCommand(entry, programFolder);
+    const std::optional<std::string> name = entryPictureNameOfFile(command.imagePath, command.programName);
+    if (!name) return std::nullopt;
+    std::error_code ec;
+    const std::filesystem::path file = folder / *name;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    return file;
 }
 
 std::string numberedPictureName(int number, std::string_view programName) {

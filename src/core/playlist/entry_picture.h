@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/common/byte_reader.h"
+#include "core/playlist/playlist_entry.h"
 
 namespace quillmar::playlist {
 
@@ -23,6 +24,13 @@ std::optional<std::string> entryPictureNameOfFile(const std::string& imagePath, 
 
 // CACHE/quillmar/screens (user_folders.h); empty when the user has no cache folder.
 std::filesystem::path entryPictureFolder();
+
+// The picture an earlier show kept for the entry in `folder`, named as the emulator named it
+// (the entry's image made absolute from `programFolder`, its program as the emulator gets
+// it); none when there is none or the image cannot be read. Reads the image: not for the
+// GUI thread.
+std::optional<std::filesystem::path> keptEntryPicture(const PlaylistEntry& entry, std::string_view programFolder,
+                                                      const std::filesystem::path& folder);
 
 // What play --screens writes for entry `number`: "007-NAME.png", the name as above.
 std::string numberedPictureName(int number, std::string_view programName);

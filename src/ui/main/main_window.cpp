@@ -1,7 +1,10 @@
 #include "ui/main/main_window.h"
 
+#include <filesystem>
 #include <functional>
 #include <future>
+#include <set>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -33,6 +36,7 @@
 #include "core/cbm/disk_image.h"
 #include "core/common/data_folder.h"
 #include "core/library/library.h"
+#include "core/playlist/entry_picture.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
 #include "core/sources/open_source.h"
@@ -68,6 +72,10 @@ constexpr int kStyleCount = static_cast<int>(ViewStyle::C64Screen) + 1;
 constexpr int kBannerStartLeft = 7;  // the banner's left edge when an entry starts
 constexpr int kThumbnailWidth = 88;
 constexpr int kThumbnailHeight = 55;
+// An entry picture is a screen of some ten kilobytes; the cache holds ours only, but a file
+// put there by anyone is read no further than this.
+constexpr std::uintmax_t kMaxPictureBytes = 4u << 20;
+constexpr std::size_t kMaxPicturesLookedUp = 4096;
 constexpr int kReindexDelayMs = 1000;
 
 // The view styles in the order of the right-click menu, with the C64 key that picks each one
@@ -296,6 +304,9 @@ void MainWindow::showRunner() {
             [this](int, const QString& file, const QByteArray& d64, const QByteArray& programName) {
                 // Read on a worker: the GUI thread opens no file it was not asked to.
                 QThreadPool::globalInstance()->start([post = mailbox_->poster(), file, d64, programName, this] {
+                    std::error_code ec;
+                    if (std::filesystem::file_size(QFile::encodeName(file).toStdString(), ec) > kMaxPictureBytes || ec)
+                        return;
                     QImage picture(file);
                     if (picture.isNull()) return;
                     post([this, picture, d64, programName] {
@@ -764,6 +775,26 @@ void MainWindow::loadPlaylist(const QString& file) {
     }
     playlist_->playlist()->setEntries(std::move(loaded).value());
     savedEntries_ = playlist();
+    showKeptPictures();
+}
+
+void MainWindow::showKeptPictures() {
+    // On a worker: each entry's image is read to name its picture.
+    QThreadPool::globalInstance()->start([post = mailbox_->poster(), entries = playlist(), this] {
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const pl::PlaylistEntry& e : entries) {
+            if (seen.size() == kMaxPicturesLookedUp) break;
+            if (!seen.emplace(e.d64, e.programName).second) continue;
+            const auto kept = pl::keptEntryPicture(e, dataFolder().string(), pl::entryPictureFolder());
+            std::error_code ec;
+            if (!kept || std::filesystem::file_size(*kept, ec) > kMaxPictureBytes || ec) continue;
+            QImage picture(QFile::decodeName(QByteArray::fromStdString(kept->string())));
+            if (picture.isNull()) continue;
+            post([this, picture, d64 = e.d64, name = e.programName] {
+                playlist_->playlist()->setPicture(d64, name, picture);
+            });
+        }
+    });
 }
 
 int MainWindow::runDialog(QDialog* dialog) {

@@ -154,6 +154,8 @@ private:
     void openPath(const QString& path);
     // What the runner reports, on the buttons, the banner, the playlist and the status line.
     void showRunner();
+    // The pictures earlier shows kept for the list's entries, into their rows.
+    void showKeptPictures();
     // Runs a modal dialog; no popup of it outlives it.
     int runDialog(QDialog* dialog);
     // Save, Discard or Cancel for a changed playlist, asked without a nested event loop
