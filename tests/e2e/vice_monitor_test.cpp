@@ -362,10 +362,25 @@ protected:
         return true;
     }
 
+    // Plays `list` on a system emulator as the players do.
+    void startShow(emulator::SystemEmulator::Options options, playlist::Playlist list) {
+        system_.emplace(host_.host(), std::move(options));
+        list_ = std::move(list);
+        const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule_, runner_);
+        runner_.emplace(list_, timers, system_->process(), system_->keys(), show_, home_.string());
+        runner_->emulatorPath = vice_;
+        runner_->emulatorOptions = "-sounddev dummy";
+        runner_->start();
+    }
+
     testing::TestHost host_;
     playlist::TimerSchedule schedule_;
     Clock::time_point start_ = Clock::now();
     std::vector<std::pair<std::string, std::string>> saved_;
+    std::optional<emulator::SystemEmulator> system_;
+    playlist::Playlist list_;
+    Show show_;
+    std::optional<playlist::PlaylistRunner> runner_;  // last: it goes before the emulator
 };
 
 // Reads a PNG back, as the user's viewer would.
@@ -433,39 +448,31 @@ TEST_F(ViceSessionTest, AThreeEntryListPlaysInOneEmulatorWithoutTheFocus) {
         if (bytes) memory[entry] = std::move(bytes).value();
     };
     FocusKeeper focus;
-    emulator::SystemEmulator system(host_.host(), std::move(options));
-    const playlist::Playlist list{{disks_[0], "keytest", "1", "Fire Joy 2", "1", "8"},
-                                  {disks_[0], "colours", "2", "NO", "1", "6"},
-                                  {disks_[0], "keytest", "3", "Fire Joy 1", "1", "8"}};
-    Show show;
-    std::optional<playlist::PlaylistRunner> runner;
-    const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule_, runner);
-    runner.emplace(list, timers, system.process(), system.keys(), show, home_.string());
-    runner->emulatorPath = vice_;
-    runner->emulatorOptions = "-sounddev dummy";
+    startShow(std::move(options), {{disks_[0], "keytest", "1", "Fire Joy 2", "1", "8"},
+                                   {disks_[0], "colours", "2", "NO", "1", "6"},
+                                   {disks_[0], "keytest", "3", "Fire Joy 1", "1", "8"}});
     std::set<std::int64_t> pids;
-    runner->start();
     ASSERT_TRUE(playUntil([&] {
-        if (const auto pid = system.process().processId()) pids.insert(*pid);
-        return show.over;
+        if (const auto pid = system_->process().processId()) pids.insert(*pid);
+        return show_.over;
     }, 120s)) << viceLog();
-    runner.reset();
-    system.settle();
+    runner_.reset();
+    system_->settle();
 
-    EXPECT_EQ(show.started, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(show_.started, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(pids.size(), 1u) << "one VICE for the list";
-    EXPECT_EQ(show.count(playlist::EmulatorNote::Kind::SessionStarted), 1);
-    EXPECT_EQ(show.count(playlist::EmulatorNote::Kind::Autostarted), 3);
-    EXPECT_EQ(show.count(playlist::EmulatorNote::Kind::Reset), 3);
-    EXPECT_EQ(show.fellBack, "");
-    EXPECT_TRUE(show.endedEarly.empty());
-    EXPECT_TRUE(show.skipped.empty()) << show.skipped.front();
+    EXPECT_EQ(show_.count(playlist::EmulatorNote::Kind::SessionStarted), 1);
+    EXPECT_EQ(show_.count(playlist::EmulatorNote::Kind::Autostarted), 3);
+    EXPECT_EQ(show_.count(playlist::EmulatorNote::Kind::Reset), 3);
+    EXPECT_EQ(show_.fellBack, "");
+    EXPECT_TRUE(show_.endedEarly.empty());
+    EXPECT_TRUE(show_.skipped.empty()) << show_.skipped.front();
     {
         std::lock_guard held(lock);
         ASSERT_EQ(memory.size(), 3u);
         std::cout << "  fire 2 / fire 1 counted: entry 1 " << int(memory[1][5]) << "/" << int(memory[1][6])
                   << ", entry 3 " << int(memory[3][5]) << "/" << int(memory[3][6]) << "; presses sent "
-                  << show.pressed.size() << std::endl;
+                  << show_.pressed.size() << std::endl;
         EXPECT_EQ(memory[1][7], 0x5a) << "KEYTEST ran";
         EXPECT_GE(memory[1][5], 5) << "fire on port 2, about once a second";
         EXPECT_EQ(memory[1][6], 0);
@@ -496,33 +503,25 @@ TEST_F(ViceSessionTest, AThreeEntryListPlaysInOneEmulatorWithoutTheFocus) {
 TEST_F(ViceSessionTest, StopAndAClosedEmulatorEndCleanly) {
     emulator::SystemEmulator::Options options = emulator::systemEmulatorOptions();
     options.pictureFolder.clear();
-    emulator::SystemEmulator system(host_.host(), std::move(options));
-    const playlist::Playlist list{{disks_[0], "keytest", "1", "NO", "1", "600"},
-                                  {disks_[0], "colours", "2", "NO", "1", "600"}};
-    Show show;
-    std::optional<playlist::PlaylistRunner> runner;
-    const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule_, runner);
-    runner.emplace(list, timers, system.process(), system.keys(), show, home_.string());
-    runner->emulatorPath = vice_;
-    runner->emulatorOptions = "-sounddev dummy";
-    runner->start();
-    ASSERT_TRUE(playUntil([&] { return show.count(playlist::EmulatorNote::Kind::Autostarted) == 1; })) << viceLog();
-    const std::int64_t first = *system.process().processId();
+    startShow(std::move(options), {{disks_[0], "keytest", "1", "NO", "1", "600"},
+                                   {disks_[0], "colours", "2", "NO", "1", "600"}});
+    ASSERT_TRUE(playUntil([&] { return show_.count(playlist::EmulatorNote::Kind::Autostarted) == 1; })) << viceLog();
+    const std::int64_t first = *system_->process().processId();
     ::kill(static_cast<pid_t>(first), SIGKILL);
-    ASSERT_TRUE(playUntil([&] { return show.count(playlist::EmulatorNote::Kind::Autostarted) == 2; })) << viceLog();
-    EXPECT_EQ(show.endedEarly, (std::vector<int>{1}));
-    EXPECT_EQ(show.count(playlist::EmulatorNote::Kind::SessionStarted), 2) << "a new VICE for the next entry";
-    const std::int64_t second = *system.process().processId();
+    ASSERT_TRUE(playUntil([&] { return show_.count(playlist::EmulatorNote::Kind::Autostarted) == 2; })) << viceLog();
+    EXPECT_EQ(show_.endedEarly, (std::vector<int>{1}));
+    EXPECT_EQ(show_.count(playlist::EmulatorNote::Kind::SessionStarted), 2) << "a new VICE for the next entry";
+    const std::int64_t second = *system_->process().processId();
     EXPECT_NE(second, first);
 
     const auto stopped = Clock::now();
-    runner->stop();
-    ASSERT_TRUE(playUntil([&] { return show.over; }));
-    system.settle();
+    runner_->stop();
+    ASSERT_TRUE(playUntil([&] { return show_.over; }));
+    system_->settle();
     std::cout << "  STOP to VICE gone: " << secondsSince(stopped) << " s" << std::endl;
-    EXPECT_FALSE(system.process().processId());
+    EXPECT_FALSE(system_->process().processId());
     EXPECT_EQ(::kill(static_cast<pid_t>(second), 0), -1) << "VICE has ended";
-    EXPECT_EQ(show.endedEarly.size(), 1u);
+    EXPECT_EQ(show_.endedEarly.size(), 1u);
 }
 
 }  // namespace
