@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/keys/key_sender.h"
 #include "core/playlist/emulator_command.h"
@@ -84,8 +85,15 @@ protected:
         std::ofstream(emulator_) << "#!/bin/sh\necho \"$@\" >> '" << (root_ / "runs").string() << "'\nexec sleep 600\n";
         fs::permissions(emulator_, fs::perms::owner_all);
         std::ofstream(root_ / "game.d64") << "disk";
+        // Fliplists go to the user's cache: this one.
+        if (const char* cache = std::getenv("XDG_CACHE_HOME")) savedCache_ = cache;
+        ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override {
+        if (savedCache_) ::setenv("XDG_CACHE_HOME", savedCache_->c_str(), 1);
+        else ::unsetenv("XDG_CACHE_HOME");
+        fs::remove_all(root_);
+    }
 
     SystemEmulator::Options options(std::optional<int> port) {
         SystemEmulator::Options o;
@@ -119,6 +127,7 @@ protected:
 
     fs::path root_;
     fs::path emulator_;
+    std::optional<std::string> savedCache_;
     std::shared_ptr<std::atomic<int>> windowSystemAsked_ = std::make_shared<std::atomic<int>>(0);
 };
 
@@ -222,6 +231,40 @@ TEST_F(SystemEmulatorTest, KeysWithoutAWindowAreFedOrSkipped) {
     for (const Received& r : monitor.received())
         if (r.command == 0x72) fed.push_back(r.body);
     EXPECT_EQ(fed, (std::vector<Bytes>{{1, 0x0d}, {1, 0x20}}));
+}
+
+// An entry of three disks: VICE gets them as its fliplist before the autostart, and the next
+// disk goes into drive 8 through the text monitor; one past the last is refused.
+TEST_F(SystemEmulatorTest, AnEntryOfSeveralDisksGetsTheNextThroughTheMonitor) {
+    FakeMonitor monitor;
+    ViceLike vice(monitor);
+    monitor.serve(std::ref(vice));
+    TestHost host;
+    Events events;
+    SystemEmulator system(host.host(), options(monitor.port()));
+    system.process().setEvents(&events);
+    playlist::EmulatorCommand c = command(1, "part");
+    c.disks = {c.imagePath, (root_ / "game-2.d64").string(), (root_ / "game-3.d64").string()};
+    system.process().setProgram(emulator_.string(), c);
+    std::string why;
+    ASSERT_TRUE(system.process().start(why)) << why;
+    ASSERT_TRUE(host.runUntil([&] { return events.has(Kind::Autostarted); }));
+    system.process().insertDisk(1);
+    ASSERT_TRUE(host.runUntil([&] { return events.has(Kind::DiskInserted); }));
+    system.process().insertDisk(3);
+    ASSERT_TRUE(host.runUntil([&] { return events.has(Kind::DiskNotInserted); }));
+    monitor.finish();
+    const EmulatorNote& in = events.notes[events.notes.size() - 2];
+    EXPECT_EQ(in.path, c.disks[1]);
+    EXPECT_EQ(in.disk, 2);
+    EXPECT_EQ(in.disks, 3);
+    EXPECT_EQ(vice.attachLine, "attach \"" + c.disks[1] + "\" 8\n");
+    EXPECT_EQ(events.notes.back().text, "no such disk");
+    // The fliplist file names the three disks, in order.
+    std::ifstream fliplist(vice.stringResources["FliplistName"]);
+    const std::string text((std::istreambuf_iterator<char>(fliplist)), {});
+    for (const std::string& disk : c.disks) EXPECT_NE(text.find(disk), std::string::npos) << text;
+    EXPECT_LT(text.find(c.disks[1]), text.find(c.disks[2]));
 }
 
 // A monitor that never answers: one fallback, and the entry and every later one get an
