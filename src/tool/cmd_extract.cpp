@@ -24,11 +24,6 @@ namespace {
 
 using namespace quillmar::cbm;
 
-// A disk's files together hold at most the disk's bytes; files that share blocks (a chain
-// run into another) can make more of them. --all stops before the total passes this many
-// times the image's size.
-constexpr std::size_t kMaxExtractedPerImageByte = 16;
-
 int runExtract(const std::vector<std::string>& args) {
     bool all = false;
     std::optional<std::string> output;
@@ -94,7 +89,7 @@ int runExtract(const std::vector<std::string>& args) {
         const std::filesystem::path dir(*output);
         if (!makeOutputFolder(dir)) return kExitFailure;
         std::vector<std::uint8_t> bytes;
-        const std::uint64_t cap = std::uint64_t{kMaxExtractedPerImageByte} * image.imageSize();
+        const std::uint64_t cap = extractionCap(image);
         std::uint64_t written = 0;
         ProgressLine progress(listing.entries.size());
         for (std::size_t i = 0; i < listing.entries.size(); ++i) {
@@ -102,11 +97,8 @@ int runExtract(const std::vector<std::string>& args) {
             progress.next(petsciiToUtf8(entry.name));
             extractFile(image, entry, bytes);
             if (written + bytes.size() > cap) {
-                printError("extract: " + path + ": stopped before " + hostFileName(entry) + ", file " +
-                           std::to_string(i + 1) + " of " + std::to_string(listing.entries.size()) +
-                           ": the files would come to more than " + std::to_string(cap) + " bytes, " +
-                           std::to_string(kMaxExtractedPerImageByte) +
-                           " times the image's size (its files share blocks)");
+                printError("extract: " + path + ": " +
+                           extractionCapReached(hostFileName(entry), i, listing.entries.size(), cap));
                 return kExitFailure;
             }
             written += bytes.size();

@@ -215,4 +215,10 @@ std::string hostFileName(const DirectoryEntry& row) {
     return std::to_string(row.slot) + '-' + percentEncoded(row.name, "-_. ") + std::string(extensionOf(row));
 }
 
+std::string extractionCapReached(const std::string& name, std::size_t index, std::size_t count, std::uint64_t cap) {
+    return "stopped before " + name + ", file " + std::to_string(index + 1) + " of " + std::to_string(count) +
+           ": the files would come to more than " + std::to_string(cap) + " bytes, " +
+           std::to_string(kMaxExtractedPerImageByte) + " times the image's size (its files share blocks)";
+}
+
 }  // namespace quillmar::cbm

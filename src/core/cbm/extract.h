@@ -29,6 +29,16 @@ std::vector<std::uint8_t> extractFile(const DiskImage& image, const DirectoryLis
 // The file listed from directory slot slot (ENUM); empty when none is.
 std::vector<std::uint8_t> extractFileBySlot(const DiskImage& image, const DirectoryListing& listing, int slot);
 
+// A disk's files together hold at most the disk's bytes; files that share blocks (a chain
+// run into another) can make many times more. Extracting several files of one image stops
+// before their total passes this many times the image's size.
+inline constexpr std::size_t kMaxExtractedPerImageByte = 16;
+inline std::uint64_t extractionCap(const DiskImage& image) noexcept {
+    return std::uint64_t{kMaxExtractedPerImageByte} * image.imageSize();
+}
+// Why such a run stopped before file `index` (from 0) of `count`, which has the host name `name`.
+std::string extractionCapReached(const std::string& name, std::size_t index, std::size_t count, std::uint64_t cap);
+
 // True when the entry's extraction takes the record path (VLIR structure or a PHOTO SCRAP class).
 bool usesRecordPath(const DirectoryEntry& entry) noexcept;
 

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "core/archive/archive_path.h"
 #include "core/cbm/disk_image.h"
 #include "core/common/data_folder.h"
 #include "core/library/library.h"
@@ -371,10 +372,14 @@ void MainWindow::buildControls() {
     placed<Frame>(this, "keyFrame", {692, 207, 145, 49});
     placed<Frame>(this, "playTimeFrame", {692, 258, 145, 44});
 
-    whiteLabel(this, tr("Send"), 697, 213);
-    keyBox_ = placed<QComboBox>(this, "keyBox", {726, 209, 74, 21});
+    // The key box stands where "Send" leaves room for it; a longer translation ("Taste") would
+    // run under it, so it and "-Key" move right by what the translation needs more.
+    const QLabel* send = whiteLabel(this, tr("Send"), 697, 213);
+    const int longer = std::max(0, send->fontMetrics().horizontalAdvance(send->text()) -
+                                       send->fontMetrics().horizontalAdvance(QStringLiteral("Send")));
+    keyBox_ = placed<QComboBox>(this, "keyBox", {726 + longer, 209, 74, 21});
     addKeyNames(keyBox_);
-    whiteLabel(this, tr("-Key"), 803, 213);
+    whiteLabel(this, tr("-Key"), 803 + longer, 213);
     whiteLabel(this, tr("every"), 701, 235);
     keyInterval_ = placed<QLineEdit>(this, "keyInterval", {738, 231, 36, 21}, "60");
     whiteLabel(this, tr("seconds", "every so many"), 778, 235);
@@ -661,7 +666,9 @@ void MainWindow::openDiskImage(const QString& path) {
 
 void MainWindow::openPath(const QString& path) {
     const std::string p = QFile::encodeName(path).toStdString();
-    currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(p))));
+    // An archive's image ("X.zip//DISK.d64") lies in the archive's folder.
+    const auto inArchive = archive::parseArchivePath(p);
+    currentFolder_ = QFile::decodeName(QByteArray::fromStdString(std::string(pl::folderPart(inArchive ? inArchive->archive : p))));
     if (sources::sourceKindOfName(pl::fileNamePart(p)) == sources::SourceKind::none) return;
     directory_->setImagePath(p);
     listDisk();
@@ -829,7 +836,14 @@ bool MainWindow::savePlaylistAs() {
 void MainWindow::loadPlaylistFromFile() {
     QFileDialog* dialog = loadDialog();
     if (runDialog(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-    loadPlaylist(dialog->selectedFiles().first());
+    const QString file = dialog->selectedFiles().first();
+    // The list on screen would be replaced: a changed one is not lost without a word.
+    if (playlistChanged()) {
+        askToSave("loadQuestion", tr("Save the changed playlist before loading another?"),
+                  [this, file] { loadPlaylist(file); });
+        return;
+    }
+    loadPlaylist(file);
 }
 
 void MainWindow::run() {

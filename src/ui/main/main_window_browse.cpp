@@ -350,10 +350,19 @@ void MainWindow::extractSelectedFiles(const QString& folder) {
         std::string error;
         std::error_code ec;
         if (!std::filesystem::is_directory(dir, ec)) error = dir.string() + ": not a folder";
-        for (const cbm::DirectoryEntry& file : files) {
-            if (!error.empty()) break;
+        // Files that share blocks stop where `extract --all` stops.
+        const std::uint64_t cap = cbm::extractionCap(*image);
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < files.size() && error.empty(); ++i) {
+            const cbm::DirectoryEntry& file = files[i];
+            const std::vector<std::uint8_t> bytes = cbm::extractFile(*image, file);
+            if (total + bytes.size() > cap) {
+                error = cbm::extractionCapReached(cbm::hostFileName(file), i, files.size(), cap);
+                break;
+            }
+            total += bytes.size();
             const std::filesystem::path target = dir / cbm::hostFileName(file);
-            const Result<Done> saved = writeFileAtomically(target, cbm::extractFile(*image, file), {.sync = false});
+            const Result<Done> saved = writeFileAtomically(target, bytes, {.sync = false});
             if (saved) ++written;
             else error = failureText(saved.failure());
         }

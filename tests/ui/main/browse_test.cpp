@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_builder.h"
+#include "cbm/image_builder.h"
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
 #include "core/playlist/playlist_file.h"
@@ -247,6 +249,25 @@ TEST_F(BrowseTest, ThePathFieldAndThePlacesOpenFoldersAndImages) {
     EXPECT_EQ(withRecentFolder({"/a", "/b", "/c"}, "/d", 3), (QStringList{"/d", "/a", "/b"}));
 }
 
+TEST_F(BrowseTest, AnArchivesImageOpenedByItsPathKeepsTheArchivesFolder) {
+    QDir(work_.path()).mkpath("disks");
+    std::ifstream in(testing::writeSampleDisk(file("sample.d64").toStdString()), std::ios::binary);
+    const std::vector<std::uint8_t> disk((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<std::uint8_t> zip = archive::testing::makeZip({{"one.d64", disk}, {"two.d64", disk}});
+    std::ofstream(file("disks/set.zip").toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
+    const QString member = file("disks/set.zip") + "//two.d64";
+    auto form = activeForm();
+    auto* path = child<PathField>(*form, "pathField");
+    path->setFocus();
+    path->setText(member);
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(child<DirectoryView>(*form, "directory")->imagePath(), member.toStdString());
+    // The folder the archive lies in, for the places, the dialogs and the next start.
+    EXPECT_EQ(form->currentFolder(), file("disks") + "/");
+    EXPECT_EQ(child<PlacesBar>(*form, "places")->shownFolders().last(), QDir::cleanPath(file("disks")));
+}
+
 TEST_F(BrowseTest, DirectoryRowsDroppedOnThePlaylistLandAtTheDropPoint) {
     const QString disk = QString::fromStdString(testing::writeSampleDisk(file("drag.d64").toStdString()));
     auto form = activeForm();
@@ -453,6 +474,29 @@ namespace quillmar::ui {
 namespace {
 
 // In German every key tip, label, caption and dialog title is German; English stays as it was.
+TEST_F(BrowseTest, ExtractStopsWhereFilesThatShareBlocksWouldComeToTooMuch) {
+    // Thousands of files through one shared chain: hundreds of megabytes from an 800 KB disk.
+    const std::vector<std::uint8_t> bytes = cbm::testing::endlessDirectoryD81();
+    std::ofstream(file("endless.d81").toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    QDir(work_.path()).mkdir("out");
+    auto form = activeForm();
+    openDisk(*form, file("endless.d81"));
+    reportOf(*form)->selectAll();
+    QSignalSpy finished(form.get(), &MainWindow::extractionFinished);
+    form->extractSelectedFiles(file("out"));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    std::uintmax_t total = 0;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(file("out").toStdString())) total += entry.file_size(), ++files;
+    const std::uintmax_t cap = 16 * std::uintmax_t{cbm::testing::kD81Size};
+    EXPECT_EQ(finished.first().first().toInt(), files);
+    EXPECT_GT(files, 0);
+    EXPECT_LE(total, cap);
+    EXPECT_TRUE(form->statusText().startsWith("NOT SAVED: STOPPED BEFORE " + QString::number(files + 1) + "-"))
+        << form->statusText().toStdString();
+}
+
 TEST_F(BrowseTest, EveryTextOfTheWindowHasItsGermanTranslation) {
     const auto texts = [](const QLocale& locale) {
         QLocale::setDefault(locale);
@@ -499,6 +543,38 @@ TEST_F(BrowseTest, EveryTextOfTheWindowHasItsGermanTranslation) {
     int germanLabels = 0;
     for (const auto& [key, text] : german) germanLabels += key.rfind("label ", 0) == 0 && !english.count(key);
     EXPECT_GE(germanLabels, 5) << "Send, -Key, every, seconds, Insert next disk after";
+}
+
+TEST_F(BrowseTest, NoLabelIsHiddenUnderAControlInEitherLanguage) {
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        const auto catalogs = installTranslations(QLocale());
+        MainWindow form({"quillmar"});
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        std::vector<QWidget*> controls;
+        for (QWidget* w : form.findChildren<QWidget*>()) {
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                qobject_cast<skin::ImageButton*>(w))
+                controls.push_back(w);
+        }
+        for (QLabel* label : form.findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisible() || label->window() != &form) continue;
+            // Where the letters' ink is: a label's box (and a letter's advance) may run on past it.
+            const QRect ink = label->fontMetrics().tightBoundingRect(label->text());
+            const QRect text = ink.translated(label->mapTo(&form, label->contentsRect().topLeft()) +
+                                              QPoint(0, label->fontMetrics().ascent()));
+            for (QWidget* control : controls) {
+                if (!control->isVisible() || control->window() != &form || control->isAncestorOf(label)) continue;
+                const QRect place(control->mapTo(&form, QPoint(0, 0)), control->size());
+                // The ink may touch a control's edge, as "Send" does the key box's.
+                EXPECT_FALSE(text.intersects(place.adjusted(2, 0, 0, 0))) << locale.name().toStdString() << ": \"" << label->text().toStdString()
+                                                     << "\" runs under " << control->objectName().toStdString() << " (" << text.right() << " >= " << place.left() << ", label " << label->geometry().x() << "+" << label->width() << ", advance " << label->fontMetrics().horizontalAdvance(label->text()) << ", bold " << label->font().bold() << ")";
+            }
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    installTranslations(QLocale());
 }
 
 }  // namespace

@@ -239,6 +239,42 @@ TEST_F(EditingTest, ExitAsksBeforeAChangedPlaylistIsLost) {
     }
 }
 
+TEST_F(EditingTest, LoadAsksBeforeAChangedPlaylistIsReplaced) {
+    writePlaylist("auto.ply", {entry("KEPT")});
+    writePlaylist("other.ply", {entry("OTHER")});
+    auto form = shownForm();
+    const auto load = [&](std::optional<QMessageBox::StandardButton> answer) {
+        QString asked;
+        whenModal([this, answer, &asked](QWidget* dialog) {
+            if (answer) {
+                whenModal([answer, &asked](QWidget* box) {  // the question after the file is chosen
+                    asked = box->objectName();
+                    clickOn(static_cast<QMessageBox*>(box)->button(*answer));
+                });
+            }
+            child<QLineEdit>(*dialog, "fileNameEdit")->setText(file("other.ply"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        clickOn(child<skin::ImageButton>(*form, "loadButton"));
+        EXPECT_TRUE(testing::modalsClosed());
+        return asked;
+    };
+    const auto names = [&] {
+        std::string all;
+        for (const pl::PlaylistEntry& e : form->playlist()) all += e.programName + "|";
+        return all;
+    };
+    child<PlaylistView>(*form, "playlist")->playlist()->append(entry("NEW"));
+    ASSERT_TRUE(form->playlistChanged());
+    EXPECT_EQ(load(QMessageBox::Cancel), "loadQuestion");
+    EXPECT_EQ(names(), "KEPT|NEW|") << "Cancel keeps the changed list";
+    EXPECT_EQ(load(QMessageBox::Discard), "loadQuestion");
+    EXPECT_EQ(names(), "OTHER|");
+    EXPECT_FALSE(form->playlistChanged());
+    EXPECT_EQ(load(std::nullopt), "") << "an unchanged list is replaced without a word";
+    EXPECT_EQ(names(), "OTHER|");
+}
+
 TEST_F(EditingTest, TheStatusLineSaysNoMatchAndANewListingPutsAnOldComplaintAway) {
     const std::string disk = testing::writeSampleDisk(file("good.d64").toStdString());
     std::ofstream(file("broken.d64").toStdString()) << "not a disk";
