@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& banner = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Banner); });
     auto& keys = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Keys); });
     auto& pause = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::Pause); });
-    runner.emplace(list, RunnerTimers{playTime, banner, keys, pause}, sink, sink, sink, "/data");
+    auto& disk = schedule.addTimer([&] { runner->timerFired(RunnerTimerId::NextDisk); });
+    runner.emplace(list, RunnerTimers{playTime, banner, keys, pause, disk}, sink, sink, sink, "/data");
     runner->emulatorPath = "/usr/bin/x64sc";
     // The first entry's name doubles as emulator options: any text splits without harm.
     if (!list.empty()) runner->emulatorOptions = list.front().programName;

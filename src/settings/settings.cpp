@@ -161,6 +161,10 @@ bool readRepeat() { return UserSettings().value("Prefs/Repeat", false).toBool();
 
 void writeRepeat(bool on) { UserSettings().setValue("Prefs/Repeat", on); }
 
+bool readEmulatorPerEntry() { return UserSettings().value("Prefs/EmulatorPerEntry", false).toBool(); }
+
+void writeEmulatorPerEntry(bool on) { UserSettings().setValue("Prefs/EmulatorPerEntry", on); }
+
 std::optional<QSize> readWindowSize() {
     UserSettings s;
     bool okWidth = false, okHeight = false;

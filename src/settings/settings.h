@@ -12,7 +12,8 @@
 // machine-wide one in /etc/xdg/quillmar/quillmar.conf (or under $XDG_CONFIG_DIRS), read
 // when the user has none. "Prefs" keeps the last folder (DirLabel_Caption),
 // the window's position (Left, Top), the directory's view style (ViewStyle) and the
-// explorer's disk-image filter (DiskImagesOnly) and the player's switches (Shuffle, Repeat),
+// explorer's disk-image filter (DiskImagesOnly) and the player's switches (Shuffle, Repeat,
+// EmulatorPerEntry),
 // the window's size (Width, Height, Maximized), the last folders used (RecentFolders) and the
 // directory's character set (LowerCase).
 //
@@ -58,6 +59,11 @@ bool readShuffle();
 void writeShuffle(bool on);
 bool readRepeat();
 void writeRepeat(bool on);
+
+// "EmulatorPerEntry" under "Prefs": a new emulator for each entry instead of one for the
+// whole list; off by default. quillmar-session-tool play reads it too.
+bool readEmulatorPerEntry();
+void writeEmulatorPerEntry(bool on);
 
 // The window's size when not maximised ("Width", "Height") and whether it was ("Maximized").
 std::optional<QSize> readWindowSize();

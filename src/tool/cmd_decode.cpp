@@ -20,9 +20,11 @@
 #include "tool/command.h"
 #include "tool/messages.h"
 #include "tool/output_folder.h"
-#include "tool/png_encoder.h"
+#include "core/png/png_encoder.h"
 
 namespace quillmar::tool {
+
+using png::writePng;
 namespace {
 
 int usageError(const std::string& message) {

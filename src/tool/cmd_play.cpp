@@ -16,8 +16,26 @@
 //   <seconds> list stopped by user
 //   <seconds> list done
 //
-// --from N begins with entry N, --shuffle plays a random order (each entry once a round),
-// --repeat begins again after the last entry. A line "n" on standard input skips to the
+// With one emulator for the whole list (the default; see system_emulator.h) also:
+//
+//   <seconds> session started: "<emulator>" "<option>" ... "-binarymonitoraddress" "ip4://127.0.0.1:PORT"
+//   <seconds> fallback: <why>; a new emulator per entry from now on
+//   <seconds> entry N autostart: <image>:<name>
+//   <seconds> entry N autostart failed: <why>
+//   <seconds> entry N keys [Fire Joy 2] (joystick port 2)
+//   <seconds> entry N keys [Return] fed: <why the window could not be had>
+//   <seconds> entry N keys [Escape] skipped: <why>; the monitor cannot press it
+//   <seconds> entry N disk 2/3 inserted: <image>
+//   <seconds> entry N disk 2/3 not inserted: <why>
+//   <seconds> entry N screen saved: <file>
+//   <seconds> entry N screen not saved: <why>
+//   <seconds> entry N reset
+//   <seconds> entry N ended early: <why>    the emulator went away; the pause follows
+//
+// --per-entry starts a new emulator for each entry instead, as before. --screens DIR writes
+// each entry's screen as DIR/NNN-NAME.png too (the picture is taken through the monitor, so
+// not with --per-entry). --from N begins with entry N, --shuffle plays a random order (each
+// entry once a round), --repeat begins again after the last entry. A line "n" on standard input skips to the
 // next entry, "q" stops; other lines are passed over. Standard input is read only when it
 // has something (and, for a terminal, only while play runs in the foreground), so a closed
 // or redirected input changes nothing.
@@ -25,7 +43,7 @@
 // Each entry's image is checked before the emulator starts, and an archive's image
 // ("X.zip//INNER.d64", "X.d64.gz") unpacked through the unpack cache; an image that cannot be
 // played skips the entry, and the list goes on after the pause. The exit status is 1 when
-// any entry failed to start or was skipped, 0 when every entry played.
+// any entry failed to start, was skipped or ended early, 0 when every entry played.
 //
 // The emulator's own output goes to the emulator log (emulator_session.h), so stdout holds
 // these lines only. Bytes that are no printable ASCII are shown as \xNN (a backslash as
@@ -36,6 +54,7 @@
 // Ctrl-C, and SIGTERM, SIGHUP or a closed output pipe, end the running emulator and exit
 // with 128 + the signal number (130 for Ctrl-C).
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +66,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +85,7 @@
 #include "core/playlist/playlist_runner.h"
 #include "core/sources/open_source.h"
 #include "platform/emulator/emulator_session.h"
+#include "platform/emulator/system_emulator.h"
 #include "tool/command.h"
 #include "tool/messages.h"
 #include "tool/play_progress.h"
@@ -90,9 +112,61 @@ std::string printable(std::string_view text) { return escapeText(text, TextEscap
 // Images are checked and unpacked at once: nothing else runs meanwhile.
 class ImageChecker : public playlist::ImagePreparer {
 public:
-    std::optional<playlist::PreparedImage> prepare(std::uint64_t, const std::string& image) override {
-        return sources::playablePath(image);
+    std::optional<playlist::PreparedImage> prepare(std::uint64_t, const std::vector<std::string>& images) override {
+        return playlist::prepareImages(images);
     }
+};
+
+// What the emulator hands back to the main loop: jobs posted from its threads, which wake
+// the loop's poll, and jobs due after a while.
+class LoopJobs {
+public:
+    using Job = std::function<void()>;
+    LoopJobs() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~LoopJobs() {
+        if (wake_ >= 0) ::close(wake_);
+    }
+    LoopJobs(const LoopJobs&) = delete;
+    LoopJobs& operator=(const LoopJobs&) = delete;
+
+    int wakeFd() const { return wake_; }
+    void post(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            posted_.push_back(std::move(job));
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
+    }
+    void after(std::chrono::milliseconds delay, Job job) { delayed_.emplace(Clock::now() + delay, std::move(job)); }
+    // Milliseconds until the next delayed job, if any.
+    std::optional<long long> nextDue() const {
+        if (delayed_.empty()) return std::nullopt;
+        return std::max<long long>(
+            0, std::chrono::ceil<std::chrono::milliseconds>(delayed_.begin()->first - Clock::now()).count());
+    }
+    // Runs what was posted and what is due.
+    void run() {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto n = ::read(wake_, &count, sizeof count);
+        std::vector<Job> jobs;
+        {
+            std::lock_guard lock(mutex_);
+            jobs.swap(posted_);
+        }
+        for (Job& job : jobs) job();
+        while (!delayed_.empty() && delayed_.begin()->first <= Clock::now()) {
+            Job job = std::move(delayed_.begin()->second);
+            delayed_.erase(delayed_.begin());
+            job();
+        }
+    }
+
+private:
+    int wake_;
+    std::mutex mutex_;
+    std::vector<Job> posted_;
+    std::multimap<Clock::time_point, Job> delayed_;
 };
 
 class Printer : public playlist::RunnerObserver {
@@ -119,13 +193,40 @@ public:
         // The window system's own words, once: every later press fails alike.
         if (!result.detail.empty() && !systemReported_) printError("keys not sent: " + result.detail);
         systemReported_ = systemReported_ || !result.detail.empty();
-        auto& out = line() << "entry " << number << " keys " << printable(keys);
+        auto& out = line() << "entry " << number << " keys "
+                           << printable(result.pressedAs.empty() ? keys : std::string_view(result.pressedAs));
         if (!result.pressed) {
             out << " skipped: " << printable(result.note);
+        } else if (result.fed) {
+            out << " fed: " << printable(result.note);
         } else if (!result.note.empty()) {
             out << " (" << printable(result.note) << ")";
         }
         out << std::endl;
+    }
+    void entryEndedEarly(int number, std::string_view why) override {
+        line() << "entry " << number << " ended early: " << printable(why) << std::endl;
+        failed = true;
+    }
+    void emulatorFellBack(std::string_view why) override {
+        line() << "fallback: " << printable(why) << "; a new emulator per entry from now on" << std::endl;
+    }
+    void emulatorNote(const playlist::EmulatorNote& note) override {
+        using Kind = playlist::EmulatorNote::Kind;
+        const std::string entry = "entry " + std::to_string(note.entry) + " ";
+        const std::string disk = "disk " + std::to_string(note.disk) + "/" + std::to_string(note.disks);
+        switch (note.kind) {
+            case Kind::SessionStarted: line() << "session started: " << printable(note.text) << std::endl; break;
+            case Kind::Autostarted: line() << entry << "autostart: " << printable(note.text) << std::endl; break;
+            case Kind::AutostartFailed: line() << entry << "autostart failed: " << printable(note.text) << std::endl; break;
+            case Kind::Reset: line() << entry << "reset" << std::endl; break;
+            case Kind::ScreenSaved: line() << entry << "screen saved: " << printable(note.path) << std::endl; break;
+            case Kind::ScreenFailed: line() << entry << "screen not saved: " << printable(note.text) << std::endl; break;
+            case Kind::DiskInserted: line() << entry << disk << " inserted: " << printable(note.path) << std::endl; break;
+            case Kind::DiskNotInserted:
+                line() << entry << disk << " not inserted: " << printable(note.text) << std::endl;
+                break;
+        }
     }
     void entryEnded(int number) override {
         // A skipped entry has said so; it only waited out its time.
@@ -246,11 +347,21 @@ int runPlay(const std::vector<std::string>& args) {
     std::optional<int> from;
     bool shuffle = false;
     bool repeat = false;
+    bool perEntry = false;
+    std::optional<std::string> screens;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--emulator" || args[i] == "--emulator-options") {
             if (i + 1 >= args.size()) return usage();
             (args[i] == "--emulator" ? emulatorPath : options) = args[i + 1];
             ++i;
+        } else if (args[i] == "--screens") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return usage();
+            screens = args[++i];
+        } else if (args[i].starts_with("--screens=")) {
+            screens = args[i].substr(10);
+            if (screens->empty()) return usage();
+        } else if (args[i] == "--per-entry") {
+            perEntry = true;
         } else if (args[i] == "--from" || args[i].starts_with("--from=")) {
             const bool joined = args[i] != "--from";
             if (!joined && i + 1 >= args.size()) return usage();
@@ -283,6 +394,7 @@ int runPlay(const std::vector<std::string>& args) {
         return kExitUsage;
     }
     if (!options) options = settings::readViceOptions().toStdString();
+    perEntry = perEntry || settings::readEmulatorPerEntry();
     if (!playlist::playlistFileExists(playlistPath)) {
         printError("cannot open playlist " + printable(playlistPath));
         return kExitFailure;
@@ -299,6 +411,15 @@ int runPlay(const std::vector<std::string>& args) {
     if (emulator.find('/') != std::string::npos && ::access(emulator.c_str(), X_OK) != 0) {
         printError("warning: cannot run " + printable(emulator) + "; the entries play their time without it");
     }
+    if (screens) {
+        std::error_code ec;
+        std::filesystem::create_directories(*screens, ec);
+        if (!std::filesystem::is_directory(*screens, ec)) {
+            printError("--screens " + printable(*screens) + ": not a folder");
+            return kExitFailure;
+        }
+        if (perEntry) printError("warning: --screens needs the emulator's monitor: no screens with --per-entry");
+    }
 
     if (::pipe(signalPipe) != 0) {
         printError("cannot set up the signal handling");
@@ -312,15 +433,21 @@ int runPlay(const std::vector<std::string>& args) {
     playlist::TimerSchedule schedule;
     Printer printer;
     PlayProgress progress(printer, list);
-    emulator::EmulatorProcessRunner process;
-    emulator::EmulatorKeyPresser keys;
+    LoopJobs loop;
+    emulator::SystemEmulator::Options emulatorOptions = emulator::systemEmulatorOptions();
+    if (screens) emulatorOptions.screensFolder = *screens;
+    emulator::SystemEmulator system({[&loop](std::function<void()> job) { loop.post(std::move(job)); },
+                                     [&loop](std::chrono::milliseconds delay, std::function<void()> job) {
+                                         loop.after(delay, std::move(job));
+                                     }},
+                                    std::move(emulatorOptions));
+    system.setPerEntry(perEntry);
     ImageChecker images;
     std::optional<playlist::PlaylistRunner> runner;
     const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule, runner);
-    const std::array<const playlist::RunnerTimer*, 4> allTimers{&timers.playTime, &timers.banner, &timers.keyPress,
-                                                               &timers.pause};
-    runner.emplace(list, timers, process, keys, progress,
-                   dataFolder().string());
+    const std::array<const playlist::RunnerTimer*, 5> allTimers{&timers.playTime, &timers.banner, &timers.keyPress,
+                                                               &timers.pause, &timers.nextDisk};
+    runner.emplace(list, timers, system.process(), system.keys(), progress, dataFolder().string());
     runner->setImagePreparer(&images);
     runner->emulatorPath = emulator;
     runner->emulatorOptions = *options;
@@ -347,6 +474,7 @@ int runPlay(const std::vector<std::string>& args) {
     CommandInput input;
     while (!printer.done) {
         const bool anyTimer = std::any_of(allTimers.begin(), allTimers.end(), [](auto* t) { return t->enabled(); });
+        // An entry at a bad number waits for nothing the emulator may still report.
         if (printer.badNumber && !anyTimer) {
             // The entry stopped at a bad number with nothing running: go on with the next.
             printer.badNumber = false;
@@ -359,16 +487,19 @@ int runPlay(const std::vector<std::string>& args) {
             const auto left = *next - elapsed();
             timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000));
         }
-        pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {input.pollable(), POLLIN, 0}};
-        const int rc = ::poll(fds, 2, timeout);
+        if (const auto due = loop.nextDue()) timeout = timeout < 0 ? static_cast<int>(std::min<long long>(*due, 60'000))
+                                                                   : std::min(timeout, static_cast<int>(*due));
+        pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {input.pollable(), POLLIN, 0}, {loop.wakeFd(), POLLIN, 0}};
+        const int rc = ::poll(fds, 3, timeout);
         if (rc > 0 && fds[0].revents != 0) {
             unsigned char signal = SIGINT;
             [[maybe_unused]] const auto n = ::read(signalPipe[0], &signal, 1);
-            process.stop();
+            // The emulator is ended as the runner and the emulator go, below.
             progress.clear();
             if (signal != SIGPIPE) std::cout << "interrupted" << std::endl;
             return 128 + signal;
         }
+        loop.run();
         schedule.advanceTo(elapsed());
         if (rc > 0 && fds[1].revents != 0) {
             for (const char command : input.read()) {
@@ -378,6 +509,9 @@ int runPlay(const std::vector<std::string>& args) {
             }
         }
     }
+    // The last entry's picture and reset come back while the emulator ends.
+    system.settle();
+    loop.run();
     return printer.failed ? kExitFailure : kExitOk;
 }
 

@@ -21,9 +21,12 @@
 #include "tool/messages.h"
 #include "tool/number_argument.h"
 #include "tool/output_folder.h"
-#include "tool/png_encoder.h"
+#include "core/png/png_encoder.h"
 
 namespace quillmar::tool {
+
+using png::PngError;
+using png::writePng;
 namespace {
 
 // The freedesktop "normal" size.

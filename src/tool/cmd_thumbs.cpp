@@ -20,11 +20,15 @@
 #include "tool/image_argument.h"
 #include "tool/number_argument.h"
 #include "tool/output_folder.h"
-#include "tool/png_encoder.h"
+#include "core/png/png_encoder.h"
 #include "tool/progress.h"
 #include "tool/tile_workers.h"
 
 namespace quillmar::tool {
+
+using png::PngEncoder;
+using png::PngError;
+using png::encodePng;
 namespace {
 
 using namespace quillmar::cbm;

@@ -59,11 +59,15 @@ constexpr std::array kPlayOptions{
     OptionHelp{"--repeat", "",
                "begin again after the last entry; stops when a whole round's worth of entries in a row did not "
                "start the emulator"},
+    OptionHelp{"--per-entry", "",
+               "start a new emulator for each entry instead of one for the whole list (also when the desktop "
+               "program stores its per-entry switch on)"},
+    OptionHelp{"--screens", "DIR", "also write each entry's last screen as DIR/NNN-NAME.png (made if missing)"},
 };
 
 constexpr std::array kPlayExits{
     ExitHelp{"0", "every entry played (to the list's end, or until n or q)"},
-    ExitHelp{"1", "the playlist cannot be opened or read, or an entry failed to start or was skipped"},
+    ExitHelp{"1", "the playlist cannot be opened or read, or an entry failed to start, was skipped or ended early"},
     ExitHelp{"2", "usage error, or no emulator given or stored"},
     ExitHelp{"128+N", "ended by signal N (130 for Ctrl-C); the running emulator is ended first"},
 };
@@ -141,9 +145,24 @@ constexpr std::array kHelps{
                 "standard error. When standard error is a terminal, a line there shows the progress.",
                 kDbOption, kImageExits},
     CommandHelp{"play", "play a playlist without a window",
-                "Each entry starts the emulator with its autostart argument, presses its key at its interval and "
-                "ends the emulator after its play time; the next entry starts five seconds later. One line per "
-                "event goes to standard output.\n\n"
+                "One emulator plays the whole list: it is started once with its binary monitor on a free "
+                "loopback port, each entry is autostarted into it, its key pressed at its interval (the fire "
+                "choices on the joystick port, through the monitor), its screen kept and the machine reset after "
+                "its play time; the next entry starts five seconds later, and at the end the emulator is asked to "
+                "quit. An emulator that does not answer its monitor within five seconds, and --per-entry, start "
+                "the emulator for each entry with its autostart argument and end it after the play time. One "
+                "line per event goes to standard output.\n\n"
+                "With one emulator for the list these lines come too: \"session started: COMMAND\" (its port "
+                "shown as PORT), \"fallback: WHY; a new emulator per entry from now on\", \"entry N autostart: "
+                "IMAGE:NAME\" (or \"autostart failed: WHY\"), \"entry N keys [Fire Joy 2] (joystick port 2)\", "
+                "\"entry N keys [Return] fed: WHY\" (Return or Space put into the C64's keyboard buffer, as the "
+                "emulator's window could not be had), \"entry N keys [Escape] skipped: WHY; the monitor cannot "
+                "press it\", \"entry N screen saved: FILE\" (or \"screen not saved: WHY\"), \"entry N reset\", "
+                "\"entry N disk D/COUNT inserted: IMAGE\" (or \"not inserted: WHY\"), and \"entry N ended early: "
+                "WHY\" when the emulator went away (the next entry starts a new one). Each entry's last screen is "
+                "also kept in $XDG_CACHE_HOME/quillmar/screens for the window's playlist. The monitor listens on "
+                "127.0.0.1 only, but any local user could connect to it while the list plays: on a shared "
+                "machine use --per-entry.\n\n"
                 "An entry may name an archive as dir takes it (X.zip, X.zip//INNER.d64, X.d64.gz): its image is "
                 "unpacked into the unpack cache when the entry starts. An image that is missing or cannot be read "
                 "skips the entry (\"entry N skipped: ...\"), as does a number that is no integer or a play time "

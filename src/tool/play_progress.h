@@ -3,6 +3,8 @@
 // line and comes back after it when both go to the same terminal.
 #pragma once
 
+#include <utility>
+
 #include "core/playlist/playlist_entry.h"
 #include "core/playlist/playlist_runner.h"
 #include "tool/progress.h"
@@ -29,6 +31,11 @@ public:
     void entryStarted(int number, const std::string& appName, const playlist::EmulatorCommand& command) override {
         line_.clear();
         printer_.entryStarted(number, appName, command);
+        // An entry started again the other way (a fallback) is the same entry.
+        if (std::exchange(restarting_, false)) {
+            line_.redraw();
+            return;
+        }
         if (number >= 1 && static_cast<std::size_t>(number) <= list_.size())
             line_.next(list_[static_cast<std::size_t>(number) - 1].programName);
     }
@@ -39,9 +46,11 @@ public:
         around([&] { printer_.keysPressed(number, keys, result); });
     }
     void entryEnded(int number) override {
+        restarting_ = false;
         around([&] { printer_.entryEnded(number); });
     }
     void entrySkipped(int number) override {
+        restarting_ = false;
         around([&] { printer_.entrySkipped(number); });
     }
     void roundStarted(int round) override {
@@ -51,12 +60,27 @@ public:
         around([&] { printer_.repeatStopped(round); });
     }
     void listDone() override {
+        restarting_ = false;
         line_.clear();
         printer_.listDone();
     }
     void listStopped(int number) override {
+        restarting_ = false;
         line_.clear();
         printer_.listStopped(number);
+    }
+
+    void entryEndedEarly(int number, std::string_view why) override {
+        restarting_ = false;
+        around([&] { printer_.entryEndedEarly(number, why); });
+    }
+    void emulatorFellBack(std::string_view why) override {
+        around([&] { printer_.emulatorFellBack(why); });
+        // The entry playing, if any, starts again: no new entry for the count.
+        restarting_ = true;
+    }
+    void emulatorNote(const playlist::EmulatorNote& note) override {
+        around([&] { printer_.emulatorNote(note); });
     }
 
     void clear() { line_.clear(); }
@@ -72,6 +96,7 @@ private:
     playlist::RunnerObserver& printer_;
     const playlist::Playlist& list_;
     ProgressLine line_;
+    bool restarting_ = false;
 };
 
 }  // namespace quillmar::tool

@@ -19,7 +19,8 @@ struct SessionCommand {
 
 inline constexpr SessionCommand kPlayCommand{
     "play",
-    "play [--emulator PATH] [--emulator-options TEXT] [--from N] [--shuffle] [--repeat] PLAYLIST  (emulator output: "
+    "play [--emulator PATH] [--emulator-options TEXT] [--from N] [--shuffle] [--repeat] [--per-entry] "
+    "[--screens DIR] PLAYLIST  (emulator output: "
     "${XDG_STATE_HOME:-~/.local/state}/quillmar/emulator.log)"};
 inline constexpr SessionCommand kSendKeysCommand{
     "sendkeys", "sendkeys [--title TEXT] [--delay MS] [--hold MS] [--pid PID] KEYS"};

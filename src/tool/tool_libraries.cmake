@@ -2,7 +2,7 @@
 # quillmar-tool: the core libraries and what they need, all with a static archive in Debian
 # (png and z for the PNG output, inih through the pictures library).
 set(QUILLMAR_TOOL_LIBS quillmar_common quillmar_tool_messages quillmar_cbm)  # xxhash through common
-list(APPEND QUILLMAR_TOOL_LIBS quillmar_pictures png z)  # decode: the picture decoders, PNG output
+list(APPEND QUILLMAR_TOOL_LIBS quillmar_pictures quillmar_png png z)  # decode: the picture decoders, PNG output
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_thumbnails quillmar_charset)  # thumbs, identify, routed decode
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_sources)  # images in archives, tapes and program files (libarchive)
 list(APPEND QUILLMAR_TOOL_LIBS quillmar_library)  # index, find, dupes: the collection index (sqlite3)

@@ -32,6 +32,7 @@ TEST_F(DesktopPlay, PlaysTheTwoEntryListFromTheRunButton) {
     ::setenv("QUILLMAR_STAND_IN_LOG", f.log.c_str(), 1);
     ::setenv("QUILLMAR_DATA_DIR", f.root.c_str(), 1);
     settings::writeVicePath(QString::fromStdString(kStandIn.string()));
+    settings::writeEmulatorPerEntry(true);  // the stand-in has no monitor
 
     ui::MainWindow form({"quillmar", QString::fromStdString(f.playlist.string())});
     form.show();
@@ -78,6 +79,7 @@ TEST_F(DesktopPlay, LeavingTheProgramEndsTheEmulator) {
         const fs::path longList = f.root / "long.ply";
         ASSERT_TRUE(playlist::savePlaylistFile(longList, {{(f.root / "first" / "One.d64").string(), "A", "1", "NO", "1", "600"}}));
         settings::writeVicePath(QString::fromStdString(kStandIn.string()));
+        settings::writeEmulatorPerEntry(true);  // the stand-in has no monitor
         auto form = std::make_unique<ui::MainWindow>(QStringList{"quillmar", QString::fromStdString(longList.string())});
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -112,6 +114,7 @@ TEST_F(DesktopPlay, TheListIsSteeredWithTheButtonsTheKeysAndTheEntries) {
                                       {two, "B", "2", "NO", "1", "600"},
                                       {one, "C", "3", "NO", "1", "600"}}));
     settings::writeVicePath(QString::fromStdString(kStandIn.string()));
+    settings::writeEmulatorPerEntry(true);  // the stand-in has no monitor
     ui::MainWindow form({"quillmar", QString::fromStdString(list.string())});
     form.show();
     QApplication::setActiveWindow(&form);

@@ -33,7 +33,7 @@ struct ToolRun {
 // Without `emulator` the tool takes the path the desktop program stored. `options` come
 // before the playlist; `input` becomes its standard input when given.
 ToolRun startTool(const TwoEntryFixture& f, const fs::path& playlistFile, const std::string& emulator = kStandIn,
-                  const std::vector<std::string>& options = {}, int input = -1) {
+                  const std::vector<std::string>& options = {}, int input = -1, bool perEntry = true) {
     ToolRun run;
     run.out = f.root / "tool.out";
     run.pid = ::fork();
@@ -45,7 +45,10 @@ ToolRun startTool(const TwoEntryFixture& f, const fs::path& playlistFile, const 
         ::setenv("QUILLMAR_DATA_DIR", f.root.c_str(), 1);
         ::setenv("XDG_STATE_HOME", f.root.c_str(), 1);
         const std::string tool = (kBinDir / "quillmar-tool").string();
+        // The stand-in has no monitor: most runs are about the way of an emulator per entry,
+        // which the default way falls back to.
         std::vector<std::string> args{tool, "play"};
+        if (perEntry) args.push_back("--per-entry");
         if (emulator.empty()) {
             ::setenv("XDG_CONFIG_HOME", f.root.c_str(), 1);
         } else {
@@ -150,6 +153,33 @@ TEST_F(ToolPlay, PlaysTheTwoEntryListAndExits) {
     EXPECT_EQ(out.find("stand-in:"), std::string::npos) << "the emulator's output is not ours";
     EXPECT_EQ(readAll(f.root / "quillmar" / "emulator.log"), "stand-in: starting\nstand-in: a warning\n")
         << "the log of the last entry only";
+}
+
+// The stand-in never answers a monitor: the default way says so in one line within its
+// wait, and the entry playing then gets an emulator of its own, as every later one does.
+TEST_F(ToolPlay, TheDefaultWayFallsBackToAnEmulatorPerEntry) {
+    TwoEntryFixture f;
+    const fs::path list = f.root / "long-first.ply";
+    ASSERT_TRUE(playlist::savePlaylistFile(list, {{(f.root / "first" / "One.d64").string(), "HELLO", "1", "NO", "1", "8"},
+                                                  {"second/two.d64", "[GAME]", "2", "NO", "1", "2"}}));
+    const ToolRun run = startTool(f, list, kStandIn, {}, -1, false);
+    ASSERT_EQ(waitForExit(run.pid, 60s), 0) << readAll(run.out);
+    const std::string out = readAll(run.out);
+    std::vector<std::string> kinds;
+    for (const std::string& line : events(out)) kinds.push_back(line.substr(0, line.find(':')));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"session started", "entry 1 started", "fallback", "entry 1 started",
+                                               "entry 1 ended", "entry 2 started", "entry 2 ended", "list done"}))
+        << out;
+    EXPECT_NE(out.find("; a new emulator per entry from now on\n"), std::string::npos) << out;
+    const auto runs = readStandInLog(f.log);
+    ASSERT_EQ(runs.size(), 3u);
+    // The session's emulator: its monitor on loopback, no autostart argument.
+    ASSERT_EQ(runs[0].args.size(), 4u);
+    EXPECT_EQ(runs[0].args[1], "-binarymonitor");
+    EXPECT_TRUE(runs[0].args[3].starts_with("ip4://127.0.0.1:")) << runs[0].args[3];
+    EXPECT_EQ(out.find(runs[0].args[3]), std::string::npos) << "the monitor's port is nobody else's business";
+    EXPECT_EQ(runs[1].args.back(), (f.root / "first" / "One.d64").string() + ":hello");
+    EXPECT_EQ(runs[2].args.back(), (f.root / "second" / "two.d64").string() + ":?game?");
 }
 
 // What cannot be played is said on stdout, in order, and the list goes on.

@@ -21,6 +21,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,7 +35,13 @@
 #include "e2e/vice_support.h"
 #include "platform/vice_monitor/loopback_socket.h"
 #include "platform/vice_monitor/monitor_session.h"
-#include "tool/png_encoder.h"
+#include "core/png/png_encoder.h"
+#include "core/playlist/playlist_runner.h"
+#include "platform/emulator/system_emulator.h"
+#include "platform/test_host.h"
+
+#include <X11/Xlib.h>
+#include <png.h>
 
 extern char** environ;
 
@@ -150,7 +159,7 @@ protected:
             const fs::path file =
                 fs::path(dir) / (fs::path(vice_).parent_path().parent_path().filename().string() + "-" + name + ".png");
             OutputFile out(file);
-            tool::writePng(out, file.string(), picture);
+            png::writePng(out, file.string(), picture);
         }
     }
 
@@ -295,6 +304,224 @@ TEST_F(ViceMonitorTest, OneEmulatorPlaysThroughTheMonitorAlone) {
     EXPECT_EQ(*status, 0);
     std::cout << "  quit to exit: " << secondsSince(t) << " s, status " << *status << std::endl;
     EXPECT_EQ(session.reset().failure().kind, FailureKind::peerDead);
+}
+
+// The whole show the way the players play it: the runner on the real clock, the system
+// emulator starting VICE once, each entry's counts read from the C64 just before its end.
+class ViceSessionTest : public ViceMonitorTest {
+protected:
+    void SetUp() override {
+        ViceMonitorTest::SetUp();
+        if (IsSkipped()) return;
+        // VICE inherits the test's environment here: the scratch folders, as above.
+        for (const std::string& item : environment()) {
+            const std::string name = item.substr(0, item.find('='));
+            if (const char* old = std::getenv(name.c_str())) saved_.emplace_back(name, old);
+            ::setenv(name.c_str(), item.substr(name.size() + 1).c_str(), 1);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+        ViceMonitorTest::TearDown();
+    }
+
+    struct Show : playlist::RunnerObserver {
+        void entryStarted(int number, const std::string&, const playlist::EmulatorCommand&) override {
+            started.push_back(number);
+        }
+        void keysPressed(int, std::string_view, const playlist::KeyPressResult& r) override {
+            (r.pressed ? pressed : skipped).push_back(r.pressedAs + " " + r.note);
+        }
+        void entryEndedEarly(int number, std::string_view) override { endedEarly.push_back(number); }
+        void emulatorFellBack(std::string_view why) override { fellBack = std::string(why); }
+        void emulatorNote(const playlist::EmulatorNote& note) override { notes.push_back(note); }
+        void listDone() override { over = true; }
+        void listStopped(int) override { over = true; }
+        int count(playlist::EmulatorNote::Kind kind) const {
+            return static_cast<int>(std::count_if(notes.begin(), notes.end(), [kind](const auto& n) { return n.kind == kind; }));
+        }
+        std::vector<int> started;
+        std::vector<std::string> pressed;
+        std::vector<std::string> skipped;
+        std::vector<int> endedEarly;
+        std::string fellBack;
+        std::vector<playlist::EmulatorNote> notes;
+        bool over = false;
+    };
+
+    // The runner and the emulator's answers on this thread, the timers on the real clock,
+    // until `done` holds or the limit passes.
+    template <typename Done>
+    bool playUntil(Done done, std::chrono::seconds limit = 60s) {
+        const auto deadline = Clock::now() + limit;
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            host_.runFor(10ms);
+            schedule_.advanceTo(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_));
+        }
+        return true;
+    }
+
+    // Plays `list` on a system emulator as the players do.
+    void startShow(emulator::SystemEmulator::Options options, playlist::Playlist list) {
+        system_.emplace(host_.host(), std::move(options));
+        list_ = std::move(list);
+        const playlist::RunnerTimers timers = playlist::addRunnerTimers(schedule_, runner_);
+        runner_.emplace(list_, timers, system_->process(), system_->keys(), show_, home_.string());
+        runner_->emulatorPath = vice_;
+        runner_->emulatorOptions = "-sounddev dummy";
+        runner_->start();
+    }
+
+    testing::TestHost host_;
+    playlist::TimerSchedule schedule_;
+    Clock::time_point start_ = Clock::now();
+    std::vector<std::pair<std::string, std::string>> saved_;
+    std::optional<emulator::SystemEmulator> system_;
+    playlist::Playlist list_;
+    Show show_;
+    std::optional<playlist::PlaylistRunner> runner_;  // last: it goes before the emulator
+};
+
+// Reads a PNG back, as the user's viewer would.
+std::optional<pictures::Picture> readPng(const fs::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return std::nullopt;
+    pictures::Picture picture(static_cast<int>(image.width), static_cast<int>(image.height));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 3];
+            picture.setPixel(x, y, pictures::Rgb(p[0]) << 16 | pictures::Rgb(p[1]) << 8 | p[2]);
+        }
+    return picture;
+}
+
+// A window of the test's own that holds the focus while the show runs (on X only).
+class FocusKeeper {
+public:
+    FocusKeeper() : display_(std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr) {
+        if (!display_) return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 100, 0, 0, 0);
+        XStoreName(display_, window_, "unrelated editor");
+        XSelectInput(display_, window_, StructureNotifyMask);
+        XMapRaised(display_, window_);
+        // The focus can go only to a window that is mapped.
+        for (XEvent event; XWindowEvent(display_, window_, StructureNotifyMask, &event), event.type != MapNotify;) {
+        }
+        for (int i = 0; i < 100 && !hasFocus(); ++i) {
+            XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+            XSync(display_, False);
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    ~FocusKeeper() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool active() const { return display_ != nullptr; }
+    bool hasFocus() const {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focused, &revert);
+        return focused == window_;
+    }
+
+private:
+    Display* display_;
+    Window window_ = 0;
+};
+
+TEST_F(ViceSessionTest, AThreeEntryListPlaysInOneEmulatorWithoutTheFocus) {
+    const fs::path screens = home_ / "screens";
+    fs::create_directories(screens);
+    std::mutex lock;
+    std::map<int, std::vector<std::uint8_t>> memory;  // each entry's $c000-$c020 at its end
+    emulator::SystemEmulator::Options options = emulator::systemEmulatorOptions();
+    options.pictureFolder = home_ / "cache" / "screens";
+    options.screensFolder = screens;
+    options.beforeEntryEnds = [&](vm::MonitorSession& s, int entry) {
+        Result<std::vector<std::uint8_t>> bytes = s.readMemory(0xc000, 0xc020);
+        std::lock_guard held(lock);
+        if (bytes) memory[entry] = std::move(bytes).value();
+    };
+    FocusKeeper focus;
+    startShow(std::move(options), {{disks_[0], "keytest", "1", "Fire Joy 2", "1", "8"},
+                                   {disks_[0], "colours", "2", "NO", "1", "6"},
+                                   {disks_[0], "keytest", "3", "Fire Joy 1", "1", "8"}});
+    std::set<std::int64_t> pids;
+    ASSERT_TRUE(playUntil([&] {
+        if (const auto pid = system_->process().processId()) pids.insert(*pid);
+        return show_.over;
+    }, 120s)) << viceLog();
+    runner_.reset();
+    system_->settle();
+
+    EXPECT_EQ(show_.started, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(pids.size(), 1u) << "one VICE for the list";
+    EXPECT_EQ(show_.count(playlist::EmulatorNote::Kind::SessionStarted), 1);
+    EXPECT_EQ(show_.count(playlist::EmulatorNote::Kind::Autostarted), 3);
+    EXPECT_EQ(show_.count(playlist::EmulatorNote::Kind::Reset), 3);
+    EXPECT_EQ(show_.fellBack, "");
+    EXPECT_TRUE(show_.endedEarly.empty());
+    EXPECT_TRUE(show_.skipped.empty()) << show_.skipped.front();
+    {
+        std::lock_guard held(lock);
+        ASSERT_EQ(memory.size(), 3u);
+        std::cout << "  fire 2 / fire 1 counted: entry 1 " << int(memory[1][5]) << "/" << int(memory[1][6])
+                  << ", entry 3 " << int(memory[3][5]) << "/" << int(memory[3][6]) << "; presses sent "
+                  << show_.pressed.size() << std::endl;
+        EXPECT_EQ(memory[1][7], 0x5a) << "KEYTEST ran";
+        EXPECT_GE(memory[1][5], 5) << "fire on port 2, about once a second";
+        EXPECT_EQ(memory[1][6], 0);
+        EXPECT_EQ(memory[2][0x20], 0xc5) << "COLOURS ran";
+        EXPECT_EQ(memory[3][7], 0x5a) << "KEYTEST ran again";
+        EXPECT_GE(memory[3][6], 5) << "fire on port 1";
+        EXPECT_EQ(memory[3][5], 0) << "the reset cleared the first entry's counts";
+    }
+    if (focus.active()) {
+        EXPECT_TRUE(focus.hasFocus()) << "the unrelated window kept the focus";
+    }
+    const auto colours = readPng(screens / "002-colours.png");
+    ASSERT_TRUE(colours);
+    ASSERT_EQ(colours->width(), 384);
+    EXPECT_TRUE(isRed(colours->pixel(0, 0)));
+    EXPECT_TRUE(isYellow(colours->pixel(100, 38)));
+    EXPECT_EQ(colours->pixel(192, 150), 0u);
+    for (const char* name : {"001-keytest.png", "003-keytest.png"}) {
+        const auto keytest = readPng(screens / name);
+        ASSERT_TRUE(keytest) << name;
+        EXPECT_NE(keytest->pixel(0, 0), keytest->pixel(100, 60)) << name << ": the program's screen in its border";
+        EXPECT_FALSE(isRed(keytest->pixel(0, 0))) << name << ": not the colours' screen";
+    }
+}
+
+// STOP ends the list and VICE at once; a VICE that goes away mid-entry ends that entry
+// early, and the next entry starts a new one.
+TEST_F(ViceSessionTest, StopAndAClosedEmulatorEndCleanly) {
+    emulator::SystemEmulator::Options options = emulator::systemEmulatorOptions();
+    options.pictureFolder.clear();
+    startShow(std::move(options), {{disks_[0], "keytest", "1", "NO", "1", "600"},
+                                   {disks_[0], "colours", "2", "NO", "1", "600"}});
+    ASSERT_TRUE(playUntil([&] { return show_.count(playlist::EmulatorNote::Kind::Autostarted) == 1; })) << viceLog();
+    const std::int64_t first = *system_->process().processId();
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    ASSERT_TRUE(playUntil([&] { return show_.count(playlist::EmulatorNote::Kind::Autostarted) == 2; })) << viceLog();
+    EXPECT_EQ(show_.endedEarly, (std::vector<int>{1}));
+    EXPECT_EQ(show_.count(playlist::EmulatorNote::Kind::SessionStarted), 2) << "a new VICE for the next entry";
+    const std::int64_t second = *system_->process().processId();
+    EXPECT_NE(second, first);
+
+    const auto stopped = Clock::now();
+    runner_->stop();
+    ASSERT_TRUE(playUntil([&] { return show_.over; }));
+    system_->settle();
+    std::cout << "  STOP to VICE gone: " << secondsSince(stopped) << " s" << std::endl;
+    EXPECT_FALSE(system_->process().processId());
+    EXPECT_EQ(::kill(static_cast<pid_t>(second), 0), -1) << "VICE has ended";
+    EXPECT_EQ(show_.endedEarly.size(), 1u);
 }
 
 }  // namespace

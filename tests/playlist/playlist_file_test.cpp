@@ -76,6 +76,57 @@ TEST(PlaylistText, LoadsOnlyWholeGroupsOfSix) {
     EXPECT_TRUE(parsePlaylist(bytesOf("1\r\n2\r\n3\r\n4\r\n5\r\n")).empty());
 }
 
+// Further disks live after a NUL: an older reader stops there and reads the same entries,
+// and a list without them is written as it always was.
+TEST(PlaylistText, FurtherDisksFollowANulWhereOlderReadersStop) {
+    PlaylistEntry two = kEntry;
+    two.d64 = "/demos/x-1.d64";
+    two.moreDisks = {"/demos/x-2.d64", "/demos/x-3.d64"};
+    two.nextDiskAfter = "120";
+    const std::string plain = formatPlaylist({kEntry, kEntry});
+    const std::string text = formatPlaylist({kEntry, two});
+    EXPECT_EQ(plain.find('\0'), std::string::npos);
+    const std::string six = "/demos/x-1.d64\r\nHELLO\r\n12\r\nEscape\r\n60\r\n300\r\n";
+    EXPECT_EQ(text, formatPlaylist({kEntry}) + six + std::string(1, '\0') +
+                        "Quillmar extras 1\r\nentry 2\r\nimage /demos/x-1.d64\r\ndisk /demos/x-2.d64\r\n"
+                        "disk /demos/x-3.d64\r\nnext-disk-after 120\r\n");
+    // What an older reader sees: the six-line groups up to the NUL.
+    PlaylistEntry first = two;
+    first.moreDisks.clear();
+    first.nextDiskAfter.clear();
+    EXPECT_EQ(splitPlaylistLines(bytesOf(text)).size(), 12u);
+    EXPECT_EQ(parsePlaylist(bytesOf(text)), (Playlist{kEntry, two}));
+    EXPECT_EQ(parsePlaylist(bytesOf(text.substr(0, text.find('\0')))), (Playlist{kEntry, first}));
+}
+
+TEST(PlaylistText, ExtrasThatDoNotFitTheirEntryArePassedOver) {
+    const std::string six = formatPlaylist({kEntry});
+    const std::string nul(1, '\0');
+    const struct {
+        const char* what;
+        std::string extras;
+        std::vector<std::string> disks;
+    } cases[] = {
+        {"another header", "Quillmar extras 2\r\nentry 1\r\nimage /demos/a.d64\r\ndisk /d/2.d64\r\n", {}},
+        {"no image line", "Quillmar extras 1\r\nentry 1\r\ndisk /d/2.d64\r\n", {}},
+        {"the entry has another image", "Quillmar extras 1\r\nentry 1\r\nimage /demos/b.d64\r\ndisk /d/2.d64\r\n", {}},
+        {"no such entry", "Quillmar extras 1\r\nentry 2\r\nimage /demos/a.d64\r\ndisk /d/2.d64\r\n", {}},
+        {"a number of another form", "Quillmar extras 1\r\nentry 01\r\nimage /demos/a.d64\r\ndisk /d/2.d64\r\n", {}},
+        {"unknown lines and empty disks between",
+         "Quillmar extras 1\r\nentry 1\r\nflavour x\r\nimage /demos/a.d64\r\ndisk \r\ndisk /d/2.d64\r\n", {"/d/2.d64"}},
+        {"a second NUL ends them", "Quillmar extras 1\r\nentry 1\r\nimage /demos/a.d64\r\ndisk /d/2.d64\r\n" + nul +
+                                       "disk /d/3.d64\r\n", {"/d/2.d64"}},
+    };
+    for (const auto& c : cases) {
+        const Playlist read = parsePlaylist(bytesOf(six + nul + c.extras));
+        ASSERT_EQ(read.size(), 1u) << c.what;
+        EXPECT_EQ(read[0].moreDisks, c.disks) << c.what;
+    }
+    std::string many = six + nul + "Quillmar extras 1\r\nentry 1\r\nimage /demos/a.d64\r\n";
+    for (int i = 0; i < 40; ++i) many += "disk /d/" + std::to_string(i) + ".d64\r\n";
+    EXPECT_EQ(parsePlaylist(bytesOf(many))[0].moreDisks.size(), kMaxDisksPerEntry - 1);
+}
+
 TEST(PlaylistText, AnEmptyLineShiftsTheFieldsAfterIt) {
     const Playlist p = parsePlaylist(bytesOf("img\r\n\r\nNAME\r\n1\r\nNO\r\n60\r\n300\r\n"));
     ASSERT_EQ(p.size(), 1u);

@@ -42,8 +42,12 @@ struct FakeProcess : EmulatorProcess {
     std::optional<std::int64_t> processId() const override {
         return running ? std::optional<std::int64_t>(pid) : std::nullopt;
     }
+    void endSession() override { ++sessionEnds; }
+    void insertDisk(std::size_t index) override { insertedDisks.push_back(index); }
 
     bool startable = true;
+    int sessionEnds = 0;
+    std::vector<std::size_t> insertedDisks;
     bool running = false;
     std::int64_t pid = 100;
     int starts = 0;
@@ -108,6 +112,12 @@ struct Recorder : KeyPresser, RunnerObserver {
     void listStopped(int number) override {
         events.push_back("stopped " + std::to_string(number) + " @" + std::to_string(schedule.now().count()));
     }
+    void entryEndedEarly(int number, std::string_view why) override {
+        events.push_back("ended early " + std::to_string(number) + " " + std::string(why) + " @" +
+                         std::to_string(schedule.now().count()));
+    }
+    void emulatorFellBack(std::string_view why) override { events.push_back("fell back " + std::string(why)); }
+    void emulatorNote(const EmulatorNote& note) override { notes.push_back(note); }
 
     const TimerSchedule& schedule;
     bool playing = false;  // the host's controls locked
@@ -120,6 +130,7 @@ struct Recorder : KeyPresser, RunnerObserver {
     std::vector<Press> presses;
     std::vector<std::string> errors;
     std::vector<std::string> events;
+    std::vector<EmulatorNote> notes;
 };
 
 PlaylistEntry entry(std::string name, std::string key, std::string interval, std::string playtime,
@@ -131,7 +142,9 @@ PlaylistEntry entry(std::string name, std::string key, std::string interval, std
 struct Harness {
     explicit Harness(Playlist list) : playlist(std::move(list)) { runner.emulatorPath = "/usr/bin/x64sc"; }
 
-    bool anyTimerOn() const { return demo.enabled() || slide.enabled() || click.enabled() || wait.enabled(); }
+    bool anyTimerOn() const {
+        return demo.enabled() || slide.enabled() || click.enabled() || wait.enabled() || disk.enabled();
+    }
     void at(long long ms) { schedule.advanceTo(Time(ms)); }
 
     Playlist playlist;
@@ -140,9 +153,10 @@ struct Harness {
     TimerSchedule::Timer& slide = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Banner); });
     TimerSchedule::Timer& click = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Keys); });
     TimerSchedule::Timer& wait = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::Pause); });
+    TimerSchedule::Timer& disk = schedule.addTimer([this] { runner.timerFired(RunnerTimerId::NextDisk); });
     FakeProcess process;
     Recorder recorder{schedule};
-    PlaylistRunner runner{playlist, {demo, slide, click, wait}, process, recorder, recorder, "/opt/quillmar"};
+    PlaylistRunner runner{playlist, {demo, slide, click, wait, disk}, process, recorder, recorder, "/opt/quillmar"};
 };
 
 TEST(PlaylistRunner, OneEntryPlaysItsTimeStopsAndReturnsToIdleAfterThePause) {
@@ -177,6 +191,61 @@ TEST(PlaylistRunner, OneEntryPlaysItsTimeStopsAndReturnsToIdleAfterThePause) {
 
     h.runner.start();
     EXPECT_EQ(h.runner.currentEntry(), 1) << "the next Run starts again with entry 1";
+}
+
+// An emulator kept for the list: told at every end of the list; one that went away ends its
+// entry early, the pause follows and the next entry starts it anew; one that fell back is
+// started again for the entry playing, whose play time goes on.
+TEST(PlaylistRunner, AnEmulatorForTheListIsEndedWithItAndReportsBack) {
+    Harness h({entry("ONE", "NO", "1", "10"), entry("TWO", "NO", "1", "10"), entry("THREE", "NO", "1", "10")});
+    h.runner.start();
+    h.at(3000);
+    h.runner.emulatorGone("VICE has ended");
+    EXPECT_FALSE(h.demo.enabled()) << "the entry's time is over";
+    EXPECT_TRUE(h.wait.enabled());
+    h.runner.emulatorGone("again");  // in the pause: nothing plays that could end
+    h.at(8000);
+    h.process.running = false;  // the emulator that fell back has ended its process
+    h.runner.emulatorFellBack("no monitor");
+    h.at(30000);
+    EXPECT_EQ(h.recorder.events,
+              (std::vector<std::string>{"start 1 @0", "ended early 1 VICE has ended @3000", "start 2 @8000",
+                                        "fell back no monitor", "start 2 @8000", "end 2 @18000", "start 3 @23000"}));
+    EXPECT_EQ(h.process.sessionEnds, 0);
+    h.runner.stop();
+    EXPECT_EQ(h.process.sessionEnds, 1) << "STOP";
+    h.runner.start();
+    h.at(90000);
+    EXPECT_EQ(h.recorder.events.back(), "done @75000");
+    EXPECT_EQ(h.process.sessionEnds, 2) << "the list's end";
+}
+
+// The next disk by hand and on the entry's timer, up to its last disk; an entry of one disk
+// and an idle runner say why nothing went in.
+TEST(PlaylistRunner, TheNextDiskGoesInByHandAndOnItsTimer) {
+    PlaylistEntry three = entry("PART", "NO", "1", "100");
+    three.moreDisks = {"/disks/demo-2.d64", "/disks/demo-3.d64"};
+    three.nextDiskAfter = "30";
+    Harness h({three, entry("ONE", "NO", "1", "100")});
+    h.runner.nextDisk();
+    h.runner.start();
+    EXPECT_EQ(h.process.command.disks,
+              (std::vector<std::string>{"/disks/demo.d64", "/disks/demo-2.d64", "/disks/demo-3.d64"}));
+    h.at(30000);
+    EXPECT_EQ(h.process.insertedDisks, (std::vector<std::size_t>{1}));
+    h.runner.nextDisk();
+    EXPECT_EQ(h.process.insertedDisks, (std::vector<std::size_t>{1, 2}));
+    EXPECT_FALSE(h.disk.enabled()) << "the timer stops at the last disk";
+    h.runner.nextDisk();
+    h.at(105000);  // the next entry, of one disk
+    h.runner.nextDisk();
+    EXPECT_EQ(h.process.insertedDisks, (std::vector<std::size_t>{1, 2}));
+    std::vector<std::string> said;
+    for (const EmulatorNote& n : h.recorder.notes) {
+        EXPECT_EQ(n.kind, EmulatorNote::Kind::DiskNotInserted);
+        said.push_back(std::to_string(n.entry) + " " + n.text);
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"0 no entry plays", "1 the last disk is in", "2 the entry has one disk"}));
 }
 
 TEST(PlaylistRunner, TwoEntriesFollowEachOtherAfterFiveSeconds) {
@@ -698,12 +767,15 @@ TEST(PlaylistRunner, ShuffleWithRepeatGivesEachRoundANewOrder) {
 // The host's image preparer: by default every image plays as it is; `refuse` names an
 // image that cannot be read; with `later` the answer waits until answer() is called.
 struct FakePreparer : ImagePreparer {
-    std::optional<PreparedImage> prepare(std::uint64_t ticket, const std::string& image) override {
+    std::optional<PreparedImage> prepare(std::uint64_t ticket, const std::vector<std::string>& images) override {
+        const std::string& image = images.front();
         asked.push_back(image);
         tickets.push_back(ticket);
+        std::vector<std::string> ready{image.ends_with("//IN.d64") ? "/cache/IN.d64" : image};
+        for (std::size_t i = 1; i < images.size(); ++i) ready.push_back(images[i] + ".ready");
         PreparedImage answer = image == refuse
                                    ? PreparedImage(fileFailure(FailureKind::missing, image, "No such file or directory"))
-                                   : PreparedImage(image.ends_with("//IN.d64") ? "/cache/IN.d64" : image);
+                                   : PreparedImage(std::move(ready));
         if (later) {
             pending.push_back(std::move(answer));
             return std::nullopt;

@@ -65,14 +65,23 @@ std::string quoted(std::string_view argument) {
 
 }  // namespace
 
+std::string absoluteImagePath(std::string_view path, std::string_view programFolder) {
+    if (!path.empty() && path.front() == '/') return std::string(path);
+    std::string folder(programFolder);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder + std::string(path);
+}
+
 EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder,
                                      std::vector<std::string> options) {
     EmulatorCommand command;
-    std::string path = entry.d64;
-    if (path.empty() || path.front() != '/') {
-        std::string folder(programFolder);
-        if (folder.empty() || folder.back() != '/') folder += '/';
-        path = folder + path;
+    std::string path = absoluteImagePath(entry.d64, programFolder);
+    if (!entry.moreDisks.empty()) {
+        command.disks.push_back(path);
+        for (const std::string& disk : entry.moreDisks) {
+            if (command.disks.size() == kMaxDisksPerEntry) break;
+            command.disks.push_back(absoluteImagePath(disk, programFolder));
+        }
     }
 
     const sources::SourceKind kind = sources::sourceKindOfName(path);
@@ -136,13 +145,17 @@ std::vector<std::string> emulatorArguments(std::string_view emulator, const Emul
     return arguments;
 }
 
-std::string commandText(std::string_view emulator, const EmulatorCommand& command) {
+std::string argumentsText(const std::vector<std::string>& arguments) {
     std::string text;
-    for (const std::string& argument : emulatorArguments(emulator, command)) {
+    for (const std::string& argument : arguments) {
         if (!text.empty()) text += ' ';
         text += quoted(argument);
     }
     return text;
+}
+
+std::string commandText(std::string_view emulator, const EmulatorCommand& command) {
+    return argumentsText(emulatorArguments(emulator, command));
 }
 
 bool keyFieldPressesKeys(std::string_view key) { return !key.empty() && key != "NO"; }

@@ -35,9 +35,17 @@ struct EmulatorCommand {
     std::string argument;     // imagePath ":" programName (see above), passed as one argument
     std::vector<std::string> options;  // the user's emulator options, before the argument
     std::string directory;    // the folder part of imagePath, with its trailing separator
+    // Every disk of an entry that has more than one, imagePath first, each made absolute;
+    // empty for an entry of one disk.
+    std::vector<std::string> disks;
+    int entry = 0;  // the entry's number in the list, for what the emulator reports later
 
     friend bool operator==(const EmulatorCommand&, const EmulatorCommand&) = default;
 };
+
+// An entry's image path as the emulator gets it: an absolute one as it is, a relative one
+// taken from `programFolder`.
+std::string absoluteImagePath(std::string_view path, std::string_view programFolder);
 
 // `programFolder` is the folder that relative image paths are taken from.
 EmulatorCommand buildEmulatorCommand(const PlaylistEntry& entry, std::string_view programFolder,
@@ -57,6 +65,8 @@ std::vector<std::string> emulatorArguments(std::string_view emulator, const Emul
 // it, and the backslashes before one, escaped by backslashes), separated by blanks. Never
 // split again: the emulator gets emulatorArguments.
 std::string commandText(std::string_view emulator, const EmulatorCommand& command);
+// Any argument vector in that form.
+std::string argumentsText(const std::vector<std::string>& arguments);
 
 // The key text the keystroke sender gets for a Key field; empty when nothing is to be
 // pressed ("NO", empty, or a text that cannot be a key name because it holds brackets or

@@ -5,6 +5,21 @@
 //
 // Reading splits at CR LF, at a lone CR and at a lone LF; a final line without a line end
 // still counts; a NUL byte ends the text. Only whole groups of six lines become entries.
+//
+// An entry's further disks and its timed disk change are kept after that NUL, where every
+// older reader stops (the original's as well as ours), so they read the same entries as
+// before and a multi-disk entry plays its first disk there. A file whose entries have none
+// is written exactly as before, with no NUL. The part after the NUL, in the same lines:
+//
+//   Quillmar extras 1            the header; another one and the part is passed over
+//   entry N                      the entry (1-based) the lines up to the next "entry" are for
+//   image PATH                   the entry's D64 field as written: a record whose entry has
+//                                another (the list was edited by an older program) is dropped
+//   disk PATH                    the next disk, one line each, in order
+//   next-disk-after SECONDS      the entry's nextDiskAfter
+//
+// Lines of other kinds are passed over, as are empty disk paths, disks past
+// kMaxDisksPerEntry and lines longer than a field; a second NUL ends the part.
 #pragma once
 
 #include <filesystem>
@@ -24,8 +39,9 @@ inline constexpr std::size_t kMaxPlaylistBytes = 4u << 20;
 // The longest field read: the longest path the system takes.
 inline constexpr std::size_t kMaxFieldBytes = 4096;
 
-// The lines of a text as the playlist reader sees them.
+// The lines of a text as the playlist reader sees them (up to its first NUL).
 std::vector<std::string> splitPlaylistLines(Bytes text);
+inline constexpr std::string_view kExtrasHeader = "Quillmar extras 1";
 
 Playlist parsePlaylist(Bytes text);
 // Why the loader refuses a text it has read (a line longer than kMaxFieldBytes); empty

@@ -1,6 +1,7 @@
 #include "core/playlist/playlist_runner.h"
 
 #include "core/playlist/playlist_editing.h"
+#include "core/sources/open_source.h"
 
 #include <algorithm>
 #include <random>
@@ -19,9 +20,23 @@ PlaylistRunner::PlaylistRunner(const Playlist& playlist, RunnerTimers timers, Em
     // The only fixed interval; the others are set for each entry before they run.
     timers_.pause.setInterval(kPauseInterval);
     random = [engine = std::mt19937(std::random_device{}())]() mutable { return static_cast<std::uint32_t>(engine()); };
+    process_.setEvents(this);
 }
 
-PlaylistRunner::~PlaylistRunner() { cancelKeyPress(); }
+PlaylistRunner::~PlaylistRunner() {
+    process_.setEvents(nullptr);
+    cancelKeyPress();
+}
+
+PreparedImage prepareImages(const std::vector<std::string>& imagePaths) {
+    std::vector<std::string> ready;
+    for (const std::string& path : imagePaths) {
+        Result<std::string> one = sources::playablePath(path);
+        if (!one) return one.failure();
+        ready.push_back(std::move(one).value());
+    }
+    return ready;
+}
 
 void PlaylistRunner::setBanner(Banner banner) {
     if (banner == banner_) return;
@@ -64,6 +79,7 @@ void PlaylistRunner::timerFired(RunnerTimerId timer) {
             observer_.pauseOver();
             run();
             return;
+        case RunnerTimerId::NextDisk: nextDisk(); return;
     }
 }
 
@@ -103,8 +119,61 @@ void PlaylistRunner::stop() {
     const int number = state_ == RunnerState::Playing ? currentEntry_ : 0;
     if (number != 0) endPlay();
     finish();
+    endList();
     observer_.listStopped(number);
 }
+
+void PlaylistRunner::endList() {
+    if (!sessionLive_) return;
+    sessionLive_ = false;
+    process_.endSession();
+}
+
+void PlaylistRunner::nextDisk() {
+    EmulatorNote note;
+    note.kind = EmulatorNote::Kind::DiskNotInserted;
+    note.entry = state_ == RunnerState::Playing ? currentEntry_ : 0;
+    note.disks = static_cast<int>(command_.disks.size());
+    note.disk = static_cast<int>(disk_) + 1;
+    if (state_ != RunnerState::Playing) {
+        note.text = "no entry plays";
+    } else if (command_.disks.size() < 2) {
+        note.text = "the entry has one disk";
+    } else if (disk_ + 1 >= command_.disks.size()) {
+        note.text = "the last disk is in";
+    } else {
+        ++disk_;
+        // The timed change stops at the last disk.
+        if (disk_ + 1 >= command_.disks.size()) timers_.nextDisk.setEnabled(false);
+        process_.insertDisk(disk_);
+        return;
+    }
+    timers_.nextDisk.setEnabled(false);
+    observer_.emulatorNote(note);
+}
+
+void PlaylistRunner::emulatorGone(std::string_view why) {
+    // Between entries nothing plays; the next start starts a new emulator.
+    if (state_ != RunnerState::Playing) return;
+    const int number = currentEntry_;
+    endPlay();
+    state_ = RunnerState::Pause;
+    timers_.pause.setEnabled(true);
+    observer_.entryEndedEarly(number, why);
+}
+
+void PlaylistRunner::emulatorFellBack(std::string_view why) {
+    observer_.emulatorFellBack(why);
+    if (state_ != RunnerState::Playing) return;
+    // The entry playing gets an emulator of its own now; its play time goes on.
+    process_.setProgram(emulatorPath, command_);
+    std::string whyNot;
+    const bool started = process_.start(whyNot);
+    observer_.entryStarted(currentEntry_, emulatorPath, command_);
+    if (!started) observer_.entryStartFailed(currentEntry_, whyNot);
+}
+
+void PlaylistRunner::emulatorNote(const EmulatorNote& note) { observer_.emulatorNote(note); }
 
 void PlaylistRunner::startFrom(int number) {
     if (playlist_.empty() || emulatorPath.empty()) return;
@@ -174,6 +243,7 @@ void PlaylistRunner::finish() {
     timers_.playTime.setEnabled(false);
     timers_.pause.setEnabled(false);
     timers_.keyPress.setEnabled(false);
+    timers_.nextDisk.setEnabled(false);
     // Idle means no timer runs and nothing is playing, also after a bad number left
     // the banner up.
     timers_.banner.setEnabled(false);
@@ -188,6 +258,7 @@ void PlaylistRunner::run() {
         if (failuresInARow_ >= entries().size()) {
             const int round = round_;
             finish();
+            endList();
             observer_.repeatStopped(round);
             observer_.listDone();
             return;
@@ -198,6 +269,7 @@ void PlaylistRunner::run() {
     }
     if (!position) {
         finish();
+        endList();
         observer_.listDone();
         return;
     }
@@ -215,9 +287,11 @@ void PlaylistRunner::playEntry(std::size_t position) {
     }
     state_ = RunnerState::Preparing;
     const std::uint64_t ticket = ++ticket_;
-    const std::string image = buildEmulatorCommand(entry, programFolder_).imagePath;
+    const EmulatorCommand command = buildEmulatorCommand(entry, programFolder_);
+    std::vector<std::string> images{command.imagePath};
+    if (!command.disks.empty()) images.assign(command.disks.begin(), command.disks.end());
     preparing_ = std::move(entry);
-    if (auto ready = preparer_->prepare(ticket, image)) imagePrepared(ticket, std::move(*ready));
+    if (auto ready = preparer_->prepare(ticket, images)) imagePrepared(ticket, std::move(*ready));
 }
 
 void PlaylistRunner::imagePrepared(std::uint64_t ticket, PreparedImage image) {
@@ -227,7 +301,10 @@ void PlaylistRunner::imagePrepared(std::uint64_t ticket, PreparedImage image) {
         return;
     }
     PlaylistEntry entry = std::move(preparing_);
-    entry.d64 = std::move(image).value();
+    std::vector<std::string> disks = std::move(image).value();
+    if (disks.empty()) disks.push_back(entry.d64);
+    entry.d64 = disks.front();
+    if (!entry.moreDisks.empty()) entry.moreDisks.assign(disks.begin() + 1, disks.end());
     startEntry(std::move(entry));
 }
 
@@ -251,8 +328,8 @@ void PlaylistRunner::startEntry(PlaylistEntry entry) {
         observer_.notAnInteger(number, entry.programId);
         return;
     }
-    const EmulatorCommand command =
-        buildEmulatorCommand(entry, programFolder_, splitEmulatorOptions(emulatorOptions));
+    EmulatorCommand command = buildEmulatorCommand(entry, programFolder_, splitEmulatorOptions(emulatorOptions));
+    command.entry = number;
 
     const auto playtime = parseIntegerText(entry.playtime);
     if (!playtime) {
@@ -273,8 +350,16 @@ void PlaylistRunner::startEntry(PlaylistEntry entry) {
     setBanner(std::move(shown));
 
     process_.setProgram(emulatorPath, command);
+    command_ = command;
+    disk_ = 0;
     timers_.playTime.setEnabled(true);
     timers_.banner.setEnabled(true);
+    if (command.disks.size() > 1) {
+        if (const auto seconds = secondsOfText(entry.nextDiskAfter)) {
+            timers_.nextDisk.setInterval(secondsToInterval(*seconds));
+            timers_.nextDisk.setEnabled(true);
+        }
+    }
 
     if (keyFieldPressesKeys(entry.key)) {
         const auto keyInterval = parseIntegerText(entry.keyInterval);
@@ -291,6 +376,7 @@ void PlaylistRunner::startEntry(PlaylistEntry entry) {
     std::string whyNot;
     const bool started = process_.start(whyNot);
     failuresInARow_ = started ? 0 : failuresInARow_ + 1;
+    if (started) sessionLive_ = true;
     observer_.entryStarted(number, emulatorPath, command);
     if (!started) observer_.entryStartFailed(number, whyNot);
 }
@@ -299,6 +385,7 @@ void PlaylistRunner::endPlay() {
     timers_.banner.setEnabled(false);
     timers_.keyPress.setEnabled(false);
     timers_.playTime.setEnabled(false);
+    timers_.nextDisk.setEnabled(false);
     cancelKeyPress();
     hideBanner();
     observer_.playingChanged(false);
@@ -320,13 +407,14 @@ void PlaylistRunner::endEntry() {
 void PlaylistRunner::pressKey() {
     // The row is read now: it may have been moved since the entry started.
     if (currentEntry_ < 1 || static_cast<std::size_t>(currentEntry_) > entries().size()) return;
-    const std::string keys = keysForKeyField(entries()[static_cast<std::size_t>(currentEntry_ - 1)].key);
+    const std::string& keyField = entries()[static_cast<std::size_t>(currentEntry_ - 1)].key;
+    const std::string keys = keysForKeyField(keyField);
     if (keys.empty()) return;
     // A press that takes longer than the key interval is not queued behind.
     if (keyPressPending_) return;
     const int number = currentEntry_;
     keyPressPending_ = true;
-    keys_.pressKeys({kTitleText, process_.processId(), std::string(fileNamePart(emulatorPath))}, keys,
+    keys_.pressKeys({kTitleText, process_.processId(), std::string(fileNamePart(emulatorPath)), keyField}, keys,
                     [this, number, keys](KeyPressResult result) {
                         keyPressPending_ = false;
                         observer_.keysPressed(number, keys, result);
@@ -353,7 +441,8 @@ std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlis
 RunnerTimers addRunnerTimers(TimerSchedule& schedule, std::optional<PlaylistRunner>& runner) {
     const auto fire = [&runner](RunnerTimerId which) { return [&runner, which] { runner->timerFired(which); }; };
     return {schedule.addTimer(fire(RunnerTimerId::PlayTime)), schedule.addTimer(fire(RunnerTimerId::Banner)),
-            schedule.addTimer(fire(RunnerTimerId::Keys)), schedule.addTimer(fire(RunnerTimerId::Pause))};
+            schedule.addTimer(fire(RunnerTimerId::Keys)), schedule.addTimer(fire(RunnerTimerId::Pause)),
+            schedule.addTimer(fire(RunnerTimerId::NextDisk))};
 }
 
 std::string minutesAndSeconds(std::uint32_t seconds) {

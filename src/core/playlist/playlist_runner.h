@@ -24,6 +24,13 @@
 // order than the round before; with `repeat` a new round begins after the last entry, unless a whole round's worth of entries in a row failed to
 // start the emulator (then the list stops and says so, rather than going round for ever).
 //
+// The emulator may be one for the whole list (see EmulatorProcess): the runner then tells it
+// when the list is over (endSession), and it reports back later through EmulatorEvents: an
+// emulator gone while an entry plays ends that entry early (the pause follows, then the next
+// entry, for which the emulator starts anew); one that fell back to a new emulator per entry
+// gets started again for the entry playing. An entry of several disks gets the next one on
+// nextDisk() and, with its nextDiskAfter, every so many seconds on the disk timer.
+//
 // Where the runner differs from the plain reading of its rules, to keep it sound:
 //  - keys go only to a window the key sender identified; a skipped press is reported;
 //  - a key press still under way when the next is due passes that one over, and one under
@@ -50,33 +57,80 @@
 
 namespace quillmar::playlist {
 
-// The emulator process: setProgram names what the next start() runs.
+// What the emulator reports after the call that caused it, for event lines and the window.
+struct EmulatorNote {
+    enum class Kind {
+        SessionStarted,   // one emulator for the list; `text`: its command, for people to read
+        Autostarted,      // `text`: the autostart argument
+        AutostartFailed,  // `text`: why
+        Reset,            // the entry's end: the machine reset to its start screen
+        ScreenSaved,      // `path`: the entry's picture; `text`: its name in the picture cache
+        ScreenFailed,     // `text`: why
+        DiskInserted,     // disk `disk` of `disks` (1-based), `path`
+        DiskNotInserted,  // disk `disk` of `disks`; `text`: why
+    };
+    Kind kind = Kind::Reset;
+    int entry = 0;  // the entry's number as its command carried it
+    std::string text;
+    std::string path;
+    int disk = 0;
+    int disks = 0;
+};
+
+// What an emulator reports later, on the runner's thread.
+class EmulatorEvents {
+public:
+    virtual ~EmulatorEvents() = default;
+    // It went away (closed, crashed, its monitor silent); the next start starts a new one.
+    virtual void emulatorGone(std::string_view why) = 0;
+    // It did not answer its monitor: from now on a new emulator per entry.
+    virtual void emulatorFellBack(std::string_view why) = 0;
+    virtual void emulatorNote(const EmulatorNote& note) = 0;
+};
+
+// The emulator process: setProgram names what the next start() runs. One for the whole list
+// keeps running between entries: stop() ends the entry (its machine reset) and endSession()
+// the emulator.
 class EmulatorProcess {
 public:
     virtual ~EmulatorProcess() = default;
     virtual void setProgram(const std::string& appName, const EmulatorCommand& command) = 0;
     // False, with the reason, when the emulator could not be started.
     virtual bool start(std::string& whyNot) = 0;
-    // Ends the running emulator, if any.
+    // Ends the running emulator's entry, and the emulator unless it plays the whole list.
     virtual void stop() = 0;
     // The running emulator's process id, if one runs.
     virtual std::optional<std::int64_t> processId() const = 0;
+    // Where it reports later; the runner sets itself, and none before it goes.
+    virtual void setEvents(EmulatorEvents* /*events*/) {}
+    // The list is over: an emulator kept for it ends now.
+    virtual void endSession() {}
+    // Puts disk `index` (0-based, of the command's disks) into drive 8 while the entry plays;
+    // the answer is a DiskInserted or DiskNotInserted note.
+    virtual void insertDisk(std::size_t /*index*/) {}
 };
 
 // Where the keys of an entry go: the main window of the running emulator (`pid`, its
 // program `programName`), else the first window whose title holds `titleText`.
+// `keyField` is the entry's Key field the keys stand for, for an emulator that presses
+// some of them its own way (a joystick through its monitor).
 struct KeyTarget {
     std::string_view titleText;
     std::optional<std::int64_t> pid;
     std::string programName;
+    std::string keyField{};
 };
 
 // What came of one key press: pressed, or skipped and why; `note` says what was done on
 // the way (a dialog closed) or why the press was skipped.
+// `fed` when the keys went into the C64's keyboard buffer instead of its window (`note`
+// says why); `pressedAs` names what was pressed when it was no key (a joystick's fire).
 struct KeyPressResult {
     bool pressed = true;
     std::string note;
-    std::string detail;  // why the window system could not be reached, when it could not
+    std::string detail{};  // why the window system could not be reached, when it could not
+    bool fed = false;
+    std::string pressedAs{};
 };
 
 // The keystroke sender: types `keys` into the target window, and only there. A press takes
@@ -92,18 +146,23 @@ public:
     virtual void cancel() {}
 };
 
-// The file the emulator gets for an entry's image, or why there is none.
-using PreparedImage = Result<std::string>;
+// The files the emulator gets for an entry's images (its first, then its further disks), or
+// why there are none.
+using PreparedImage = Result<std::vector<std::string>>;
 
-// Makes an entry's image ready before its emulator starts: checks that it can be read,
+// Makes an entry's images ready before its emulator starts: checks that each can be read,
 // unpacks an archive's image.
 class ImagePreparer {
 public:
     virtual ~ImagePreparer() = default;
-    // `imagePath` is absolute. The answer now, or none: it comes later through
-    // PlaylistRunner::imagePrepared with the same `ticket`.
-    virtual std::optional<PreparedImage> prepare(std::uint64_t ticket, const std::string& imagePath) = 0;
+    // The paths are absolute, the first one the entry's image. The answer now, or none: it
+    // comes later through PlaylistRunner::imagePrepared with the same `ticket`.
+    virtual std::optional<PreparedImage> prepare(std::uint64_t ticket, const std::vector<std::string>& imagePaths) = 0;
 };
+
+// Each path as sources::playablePath makes it ready, the first failure ending it: what an
+// ImagePreparer does, now or on a worker.
+PreparedImage prepareImages(const std::vector<std::string>& imagePaths);
 
 // The now-playing banner: the entry's caption, moved one step per banner timer tick.
 struct Banner {
@@ -146,6 +205,11 @@ public:
     virtual void listDone() {}
     // stop() ended the list; `number` is the entry it ended while that played, else 0.
     virtual void listStopped(int /*number*/) {}
+    // The emulator went away while entry `number` played: it ended early, the pause follows.
+    virtual void entryEndedEarly(int /*number*/, std::string_view /*why*/) {}
+    // The emulator did not answer its monitor: a new one per entry from now on.
+    virtual void emulatorFellBack(std::string_view /*why*/) {}
+    virtual void emulatorNote(const EmulatorNote& /*note*/) {}
 };
 
 enum class RunnerState {
@@ -162,6 +226,7 @@ enum class RunnerTimerId {
     Banner,    // one banner step
     Keys,      // one key press
     Pause,     // the pause between two entries
+    NextDisk,  // the timed change to the entry's next disk
 };
 
 struct RunnerTimers {
@@ -169,9 +234,10 @@ struct RunnerTimers {
     RunnerTimer& banner;
     RunnerTimer& keyPress;
     RunnerTimer& pause;
+    RunnerTimer& nextDisk;
 };
 
-class PlaylistRunner {
+class PlaylistRunner : public EmulatorEvents {
 public:
     static constexpr std::uint32_t kPauseInterval = 5000;  // ms between two entries
     static constexpr std::size_t kBannerNameLength = 15;
@@ -181,7 +247,7 @@ public:
     // outlive the runner. Relative image paths are taken from `programFolder`.
     PlaylistRunner(const Playlist& playlist, RunnerTimers timers, EmulatorProcess& process, KeyPresser& keys,
                    RunnerObserver& observer, std::string programFolder);
-    ~PlaylistRunner();
+    ~PlaylistRunner() override;
     PlaylistRunner(const PlaylistRunner&) = delete;
     PlaylistRunner& operator=(const PlaylistRunner&) = delete;
 
@@ -222,6 +288,14 @@ public:
     // Plays the list from entry `number` (1-based), ending the playing entry first; a new
     // round that begins with that entry. Out of range, or with nothing to play: nothing.
     void startFrom(int number);
+    // The playing entry's next disk into drive 8; said as a DiskNotInserted note when the
+    // entry has no next disk or none plays.
+    void nextDisk();
+
+    // What the emulator reports (EmulatorEvents).
+    void emulatorGone(std::string_view why) override;
+    void emulatorFellBack(std::string_view why) override;
+    void emulatorNote(const EmulatorNote& note) override;
 
     RunnerState state() const { return state_; }
     // 1-based number of the entry playing or started last; 0 when idle.
@@ -252,6 +326,8 @@ private:
     void cancelKeyPress();
     void setBanner(Banner banner);
     void hideBanner();
+    // The list is over by any road.
+    void endList();
 
     const Playlist& playlist_;
     std::optional<Playlist> single_;  // playOne's list of one, until the runner is idle again
@@ -274,6 +350,9 @@ private:
     ImagePreparer* preparer_ = nullptr;
     std::uint64_t ticket_ = 0;  // of the entry being prepared; counts up so late answers are known
     PlaylistEntry preparing_;
+    EmulatorCommand command_;  // of the entry playing
+    std::size_t disk_ = 0;     // of command_.disks in the drive
+    bool sessionLive_ = false;  // the emulator was started since the list last ended
 };
 
 // The host's status line for the entry playing: "PLAYING 2/7: NAME 0:42", the name as
@@ -283,7 +362,7 @@ std::string nowPlayingText(const PlaylistRunner& runner, const Playlist& playlis
 // A time left as the now-playing text shows it: "0:42", "12:05".
 std::string minutesAndSeconds(std::uint32_t seconds);
 
-// The runner's four timers on a schedule, each firing into the runner that `runner` holds
+// The runner's timers on a schedule, each firing into the runner that `runner` holds
 // once it is made (the runner needs its timers before it exists).
 RunnerTimers addRunnerTimers(TimerSchedule& schedule, std::optional<PlaylistRunner>& runner);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdlib>
 #include <iostream>
@@ -11,7 +12,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/archive/archive_path.h"
+#include "core/common/content_hash.h"
+#include "core/common/file_io.h"
 #include "core/common/user_folders.h"
+#include "core/vice_monitor/monitor_options.h"
 #include "platform/x11/x11_process_windows.h"
 
 namespace quillmar::emulator {
@@ -62,10 +67,12 @@ void EmulatorProcessRunner::setProgram(const std::string& appName, const playlis
     command_ = command;
 }
 
-bool EmulatorProcessRunner::start(std::string& whyNot) {
+process::Launch emulatorLaunch(std::vector<std::string> arguments, std::string directory) {
+    static std::atomic<bool> saidLogIsOdd{false};
     process::Launch launch;
-    launch.arguments = playlist::emulatorArguments(trimmedPath(appName_), command_);
-    launch.directory = command_.directory;
+    launch.arguments = std::move(arguments);
+    if (!launch.arguments.empty()) launch.arguments.front() = trimmedPath(launch.arguments.front());
+    launch.directory = std::move(directory);
     // A native Wayland SDL window gets no synthesized keys; on X11 it changes nothing.
     launch.environment = {"SDL_VIDEODRIVER=x11"};
     launch.maximized = true;
@@ -76,12 +83,49 @@ bool EmulatorProcessRunner::start(std::string& whyNot) {
         if (fs::create_directories(log.parent_path(), ec)) ::chmod(log.parent_path().c_str(), 0700);
         launch.logFile = log.string();
         struct stat info{};
-        if (::lstat(launch.logFile.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !saidLogIsOdd_) {
+        if (::lstat(launch.logFile.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !saidLogIsOdd.exchange(true)) {
             std::cerr << "quillmar: " << launch.logFile << " is not a regular file: the emulator's output is not kept\n";
-            saidLogIsOdd_ = true;
         }
     }
-    return process_.start(launch, whyNot);
+    return launch;
+}
+
+std::optional<fs::path> writeFliplist(const std::vector<std::string>& disks, std::string& why) {
+    const std::optional<std::string> text = vice_monitor::fliplistText(disks);
+    if (!text) {
+        why = "a disk's path cannot stand in VICE's fliplist";
+        return std::nullopt;
+    }
+    const fs::path cache = userFolder(UserFolder::cache);
+    if (cache.empty()) {
+        why = noUserFolderMessage(UserFolder::cache);
+        return std::nullopt;
+    }
+    const fs::path folder = cache / "quillmar" / "fliplists";
+    std::error_code ec;
+    if (fs::create_directories(folder, ec)) ::chmod(folder.c_str(), 0700);
+    const Bytes bytes{reinterpret_cast<const std::uint8_t*>(text->data()), text->size()};
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.vfl", static_cast<unsigned long long>(contentHash(bytes)));
+    const fs::path file = folder / name;
+    if (const Result<Done> written = writeFileAtomically(file, bytes, {.sync = false}); !written) {
+        why = failureText(written.failure());
+        return std::nullopt;
+    }
+    return file;
+}
+
+bool EmulatorProcessRunner::start(std::string& whyNot) {
+    std::vector<std::string> arguments = playlist::emulatorArguments(appName_, command_);
+    if (command_.disks.size() > 1) {
+        // Without its fliplist the entry still plays its first disk.
+        std::string why;
+        if (const auto fliplist = writeFliplist(command_.disks, why))
+            arguments.insert(arguments.end() - 1, {"-flipname", fliplist->string()});
+        else
+            std::cerr << "quillmar: no fliplist for entry " << command_.entry << ": " << why << '\n';
+    }
+    return process_.start(emulatorLaunch(std::move(arguments), command_.directory), whyNot);
 }
 
 std::optional<std::int64_t> EmulatorProcessRunner::processId() const { return process_.processId(); }

@@ -26,6 +26,16 @@ std::filesystem::path emulatorLogPath();
 // The first of x64sc and x64 found on PATH as an executable file; empty when neither is.
 std::string findEmulatorOnPath();
 
+// How the emulator is started, either way: the arguments as they are (the first the
+// emulator's path, trimmed as a settings field has it), in `directory`, SDL told to use X11
+// where our keys reach it, its first window maximised, its output in the emulator log.
+process::Launch emulatorLaunch(std::vector<std::string> arguments, std::string directory);
+
+// A fliplist of `disks` for VICE, written to CACHE/quillmar/fliplists (folder mode 700)
+// under a name of its content; nothing, with `why`, when it cannot be.
+std::optional<std::filesystem::path> writeFliplist(const std::vector<std::string>& disks, std::string& why);
+
+// A new emulator per entry; an entry of several disks gives it them as its fliplist.
 class EmulatorProcessRunner : public playlist::EmulatorProcess {
 public:
     EmulatorProcessRunner();
@@ -37,7 +47,6 @@ public:
 private:
     std::string appName_;
     playlist::EmulatorCommand command_;
-    bool saidLogIsOdd_ = false;
     process::ProcessRunner process_;
 };
 

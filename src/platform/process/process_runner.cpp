@@ -162,6 +162,7 @@ struct ProcessRunner::Child {
     bool stopAsked = false;
     std::optional<ExitStatus> status;  // once the leader has ended
     bool done = false;                 // group ended, leader reaped
+    std::function<void(ExitStatus)> onExit;
 
     std::thread keeper;
     std::thread watcher;
@@ -213,8 +214,12 @@ void ProcessRunner::Child::lookForEnd() {
     // ECHILD: reaped behind our back (SIGCHLD ignored); its status is lost.
     if (rc == 0 ? info.si_pid != pid : errno != ECHILD) return;
     const int code = rc != 0 ? 0 : info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
-    std::lock_guard lock(mutex);
-    status = ExitStatus{stopAsked, code};
+    ExitStatus ended;
+    {
+        std::lock_guard lock(mutex);
+        status = ended = ExitStatus{stopAsked, code};
+    }
+    if (!ended.stopped && onExit) onExit(ended);
 }
 
 void ProcessRunner::Child::keep() {
@@ -293,6 +298,7 @@ bool ProcessRunner::start(const Launch& launch, std::string& whyNot) {
     }
     auto child = std::make_unique<Child>();
     child->cap = launch.logCap;
+    child->onExit = launch.onExit;
     child->wake = Fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!child->wake) {
         whyNot = std::strerror(errno);

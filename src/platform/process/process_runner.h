@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,13 @@
 #include "platform/process/process_windows.h"
 
 namespace quillmar::process {
+
+// How a child ended.
+struct ExitStatus {
+    bool stopped = false;  // after stop() (or the runner's end) had asked it to
+    int code = 0;          // its exit status, or 128 + the number of the signal that ended it
+    friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
+};
 
 struct Launch {
     // [0] is the program: a path (a relative one is taken from the caller's working
@@ -40,14 +48,11 @@ struct Launch {
     std::string logFile;
     std::uint64_t logCap = 16u << 20;  // bytes of output kept in the log (16 MiB)
     bool maximized = false;            // its first window maximised (needs a ProcessWindows)
+    // Called once, on a thread of the runner, when the program ends before stop() asked it
+    // to; it must return at once (post the news to the owner's thread).
+    std::function<void(ExitStatus)> onExit;
 };
 
-// How a child ended.
-struct ExitStatus {
-    bool stopped = false;  // after stop() (or the runner's end) had asked it to
-    int code = 0;          // its exit status, or 128 + the number of the signal that ended it
-    friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
-};
 
 class ProcessRunner {
 public:

@@ -162,6 +162,10 @@ Result<Done> MonitorSession::attachOnce(std::string_view path, int unit, int tex
     return attached ? closed : attached;
 }
 
+Result<Done> MonitorSession::setResource(std::string_view name, std::string_view value) {
+    return resumed(withoutValue(send(resourceSetRequest(name, value))));
+}
+
 Result<Done> MonitorSession::quit() {
     if (!connected()) return failure(FailureKind::peerDead, "not connected");
     Result<Response> r = send(quitRequest());

@@ -65,6 +65,8 @@ public:
     // Puts another disk image into drive `unit` while the program runs, through the text
     // monitor, which listens on a free loopback port only for the exchange.
     Result<Done> attachDisk(std::string_view path, int unit = 8);
+    // Sets one of the emulator's text resources (its fliplist file, "FliplistName").
+    Result<Done> setResource(std::string_view name, std::string_view value);
     // Asks VICE to quit: done when it answers or closes the connection. The session is over
     // after it either way; the caller still ends the process after a short grace time.
     Result<Done> quit();

@@ -1,19 +1,27 @@
 #include "ui/main/entry_editor.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QThreadPool>
 
+#include "core/common/data_folder.h"
+#include "core/playlist/disk_set.h"
 #include "core/playlist/playlist_editing.h"
+#include "ui/main/gui_mailbox.h"
 
 namespace quillmar::ui {
 namespace {
 
 // Wide enough that a title bar with its icon and three buttons still shows the whole caption
 // (some window managers keep a minimise button on every dialog).
-constexpr QSize kClientSize{210, 194};
+constexpr QSize kClientSize{210, 326};
 constexpr int kGroupWidth = kClientSize.width() - 10;
 constexpr QPoint kScreenPosition{309, 288};
 
@@ -94,33 +102,88 @@ EntryEditor::EntryEditor(QWidget* parent) : QDialog(parent) {
     playTime_->setGeometry(30, 33, 36, 21);
     label(time, tr("seconds"), 72, 37);
 
+    auto* disks = new QGroupBox(tr("Further disks"), this);
+    disks->setGeometry(5, 136, kGroupWidth, 130);
+    disks_ = new QListWidget(disks);
+    disks_->setObjectName("diskList");
+    disks_->setGeometry(8, 18, kGroupWidth - 16, 76);
+    disks_->setToolTip(tr("Ticked disks go to VICE's disk list after the entry's own, in this order"));
+    label(disks, tr("Next disk every"), 8, 104);
+    nextDiskAfter_ = new QLineEdit(disks);
+    nextDiskAfter_->setObjectName("nextDiskAfter");
+    nextDiskAfter_->setGeometry(96, 100, 36, 21);
+    nextDiskAfter_->setToolTip(tr("Empty: only by hand (D in the main window)"));
+    label(disks, tr("seconds"), 138, 104);
+
     problem_ = new QLabel(this);
     problem_->setObjectName("problemLine");
-    problem_->setGeometry(8, 137, kClientSize.width() - 16, 16);
+    problem_->setGeometry(8, 269, kClientSize.width() - 16, 16);
     problem_->setStyleSheet("color: #a00000;");
     checkSettingsFieldsAsTyped(keyBox_, keyInterval_, playTime_);
-    for (QLineEdit* field : {keyInterval_, playTime_}) connect(field, &QLineEdit::textChanged, problem_, &QLabel::clear);
+    for (QLineEdit* field : {keyInterval_, playTime_, nextDiskAfter_})
+        connect(field, &QLineEdit::textChanged, problem_, &QLabel::clear);
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName("okButton");
-    ok->setGeometry(kClientSize.width() - 153, 160, 72, 25);
+    ok->setGeometry(kClientSize.width() - 153, 292, 72, 25);
     ok->setDefault(true);
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName("cancelButton");
-    cancel->setGeometry(kClientSize.width() - 77, 160, 72, 25);
+    cancel->setGeometry(kClientSize.width() - 77, 292, 72, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    mailbox_ = std::make_unique<GuiMailbox>(this);
 }
+
+EntryEditor::~EntryEditor() = default;
+
+namespace {
+
+void addDisk(QListWidget* list, const std::string& disk, bool ticked) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(disk));
+    auto* item = new QListWidgetItem(QFileInfo(path.section(QLatin1String("//"), -1)).fileName(), list);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(disk));
+    item->setToolTip(path);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+}  // namespace
 
 void EntryEditor::showEntry(const playlist::PlaylistEntry& entry) {
     if (const auto item = playlist::keyItemIndex(entry.key)) keyBox_->setCurrentIndex(static_cast<int>(*item));
     keyInterval_->setText(QString::fromLocal8Bit(entry.keyInterval));
     playTime_->setText(QString::fromLocal8Bit(entry.playtime));
+    nextDiskAfter_->setText(QString::fromLocal8Bit(entry.nextDiskAfter));
     problem_->clear();
+    disks_->clear();
+    for (const std::string& disk : entry.moreDisks) addDisk(disks_, disk, true);
+    // The set is looked for on a worker: it may mean reading an archive.
+    disksLooked_ = false;
+    const std::uint64_t ticket = ++shown_;
+    QThreadPool::globalInstance()->start([post = mailbox_->poster(), this, ticket, d64 = entry.d64,
+                                          have = entry.moreDisks] {
+        std::vector<std::string> found = playlist::diskSetCandidates(d64, dataFolder().string());
+        post([this, ticket, found = std::move(found), have] {
+            if (ticket != shown_) return;
+            for (const std::string& disk : found) {
+                if (std::find(have.begin(), have.end(), disk) == have.end()) addDisk(disks_, disk, false);
+            }
+            disksLooked_ = true;
+        });
+    });
 }
 
 void EntryEditor::accept() {
     const playlist::SettingsCheck check = markSettingsFields(keyBox_, keyInterval_, playTime_);
+    const QString nextDisk = nextDiskAfter_->text().trimmed();
+    if (check.ok() && !nextDisk.isEmpty() && !playlist::secondsOfText(bytesOf(nextDisk).toStdString())) {
+        markField(nextDiskAfter_, true);
+        problem_->setText(tr("Next disk: 1 to %1 seconds, or empty").arg(playlist::kMaxSeconds));
+        nextDiskAfter_->setFocus();
+        return;
+    }
+    markField(nextDiskAfter_, false);
     if (!check.ok()) {
         problem_->setText((check.playtimeOk ? tr("Key interval: 1 to %1 seconds") : tr("Play time: 1 to %1 seconds"))
                               .arg(playlist::kMaxSeconds));
@@ -134,6 +197,13 @@ playlist::PlaylistEntry EntryEditor::editedEntry(playlist::PlaylistEntry entry) 
     entry.key = keyBox_->currentText().toStdString();
     entry.keyInterval = bytesOf(keyInterval_->text()).toStdString();
     entry.playtime = bytesOf(playTime_->text()).toStdString();
+    entry.moreDisks.clear();
+    for (int i = 0; i < disks_->count(); ++i) {
+        const QListWidgetItem* item = disks_->item(i);
+        if (item->checkState() == Qt::Checked && entry.moreDisks.size() + 1 < playlist::kMaxDisksPerEntry)
+            entry.moreDisks.push_back(item->data(Qt::UserRole).toByteArray().toStdString());
+    }
+    entry.nextDiskAfter = bytesOf(nextDiskAfter_->text().trimmed()).toStdString();
     return entry;
 }
 

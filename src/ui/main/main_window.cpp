@@ -1,12 +1,16 @@
 #include "ui/main/main_window.h"
 
+#include <filesystem>
 #include <functional>
 #include <future>
+#include <set>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +29,7 @@
 #include <QShortcut>
 #include <QPainter>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 
@@ -32,6 +37,7 @@
 #include "core/cbm/disk_image.h"
 #include "core/common/data_folder.h"
 #include "core/library/library.h"
+#include "core/playlist/entry_picture.h"
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_file.h"
 #include "core/sources/open_source.h"
@@ -67,6 +73,10 @@ constexpr int kStyleCount = static_cast<int>(ViewStyle::C64Screen) + 1;
 constexpr int kBannerStartLeft = 7;  // the banner's left edge when an entry starts
 constexpr int kThumbnailWidth = 88;
 constexpr int kThumbnailHeight = 55;
+// An entry picture is a screen of some ten kilobytes; the cache holds ours only, but a file
+// put there by anyone is read no further than this.
+constexpr std::uintmax_t kMaxPictureBytes = 4u << 20;
+constexpr std::size_t kMaxPicturesLookedUp = 4096;
 constexpr int kReindexDelayMs = 1000;
 
 // The view styles in the order of the right-click menu, with the C64 key that picks each one
@@ -280,6 +290,32 @@ void MainWindow::showRunner() {
             [this](int, const QString& why) { statusLine_->showReason(StatusReason::EmulatorNotStarted, why); });
     connect(host, &RunnerHost::keyPressSkipped, this,
             [this](int, const QString& why) { statusLine_->showReason(StatusReason::KeyPressSkipped, why); });
+    connect(host, &RunnerHost::keyFed, this,
+            [this](int, const QString& why) { statusLine_->showReason(StatusReason::KeyFed, why); });
+    connect(host, &RunnerHost::fellBack, this,
+            [this](const QString& why) { statusLine_->showReason(StatusReason::FellBack, why); });
+    connect(host, &RunnerHost::entryEndedEarly, this, [this](int number, const QString& why, int) {
+        statusLine_->showReason(StatusReason::EndedEarly, why, number);
+        playlist_->playlist()->setPlayingRow(-1);
+    });
+    connect(host, &RunnerHost::diskChanged, this, [this](int, int, int, bool inserted, const QString& detail) {
+        statusLine_->showReason(inserted ? StatusReason::DiskInserted : StatusReason::DiskNotInserted, detail);
+    });
+    connect(host, &RunnerHost::entryPicture, this,
+            [this](int, const QString& file, const QByteArray& d64, const QByteArray& programName) {
+                // Read on a worker: the GUI thread opens no file it was not asked to.
+                QThreadPool::globalInstance()->start([post = mailbox_->poster(), file, d64, programName, this] {
+                    std::error_code ec;
+                    if (std::filesystem::file_size(QFile::encodeName(file).toStdString(), ec) > kMaxPictureBytes || ec)
+                        return;
+                    QImage picture(file);
+                    if (picture.isNull()) return;
+                    post([this, picture, d64, programName] {
+                        playlist_->playlist()->setPicture(d64.toStdString(), programName.toStdString(), picture);
+                        statusLine_->showPicture(picture);
+                    });
+                });
+            });
 }
 
 void MainWindow::buildControls() {
@@ -318,6 +354,20 @@ void MainWindow::buildControls() {
     emulatorOptions_ = placed<QLineEdit>(this, "emulatorOptions", {692, 190, 145, 16});
     emulatorOptions_->setPlaceholderText(tr("VICE options"));
     emulatorOptions_->setToolTip(tr("VICE options, before the program (e.g. -sounddev dummy)"));
+
+    // One emulator for the whole list unless asked otherwise; read when a list starts.
+    perEntryBox_ = placed<QCheckBox>(this, "perEntryBox", {770, 157, 70, 14}, tr("per entry"));
+    perEntryBox_->setToolTip(tr("A new emulator per entry (else one VICE plays the whole list through its monitor)"));
+    // Drawn in the caption's colours, its box outlined so it reads as a switch on the strip.
+    perEntryBox_->setStyleSheet(
+        "QCheckBox { color: white; background: transparent; font-size: 10px; spacing: 3px; }"
+        " QCheckBox::indicator { width: 8px; height: 8px; border: 1px solid white; background: #3a2e8c; }"
+        " QCheckBox::indicator:checked { background: white; }");
+    perEntryBox_->setChecked(readEmulatorPerEntry());
+    connect(perEntryBox_, &QCheckBox::toggled, this, [this](bool on) {
+        writeEmulatorPerEntry(on);
+        if (runner_) runner_->setPerEntry(on);
+    });
 
     placed<Frame>(this, "keyFrame", {692, 207, 145, 49});
     placed<Frame>(this, "playTimeFrame", {692, 258, 145, 44});
@@ -418,6 +468,8 @@ void MainWindow::buildControls() {
     skin_->setStretchPlan(&skin::mainSkinPlan());
 
     runner_ = std::make_unique<RunnerHost>(playlist_->playlist()->entries(), RunnerHost::systemEmulator());
+    runner_->setPerEntry(perEntryBox_->isChecked());
+    mailbox_ = std::make_unique<GuiMailbox>(this);
     showRunner();
     connect(previousButton_, &skin::ImageButton::clicked, runner_.get(), &RunnerHost::previous);
     connect(nextButton_, &skin::ImageButton::clicked, runner_.get(), &RunnerHost::next);
@@ -453,6 +505,11 @@ void MainWindow::buildPlayerControls() {
             if (button->isEnabled()) button->click();
         });
     }
+    // D: the playing entry's next disk into drive 8.
+    auto* nextDisk = new QShortcut(QKeySequence(Qt::Key_D), this);
+    connect(nextDisk, &QShortcut::activated, this, [this] {
+        if (runner_->running()) runner_->nextDisk();
+    });
 }
 
 void MainWindow::takePlayOrder() { runner_->setPlayOrder(shuffleButton_->isChecked(), repeatButton_->isChecked()); }
@@ -725,6 +782,26 @@ void MainWindow::loadPlaylist(const QString& file) {
     }
     playlist_->playlist()->setEntries(std::move(loaded).value());
     savedEntries_ = playlist();
+    showKeptPictures();
+}
+
+void MainWindow::showKeptPictures() {
+    // On a worker: each entry's image is read to name its picture.
+    QThreadPool::globalInstance()->start([post = mailbox_->poster(), entries = playlist(), this] {
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const pl::PlaylistEntry& e : entries) {
+            if (seen.size() == kMaxPicturesLookedUp) break;
+            if (!seen.emplace(e.d64, e.programName).second) continue;
+            const auto kept = pl::keptEntryPicture(e, dataFolder().string(), pl::entryPictureFolder());
+            std::error_code ec;
+            if (!kept || std::filesystem::file_size(*kept, ec) > kMaxPictureBytes || ec) continue;
+            QImage picture(QFile::decodeName(QByteArray::fromStdString(kept->string())));
+            if (picture.isNull()) continue;
+            post([this, picture, d64 = e.d64, name = e.programName] {
+                playlist_->playlist()->setPicture(d64, name, picture);
+            });
+        }
+    });
 }
 
 int MainWindow::runDialog(QDialog* dialog) {

@@ -20,10 +20,12 @@
 #include "core/playlist/playlist_editing.h"
 #include "core/playlist/playlist_entry.h"
 #include "ui/main/edit_buttons.h"
+#include "ui/main/gui_mailbox.h"
 #include "ui/main/status_line.h"
 #include "ui/skin/stretch_plan.h"
 #include "ui/view/view_style.h"
 
+class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QLineEdit;
@@ -152,6 +154,8 @@ private:
     void openPath(const QString& path);
     // What the runner reports, on the buttons, the banner, the playlist and the status line.
     void showRunner();
+    // The pictures earlier shows kept for the list's entries, into their rows.
+    void showKeptPictures();
     // Runs a modal dialog; no popup of it outlives it.
     int runDialog(QDialog* dialog);
     // Save, Discard or Cancel for a changed playlist, asked without a nested event loop
@@ -234,6 +238,8 @@ private:
     QString startupPlaylist_;
     playlist::Playlist savedEntries_;  // as last loaded or saved
     std::unique_ptr<RunnerHost> runner_;
+    QCheckBox* perEntryBox_;
+    std::unique_ptr<GuiMailbox> mailbox_;  // answers of workers, dropped once the window goes
     QWidget* leaveQuestion_ = nullptr;  // while it is open
     bool leaving_ = false;              // the user chose to leave a changed list
     bool shown_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include <QBuffer>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -51,7 +52,43 @@ bool isFileDrag(const QDropEvent* event) { return !droppedLocalFiles(event->mime
 constexpr QRgb kPlayingBackground = 0xFF8C80DC;
 constexpr QRgb kPlayingText = 0xFF1F1812;
 
+QByteArray pictureKey(const std::string& d64, const std::string& programName) {
+    return QByteArray::fromStdString(d64) + '\0' + QByteArray::fromStdString(programName);
+}
+
+// The picture inline, so the tip reads no file when it shows.
+QString pictureTip(const QImage& picture) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%3\">")
+        .arg(QString::fromLatin1(png.toBase64()))
+        .arg(picture.width())
+        .arg(picture.height());
+}
+
 }  // namespace
+
+void PlaylistModel::setPicture(const std::string& d64, const std::string& programName, const QImage& picture) {
+    if (picture.isNull()) return;
+    pictures_.insert(pictureKey(d64, programName),
+                     {QPixmap::fromImage(picture.scaled(kEntryPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
+                      pictureTip(picture)});
+    for (int row = 0; row < rowCount(); ++row) {
+        const playlist::PlaylistEntry& e = entries_[static_cast<std::size_t>(row)];
+        if (e.d64 == d64 && e.programName == programName) emit dataChanged(index(row, 0), index(row, 0));
+    }
+}
+
+const PlaylistModel::Picture* PlaylistModel::pictureOf(int row) const {
+    if (pictures_.isEmpty() || row < 0 || row >= rowCount()) return nullptr;
+    const playlist::PlaylistEntry& e = entries_[static_cast<std::size_t>(row)];
+    const auto found = pictures_.constFind(pictureKey(e.d64, e.programName));
+    return found == pictures_.constEnd() ? nullptr : &*found;
+}
+
+bool PlaylistModel::hasPicture(int row) const { return pictureOf(row) != nullptr; }
 
 void PlaylistModel::setEntries(playlist::Playlist entries) {
     beginResetModel();
@@ -125,6 +162,12 @@ QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
         return shown;
     }
     if (role == Qt::FontRole && index.column() == 1) return skin::directoryFont(kNameFontPixels);
+    if (index.column() == 0 && (role == Qt::DecorationRole || role == Qt::ToolTipRole)) {
+        if (const Picture* picture = pictureOf(index.row())) {
+            if (role == Qt::DecorationRole) return picture->small;
+            return picture->tip;
+        }
+    }
     if (index.row() == playingRow_ && role == Qt::BackgroundRole) return QColor::fromRgb(kPlayingBackground);
     if (index.row() == playingRow_ && role == Qt::ForegroundRole) return QColor::fromRgb(kPlayingText);
     return {};
@@ -159,6 +202,7 @@ PlaylistView::PlaylistView(QWidget* parent) : QTreeView(parent), model_(new Play
     setDragDropMode(QAbstractItemView::DragDrop);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(true);
+    setIconSize(kEntryPictureSize);
     for (std::size_t i = 0; i < kColumnWidths.size(); ++i) setColumnWidth(static_cast<int>(i), kColumnWidths[i]);
 }
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
 #include <QTreeView>
 
 #include "core/playlist/playlist_entry.h"
@@ -28,6 +31,11 @@ public:
     int playingRow() const { return playingRow_; }
     void setPlayingRow(int row);
 
+    // The last screen of the entries of this D64 and Program-Name: a small picture in their
+    // D64 cell, full size in its tip.
+    void setPicture(const std::string& d64, const std::string& programName, const QImage& picture);
+    bool hasPicture(int row) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -35,9 +43,19 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    struct Picture {
+        QPixmap small;
+        QString tip;  // rich text holding the whole picture
+    };
+    const Picture* pictureOf(int row) const;
+
     playlist::Playlist entries_;
     int playingRow_ = -1;
+    QHash<QByteArray, Picture> pictures_;
 };
+
+// The size of an entry's picture in its row.
+inline constexpr QSize kEntryPictureSize{20, 14};
 
 class PlaylistView : public QTreeView {
     Q_OBJECT

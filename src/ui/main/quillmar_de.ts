@@ -63,6 +63,26 @@
         <translation>EINSTELLUNGSDATEI IGNORIERT, VORGABEN GELTEN</translation>
     </message>
     <message>
+        <source>KEY FED TO THE C64: NO EMULATOR WINDOW</source>
+        <translation>TASTE IN DEN C64-TASTATURPUFFER: KEIN EMULATORFENSTER</translation>
+    </message>
+    <message>
+        <source>NO MONITOR: A NEW EMULATOR PER ENTRY</source>
+        <translation>KEIN MONITOR: EIN NEUER EMULATOR JE EINTRAG</translation>
+    </message>
+    <message>
+        <source>ENTRY %1 ENDED EARLY: THE EMULATOR WENT AWAY</source>
+        <translation>EINTRAG %1 VORZEITIG BEENDET: DER EMULATOR IST FORT</translation>
+    </message>
+    <message>
+        <source>NEXT DISK INSERTED</source>
+        <translation>NAECHSTE DISKETTE EINGELEGT</translation>
+    </message>
+    <message>
+        <source>NO NEXT DISK INSERTED</source>
+        <translation>KEINE NAECHSTE DISKETTE EINGELEGT</translation>
+    </message>
+    <message>
         <source>KEY NOT SENT: NO EMULATOR WINDOW</source>
         <translation>TASTE NICHT GESENDET: KEIN EMULATORFENSTER</translation>
     </message>
@@ -226,6 +246,14 @@
         <translation>VICE-Optionen, vor dem Programm (z. B. -sounddev dummy)</translation>
     </message>
     <message>
+        <source>per entry</source>
+        <translation>je Eintrag</translation>
+    </message>
+    <message>
+        <source>A new emulator per entry (else one VICE plays the whole list through its monitor)</source>
+        <translation>Ein neuer Emulator je Eintrag (sonst spielt ein VICE die ganze Liste über seinen Monitor)</translation>
+    </message>
+    <message>
         <source>Send</source>
         <translation>Taste</translation>
     </message>
@@ -354,6 +382,26 @@
 </context>
 <context>
     <name>quillmar::ui::EntryEditor</name>
+    <message>
+        <source>Further disks</source>
+        <translation>Weitere Disketten</translation>
+    </message>
+    <message>
+        <source>Ticked disks go to VICE&apos;s disk list after the entry&apos;s own, in this order</source>
+        <translation>Angekreuzte Disketten kommen nach der des Eintrags in VICEs Diskettenliste, in dieser Reihenfolge</translation>
+    </message>
+    <message>
+        <source>Next disk every</source>
+        <translation>Nächste Diskette alle</translation>
+    </message>
+    <message>
+        <source>Empty: only by hand (D in the main window)</source>
+        <translation>Leer: nur von Hand (D im Hauptfenster)</translation>
+    </message>
+    <message>
+        <source>Next disk: 1 to %1 seconds, or empty</source>
+        <translation>Nächste Diskette: 1 bis %1 Sekunden, oder leer</translation>
+    </message>
     <message>
         <source>Whole seconds, 1 to %1</source>
         <translation>Ganze Sekunden, 1 bis %1</translation>

@@ -1,7 +1,7 @@
 #include "ui/main/runner_host.h"
 
 #include <algorithm>
-#include <mutex>
+#include <chrono>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +12,7 @@
 #include "core/playlist/playlist_editing.h"
 #include "core/sources/open_source.h"
 #include "platform/emulator/emulator_session.h"
+#include "platform/emulator/system_emulator.h"
 #include "ui/main/messages.h"
 
 namespace quillmar::ui {
@@ -51,33 +52,17 @@ void QtRunnerTimer::restart() {
     }
 }
 
-// What a worker and the preparer share: the worker posts its answer only while the
-// preparer, and so its receiver, still exists.
-struct WindowImagePreparer::Mailbox {
-    std::mutex lock;
-    QObject* receiver = nullptr;
-};
+WindowImagePreparer::WindowImagePreparer(Answer answer) : answer_(std::move(answer)) {}
 
-WindowImagePreparer::WindowImagePreparer(Answer answer)
-    : answer_(std::move(answer)), mailbox_(std::make_shared<Mailbox>()) {
-    mailbox_->receiver = &receiver_;
-}
-
-WindowImagePreparer::~WindowImagePreparer() {
-    const std::lock_guard<std::mutex> held(mailbox_->lock);
-    mailbox_->receiver = nullptr;
-}
-
-std::optional<playlist::PreparedImage> WindowImagePreparer::prepare(std::uint64_t ticket, const std::string& imagePath) {
-    if (!archive::parseArchivePath(imagePath)) return sources::playablePath(imagePath);
-    QThreadPool::globalInstance()->start([mailbox = mailbox_, ticket, imagePath, this] {
-        playlist::PreparedImage image = sources::playablePath(imagePath);
-        const std::lock_guard<std::mutex> held(mailbox->lock);
-        if (!mailbox->receiver) return;
-        // Runs on the GUI thread, and only while the receiver (a member of this) lives.
-        QMetaObject::invokeMethod(mailbox->receiver, [this, ticket, image = std::move(image)]() mutable {
-            answer_(ticket, std::move(image));
-        }, Qt::QueuedConnection);
+std::optional<playlist::PreparedImage> WindowImagePreparer::prepare(std::uint64_t ticket,
+                                                                    const std::vector<std::string>& imagePaths) {
+    const bool anyArchive = std::any_of(imagePaths.begin(), imagePaths.end(),
+                                        [](const std::string& path) { return archive::parseArchivePath(path).has_value(); });
+    if (!anyArchive) return playlist::prepareImages(imagePaths);
+    QThreadPool::globalInstance()->start([post = mailbox_.poster(), ticket, imagePaths, this] {
+        playlist::PreparedImage image = playlist::prepareImages(imagePaths);
+        // Runs on the GUI thread, and only while the preparer lives.
+        post([this, ticket, image = std::move(image)]() mutable { answer_(ticket, std::move(image)); });
     });
     return std::nullopt;
 }
@@ -110,6 +95,7 @@ public:
         // One program played from the directory is a list of its own.
         const playlist::PlaylistRunner& runner = host_.runner_;
         const playlist::PlaylistEntry& entry = runner.entries()[static_cast<std::size_t>(number - 1)];
+        started_ = {number, entry.d64, entry.programName};
         emit host_.entryStarted(number, runner.entryCount(), QByteArray::fromStdString(entry.programName),
                                 QString::fromStdString(entry.playtime).toInt(), !runner.playingOne());
     }
@@ -120,6 +106,32 @@ public:
         if (!result.pressed)
             emit host_.keyPressSkipped(
                 number, QString::fromLocal8Bit(result.detail.empty() ? result.note : result.note + ": " + result.detail));
+        else if (result.fed) emit host_.keyFed(number, QString::fromLocal8Bit(result.note));
+    }
+    void entryEndedEarly(int number, std::string_view why) override {
+        emit host_.entryEndedEarly(number, localText(why),
+                                   static_cast<int>(playlist::PlaylistRunner::kPauseInterval / 1000));
+    }
+    void emulatorFellBack(std::string_view why) override { emit host_.fellBack(localText(why)); }
+    void emulatorNote(const playlist::EmulatorNote& note) override {
+        using Kind = playlist::EmulatorNote::Kind;
+        switch (note.kind) {
+            case Kind::ScreenSaved:
+                // Named as the entry was when it started: the list may have changed since.
+                if (note.entry == started_.number) {
+                    emit host_.entryPicture(note.entry, QFile::decodeName(QByteArray::fromStdString(note.path)),
+                                            QByteArray::fromStdString(started_.d64),
+                                            QByteArray::fromStdString(started_.programName));
+                }
+                break;
+            case Kind::DiskInserted:
+            case Kind::DiskNotInserted:
+                emit host_.diskChanged(note.entry, note.disk, note.disks, note.kind == Kind::DiskInserted,
+                                       note.kind == Kind::DiskInserted ? QFile::decodeName(QByteArray::fromStdString(note.path))
+                                                                       : localText(note.text));
+                break;
+            default: break;
+        }
     }
     void entryEnded(int number) override {
         emit host_.entryEnded(number, static_cast<int>(playlist::PlaylistRunner::kPauseInterval / 1000));
@@ -136,17 +148,29 @@ public:
     void listStopped(int) override { emit host_.listEnded(); }
 
 private:
+    struct Started {
+        int number = 0;
+        std::string d64;
+        std::string programName;
+    };
     RunnerHost& host_;
     bool repeatStopped_ = false;
+    Started started_;
 };
 
 RunnerHost::Emulator RunnerHost::systemEmulator() {
+    // Answers run in the event loop; an emulator gone by then drops them.
+    auto system = std::make_shared<emulator::SystemEmulator>(
+        emulator::SystemEmulator::Host{
+            [](std::function<void()> job) { QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection); },
+            [](std::chrono::milliseconds delay, std::function<void()> job) {
+                QTimer::singleShot(delay, qApp, std::move(job));
+            }},
+        emulator::systemEmulatorOptions());
     Emulator emulator;
-    emulator.process = std::make_unique<emulator::EmulatorProcessRunner>();
-    // The answer runs in the event loop; a presser gone by then drops it.
-    emulator.keys = std::make_unique<emulator::EmulatorKeyPresser>([](std::function<void()> job) {
-        QMetaObject::invokeMethod(qApp, std::move(job), Qt::QueuedConnection);
-    });
+    emulator.process = std::shared_ptr<playlist::EmulatorProcess>(system, &system->process());
+    emulator.keys = std::shared_ptr<playlist::KeyPresser>(system, &system->keys());
+    emulator.chooseWay = [raw = system.get()](bool perEntry) { raw->setPerEntry(perEntry); };
     return emulator;
 }
 
@@ -156,6 +180,7 @@ RunnerHost::RunnerHost(const playlist::Playlist& entries, Emulator emulator, QOb
       banner_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Banner)]),
       keyPress_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Keys)]),
       pause_(qtimers_[static_cast<std::size_t>(RunnerTimerId::Pause)]),
+      nextDiskTimer_(qtimers_[static_cast<std::size_t>(RunnerTimerId::NextDisk)]),
       emulator_(std::move(emulator)),
       images_([this](std::uint64_t ticket, playlist::PreparedImage image) {
           runner_.imagePrepared(ticket, std::move(image));
@@ -163,10 +188,12 @@ RunnerHost::RunnerHost(const playlist::Playlist& entries, Emulator emulator, QOb
       }),
       relay_(std::make_unique<Relay>(*this)),
       // Relative image paths are taken from the folder that holds "Demos".
-      runner_(entries, {playTime_, banner_, keyPress_, pause_}, *emulator_.process, *emulator_.keys, *relay_,
+      runner_(entries, {playTime_, banner_, keyPress_, pause_, nextDiskTimer_}, *emulator_.process, *emulator_.keys,
+              *relay_,
               dataFolder().string()) {
     runner_.setImagePreparer(&images_);
-    for (const auto which : {RunnerTimerId::PlayTime, RunnerTimerId::Banner, RunnerTimerId::Keys, RunnerTimerId::Pause}) {
+    for (const auto which : {RunnerTimerId::PlayTime, RunnerTimerId::Banner, RunnerTimerId::Keys, RunnerTimerId::Pause,
+                             RunnerTimerId::NextDisk}) {
         connect(&qtimers_[static_cast<std::size_t>(which)], &QTimer::timeout, this, [this, which] { step(which); });
     }
 }
@@ -176,6 +203,15 @@ RunnerHost::~RunnerHost() = default;
 void RunnerHost::setPlayOrder(bool shuffle, bool repeat) {
     runner_.shuffle = shuffle;
     runner_.repeat = repeat;
+}
+
+void RunnerHost::setPerEntry(bool perEntry) {
+    if (emulator_.chooseWay) emulator_.chooseWay(perEntry);
+}
+
+void RunnerHost::nextDisk() {
+    runner_.nextDisk();
+    followRunner();
 }
 
 void RunnerHost::takeSettings(const QString& emulatorPath, const QString& emulatorOptions) {

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "core/playlist/playlist_runner.h"
+#include "ui/main/gui_mailbox.h"
 
 namespace quillmar::ui {
 
@@ -49,26 +50,28 @@ class WindowImagePreparer : public playlist::ImagePreparer {
 public:
     using Answer = std::function<void(std::uint64_t ticket, playlist::PreparedImage image)>;
     explicit WindowImagePreparer(Answer answer);
-    ~WindowImagePreparer() override;
-    std::optional<playlist::PreparedImage> prepare(std::uint64_t ticket, const std::string& imagePath) override;
+    std::optional<playlist::PreparedImage> prepare(std::uint64_t ticket,
+                                                   const std::vector<std::string>& imagePaths) override;
 
 private:
-    struct Mailbox;
     Answer answer_;
     QObject receiver_;
-    std::shared_ptr<Mailbox> mailbox_;
+    GuiMailbox mailbox_{&receiver_};  // after the receiver: closed before it goes
 };
 
 class RunnerHost : public QObject {
     Q_OBJECT
 public:
-    // What plays the entries, behind the runner's interfaces.
+    // What plays the entries, behind the runner's interfaces; both may be parts of one
+    // emulator. `chooseWay` takes the user's choice of a new emulator per entry, if it has
+    // ways to choose from.
     struct Emulator {
-        std::unique_ptr<playlist::EmulatorProcess> process;
-        std::unique_ptr<playlist::KeyPresser> keys;
+        std::shared_ptr<playlist::EmulatorProcess> process;
+        std::shared_ptr<playlist::KeyPresser> keys;
+        std::function<void(bool perEntry)> chooseWay = {};
     };
-    // This system's emulator: a new process per entry, its keys pressed on a thread of their
-    // own and answered through the GUI's event loop.
+    // This system's emulator (emulator::SystemEmulator): one VICE for the whole list through
+    // its monitor, or a new one per entry; its answers come back through the GUI's event loop.
     static Emulator systemEmulator();
 
     // `entries` is the window's playlist, read by position whenever an entry starts or a key
@@ -78,6 +81,8 @@ public:
 
     // The order the next start plays in.
     void setPlayOrder(bool shuffle, bool repeat);
+    // A new emulator per entry for the next list, or one for the whole list.
+    void setPerEntry(bool perEntry);
     bool shuffle() const { return runner_.shuffle; }
     bool repeat() const { return runner_.repeat; }
 
@@ -100,6 +105,8 @@ public slots:
     void next();
     void previous();
     void stop();
+    // The playing entry's next disk into drive 8.
+    void nextDisk();
 
 signals:
     // With running(): PREVIOUS, NEXT and STOP.
@@ -126,6 +133,17 @@ signals:
     void imageSkipped(int number, const QString& why);
     void emulatorNotStarted(int number, const QString& why);
     void keyPressSkipped(int number, const QString& why);
+    // The key went into the C64's keyboard buffer, as VICE's window could not be had.
+    void keyFed(int number, const QString& why);
+    // The emulator went away while entry `number` played: it ended early; the pause follows.
+    void entryEndedEarly(int number, const QString& why, int pauseSeconds);
+    // The emulator did not answer its monitor: a new emulator per entry from now on.
+    void fellBack(const QString& why);
+    // Entry `number`'s last screen was kept as a PNG in `file`; the entry's D64 and
+    // Program-Name fields as they were when it started.
+    void entryPicture(int number, const QString& file, const QByteArray& d64, const QByteArray& programName);
+    // Disk `disk` of `disks` went into drive 8 (`inserted`), or why not.
+    void diskChanged(int number, int disk, int disks, bool inserted, const QString& detail);
 
 private:
     // The runner's observer: what it reports, as the signals above.
@@ -136,11 +154,12 @@ private:
     void followRunner();
     void takeSettings(const QString& emulatorPath, const QString& emulatorOptions);
 
-    std::array<QTimer, 4> qtimers_;
+    std::array<QTimer, 5> qtimers_;
     QtRunnerTimer playTime_;
     QtRunnerTimer banner_;
     QtRunnerTimer keyPress_;
     QtRunnerTimer pause_;
+    QtRunnerTimer nextDiskTimer_;
     Emulator emulator_;
     WindowImagePreparer images_;
     std::unique_ptr<Relay> relay_;

@@ -1,5 +1,7 @@
 #include "ui/main/status_line.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "core/playlist/playlist_editing.h"
@@ -35,6 +37,11 @@ QString StatusLine::reasonText(StatusReason reason, int number) {
     case StatusReason::NoMatch: return tr("NO MATCH");
     case StatusReason::SettingsIgnored: return tr("SETTINGS FILE IGNORED, DEFAULTS USED");
     case StatusReason::ThumbnailsStopped: return tr("THUMBNAILS STOPPED AT FILE %1").arg(number);
+    case StatusReason::KeyFed: return tr("KEY FED TO THE C64: NO EMULATOR WINDOW");
+    case StatusReason::FellBack: return tr("NO MONITOR: A NEW EMULATOR PER ENTRY");
+    case StatusReason::EndedEarly: return tr("ENTRY %1 ENDED EARLY: THE EMULATOR WENT AWAY").arg(number);
+    case StatusReason::DiskInserted: return tr("NEXT DISK INSERTED");
+    case StatusReason::DiskNotInserted: return tr("NO NEXT DISK INSERTED");
     }
     return {};
 }
@@ -63,6 +70,7 @@ void StatusLine::showReady() {
 
 void StatusLine::showPlaying(int number, int count, const QByteArray& name, int seconds) {
     kind_ = Kind::Playing;
+    picture_ = {};
     number_ = number;
     count_ = count;
     name_ = name;
@@ -72,7 +80,17 @@ void StatusLine::showPlaying(int number, int count, const QByteArray& name, int 
 
 void StatusLine::showPause(int seconds) {
     kind_ = Kind::Pause;
+    picture_ = {};
     startCountdown(seconds);
+}
+
+void StatusLine::showPicture(const QImage& picture) {
+    if (kind_ != Kind::Pause) return;
+    // As high as the line, in the screen's own proportions.
+    const int h = height();
+    picture_ = QPixmap::fromImage(picture.scaled(picture.width() * h / std::max(picture.height(), 1), h,
+                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    update();
 }
 
 void StatusLine::showReason(StatusReason reason, const QString& detail, int number) {
@@ -86,7 +104,9 @@ void StatusLine::showReason(StatusReason reason, const QString& detail, int numb
 void StatusLine::clearReason(bool listRunning) {
     const bool fromThePlayer = reason_ == StatusReason::EmulatorNotStarted || reason_ == StatusReason::KeyPressSkipped ||
                                reason_ == StatusReason::RepeatStopped || reason_ == StatusReason::ImageSkipped ||
-                               reason_ == StatusReason::BadNumber;
+                               reason_ == StatusReason::BadNumber || reason_ == StatusReason::KeyFed ||
+                               reason_ == StatusReason::FellBack || reason_ == StatusReason::EndedEarly ||
+                               reason_ == StatusReason::DiskInserted || reason_ == StatusReason::DiskNotInserted;
     if (kind_ == Kind::Message || (kind_ == Kind::Reason && !(listRunning && fromThePlayer))) showReady();
 }
 
@@ -131,7 +151,9 @@ void StatusLine::paintEvent(QPaintEvent*) {
     p.setPen(kShadow);
     p.drawText(box.translated(1, 1), flags, shown);
     p.setPen(kText);
-    p.drawText(box, flags, shown);
+    QRect drawn;
+    p.drawText(box, flags, shown, &drawn);
+    if (showsPicture()) p.drawPixmap(drawn.left() - picture_.width() - 6, 0, picture_);
 }
 
 }  // namespace quillmar::ui

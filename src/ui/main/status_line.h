@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,6 +26,11 @@ enum class StatusReason {
     NoMatch,             // a collection search found nothing
     SettingsIgnored,     // the settings file is no regular file of a settings file's size
     ThumbnailsStopped,   // the thumbnail of file N failed, and the ones after it are not drawn
+    KeyFed,              // the key went into the C64's keyboard buffer: no emulator window
+    FellBack,            // the emulator did not answer its monitor: one per entry from now on
+    EndedEarly,          // entry N's emulator went away while it played
+    DiskInserted,        // the next disk is in drive 8
+    DiskNotInserted,     // no next disk went in (the entry has none, or the emulator refused)
 };
 
 
@@ -47,7 +53,10 @@ public slots:
     // `name` in raw C64 bytes; the seconds count down until the next call.
     void showPlaying(int number, int count, const QByteArray& name, int seconds);
     void showPause(int seconds);
-    // The reason; `detail`, when given, is the line's tip; `number` the entry or file it names.
+    // The last screen of the entry that ended, beside the pause while it lasts.
+    void showPicture(const QImage& picture);
+    bool showsPicture() const { return kind_ == Kind::Pause && !picture_.isNull(); }
+    // The reason; `detail`, when given, is the line's tip; `number` the entry it names.
     void showReason(StatusReason reason, const QString& detail = {}, int number = 0);
     // Back to "READY." when the line shows a reason or a message, not what plays; while
     // the list runs, what the player reported stays.
@@ -65,6 +74,7 @@ private:
     QByteArray countdownText() const;
 
     QByteArray text_;
+    QPixmap picture_;
     QTimer second_;
     int secondsLeft_ = 0;
     bool endless_ = false;  // the playing entry has no play time

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -297,6 +298,7 @@ TEST_F(BrowseTest, ADoubleClickedRowPlaysAloneAndThePlayingEntryIsMarked) {
     const QString disk = QString::fromStdString(testing::writeSampleDisk(file("play.d64").toStdString()));
     auto form = activeForm();
     child<FilenameEdit>(*form, "emulatorPath")->setText(standInEmulator());
+    child<QCheckBox>(*form, "perEntryBox")->setChecked(true);  // the stand-in has no monitor
     openDisk(*form, disk);
     auto* view = child<PlaylistView>(*form, "playlist");
     // Entries on a disk that exists: an entry whose image is missing is skipped.

@@ -5,11 +5,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "core/common/data_folder.h"
 #include "ui/library/library_search.h"
+#include "ui/main/entry_editor.h"
 #include "ui/main/filename_edit.h"
 #include "ui/main/main_window_fixture.h"
 #include "ui/main/runner_host.h"
@@ -129,6 +131,50 @@ TEST_F(EditingTest, NumbersAreCheckedAsTheyAreTyped) {
     EXPECT_TRUE(form->runnerHost().running()) << "halted at the entry: NEXT and STOP go on";
     EXPECT_TRUE(enabled(*form, "nextButton"));
     EXPECT_EQ(form->runnerHost().secondsLeft(), std::nullopt) << "no play time runs";
+}
+
+// The editor offers the numbered disks beside the entry's image; the ticked ones and the
+// next-disk time are the entry's, and a time that is no number of seconds is refused.
+TEST_F(EditingTest, TheEntryEditorChoosesFurtherDisksAndTheirTime) {
+    for (const char* name : {"part-1.d64", "part-2.d64", "part-3.d64"}) std::ofstream(file(name).toStdString()) << "x";
+    writePlaylist("auto.ply", {{file("part-1.d64").toStdString(), "PART", "1", "NO", "60", "300"}});
+    auto form = shownForm();
+    auto* view = child<PlaylistView>(*form, "playlist");
+    clickOn(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+    QStringList offered;
+    QString problem;
+    whenModal([&](QWidget* dialog) {
+        auto* editor = static_cast<EntryEditor*>(dialog);
+        QTRY_VERIFY(editor->disksLooked());
+        auto* list = child<QListWidget>(*dialog, "diskList");
+        for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+        list->item(1)->setCheckState(Qt::Checked);  // part-3 only
+        auto* every = child<QLineEdit>(*dialog, "nextDiskAfter");
+        typeInto(every, "soon");
+        clickOn(child<QPushButton>(*dialog, "okButton"));
+        problem = child<QLabel>(*dialog, "problemLine")->text();
+        typeInto(every, "90");
+        clickOn(child<QPushButton>(*dialog, "okButton"));
+    });
+    clickOn(child<skin::ImageButton>(*form, "editButton"));
+    EXPECT_TRUE(testing::modalsClosed());
+    EXPECT_EQ(offered, (QStringList{"part-2.d64", "part-3.d64"}));
+    EXPECT_EQ(problem, "Next disk: 1 to 2147483 seconds, or empty");
+    EXPECT_EQ(form->playlist()[0].moreDisks, (std::vector<std::string>{file("part-3.d64").toStdString()}));
+    EXPECT_EQ(form->playlist()[0].nextDiskAfter, "90");
+
+    // Opened again, the chosen disk comes first and ticked, the other after it.
+    whenModal([&](QWidget* dialog) {
+        QTRY_VERIFY(static_cast<EntryEditor*>(dialog)->disksLooked());
+        auto* list = child<QListWidget>(*dialog, "diskList");
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(0)->text(), "part-3.d64");
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+        clickOn(child<QPushButton>(*dialog, "cancelButton"));
+    });
+    clickOn(child<skin::ImageButton>(*form, "editButton"));
+    EXPECT_TRUE(testing::modalsClosed());
 }
 
 TEST_F(EditingTest, ExitAsksBeforeAChangedPlaylistIsLost) {

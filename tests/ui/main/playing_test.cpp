@@ -2,10 +2,15 @@
 // and program it was started with and runs until it is ended.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "archive/archive_builder.h"
+#include "core/playlist/entry_picture.h"
 #include "cbm/peer_tools.h"
 #include "ui/main/filename_edit.h"
 #include "ui/main/main_window_fixture.h"
@@ -32,6 +37,7 @@ protected:
         writePlaylist("auto.ply", list);
         auto form = shownForm();
         child<FilenameEdit>(*form, "emulatorPath")->setText(emulator_);
+        child<QCheckBox>(*form, "perEntryBox")->setChecked(true);  // the stand-in has no monitor
         return form;
     }
     // The autostart arguments the stand-in got, in order.
@@ -72,6 +78,33 @@ TEST_F(PlayingTest, StopSaysReadyAndNextAndStopWorkInThePause) {
     EXPECT_EQ(form->statusText(), "PLAYING 3/3: THREE 5:00");
     clickOn(stop);
     EXPECT_EQ(form->statusText(), "READY.");
+}
+
+// The picture an earlier show kept for an entry shows in its row once the list is loaded,
+// full size in the row's tip; the status line shows one beside the pause only.
+TEST_F(PlayingTest, AKeptPictureShowsInItsEntrysRow) {
+    const std::string a = image("a.d64");
+    const auto name = pl::entryPictureNameOfFile(a, "one");
+    ASSERT_TRUE(name);
+    QImage screen(384, 272, QImage::Format_RGB32);
+    screen.fill(Qt::red);
+    QDir().mkpath(QString::fromStdString(pl::entryPictureFolder().string()));
+    ASSERT_TRUE(screen.save(QString::fromStdString((pl::entryPictureFolder() / *name).string())));
+    auto form = formWith({{a, "ONE", "1", "NO", "1", "1"}, {a, "TWO", "1", "NO", "1", "1"}});
+    auto* model = child<PlaylistView>(*form, "playlist")->playlist();
+    QTRY_VERIFY(model->hasPicture(0));
+    EXPECT_FALSE(model->hasPicture(1)) << "another program on the same disk";
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DecorationRole).value<QPixmap>().size(), kEntryPictureSize);
+    EXPECT_TRUE(model->data(model->index(0, 0), Qt::ToolTipRole).toString().contains("width=\"384\""));
+
+    auto* status = child<StatusLine>(*form, "statusLine");
+    status->showPicture(screen);
+    EXPECT_FALSE(status->showsPicture()) << "not while READY.";
+    status->showPause(5);
+    status->showPicture(screen);
+    EXPECT_TRUE(status->showsPicture());
+    status->showPlaying(2, 2, "TWO", 1);
+    EXPECT_FALSE(status->showsPicture());
 }
 
 TEST_F(PlayingTest, AnImageThatCannotBeReadIsSkippedWithItsReasonAndTheListGoesOn) {

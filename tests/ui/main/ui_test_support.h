@@ -30,6 +30,7 @@ inline UiTestEnvironment& uiTestEnvironment() {
         auto* e = new UiTestEnvironment;
         std::atexit([] { QDir(uiTestEnvironment().home.path()).removeRecursively(); });
         qputenv("XDG_DATA_HOME", e->home.filePath("data").toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", e->home.filePath("cache").toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", e->userSettings().toLocal8Bit());
         qputenv("XDG_CONFIG_DIRS", e->systemSettings().toLocal8Bit());
         static int argc = 1;

@@ -20,7 +20,7 @@
 #include "core/common/file_io.h"
 #include "core/pictures/picture.h"
 
-namespace quillmar::tool {
+namespace quillmar::png {
 
 struct PngError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -60,4 +60,4 @@ std::vector<std::uint8_t> encodePng(const pictures::Picture& picture);
 // file that cannot be written).
 void writePng(OutputFile& file, const std::string& name, const pictures::Picture& picture);
 
-}  // namespace quillmar::tool
+}  // namespace quillmar::png

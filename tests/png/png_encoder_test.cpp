@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "tool/png_encoder.h"
+#include "core/png/png_encoder.h"
 
-namespace quillmar::tool {
+namespace quillmar::png {
 namespace {
 
 using pictures::Picture;
@@ -87,4 +87,4 @@ TEST(PngEncoder, RefusesRowsOfTheOtherKindAndImpossiblePalettes) {
 }
 
 }  // namespace
-}  // namespace quillmar::tool
+}  // namespace quillmar::png

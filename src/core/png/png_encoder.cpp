@@ -1,4 +1,4 @@
-#include "tool/png_encoder.h"
+#include "core/png/png_encoder.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -11,7 +11,7 @@
 
 #include "core/common/file_io.h"
 
-namespace quillmar::tool {
+namespace quillmar::png {
 
 namespace {
 
@@ -296,4 +296,4 @@ void writePng(OutputFile& file, const std::string& name, const pictures::Picture
     if (!file.write(encodePng(picture)) || !file.commit()) throw cannotWrite();
 }
 
-}  // namespace quillmar::tool
+}  // namespace quillmar::png
