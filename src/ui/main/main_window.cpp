@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QShortcut>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -140,7 +141,11 @@ QLabel* whiteLabel(QWidget* parent, const QString& text, int x, int y) {
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    label->setStyleSheet("color: white; background: transparent;");
+    // White through the palette, not a style sheet: each style-sheet widget is styled by
+    // rule matching, which the first paint pays for.
+    QPalette white = label->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(white);
     label->move(x, y);
     label->adjustSize();
     return label;
