@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times the collection index as a user runs it, on a generated collection:
-#   - indexing 30,000 images from a warm page cache on 4 cores (target <= 60 s),
-#   - an incremental pass with nothing changed (target <= 2 s),
-#   - find over the ~600,000 rows (target <= 50 ms a search),
+#   - indexing 30,000 images from a warm page cache on 4 cores (target <= 5 s),
+#   - an incremental pass with nothing changed (target <= 0.2 s),
+#   - find over the ~600,000 rows, whole process, median (target <= 5 ms a search),
 #   - the database's size (target <= 200 MB).
 # usage: bench/library/collection_bench.sh [BUILD_DIR] [IMAGES] [COLLECTION]
 #   (default: build 30000, a fresh collection in a temporary folder; a COLLECTION folder
@@ -36,15 +36,15 @@ rows=$(sqlite3 "$db" 'SELECT COUNT(*) FROM files')
 bytes=$(cat "$db"* | wc -c)  # with a WAL file, should one be left
 mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')
 
-printf 'index, %s images (%s rows), 4 cores: %s s (target 60 s) %s\n' "$images" "$rows" "$full" "$(verdict "$full" 60)"
-printf 'incremental pass, nothing changed:   %s s (target 2 s) %s\n' "$again" "$(verdict "$again" 2)"
+printf 'index, %s images (%s rows), 4 cores: %s s (target 5 s) %s\n' "$images" "$rows" "$full" "$(verdict "$full" 5)"
+printf 'incremental pass, nothing changed:   %s s (target 0.2 s) %s\n' "$again" "$(verdict "$again" 0.2)"
 printf 'database size:                       %s MB (target 200 MB) %s\n' "$mb" "$(verdict "$mb" 200)"
-# A literal start (the name index's range), three characters in a row (the trigram index),
-# a miss, and a pattern without either (a scan of the name index).
-for pattern in 'crest 1*' 'disk 123*' '*loader 5*' '*ic 9?' 'nothing*here' '*zz'; do
-  hyperfine -N -i --warmup 3 --runs 20 --export-json "$work/find.json" \
+# Literal starts (a file's name, a disk's), a part in the middle, a miss, a scan with no
+# literal start, and wildcards in the middle.
+for pattern in 'crest 1*' 'disk 123*' '*loader 5*' '*ic 9?' 'nothing*here' '*zz' 'demo*5' '*o?der 1*' 'c*t 12?'; do
+  hyperfine -N -i --warmup 3 --runs 30 --export-json "$work/find.json" \
     "$cores $tool find --db $db '$pattern'" >/dev/null 2>&1 || true
-  ms=$(/usr/bin/python3 -c 'import json,sys; print("%.1f" % (json.load(open(sys.argv[1]))["results"][0]["mean"]*1000))' "$work/find.json")
+  ms=$(/usr/bin/python3 -c 'import json,sys; print("%.2f" % (json.load(open(sys.argv[1]))["results"][0]["median"]*1000))' "$work/find.json")
   hits=$("$tool" find --db "$db" "$pattern" | wc -l || true)
-  printf 'find %-14s %7s hits: %6s ms (target 50 ms) %s\n' "'$pattern'" "$hits" "$ms" "$(verdict "$ms" 50)"
+  printf 'find %-14s %7s hits: %6s ms (target 5 ms) %s\n' "'$pattern'" "$hits" "$ms" "$(verdict "$ms" 5)"
 done

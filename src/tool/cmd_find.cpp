@@ -49,6 +49,7 @@ int runFind(const std::vector<std::string>& given) {
     }
     const std::vector<library::FoundFile>& found = searched.value();
     std::string out;
+    out.reserve(found.size() * 96);  // about a line each
     if (tsv) {
         out += kFoundTsvHeader;
         out += '\n';

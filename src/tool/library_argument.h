@@ -2,11 +2,13 @@
 // the index with its errors reported, and the line a found file is printed as.
 #pragma once
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/cbm/directory_entry.h"
 #include "core/cbm/petscii_text.h"
 #include "core/common/printable_text.h"
 #include "core/library/disk_scan.h"
@@ -45,33 +47,42 @@ inline std::optional<library::Library> openLibraryOrReport(const std::filesystem
 // `12   "NAME"             PRG   PATH #SLOT`: the listing's line as dir prints it, then
 // where the file is, its control bytes escaped.
 inline void appendFoundLine(std::string& out, const library::FoundFile& file) {
-    std::string blocks = std::to_string(file.blocks);
-    if (blocks.size() < 4) blocks.resize(4, ' ');
-    out += blocks;
+    // Built in place: a search prints thousands of these.
+    char number[16];
+    const auto appendPadded = [&](long value, std::size_t width) {
+        const auto length = static_cast<std::size_t>(std::to_chars(number, number + sizeof number, value).ptr - number);
+        out.append(number, length);
+        out.append(width > length ? width - length : 0, ' ');
+    };
+    appendPadded(file.blocks, 4);
     out += " \"";
-    out += cbm::petsciiToUtf8(file.caption);
+    for (const char c : file.caption) cbm::appendPetsciiUtf8(out, static_cast<std::uint8_t>(c));
     out += '"';
     out.append(file.caption.size() < 16 ? 16 - file.caption.size() : 0, ' ');
-    std::string type = library::fileTypeName(file.type);
-    if (!type.empty() && type.front() == '>') type = type.substr(1) + '<';
-    type.resize(std::max<std::size_t>(type.size(), 4), ' ');
     out += ' ';
-    out += type;
+    const std::string_view type = cbm::fileTypeText(file.type);
+    if (!type.empty() && type.front() == '>') {
+        out += type.substr(1);
+        out += '<';
+    } else {
+        out += type;
+    }
+    out.append(type.size() < 4 ? 4 - type.size() : 0, ' ');
     out += ' ';
-    out += escapeText(file.imagePath);
+    appendEscaped(out, file.imagePath);
     out += " #";
-    out += std::to_string(file.slot);
+    appendPadded(file.slot, 0);
     out += '\n';
 }
 
 inline constexpr const char* kFoundTsvHeader = "PATH\tENUM\tC64-FILENAME\tTYPE\tBL.";
 
 inline void appendFoundTsv(std::string& out, const library::FoundFile& file) {
-    out += escapeText(file.imagePath, TextEscape::tsv);
+    appendEscaped(out, file.imagePath, TextEscape::tsv);
     out += '\t';
     out += std::to_string(file.slot);
     out += '\t';
-    out += escapeText(file.caption, TextEscape::tsv);
+    appendEscaped(out, file.caption, TextEscape::tsv);
     out += '\t';
     out += library::fileTypeName(file.type);
     out += '\t';

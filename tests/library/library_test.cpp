@@ -10,6 +10,7 @@
 
 #include "core/library/collection_walk.h"
 #include "core/library/disk_scan.h"
+#include "core/library/schema.h"
 #include "archive/archive_builder.h"
 #include "cbm/gcr_builder.h"
 #include "library/library_fixture.h"
@@ -197,6 +198,199 @@ TEST_F(CollectionFind, KeepsOnlyTheTypesAsked) {
     EXPECT_EQ(must(library_->find("*", limited)).size(), 2u);
 }
 
+// Options for a run that stop asks to end once its first batch is written.
+IndexOptions stoppedAfterABatch(std::stop_source& stop, int threads, std::size_t batchImages) {
+    IndexOptions options;
+    options.threads = threads;
+    options.batchImages = batchImages;
+    options.stop = stop.get_token();
+    options.progress = [&stop](const IndexProgress& p) {
+        if (p.imagesRead > 0) stop.request_stop();
+    };
+    return options;
+}
+
+// Every field a search returns, to compare two searches whole.
+std::vector<std::string> described(const std::vector<FoundFile>& found) {
+    std::vector<std::string> out;
+    for (const FoundFile& f : found)
+        out.push_back(f.imagePath + "|" + std::to_string(f.slot) + "|" + f.caption + "|" + f.rawName + "|" +
+                      std::to_string(f.type) + "|" + std::to_string(f.blocks) + "|" +
+                      (f.loadAddress ? std::to_string(*f.loadAddress) : "-") + "|" + f.diskName + "|" +
+                      std::to_string(f.geosType));
+    return out;
+}
+
+// Marks the name table out of date, as a change it does not know of would.
+void outdateNameTable(Library& library) {
+    library.database().exec("UPDATE name_table_state SET changes = changes + 1");
+}
+
+// A collection whose names try the search: names that are disk names too, shared names,
+// graphics signs, GEOS names, names with nothing but padding, a disk without files, a damaged
+// image, and enough names for several rows of the name table.
+fs::path writeSearchCollection(const fs::path& dir) {
+    const fs::path c = dir / "c";
+    writeImage(c / "names.d64", "EDGE",
+               {file("EDGE", 300, 1), file("\xC5\xC4\xC7\xC5 2", 10, 2), file("PART 1", 10, 3, 0x81),
+                file("PART 10", 10, 4, 0xC2), file("A[B]C", 10, 5), file("\x5C\x5E\xC1\xD3\xC3", 10, 6),
+                file("", 10, 7), file("\xA0\xA0", 10, 8), file("100%", 10, 9), file("ZZ TOP", 10, 10)});
+    writeImage(c / "sub" / "copies.d64", "PART 1", {file("EDGE", 300, 1), file("PART 1", 10, 3), file("X", 10, 11)});
+    writeImage(c / "sub" / "empty.d64", "NO FILES", {});
+    writeFile(c / "sub" / "damaged.d64", std::vector<std::uint8_t>(1000));
+    for (int i = 0; i < 40; ++i) {
+        std::vector<DiskFile> files;
+        for (int f = 0; f < 20; ++f)
+            files.push_back(file("NAME " + std::to_string(i * 20 + f) + (f % 3 ? " PART" : ""), 50,
+                                 static_cast<std::uint64_t>(100 + i * 20 + f), f % 4 == 0 ? 0x81 : 0x82));
+        writeImage(c / ("g" + std::to_string(i % 3)) / ("many" + std::to_string(i) + ".d64"), "MANY " + std::to_string(i),
+                   files);
+    }
+    cbm::testing::ImageBuilder geos(cbm::testing::kD64Size);
+    geos.link(18, 0, 18, 1);
+    geos.link(18, 1, 0, 0xFF);
+    geos.slot(18, 1, 0, {0x83, 1, 0, "GeoDesk64_en", 19, 0, 0, 6, 1});
+    writeFile(c / "geos.d64", geos.bytes());
+    return c;
+}
+
+// A search described whole, or the failure it gave.
+std::vector<std::string> searched(Library& library, const std::string& pattern, const FindOptions& options = {}) {
+    const Result<std::vector<FoundFile>> found = library.find(pattern, options);
+    return found ? described(found.value()) : std::vector<std::string>{"failed: " + failureText(found.failure())};
+}
+
+TEST(CollectionNameTable, FindsWhatTheTablesFind) {
+    const fs::path dir = freshDir("library-name-table");
+    const fs::path c = writeSearchCollection(dir);
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({c}));
+    const std::vector<std::string> patterns = {
+        "*", "", "?", "??*", "edge", "EDGE", "edge*", "*e", "*e*e*", "p?rt*", "part 1*", "*part", "*t 1?",
+        "name 1*", "name 7??", "name*part", "*5 part", "many 3*", "*many*", "no files", "a[b]c", "100%", "*%",
+        "*£↑", "£↑♠*", "?↑*", "*♠?", "??↑??", "*\u2500", "x", "zz*", "*zz*", "nothing*here", "geodesk*", "*\xC3", "\x80*", "*\xFF*",
+        std::string("ed\0ge", 5), "[", "*[*", "pa[rt*", std::string(60000, '*') + "x"};
+    FindOptions all, seq, few;
+    seq.typeCodes = {*fileTypeCode("seq")};
+    few.limit = 3;
+    std::vector<std::vector<std::string>> byTable;
+    for (const std::string& pattern : patterns)
+        for (const FindOptions* options : {&all, &seq, &few}) byTable.push_back(searched(library, pattern, *options));
+    outdateNameTable(library);
+    std::size_t k = 0;
+    for (const std::string& pattern : patterns)
+        for (const FindOptions* options : {&all, &seq, &few})
+            EXPECT_EQ(byTable[k++], searched(library, pattern, *options))
+                << "\"" << pattern.substr(0, 40) << "\" " << options->limit;
+    EXPECT_EQ(must(library.find("*")).size(), 10u + 3 + 800 + 1);
+}
+
+// The name table is the one source while it is current, and never one once out of date.
+TEST(CollectionNameTable, IsReadOnlyWhileCurrentAndFollowsEveryRun) {
+    const fs::path dir = freshDir("library-name-table-current");
+    const fs::path c = writeSearchCollection(dir);
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({c}));
+    Library reader = openLibrary(dir / "library.sqlite", Library::Mode::ReadOnly);  // a search kept open, as the window's
+    ASSERT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"copies.d64:X"}));
+    library.database().exec("UPDATE files SET caption = CAST('CHANGED' AS BLOB) WHERE caption = CAST('X' AS BLOB)");
+    EXPECT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"copies.d64:X"})) << "read from the name table";
+    outdateNameTable(library);
+    EXPECT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"copies.d64:CHANGED"}));
+
+    // A run made elsewhere brings it up to date again, and the open search follows.
+    writeImage(c / "new.d64", "NEW", {file("X", 10, 12)});
+    must(library.index({c}));
+    EXPECT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"new.d64:X", "copies.d64:CHANGED"}));
+    library.database().exec("UPDATE files SET caption = CAST('AGAIN' AS BLOB) WHERE caption = CAST('CHANGED' AS BLOB)");
+    EXPECT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"new.d64:X", "copies.d64:CHANGED"}));
+    // So does a run that only drops an image.
+    fs::remove(c / "new.d64");
+    EXPECT_EQ(must(library.index({c})).dropped, 1u);
+    EXPECT_EQ(names(must(reader.find("x"))), (std::vector<std::string>{"copies.d64:AGAIN"}));
+}
+
+// A run stopped after some batches leaves the table out of date: a search sees what the run
+// wrote, not the table made before it.
+TEST(CollectionNameTable, AStoppedRunLeavesItOutOfDate) {
+    const fs::path dir = freshDir("library-name-table-stopped");
+    const fs::path c = writeSearchCollection(dir);
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({c}));
+    for (int i = 0; i < 40; ++i) writeImage(c / "late" / ("late" + std::to_string(i) + ".d64"), "LATE", {file("X", 10, 13)});
+    std::stop_source stop;
+    ASSERT_TRUE(must(library.index({c}, stoppedAfterABatch(stop, 2, 4))).cancelled);
+    std::vector<std::string> written;
+    for (const RecordedImage& image : must(library.images()))
+        if (image.path.find("/late/") != std::string::npos) written.push_back(fs::path(image.path).filename().string() + ":X");
+    ASSERT_GT(written.size(), 0u);
+    ASSERT_LT(written.size(), 40u);
+    written.push_back("copies.d64:X");
+    EXPECT_EQ(names(must(library.find("x"))), written);
+    Library reader = openLibrary(dir / "library.sqlite", Library::Mode::ReadOnly);
+    EXPECT_EQ(names(must(reader.find("x"))), written);
+}
+
+// A damaged or unmakeable name table costs speed, never results.
+TEST(CollectionNameTable, ADamagedTableIsPassedOverForTheTables) {
+    const fs::path dir = freshDir("library-name-table-damaged");
+    const fs::path c = writeSearchCollection(dir);
+    Library library = openLibrary(dir / "library.sqlite");
+    must(library.index({c}));
+
+    // A head this version does not read, or no state row, is made again by the next run, one
+    // that changes nothing too: the search reads the table again (and so misses a change made
+    // behind its back).
+    const std::string remade[] = {"UPDATE name_table SET data = CAST('QMNT' || char(99) AS BLOB) WHERE id = 0",
+                                  "DELETE FROM name_table_state"};
+    const std::string captions[] = {"X", "HIDDEN", "HIDDEN AGAIN"};
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(remade[k]);
+        library.database().exec(remade[k]);
+        must(library.index({c}));
+        library.database().exec("UPDATE files SET caption = CAST('" + captions[k + 1] + "' AS BLOB) WHERE caption = CAST('" +
+                                captions[k] + "' AS BLOB)");
+        EXPECT_EQ(names(must(library.find("x"))), (std::vector<std::string>{"copies.d64:" + captions[k]}));
+    }
+
+    // The tables' own answer, which the search gives with every damage below.
+    outdateNameTable(library);
+    const std::vector<std::string> reference = searched(library, "*part*");
+
+    const struct {
+        const char* what;
+        const char* sql;
+    } damages[] = {
+        {"a record chunk cut short", "UPDATE name_table SET data = substr(data, 1, 20) WHERE id = (SELECT MIN(id) FROM name_table WHERE id >= 1 << 40)"},
+        {"an image chunk cut short", "UPDATE name_table SET data = substr(data, 1, 9) WHERE id = (SELECT MIN(id) FROM name_table WHERE id >= 2 << 40)"},
+        {"a name row gone", "DELETE FROM name_table WHERE id = (SELECT MIN(id) FROM name_table WHERE id >= 1 << 39)"},
+        {"the head cut short", "UPDATE name_table SET data = substr(data, 1, 40) WHERE id = 0"},
+        {"the head gone", "DELETE FROM name_table WHERE id < 1 << 39"},
+        {"a head of another format", "UPDATE name_table SET data = CAST('QMNT' || char(99) AS BLOB) WHERE id = 0"},
+        {"no state", "DELETE FROM name_table_state"},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        Library fresh = openLibrary(dir / "library.sqlite");
+        outdateNameTable(fresh);
+        must(fresh.index({c}));  // made again whole
+        fresh.database().exec(damage.sql);
+        EXPECT_EQ(searched(fresh, "*part*"), reference);
+        Library reader = openLibrary(dir / "library.sqlite", Library::Mode::ReadOnly);
+        EXPECT_EQ(searched(reader, "*part*"), reference);
+        EXPECT_EQ(searched(reader, "many 3*"), searched(fresh, "many 3*"));
+    }
+
+    // A name the scan cannot match as the database does: no table is made, the tables serve.
+    library.database().exec("UPDATE files SET search = CAST(x'FF' AS TEXT) WHERE search = 'x'");
+    outdateNameTable(library);
+    must(library.index({c}));
+    EXPECT_EQ(names(must(library.find("*"))).size(), 10u + 3 + 800 + 1);
+    EXPECT_EQ(names(must(library.find("x"))), std::vector<std::string>{});
+}
+
+TEST(CollectionDatabase, TheSchemaListMadeAtBuildIsWhatTheStepsMake) { EXPECT_TRUE(schemaListMatchesTheSteps()); }
+
 TEST(CollectionIndex, NamesWithAnyBytesRoundTrip) {
     const fs::path dir = freshDir("library-bytes");
     std::string every;  // a C64 name of bytes a text column would mangle
@@ -347,14 +541,7 @@ TEST(CollectionIndex, AnInterruptedRunLeavesWholeImagesAndTheNextRunFinishes) {
     const std::vector<std::string> reference = indexedAlone(dir / "c", dir / "whole.sqlite");
     Library library = openLibrary(dir / "library.sqlite");
     std::stop_source stop;
-    IndexOptions options;
-    options.threads = 3;
-    options.batchImages = 16;
-    options.stop = stop.get_token();
-    options.progress = [&](const IndexProgress& p) {
-        if (p.imagesRead > 0) stop.request_stop();
-    };
-    const IndexReport cut = must(library.index({dir / "c"}, options));
+    const IndexReport cut = must(library.index({dir / "c"}, stoppedAfterABatch(stop, 3, 16)));
     EXPECT_TRUE(cut.cancelled);
     const auto partial = must(library.images());
     EXPECT_GT(partial.size(), 0u);
@@ -403,15 +590,25 @@ TEST(CollectionIndex, RecordsGeosTypesAndUnknownFreeCountsAndReadsOldIndexesAgai
         EXPECT_EQ(images[0].freeBlocks, std::nullopt);
         EXPECT_EQ(images[1].freeBlocks, 0);
     };
+    const fs::path current = dir / "current.sqlite";
     {
-        Library library = openLibrary(db);
+        Library library = openLibrary(current);
         EXPECT_EQ(must(library.index({c})).added, 2u);
         check(library);
-        library.database().exec("ALTER TABLE files DROP COLUMN geos_type");
-        library.database().setUserVersion(1);
+    }
+    {
+        // The same rows in a database of the first schema.
+        Database old(db, Database::Mode::ReadWriteCreate);
+        prepareSchema(old, 1);
+        old.exec("ATTACH '" + current.string() + "' AS current;"
+                 "INSERT INTO images SELECT * FROM current.images;"
+                 "INSERT INTO files(id, image_id, slot, name, caption, search, type, blocks, load_address, size, hash)"
+                 " SELECT id, image_id, slot, name, caption, search, type, blocks, load_address, size, hash"
+                 " FROM current.files");
     }
     Library again = openLibrary(db);
     EXPECT_EQ(again.database().userVersion(), kSchemaVersion);
+    EXPECT_EQ(must(again.find("*")).size(), 2u) << "searched before the next run";
     EXPECT_EQ(must(again.index({c})).replaced, 2u);
     check(again);
 }
@@ -521,7 +718,7 @@ TEST(CollectionDatabase, ADatabaseWhoseSchemaIsNotOursIsRefusedNamingTheFile) {
          "its trigger \"t\" is none of ours"},
         {"a table defined otherwise", "DROP TABLE folders; CREATE TABLE folders(path BLOB, indexed_at INTEGER)",
          "its table \"folders\" is not defined as ours is"},
-        {"an index missing", "DROP INDEX files_by_hash", "it lacks the index \"files_by_hash\""},
+        {"an index missing", "DROP INDEX files_by_image", "it lacks the index \"files_by_image\""},
         {"tables at version 0", "PRAGMA user_version = 0", "\" is none of ours"},
         {"a negative version", "PRAGMA user_version = -1", "schema version -1, which no version of this program writes"},
         {"a newer version", "PRAGMA user_version = 99", "schema version 99, newer than this program's"},

@@ -1,5 +1,7 @@
 #include "core/common/printable_text.h"
 
+#include <algorithm>
+
 namespace quillmar {
 namespace {
 
@@ -40,9 +42,14 @@ int hexValue(char c) {
 
 }  // namespace
 
-std::string escapeText(std::string_view bytes, TextEscape style) {
-    std::string out;
-    out.reserve(bytes.size());
+void appendEscaped(std::string& out, std::string_view bytes, TextEscape style) {
+    // Most text needs no escape: plain printable ASCII goes on as it is.
+    if (std::all_of(bytes.begin(), bytes.end(), [&](char c) {
+            return c >= 0x20 && c <= 0x7E && !(style == TextEscape::tsv && c == '\\');
+        })) {
+        out += bytes;
+        return;
+    }
     for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (style == TextEscape::tsv) {
@@ -64,6 +71,12 @@ std::string escapeText(std::string_view bytes, TextEscape style) {
             ++i;
         }
     }
+}
+
+std::string escapeText(std::string_view bytes, TextEscape style) {
+    std::string out;
+    out.reserve(bytes.size());
+    appendEscaped(out, bytes, style);
     return out;
 }
 

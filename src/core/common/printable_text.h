@@ -20,6 +20,8 @@ enum class TextEscape {
 };
 
 std::string escapeText(std::string_view bytes, TextEscape style = TextEscape::display);
+// The same appended to out, for a caller that builds one text of many.
+void appendEscaped(std::string& out, std::string_view bytes, TextEscape style = TextEscape::display);
 
 // The inverse of the tsv form; nullopt for a malformed escape.
 std::optional<std::string> unescapeTsv(std::string_view escaped);

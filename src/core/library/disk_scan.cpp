@@ -9,6 +9,7 @@
 #include "core/cbm/directory_listing.h"
 #include "core/cbm/extract.h"
 #include "core/cbm/petscii_text.h"
+#include "core/common/ascii.h"
 #include "core/common/file_io.h"
 
 namespace quillmar::library {
@@ -92,9 +93,7 @@ ScannedImage scanImageFile(const std::filesystem::path& path) {
 std::optional<std::uint8_t> fileTypeCode(std::string_view name) noexcept {
     for (int code = 0; code <= kTypeCodeMask; ++code) {
         const std::string_view shown = cbm::fileTypeText(static_cast<std::uint8_t>(0x80 | code));
-        if (!shown.empty() && std::equal(shown.begin(), shown.end(), name.begin(), name.end(), [](char a, char b) {
-                return a == (b >= 'a' && b <= 'z' ? b - 32 : b);
-            }))
+        if (!shown.empty() && equalsNoCase(shown, name))
             return static_cast<std::uint8_t>(code);
     }
     return std::nullopt;

@@ -7,6 +7,9 @@
 // its path stands when it is written, so two indexers of one database both finish. The database runs in WAL mode, so a reader (the window) reads while the tool writes.
 // Its schema carries PRAGMA user_version and is brought up from any earlier version when
 // opened. Paths and C64 names are stored as their bytes, never as re-encoded text.
+// Searches read the name table (name_table.h), made again at the end of each run that
+// changed anything; while it is not current (a run under way, one interrupted) they search
+// the tables themselves, with the same results.
 //
 // A Library is one connection: use it from one thread at a time (open one per thread).
 #pragma once
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -27,7 +31,7 @@ namespace quillmar::library {
 // when the user has none.
 std::filesystem::path defaultLibraryPath();
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 struct IndexProgress {
     std::size_t imagesFound = 0;    // image files under the folders, so far
@@ -131,8 +135,12 @@ private:
     std::vector<DuplicateGroup> findDuplicates();
     std::vector<std::string> knownFolders();
     std::vector<RecordedImage> recordedImages();
+    struct NameCache;
+    // The search through the name table; nothing when it is not current or damaged.
+    std::optional<std::vector<FoundFile>> findInNameTable(const std::string& glob, const FindOptions& options);
 
     Database db_;
+    std::shared_ptr<NameCache> names_;
 };
 
 // What a search field's text searches for: the text as a C64 pattern when it holds a

@@ -1,69 +1,20 @@
 #include "core/library/schema.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/library/schema_objects.h"
+#include "core/library/schema_steps.h"
+
 namespace quillmar::library {
 namespace {
-
-// Step i takes a database from version i to i + 1. A released step never changes; a new
-// schema is a new step.
-constexpr std::array<const char*, 2> kSteps = {
-    // 1: folders, images with their facts, files with their names, search forms and hashes;
-    // a trigram index for searches that start with a wildcard.
-    R"sql(
-    CREATE TABLE folders(
-      path BLOB PRIMARY KEY,
-      indexed_at INTEGER NOT NULL
-    ) WITHOUT ROWID;
-    CREATE TABLE images(
-      id INTEGER PRIMARY KEY,
-      path BLOB NOT NULL UNIQUE,
-      size INTEGER NOT NULL,
-      mtime_ns INTEGER NOT NULL,
-      hash INTEGER NOT NULL,
-      kind TEXT,
-      error TEXT,
-      disk_name BLOB,
-      disk_id BLOB,
-      disk_search TEXT,
-      free_blocks INTEGER
-    );
-    CREATE TABLE files(
-      id INTEGER PRIMARY KEY,
-      image_id INTEGER NOT NULL REFERENCES images(id) ON DELETE CASCADE,
-      slot INTEGER NOT NULL,
-      name BLOB NOT NULL,
-      caption BLOB NOT NULL,
-      search TEXT NOT NULL,
-      type INTEGER NOT NULL,
-      blocks INTEGER NOT NULL,
-      load_address INTEGER,
-      size INTEGER NOT NULL,
-      hash INTEGER NOT NULL
-    );
-    CREATE INDEX files_by_image ON files(image_id);
-    CREATE INDEX files_by_search ON files(search);
-    CREATE INDEX files_by_hash ON files(hash, size);
-    CREATE VIRTUAL TABLE files_trigram USING fts5(
-      search, content='files', content_rowid='id', tokenize='trigram case_sensitive 1', detail='none');
-    CREATE TRIGGER files_trigram_insert AFTER INSERT ON files BEGIN
-      INSERT INTO files_trigram(rowid, search) VALUES (new.id, new.search);
-    END;
-    CREATE TRIGGER files_trigram_delete AFTER DELETE ON files BEGIN
-      INSERT INTO files_trigram(files_trigram, rowid, search) VALUES ('delete', old.id, old.search);
-    END;
-    )sql",
-    // 2: each file's GEOS type, so that GEOS files' names show as the ASCII they are. The
-    // images recorded before have none: the next run reads every one of them again.
-    R"sql(
-    ALTER TABLE files ADD COLUMN geos_type INTEGER NOT NULL DEFAULT 0;
-    UPDATE images SET mtime_ns = -1;
-    )sql",
-};
 
 struct SchemaObject {
     std::string type, name, table, sql;
@@ -91,15 +42,36 @@ std::vector<SchemaObject> objectsOf(Database& db) {
 }
 
 // What the steps up to version make, taken from a database in memory that runs them.
+using ObjectsByVersion = std::array<std::vector<SchemaObject>, kSchemaSteps.size() + 1>;
+
+ObjectsByVersion objectsByRunningTheSteps() {
+    ObjectsByVersion out;
+    Database db = Database::inMemory();
+    for (std::size_t v = 0; v <= kSchemaSteps.size(); ++v) {
+        if (v > 0) db.exec(kSchemaSteps[v - 1]);
+        out[v] = objectsOf(db);
+    }
+    return out;
+}
+
+// The list made at build time, when this is the SQLite it was made with: running the steps
+// costs more than the rest of opening a database.
+std::optional<ObjectsByVersion> objectsListedAtBuild() {
+    if (std::strcmp(sqlite3_sourceid(), built::kSqliteSource) != 0) return std::nullopt;
+    ObjectsByVersion out;
+    for (std::size_t i = 0; i < built::kObjectCount; ++i) {
+        const built::SchemaObjectText& o = built::kObjects[i];
+        if (o.version < 0 || o.version > static_cast<int>(kSchemaSteps.size())) return std::nullopt;
+        out[static_cast<std::size_t>(o.version)].push_back({o.type, o.name, o.table, o.sql});
+    }
+    for (auto& objects : out) std::sort(objects.begin(), objects.end());
+    return out;
+}
+
 const std::vector<SchemaObject>& expectedObjects(int version) {
-    static const std::array<std::vector<SchemaObject>, kSteps.size() + 1> all = [] {
-        std::array<std::vector<SchemaObject>, kSteps.size() + 1> out;
-        Database db = Database::inMemory();
-        for (std::size_t v = 0; v <= kSteps.size(); ++v) {
-            if (v > 0) db.exec(kSteps[v - 1]);
-            out[v] = objectsOf(db);
-        }
-        return out;
+    static const ObjectsByVersion all = [] {
+        if (auto listed = objectsListedAtBuild()) return std::move(*listed);
+        return objectsByRunningTheSteps();
     }();
     return all[static_cast<std::size_t>(version)];
 }
@@ -129,9 +101,9 @@ void checkObjects(Database& db, int version) {
 void checkVersion(Database& db, int version) {
     if (version < 0)
         db.fail("schema version " + std::to_string(version) + ", which no version of this program writes; refused");
-    if (version > static_cast<int>(kSteps.size()))
+    if (version > static_cast<int>(kSchemaSteps.size()))
         db.fail("the database has schema version " + std::to_string(version) + ", newer than this program's " +
-                    std::to_string(kSteps.size()),
+                    std::to_string(kSchemaSteps.size()),
                 FailureKind::unsupported);
 }
 
@@ -157,8 +129,13 @@ int checkedVersion(Database& db) {
 
 }  // namespace
 
+bool schemaListMatchesTheSteps() {
+    const auto listed = objectsListedAtBuild();
+    return !listed || *listed == objectsByRunningTheSteps();
+}
+
 void prepareSchema(Database& db, int targetVersion) {
-    if (targetVersion < 0 || targetVersion > static_cast<int>(kSteps.size()))
+    if (targetVersion < 0 || targetVersion > static_cast<int>(kSchemaSteps.size()))
         throw DatabaseError(failure(FailureKind::unsupported, "no schema version " + std::to_string(targetVersion) + " in this program"));
     if (db.readOnly()) {
         const int version = checkedVersion(db);
@@ -179,7 +156,7 @@ void prepareSchema(Database& db, int targetVersion) {
         version = db.userVersion();
         checkVersion(db, version);
         if (version >= targetVersion) break;
-        db.exec(kSteps[static_cast<std::size_t>(version)]);
+        db.exec(kSchemaSteps[static_cast<std::size_t>(version)]);
         db.setUserVersion(++version);
         transaction.commit();
     }

@@ -12,4 +12,8 @@ namespace quillmar::library {
 // tables, indexes, views and triggers are not exactly those its version's steps make.
 void prepareSchema(Database& db, int targetVersion);
 
+// Whether the objects listed at build time are those the steps make with the SQLite at hand
+// (true when the list is not for this SQLite, which then runs the steps).
+bool schemaListMatchesTheSteps();
+
 }  // namespace quillmar::library

@@ -166,6 +166,18 @@ std::string Statement::blob(int column) const {
     return p ? std::string(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string();
 }
 
+std::string_view Statement::blobView(int column) const {
+    const void* p = sqlite3_column_blob(statement_, column);
+    const int n = sqlite3_column_bytes(statement_, column);
+    return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
+}
+
+void Statement::appendBlob(int column, std::string& out) const {
+    const void* p = sqlite3_column_blob(statement_, column);
+    const int n = sqlite3_column_bytes(statement_, column);
+    if (p) out.append(static_cast<const char*>(p), static_cast<std::size_t>(n));
+}
+
 Database::Database(const std::filesystem::path& path, Mode mode) : state_(std::make_shared<ConnectionState>()) {
     state_->path = path.string();
     if (state_->path.empty()) throw DatabaseError(failure(FailureKind::missing, "no database file named"));

@@ -68,6 +68,10 @@ public:
     std::int64_t integer(int column) const;
     std::string text(int column) const;
     std::string blob(int column) const;
+    // The bytes of a column appended to out, without a copy of their own.
+    void appendBlob(int column, std::string& out) const;
+    // The bytes of a column where the database holds them: good until the next step or reset.
+    std::string_view blobView(int column) const;
 
 private:
     sqlite3* db_;
