@@ -26,6 +26,18 @@ function(quillmar_add_existing_subdirs base)
   endforeach()
 endfunction()
 
+# Sets VAR to the static archive of a Debian library NAME where its -dev package has one, else
+# to the name. A shared object costs every start its mapping, relocations and memory even when
+# nothing calls it: the desktop program links those only a few of its actions use (the
+# collection index, archives, the key sender) into itself. quillmar-tool links statically anyway.
+function(quillmar_system_library var name)
+  find_library(found NAMES lib${name}.a NO_CACHE)
+  if(NOT found)
+    set(found ${name})
+  endif()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
 function(quillmar_own_target name)
   target_compile_options(${name} PRIVATE ${QUILLMAR_WARNINGS})
 endfunction()

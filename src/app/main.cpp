@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include "app/disk_image_argument.h"
@@ -15,6 +16,8 @@
 #include "ui/main/messages.h"
 
 namespace {
+
+constexpr int kPaintThreads = 4;
 
 constexpr const char* kUsage =
     "usage: quillmar [PLAYLIST.ply | IMAGE.d64 | IMAGE.d71 | IMAGE.d81 | IMAGE.g64 | IMAGE.g71]\n"
@@ -45,6 +48,10 @@ bool answeredWithoutWindow(int argc, char** argv, int& status) {
 int main(int argc, char** argv) {
     if (int status = 0; answeredWithoutWindow(argc, argv, status)) return status;
     QApplication app(argc, argv);
+    // Qt paints a fill taller than 96 rows on the global pool, one thread per core; starting
+    // those threads costs the first paint more time and memory than the fills take. The
+    // window's own long work has pools of its own (the thumbnails').
+    QThreadPool::globalInstance()->setMaxThreadCount(kPaintThreads);
     QApplication::setApplicationName("quillmar");
     QApplication::setDesktopFileName("quillmar");
     const auto translations = quillmar::ui::installTranslations(QLocale::system());

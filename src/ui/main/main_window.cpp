@@ -8,6 +8,7 @@
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,8 @@
 #include <QMessageBox>
 #include <QShortcut>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QTimer>
@@ -149,19 +152,42 @@ QLabel* whiteLabel(QWidget* parent, const QString& text, int x, int y) {
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    label->setStyleSheet("color: white; background: transparent;");
+    // White through the palette, not a style sheet: each style-sheet widget is styled by
+    // rule matching, which the first paint pays for.
+    QPalette white = label->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(white);
     label->move(x, y);
     label->adjustSize();
     return label;
 }
 
-skin::ImageButton* imageButton(QWidget* parent, const char* name, const char* strip, const QString& hint, QRect place) {
+// The buttons' picture strips, each button named after its strip ("add" -> "addButton").
+constexpr const char* kButtonStrips[] = {"add",      "remove", "edit", "load",    "run",   "save",
+                                         "previous", "next",   "stop", "shuffle", "repeat"};
+
+QString buttonName(const char* strip) { return QString::fromLatin1(strip) + QStringLiteral("Button"); }
+
+// The skin's pictures, decoded together on a worker while the controls are built.
+struct SkinArt {
+    QImage picture;
+    QImage icon;
+    std::vector<QImage> strips;  // in the order of kButtonStrips
+};
+
+SkinArt decodeSkinArt() {
+    SkinArt art{QImage(QString::fromLatin1(skin::kSkinPicturePath)), QImage(QString::fromLatin1(skin::kWindowIconPath)), {}};
+    for (const char* strip : kButtonStrips)
+        art.strips.emplace_back(QStringLiteral(":/quillmar/buttons/%1.png").arg(QString::fromLatin1(strip)));
+    return art;
+}
+
+// A button without its strip yet: it takes it when the skin's pictures are in.
+skin::ImageButton* imageButton(QWidget* parent, const char* strip, const QString& hint, QRect place) {
     auto* button = new skin::ImageButton(parent);
-    button->setObjectName(name);
+    button->setObjectName(buttonName(strip));
     button->setToolTip(hint);
     button->setGeometry(place);
-    button->setStrip(QImage(QStringLiteral(":/quillmar/buttons/%1.png").arg(QString::fromLatin1(strip))));
-    button->setFrameCount(4);  // a 280 x 28 strip alone would count as one frame
     button->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
     return button;
 }
@@ -320,10 +346,10 @@ void MainWindow::showRunner() {
 
 void MainWindow::buildControls() {
     // Two things only the first paint needs are made on workers while the controls are
-    // built: the skin's picture is decoded, and the font database is filled (the first text
-    // measured waits for it, as it would have filled it itself).
-    std::future<QImage> picture =
-        std::async(std::launch::async, [] { return QImage(QString::fromLatin1(skin::kSkinPicturePath)); });
+    // built: the skin's pictures (the skin, the window icon, the buttons' strips) are decoded,
+    // and the font database is filled (the first text measured waits for it, as it would have
+    // filled it itself).
+    std::future<SkinArt> art = std::async(std::launch::async, decodeSkinArt);
     const std::jthread fonts([] { QFontDatabase::families(); });
     // The skin first, so every other control is drawn on top of it; placed before its picture
     // and region, so the window takes the region at once.
@@ -332,7 +358,6 @@ void MainWindow::buildControls() {
     skin_->setAutoSize(true);
     skin_->setCenter(true);
     skin_->setResizable(true);
-    setWindowIcon(QIcon(skin::kWindowIconPath));
 
     // The places take the top row of the tree's panel.
     explorer_ = new ExplorerTree(this);
@@ -388,12 +413,12 @@ void MainWindow::buildControls() {
     whiteLabel(this, tr("seconds"), 751, 282);
     checkSettingsFieldsAsTyped(keyBox_, keyInterval_, playTime_);
 
-    addButton_ = imageButton(this, "addButton", "add", tr("Add Item to Playlist (Insert)"), {689, 304, 70, 28});
-    removeButton_ = imageButton(this, "removeButton", "remove", tr("Remove Item from Playlist (Delete)"), {769, 304, 70, 28});
-    editButton_ = imageButton(this, "editButton", "edit", tr("Edit Item in Playlist"), {689, 334, 70, 28});
-    loadButton_ = imageButton(this, "loadButton", "load", tr("Load Playlist (Ctrl+O)"), {769, 334, 70, 28});
-    runButton_ = imageButton(this, "runButton", "run", tr("Run Demos in Playlist (F9, Ctrl+R)"), {689, 364, 70, 28});
-    saveButton_ = imageButton(this, "saveButton", "save", tr("Save Playlist (Ctrl+S)"), {769, 364, 70, 28});
+    addButton_ = imageButton(this, "add", tr("Add Item to Playlist (Insert)"), {689, 304, 70, 28});
+    removeButton_ = imageButton(this, "remove", tr("Remove Item from Playlist (Delete)"), {769, 304, 70, 28});
+    editButton_ = imageButton(this, "edit", tr("Edit Item in Playlist"), {689, 334, 70, 28});
+    loadButton_ = imageButton(this, "load", tr("Load Playlist (Ctrl+O)"), {769, 334, 70, 28});
+    runButton_ = imageButton(this, "run", tr("Run Demos in Playlist (F9, Ctrl+R)"), {689, 364, 70, 28});
+    saveButton_ = imageButton(this, "save", tr("Save Playlist (Ctrl+S)"), {769, 364, 70, 28});
     buildPlayerControls();
     addButton_->setEnabled(false);
     removeButton_->setEnabled(false);
@@ -420,7 +445,6 @@ void MainWindow::buildControls() {
     bannerTrack_->setAttribute(Qt::WA_TransparentForMouseEvents);
     banner_ = placed<QPushButton>(bannerTrack_, "banner", {667, 0, 249, 41}, "PLAYING:");
     banner_->setFont(skin::directoryFont(11));
-    banner_->setIcon(windowIcon());
     banner_->setIconSize({32, 32});
     banner_->setFocusPolicy(Qt::NoFocus);
     // Drawn like the name plate at the top of the skin, so the banner reads as part of it.
@@ -463,7 +487,15 @@ void MainWindow::buildControls() {
     // style may emit on a single click.
     connect(playlist_, &QAbstractItemView::doubleClicked, this, &MainWindow::playFrom);
     connect(saveButton_, &skin::ImageButton::clicked, this, &MainWindow::savePlaylistAs);
-    skin_->setPicture(picture.get());
+    SkinArt pictures = art.get();
+    skin_->setPicture(pictures.picture);
+    setWindowIcon(QIcon(QPixmap::fromImage(pictures.icon)));
+    banner_->setIcon(windowIcon());
+    for (std::size_t i = 0; i < std::size(kButtonStrips); ++i) {
+        auto* button = findChild<skin::ImageButton*>(buttonName(kButtonStrips[i]), Qt::FindDirectChildrenOnly);
+        button->setStrip(pictures.strips[i]);
+        button->setFrameCount(4);  // a 280 x 28 strip alone would count as one frame
+    }
     skin_->readMask2File(skin::kSkinMask2Path);
     skin_->setStretchPlan(&skin::mainSkinPlan());
 
@@ -479,11 +511,11 @@ void MainWindow::buildControls() {
 
 void MainWindow::buildPlayerControls() {
     // The player's keys under the playlist's; previous, next and stop only while an entry plays.
-    previousButton_ = imageButton(this, "previousButton", "previous", tr("Previous Entry (P)"), {689, 394, 28, 28});
-    nextButton_ = imageButton(this, "nextButton", "next", tr("Next Entry (N)"), {719, 394, 28, 28});
-    stopButton_ = imageButton(this, "stopButton", "stop", tr("Stop Playing (S, Esc)"), {749, 394, 28, 28});
-    shuffleButton_ = imageButton(this, "shuffleButton", "shuffle", tr("Shuffle"), {779, 394, 28, 28});
-    repeatButton_ = imageButton(this, "repeatButton", "repeat", tr("Repeat"), {809, 394, 28, 28});
+    previousButton_ = imageButton(this, "previous", tr("Previous Entry (P)"), {689, 394, 28, 28});
+    nextButton_ = imageButton(this, "next", tr("Next Entry (N)"), {719, 394, 28, 28});
+    stopButton_ = imageButton(this, "stop", tr("Stop Playing (S, Esc)"), {749, 394, 28, 28});
+    shuffleButton_ = imageButton(this, "shuffle", tr("Shuffle"), {779, 394, 28, 28});
+    repeatButton_ = imageButton(this, "repeat", tr("Repeat"), {809, 394, 28, 28});
     previousButton_->setEnabled(false);
     nextButton_->setEnabled(false);
     stopButton_->setEnabled(false);

@@ -77,6 +77,11 @@ ThumbnailLoader::ThumbnailLoader(QObject* parent)
 
 ThumbnailLoader::~ThumbnailLoader() { cancel(); }
 
+QThreadPool* ThumbnailLoader::workerPool() {
+    static QThreadPool pool;
+    return &pool;
+}
+
 void ThumbnailLoader::cancel() {
     running_ = false;
     future_.cancel();
@@ -93,7 +98,7 @@ void ThumbnailLoader::start(std::shared_ptr<const cbm::DiskImage> image, std::ve
     pass->entries = std::move(entries);
     pass->width = width;
     pass->height = height;
-    QThreadPool* pool = pool_ ? pool_ : QThreadPool::globalInstance();
+    QThreadPool* pool = pool_ ? pool_ : workerPool();
     pass->workers = std::clamp(pool->maxThreadCount(), 1, std::max(1, static_cast<int>(pass->entries.size())));
     pass->running = pass->workers;
     pass->results.reportStarted();

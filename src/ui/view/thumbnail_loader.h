@@ -31,8 +31,11 @@ public:
     explicit ThumbnailLoader(QObject* parent = nullptr);
     ~ThumbnailLoader() override;
 
-    // The pool the workers run on (the global one unless set).
+    // The pool the workers run on (workerPool() unless set).
     void setThreadPool(QThreadPool* pool) { pool_ = pool; }
+    // The passes' own pool, as many threads as cores: a pass holds its threads for its whole
+    // share, and Qt paints its taller fills on the global pool, which must not wait behind it.
+    static QThreadPool* workerPool();
     // Starts a pass over the entries of image, cancelling one still running.
     void start(std::shared_ptr<const cbm::DiskImage> image, std::vector<cbm::DirectoryEntry> entries, int width,
                int height);

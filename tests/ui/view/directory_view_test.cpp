@@ -1,4 +1,5 @@
 #include "ui/view/directory_view.h"
+#include "ui/view/thumbnail_loader.h"
 
 #include <fstream>
 
@@ -260,7 +261,7 @@ TEST_F(DirectoryViewTest, ANewLoadDropsTheTilesOfTheLastOne) {
     load(disk_);  // before a single tile of the first pass was delivered
     ASSERT_TRUE(finished.wait(5000));
     // Both passes' workers done and all they posted delivered: the first pass says nothing.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    ASSERT_TRUE(ThumbnailLoader::workerPool()->waitForDone(5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(view_->thumbnails().size(), static_cast<std::size_t>(testing::kSampleRows));
@@ -270,7 +271,7 @@ TEST_F(DirectoryViewTest, AViewClosedDuringThePassLeavesNoWorkerAndNoTileBehind)
     view_->setViewStyle(ViewStyle::Thumbnails);
     load(disk_);
     view_.reset();  // the workers still have tiles to draw
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000)) << "the workers end";
+    ASSERT_TRUE(ThumbnailLoader::workerPool()->waitForDone(5000)) << "the workers end";
     QCoreApplication::processEvents();  // what they posted finds no view
 
     // The next view of the same disk gets its own tiles, each once.
