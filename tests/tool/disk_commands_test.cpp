@@ -30,32 +30,6 @@ TEST(ToolDir, ListsLikeAC64AndAsTabSeparatedRows) {
               "HELLO\tPRG\t1\t2\t12\tC64\t0\t0\tSEQ\tNONE\tNONE\t4\n");
 }
 
-TEST(ToolDir, SaysOnStandardErrorWhenTheDirectoryChainLoopsOrIsCut) {
-    const fs::path dir = freshDir("tool-dir-chain");
-    const fs::path image = sampleImage(dir);
-    const std::vector<std::uint8_t> whole = readFile(image);
-    struct Case {
-        int track, sector;
-        std::string err;
-    };
-    const Case cases[] = {
-        {0, 255, ""},
-        {18, 1, "the directory chain loops back to track 18 sector 1 after 1 directory sector; the listing ends there"},
-        {36, 0, "the directory chain is cut: it links to track 36 sector 0, which the disk does not have, after 1 "
-                "directory sector; the listing ends there"},
-    };
-    for (const Case& c : cases) {
-        ImageBuilder b(kD64Size);
-        b.bytes() = whole;
-        b.link(18, 1, c.track, c.sector);
-        writeFile(image, b.bytes());
-        const Result r = tool({"dir", image.string()}, dir);
-        EXPECT_EQ(r.status, 0) << "the files read are listed";
-        EXPECT_NE(r.out.find("\"HELLO\""), std::string::npos);
-        EXPECT_EQ(r.err, c.err.empty() ? "" : "quillmar-tool: dir: " + image.string() + ": " + c.err + "\n");
-    }
-}
-
 // A GEOS file carries an ASCII name and class: dir prints the C64's view of those bytes,
 // --ascii-geos the text GEOS shows; other rows stay as they are.
 TEST(ToolDir, AsciiGeosPrintsGeosNamesAndClassesAsText) {
@@ -164,35 +138,53 @@ TEST(ToolExtract, ByNameBySlotAndAllIntoSafeNames) {
     EXPECT_EQ(readFile(all / "4-HELLO.prg"), (std::vector<std::uint8_t>{'Z'}));
 }
 
-// A file whose chain loops or runs off the disk: what was read is written, and stderr says
-// where it stopped, for one file and for --all.
-TEST(ToolExtract, SaysWhereAFilesChainLoopsOrIsCut) {
-    const fs::path dir = freshDir("tool-extract-chain");
+// A chain that loops or runs off the disk: what was read is listed or written, and stderr
+// says where it stopped: the directory's for dir, a file's for extract and extract --all.
+TEST(ToolDirAndExtract, SayWhereAChainLoopsOrIsCut) {
+    const fs::path dir = freshDir("tool-chain");
     const fs::path image = sampleImage(dir);
     const std::vector<std::uint8_t> whole = readFile(image);
     struct Case {
-        int track, sector;
-        std::string err;
+        int fromTrack, fromSector, track, sector;
+        std::string err;  // after "quillmar-tool: COMMAND: IMAGE: "
     };
-    const Case cases[] = {
-        {1, 2, "the file's chain loops back to track 1 sector 2 after 254 bytes; the file ends there"},
-        {36, 0, "the file's chain is cut: it links to track 36 sector 0, which the disk does not have, after 254 "
-                "bytes; the file ends there"},
+    const Case directoryCases[] = {
+        {18, 1, 0, 255, ""},
+        {18, 1, 18, 1, "the directory chain loops back to track 18 sector 1 after 1 directory sector; the listing ends there"},
+        {18, 1, 36, 0, "the directory chain is cut: it links to track 36 sector 0, which the disk does not have, after 1 "
+                       "directory sector; the listing ends there"},
     };
-    for (const Case& c : cases) {
+    const Case fileCases[] = {
+        {1, 2, 1, 2, "4-HELLO.prg: the file's chain loops back to track 1 sector 2 after 254 bytes; the file ends there"},
+        {1, 2, 36, 0, "4-HELLO.prg: the file's chain is cut: it links to track 36 sector 0, which the disk does not "
+                      "have, after 254 bytes; the file ends there"},
+    };
+    const auto relink = [&](const Case& c) {
         ImageBuilder b(kD64Size);
         b.bytes() = whole;
-        b.link(1, 2, c.track, c.sector);
+        b.link(c.fromTrack, c.fromSector, c.track, c.sector);
         writeFile(image, b.bytes());
-        const std::string note = "quillmar-tool: extract: " + image.string() + ": 4-HELLO.prg: " + c.err + "\n";
+    };
+    const auto note = [&](const char* command, const Case& c) {
+        return c.err.empty() ? "" : "quillmar-tool: " + std::string(command) + ": " + image.string() + ": " + c.err + "\n";
+    };
+    for (const Case& c : directoryCases) {
+        relink(c);
+        const Result r = tool({"dir", image.string()}, dir);
+        EXPECT_EQ(r.status, 0) << "the files read are listed";
+        EXPECT_NE(r.out.find("\"HELLO\""), std::string::npos);
+        EXPECT_EQ(r.err, note("dir", c));
+    }
+    for (const Case& c : fileCases) {
+        relink(c);
         Result r = tool({"extract", image.string(), "--enum", "4"}, dir);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.size(), 254u);
-        EXPECT_EQ(r.err, note);
+        EXPECT_EQ(r.err, note("extract", c));
         fs::remove_all(dir / "all");
         r = tool({"extract", "--all", image.string(), "-o", (dir / "all").string()}, dir);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, note) << "the other files are whole";
+        EXPECT_EQ(r.err, note("extract", c)) << "the other files are whole";
         EXPECT_EQ(fs::file_size(dir / "all" / "4-HELLO.prg"), 254u);
     }
 }
