@@ -3,7 +3,7 @@
 // between them taken off. The programs are the key-test program (which sets $c007 to $5a
 // once it runs) and COLOURS ($c020 to $c5), in turn; their running is read from the C64's
 // memory through VICE's binary monitor: in a session on the session's own connection, right
-// after each autostart; with an emulator per entry on a monitor of its own the benchmark
+// after each autostart (the mark cleared first, as the reset keeps the RAM); with an emulator per entry on a monitor of its own the benchmark
 // adds to each VICE.
 //
 //   entry_switch X64SC DISK.d64 session|per-entry [ENTRIES]
@@ -81,7 +81,12 @@ int main(int argc, char** argv) {
     emulator::SystemEmulator::Options options = emulator::systemEmulatorOptions();
     options.pictureFolder.clear();
     options.afterAutostart = [&](vm::MonitorSession& s, int entry) {
-        if (!waitUntilRunning(s, kPrograms[(entry - 1) % 2])) return;
+        // A reset keeps the RAM: the mark an earlier entry of the same program left would
+        // count as running at once. The autostart has only begun, so the program sets it anew.
+        const Program& p = kPrograms[(entry - 1) % 2];
+        const std::uint8_t cleared = 0;
+        if (!s.writeMemory(p.address, {&cleared, 1})) return;
+        if (!waitUntilRunning(s, p)) return;
         std::lock_guard held(lock);
         running[static_cast<std::size_t>(entry)] = Clock::now();
     };

@@ -33,6 +33,7 @@ TEST(MonitorRequests, EncodeAsTheManualLaysThemOut) {
         {"palette get", paletteGetRequest(), {0x01}},
         {"fire on port 2", joyportSetRequest(ControlPort::Two, kJoyportFire), {0x01, 0x00, 0x0f, 0x00}},
         {"memory get", valueOf(memoryGetRequest(0xc000, 0xc007)), {0, 0x00, 0xc0, 0x07, 0xc0, 0, 0, 0}},
+        {"memory set", valueOf(memorySetRequest(0xc007, Bytes{0x5a, 0})), {0, 0x07, 0xc0, 0x08, 0xc0, 0, 0, 0, 0x5a, 0}},
         {"autostart", valueOf(autostartRequest("d.d64", 5)), {1, 5, 0, 5, 'd', '.', 'd', '6', '4'}},
         {"keyboard feed", valueOf(keyboardFeedRequest(textBytes("\r "))), {2, 0x0d, 0x20}},
         {"resource set int", valueOf(resourceSetRequest("JoyPort2Device", 37)),
@@ -66,6 +67,8 @@ TEST(MonitorRequests, RefuseWhatTheProtocolCannotCarry) {
         {"NUL in feed", keyboardFeedRequest(textBytes(withNul))},
         {"empty resource value", resourceSetRequest("A", std::string_view())},
         {"backwards memory range", memoryGetRequest(0xc001, 0xc000)},
+        {"nothing to write", memorySetRequest(0xc000, {})},
+        {"a write past $ffff", memorySetRequest(0xffff, Bytes{1, 2})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

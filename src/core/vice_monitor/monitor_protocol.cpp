@@ -83,6 +83,18 @@ Result<Request> memoryGetRequest(std::uint16_t start, std::uint16_t end) {
     return r;
 }
 
+Result<Request> memorySetRequest(std::uint16_t start, std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > 0x10000u - start) return invalid("memory to write is empty or runs past $ffff");
+    // No side effects, main memory, bank 0, as memory get reads it.
+    Request r{Command::MemorySet, {0}};
+    putU16(r.body, start);
+    putU16(r.body, static_cast<std::uint16_t>(start + bytes.size() - 1));
+    r.body.push_back(0);
+    putU16(r.body, 0);
+    r.body.insert(r.body.end(), bytes.begin(), bytes.end());
+    return r;
+}
+
 Result<Request> autostartRequest(std::string_view argument, std::uint16_t fileIndex) {
     if (auto problem = shortFieldProblem("the autostart file name", argument)) return *problem;
     Request r{Command::Autostart, {1}};  // run after loading

@@ -27,6 +27,7 @@ inline constexpr std::uint32_t kEventRequestId = 0xffffffff;
 
 enum class Command : std::uint8_t {
     MemoryGet = 0x01,
+    MemorySet = 0x02,
     ResourceGet = 0x51,
     ResourceSet = 0x52,
     KeyboardFeed = 0x72,
@@ -67,6 +68,8 @@ Request displayGetRequest();  // the VIC-II screen, 8-bit indexed
 Request paletteGetRequest();
 Request joyportSetRequest(ControlPort port, std::uint16_t value);
 Result<Request> memoryGetRequest(std::uint16_t start, std::uint16_t end);  // main memory, start..end
+// Writes `bytes` into main memory from `start`; at least one byte, not past $ffff.
+Result<Request> memorySetRequest(std::uint16_t start, std::span<const std::uint8_t> bytes);
 // `argument` as the command line takes it: a file, or "IMAGE:NAME". fileIndex counts the
 // directory's files from 1; 0 means the first.
 Result<Request> autostartRequest(std::string_view argument, std::uint16_t fileIndex);

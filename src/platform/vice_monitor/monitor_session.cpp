@@ -136,6 +136,10 @@ Result<std::vector<std::uint8_t>> MonitorSession::readMemory(std::uint16_t start
     return resumed(std::move(bytes));
 }
 
+Result<Done> MonitorSession::writeMemory(std::uint16_t start, std::span<const std::uint8_t> bytes) {
+    return resumed(withoutValue(send(memorySetRequest(start, bytes))));
+}
+
 Result<Done> MonitorSession::attachDisk(std::string_view path, int unit) {
     // Refused before the text monitor is opened for nothing.
     if (Result<std::string> command = attachCommand(path, unit); !command) return command.failure();

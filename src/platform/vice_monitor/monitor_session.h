@@ -62,6 +62,7 @@ public:
     // The visible screen with its border (see screen_picture.h).
     Result<pictures::Picture> screen();
     Result<std::vector<std::uint8_t>> readMemory(std::uint16_t start, std::uint16_t end);
+    Result<Done> writeMemory(std::uint16_t start, std::span<const std::uint8_t> bytes);
     // Puts another disk image into drive `unit` while the program runs, through the text
     // monitor, which listens on a free loopback port only for the exchange.
     Result<Done> attachDisk(std::string_view path, int unit = 8);
