@@ -193,7 +193,11 @@ void PictureViewer::present(const Shown& result) {
         resize(result.listing.isEmpty() ? QSize(kHexWidth, kTextHeight) : QSize(kListingWidth + kHexWidth, kTextHeight));
         texts_->setSizes({kListingWidth, kHexWidth});
     }
-    if (!isVisible()) show();
+    if (!isVisible()) {
+        placeOnScreen();
+        show();
+        placeOnScreen();  // now with the frame's size, where the platform knows it already
+    }
     raise();
     activateWindow();
     setFocus();
@@ -211,8 +215,25 @@ void PictureViewer::setZoom(int zoom) {
 void PictureViewer::fitWindow() {
     const QSize wanted = picture_.size() * zoom_;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize room = screen ? screen->availableGeometry().size() : wanted;
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
+    const QSize room = screen ? screen->availableGeometry().size() - frame : wanted;
     resize(wanted.boundedTo(room));
+    if (isVisible()) placeOnScreen();
+}
+
+void PictureViewer::placeOnScreen() {
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    // The frame the window manager adds is known only once shown; before that, the window's own size.
+    const QSize outer = isVisible() ? frameGeometry().size() : size();
+    QRect placed(QPoint(), outer);
+    placed.moveCenter(over ? over->frameGeometry().center() : room.center());
+    placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+    placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    if (isVisible() && frameGeometry() == placed) return;
+    move(placed.topLeft());  // a window's position is its frame's
 }
 
 QString PictureViewer::hexText() const { return hex_->toPlainText(); }

@@ -60,6 +60,9 @@ private:
     struct Shown;
     void request(int start, int direction);
     void present(const Shown& result);
+    // Over the main window and wholly inside its screen: window managers differ in where they
+    // put a new window, and a large picture could end below the screen's edge.
+    void placeOnScreen();
     void fitWindow();
 
     std::shared_ptr<const cbm::DiskImage> image_;

@@ -352,6 +352,12 @@ TEST_F(BrowseTest, TheViewerShowsPicturesAtAnIntegerZoomAndStepsThroughTheDisk) 
     EXPECT_EQ(viewer->picture().size(), QSize(320, 200));
     EXPECT_GE(viewer->zoom(), 1);
     EXPECT_EQ(viewer->findChild<QLabel*>()->pixmap().size(), viewer->picture().size() * viewer->zoom());
+    // Over the main window and wholly inside the screen, at every zoom.
+    const QRect screen = viewer->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(viewer->frameGeometry())) << "inside the screen";
+    EXPECT_TRUE(viewer->frameGeometry().contains(form->frameGeometry().center())) << "over the main window";
+    for (int i = 0; i < 8; ++i) QTest::keyClick(viewer, Qt::Key_Plus);
+    EXPECT_TRUE(screen.contains(viewer->frameGeometry())) << "inside the screen at x" << viewer->zoom();
 
     const auto press = [&](Qt::Key key) {
         shown.clear();
