@@ -174,8 +174,7 @@ void PictureViewer::present(const Shown& result) {
     const int count = static_cast<int>(entries_->size());
     if (!picture_.isNull()) {
         if (zoom_ == 0) {
-            const QScreen* screen = windowHandle() && windowHandle()->screen() ? windowHandle()->screen()
-                                                                                : QGuiApplication::primaryScreen();
+            const QScreen* screen = viewerScreen();
             const QSize room = screen ? screen->availableGeometry().size() * kScreenShare : QSize(800, 600);
             zoom_ = std::clamp(std::min(room.width() / picture_.width(), room.height() / picture_.height()), 1, kMaxZoom);
         }
@@ -214,16 +213,22 @@ void PictureViewer::setZoom(int zoom) {
 
 void PictureViewer::fitWindow() {
     const QSize wanted = picture_.size() * zoom_;
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = viewerScreen();
     const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize();
     const QSize room = screen ? screen->availableGeometry().size() - frame : wanted;
     resize(wanted.boundedTo(room));
     if (isVisible()) placeOnScreen();
 }
 
+const QScreen* PictureViewer::viewerScreen() const {
+    // The main window's: the viewer opens over it.
+    if (const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr) return over->screen();
+    return windowHandle() && windowHandle()->screen() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+}
+
 void PictureViewer::placeOnScreen() {
     const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = viewerScreen();
     if (!screen) return;
     const QRect room = screen->availableGeometry();
     // The frame the window manager adds is known only once shown; before that, the window's own size.

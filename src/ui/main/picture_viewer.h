@@ -19,6 +19,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QScreen;
 class QScrollArea;
 class QSplitter;
 class QStackedWidget;
@@ -63,6 +64,8 @@ private:
     // Over the main window and wholly inside its screen: window managers differ in where they
     // put a new window, and a large picture could end below the screen's edge.
     void placeOnScreen();
+    // The screen the viewer's zoom and place are chosen for.
+    const QScreen* viewerScreen() const;
     void fitWindow();
 
     std::shared_ptr<const cbm::DiskImage> image_;
